@@ -13,6 +13,10 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/display_devices.h"
+#include "platform/tbx/window_records.h"
+
+struct ChartDocument;
 
 using ChartDialog = intptr_t;
 // The marker of a native routine passed with codes 203 and 221.
@@ -84,3 +88,13 @@ void ChartShowTip(ConstStringPtr tip, const Rect* rect);
 // Free stack of the current process in bytes; the host sets its error when
 // it is below minimum.
 int32_t ChartStackLeft(int32_t minimum);
+
+// The chart area's own small windows made from its 'DLOG' and 'DITL'
+// resources (the progress window of printing). The dialog is placed on the
+// screen given (the main screen for none): centred across, a third of the
+// way down. Opened in the storage given (a zeroed WindowRecord, or null for
+// the layer's own), shown, and answered; null when the resources cannot be
+// read or the window cannot be made.
+WindowPtr OpenChartDialogWindow(ChartDocument* document, const GDevice* screen, int16_t id, void* storage);
+// Closes the window and discards the mouse and key events still waiting.
+void CloseChartDialogWindow(WindowPtr dialog);

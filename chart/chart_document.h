@@ -201,6 +201,8 @@ void SetPageSize(ChartDocument* d, int32_t width, int32_t height);
 int32_t DocumentScale(const ChartDocument* d);  // 0 reads 1.0
 void SetDocumentScale(ChartDocument* d, int32_t scale);
 inline uint8_t& PageOrderAcross(ChartDocument* d) { return d->settings[99]; }
+// Set: field runs show their fields' values; clear: the references.
+inline uint8_t& ItemDisplayMode(ChartDocument* d) { return d->settings[102]; }
 int16_t CurrentTool(const ChartDocument* d);
 void SetCurrentTool(ChartDocument* d, int16_t tool);
 int16_t DefaultChartType(const ChartDocument* d);

@@ -104,6 +104,10 @@ struct ChartGlobals {
   int16_t textFont;            // 1246
   int16_t textSize;            // 1248
   int16_t paletteInUse;        // 1252: colours of the palette menus in use
+  // Where the area's own small windows go when there are several screens:
+  // 1 and 2 the screen of the document's window, 3 of the mouse, 4 of the
+  // selected objects; any other value the main screen.
+  uint8_t windowPlacement;
   // The host's call-back, from the initialisation block: every host service
   // of the package goes through it (ChartHostCall).
   HostEntryProc hostEntry;

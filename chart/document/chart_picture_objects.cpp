@@ -9,6 +9,7 @@
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_objects.h"
 #include "chart/engine/chart_layouts.h"
+#include "platform/mem/handles.h"
 #include "platform/qd/drawing_procs.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/picture_recording.h"
@@ -206,6 +207,32 @@ void DisposePictureData(ChartDocument*, Handle object) {
   FreeSlotHandle(p + kObjectCachedDrawing);
   std::memset(p + kObjectCachedDrawing, 0, kBufferRecordBytes);
   FreeSlotHandle(p + kPictureHandle);
+}
+
+bool RefreshPictureField(ChartDocument* document, Handle object) {
+  if (!PictureHasField(document, object)) return false;
+  int16_t table = 0, field = 0;
+  GetPictureField(&table, &field, object);
+  ChartFieldValue value{};
+  value.type = kChartNoValue;
+  const int16_t error = ChartGetFieldValue(table, field, &value);
+  if (value.type == 2 && value.value.text.handle != nullptr) FreeHandle(value.value.text.handle);
+  if (value.type != 3) return false;
+  Handle picture = error == 0 ? value.value.picture : nullptr;
+  Handle old = SlotHandle(Bytes(object) + kPictureHandle);
+  const int32_t size = picture == nullptr ? 0 : HandleByteSize(picture);
+  if (old == picture ||
+      (old != nullptr && picture != nullptr && HandleByteSize(old) == size &&
+       (size == 0 || std::memcmp(*old, *picture, size_t(size)) == 0))) {
+    if (picture != old && picture != nullptr) FreeHandle(picture);
+    return false;
+  }
+  if (old == nullptr && picture == nullptr) return false;
+  FreeSlotHandle(Bytes(object) + kPictureHandle);
+  SetSlotHandle(Bytes(object) + kPictureHandle, picture);
+  DropCachedDrawing(document, object);
+  MarkChanged(document, object);
+  return true;
 }
 
 void CurrentPenPattern(uint8_t out[8]) {

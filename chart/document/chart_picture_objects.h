@@ -19,6 +19,9 @@ int16_t NewPictureObject(ChartDocument* document, Handle picture, const DocRect*
 bool PictureHasField(ChartDocument* document, Handle object);
 void GetPictureField(int16_t* table, int16_t* field, Handle object);
 void SetPictureField(int16_t table, int16_t field, Handle object);
+// A picture linked to a field takes the field's picture for the current
+// record (an empty field gives none); true when the picture changed.
+bool RefreshPictureField(ChartDocument* document, Handle object);
 // After an object was cloned: the copy's own picture and cached image (the
 // copy has no cached image when that cannot be copied).
 int16_t CopyPictureData(ChartDocument* document, Handle copy);

@@ -1,10 +1,13 @@
 #include "chart/document/chart_text_objects.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_drawing.h"
@@ -677,4 +680,73 @@ bool EmitRotateCenterForObject(Handle object, ChartDocument* document) {
   AddPictureComment(kRotateCenterComment, 8, d);
   DisposeChartHandle(d);
   return true;
+}
+
+namespace {
+
+// The run's value for the current record as text (a new handle), or null
+// when the field or expression gives none.
+Handle RunValueText(Handle run) {
+  uint8_t name[256], format[256];
+  GetRunName(run, name);
+  GetRunFormat(run, format);
+  const int16_t field = S16(Bytes(run), kRunField), second = S16(Bytes(run), kRunSecond);
+  ChartFieldValue value{};
+  value.type = kChartNoValue;
+  int16_t error = 0;
+  if (second < 0) error = ChartEvaluateText(&value, name + 1, name[0]);
+  else if (field >= 1) error = ChartGetFieldValue(second, field, &value);
+  else return nullptr;
+  Handle text = nullptr;
+  if (error == 0 && value.type != kChartNoValue) (void)ChartValueToText(&value, 0, 0, format, &text);
+  if (value.type == 2 && value.value.text.handle != nullptr) FreeHandle(value.value.text.handle);
+  if (value.type == 3 && value.value.picture != nullptr) FreeHandle(value.value.picture);
+  return text;
+}
+
+bool RefreshTextRuns(ChartDocument* d, Handle object) {
+  TextEditRecord* te = ObjectTextEdit(object);
+  Handle runs = RunsOf(object);
+  if (te == nullptr || runs == nullptr) return false;
+  bool changed = false;
+  for (int32_t n = 1; n <= ListCount(runs); ++n) {
+    Handle run = ListEntry(runs, n);
+    if (run == nullptr) continue;
+    Handle text = RunValueText(run);
+    if (text == nullptr) continue;
+    const int32_t length = std::min<int32_t>(HandleByteSize(text), kTextLongest);
+    const int32_t start = RunStart(run) - 1, old = RunLength(run);
+    const bool same = old == length && start >= 0 && start + old <= te->teLength &&
+                      (length == 0 || std::memcmp(*te->hText + start, *text, size_t(length)) == 0);
+    if (!same) {
+      ReplaceRunText(d, n, *text, length, object);
+      changed = changed || RunLength(run) == length;
+    }
+    FreeHandle(text);
+  }
+  if (changed) {
+    FitTextToBounds(d, object);
+    MarkChanged(d, object);
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool RefreshFieldContents(ChartDocument* d, int16_t reserved, Handle objects) {
+  (void)reserved;
+  if (ItemDisplayMode(d) == 0 || objects == nullptr) return false;
+  bool changed = false;
+  for (int32_t n = 1; n <= ListCount(objects); ++n) {
+    Handle object = ListEntry(objects, n);
+    if (object == nullptr) continue;
+    if (ObjectKind(object) == kGroupKind) {
+      if (RefreshFieldContents(d, 0, SlotHandle(SlotIn(object, kGroupMemberList)))) changed = true;
+    } else if (ObjectKind(object) == kTextKind && RefreshTextRuns(d, object)) {
+      changed = true;
+    } else if (ObjectKind(object) == kPictureKind && RefreshPictureField(d, object)) {
+      changed = true;
+    }
+  }
+  return changed;
 }

@@ -101,3 +101,12 @@ void DrawTextObjectFrame(Handle object, ChartDocument* document);
 // line); the drawing ends such a text with comment 151.
 bool EmitTextBeginForObject(Handle object, ChartDocument* document);
 bool EmitRotateCenterForObject(Handle object, ChartDocument* document);
+
+// The field runs of the list's texts (groups through their members) show
+// their fields' values for the current record, each formatted by its
+// display format (a run whose second value is negative evaluates its text
+// as an expression), and pictures linked to a field take its picture. Only
+// while the document's item display mode is set:
+// otherwise runs show the references themselves, which no record changes.
+// True when any text changed; those objects are marked changed.
+bool RefreshFieldContents(ChartDocument* document, int16_t reserved, Handle objects);

@@ -5,15 +5,19 @@
 #include <cstring>
 
 #include "chart/chart_dialogs.h"
+#include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_layouts.h"
 #include "foundation/text/message_strings.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/dialog_resources.h"
 
 using namespace chart_layout;
 
@@ -29,6 +33,7 @@ constexpr int16_t kPrintingMergeTitle = 29;
 constexpr int32_t kPrintingPixel = 1024;
 constexpr uint8_t kPrintingQuote = '"';
 constexpr int16_t kPrintingDialogWindow = 5;  // movable modal
+constexpr int16_t kPrintingProgressWindow = 14514;
 
 // The print record's 16-bit word at an offset.
 int16_t PrintRecordWord(Handle record, int32_t at) { return S16(Bytes(record), at); }
@@ -89,7 +94,63 @@ void DrawPrintedPage(ChartDocument* d, const ChartPagePlace& place, Handle objec
   if (place.centred) ClipToRect(&page);
 }
 
+// The part of the global rectangle on the screen, in pixels.
+int64_t ScreenShare(const GDevice* screen, const Rect& r) {
+  const Rect& b = screen->pixels.bounds;  // right and bottom inclusive
+  const int64_t width = std::min<int32_t>(r.right, b.right + 1) - std::max<int32_t>(r.left, b.left);
+  const int64_t height = std::min<int32_t>(r.bottom, b.bottom + 1) - std::max<int32_t>(r.top, b.top);
+  return width > 0 && height > 0 ? width * height : 0;
+}
+
 }  // namespace
+
+const GDevice* ChooseWindowScreen(ChartDocument* d) {
+  GDevice* first = FirstDisplayDevice();
+  if (first == nullptr || NextDisplayDevice(first) == nullptr || gChart == nullptr) return nullptr;
+  const uint8_t placement = gChart->windowPlacement;
+  Rect r{};
+  GrafPtr local = nullptr;  // the port whose coordinates r is in
+  switch (placement) {
+    case 1:
+    case 2:
+      r = d->innerRect;
+      local = d->hostPort;
+      break;
+    case 3: {
+      if (d->outputDestination == 2) return nullptr;
+      Point mouse{};
+      const GrafPtr kept = CurrentPort();
+      SetCurrentPort(nullptr);
+      GetMousePoint(&mouse);  // global without a port
+      SetCurrentPort(kept);
+      r = Rect{mouse.v, mouse.h, int16_t(mouse.v + 1), int16_t(mouse.h + 1)};
+      break;
+    }
+    case 4:
+      if (d->selection == nullptr) return nullptr;
+      r = GetObjectPixelFrame(d, d->selection);
+      r = Rect{int16_t(r.top - 5), int16_t(r.left - 5), int16_t(r.bottom + 5), int16_t(r.right + 5)};
+      local = d->hostPort;
+      break;
+    default: return nullptr;
+  }
+  if (local != nullptr) {
+    const GrafPtr kept = CurrentPort();
+    SetCurrentPort(local);
+    Point topLeft{r.top, r.left}, bottomRight{r.bottom, r.right};
+    LocalToGlobalPoint(&topLeft);
+    LocalToGlobalPoint(&bottomRight);
+    SetCurrentPort(kept);
+    r = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+  }
+  const GDevice* best = nullptr;
+  int64_t most = 0;
+  for (GDevice* screen = first; screen != nullptr; screen = NextDisplayDevice(screen)) {
+    const int64_t share = ScreenShare(screen, r);
+    if (share > most) most = share, best = screen;
+  }
+  return best;
+}
 
 int32_t MaxDrawingExtent(int32_t scale) {
   const int64_t s = std::max<int64_t>(scale, 0x10000);
@@ -181,7 +242,6 @@ void PrintProgressText(ChartDocument* d, int32_t record, int32_t records, String
 }
 
 OSErr PrintChartDocument(ChartDocument* d, bool showProgress, int16_t mergeTable, Handle objects) {
-  (void)showProgress;  // the progress window has no screen to show on here
   const ChartArea drawing = DrawingArea(d);
   int32_t pageWidth = 0, pageHeight = 0;
   GetPageSize(d, &pageWidth, &pageHeight);
@@ -232,6 +292,14 @@ OSErr PrintChartDocument(ChartDocument* d, bool showProgress, int16_t mergeTable
   SetChartZoom(d, 0x10000);
   const GrafPtr savedPort = CurrentPort();
 
+  // The progress window, titled with the document's name; printing goes on
+  // without it when it cannot be opened.
+  WindowPtr progressWindow = nullptr;
+  if (showProgress) {
+    progressWindow = OpenChartDialogWindow(d, ChooseWindowScreen(d), kPrintingProgressWindow, nullptr);
+    if (progressWindow != nullptr) SetWindowTitle(progressWindow, d->name);
+  }
+
   OSErr error = 0;
   auto check = [&]() {
     if (error == 0) error = PrintLastError();
@@ -246,9 +314,16 @@ OSErr PrintChartDocument(ChartDocument* d, bool showProgress, int16_t mergeTable
     (void)ChartFirstRecord(mergeTable);
   }
   int32_t pagesInDocument = 0;
+  bool refreshed = false;
   Str255 progress;
   for (int32_t pass = 1; pass <= passes && error == 0; ++pass) {
     PrintProgressText(d, pass, mergeTable > 0 ? passes : 0, progress);
+    if (progressWindow != nullptr) SetDialogItemText(progressWindow, 1, progress);
+    if (RefreshFieldContents(d, 0, objects)) {
+      refreshed = true;
+      d->modified = 1;
+      d->changedSinceAutoSave = 1;
+    }
     for (int32_t copy = 1; copy <= copies && error == 0; ++copy) {
       for (int32_t step = 0; step <= last - first && error == 0; ++step) {
         const int32_t page = descending ? last - step : first + step;
@@ -298,8 +373,9 @@ OSErr PrintChartDocument(ChartDocument* d, bool showProgress, int16_t mergeTable
   d->outputDestination = keptDestination;
   SetDocumentScale(d, keptScale);
   d->view = keptView;
+  CloseChartDialogWindow(progressWindow);
   SetCurrentPort(savedPort);
-  if (mergeTable > 0) d->needsRedraw = 1;
+  if (refreshed) d->needsRedraw = 1;
   return error == kPrintAborted ? OSErr(kChartPrintStopped) : error;
 }
 

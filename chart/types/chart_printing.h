@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "chart/chart_document.h"
+#include "platform/tbx/display_devices.h"
 
 constexpr int16_t kChartPrintStopped = 20;  // the user stopped printing
 // Pages that go into one printing document before it is sent.
@@ -36,6 +37,9 @@ struct ChartPagePlace {
   bool centred;
 };
 ChartPagePlace PagePlacement(ChartDocument* document, int32_t page, int32_t across, int32_t down);
+// The screen that the area's small windows open on (the placement
+// preference), or null: the main screen.
+const GDevice* ChooseWindowScreen(ChartDocument* document);
 // The progress text: the document's name, or with a pass count the record
 // number and the count.
 void PrintProgressText(ChartDocument* document, int32_t record, int32_t records, StringPtr text);

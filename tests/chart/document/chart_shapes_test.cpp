@@ -12,6 +12,7 @@
 #include "chart/chart_memory.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_rulers.h"
 #include "chart/document/chart_selection_marks.h"
 #include "chart/document/chart_shapes.h"
@@ -30,6 +31,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/tbx/cursors.h"
 #include "platform/testkit/golden_images.h"
+#include "tests/chart/fake_host.h"
 
 using namespace chart_layout;
 
@@ -625,6 +627,70 @@ TEST_F(ChartTextRuns, DeletingAcrossTwoRunsMovesTheRest) {
   Backspace(d_, text_);
   EXPECT_EQ(Text(), "AC");
   EXPECT_EQ(Runs(), nullptr);
+}
+
+TEST_F(ChartTextRuns, FieldRunsShowTheCurrentRecordsValues) {
+  FakeHost host;
+  ChartPackage package(&host);
+  static std::string value;
+  static std::vector<std::pair<int16_t, int16_t>> asked;
+  asked.clear();
+  host.answers[EX_FIELD_GET] = [](EntryParamBlock* b) {
+    asked.emplace_back(b->first, b->second);
+    b->long1 = 0;  // alpha
+    b->text2[0] = uint8_t(value.size());
+    std::memcpy(b->text2 + 1, value.data(), value.size());
+  };
+  Type("A");
+  Field("[Price]");
+  Type("B");
+  Field("[Price]");
+  Type("C");
+  for (int32_t n = 1; n <= 2; ++n) Put16(Bytes(ListEntry(Runs(), n)), kRunSecond, 3);  // table 3
+  value = "12.50";
+  // While the references are shown no record changes them.
+  EXPECT_FALSE(RefreshFieldContents(d_, 0, d_->objects));
+  EXPECT_EQ(Text(), "A[Price]B[Price]C");
+  EXPECT_TRUE(asked.empty());
+
+  ItemDisplayMode(d_) = 1;
+  EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
+  EXPECT_EQ(Text(), "A12.50B12.50C");
+  EXPECT_EQ(StartOf(2), 8);  // the second run moved with the first's new length
+  EXPECT_EQ(asked, (std::vector<std::pair<int16_t, int16_t>>{{3, 7}, {3, 7}}));
+  EXPECT_NE(S16(Bytes(text_), 2) & 4, 0);  // marked changed
+  // The same values again change nothing; a shorter one shrinks both runs.
+  EXPECT_FALSE(RefreshFieldContents(d_, 0, d_->objects));
+  value = "";
+  EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
+  EXPECT_EQ(Text(), "ABC");
+  value = "9";
+  EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
+  EXPECT_EQ(Text(), "A9B9C");
+  EXPECT_EQ(ListCount(Runs()), 2);
+
+  // A picture linked to a field takes the record's picture, once.
+  host.answers[EX_FIELD_GET] = [](EntryParamBlock* b) {
+    b->long1 = b->second == 9 ? 3 : 0;  // a picture, else an alpha
+    if (b->second == 9) {
+      b->data = AllocHandle(3);
+      std::memcpy(*b->data, "pic", 3);
+    } else {
+      b->text2[0] = uint8_t(value.size());
+      std::memcpy(b->text2 + 1, value.data(), value.size());
+    }
+  };
+  const DocRect frame{Y(10), X(10), Y(50), X(50)};
+  Handle picture = nullptr;
+  ASSERT_EQ(NewPictureObject(d_, NewChartHandle(8), &frame, &picture), 0);
+  SetPictureField(3, 9, picture);
+  Add(picture);
+  EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
+  Handle shown = SlotHandle(Bytes(picture) + kPictureHandle);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::string(*shown, size_t(HandleByteSize(shown))), "pic");
+  EXPECT_FALSE(RefreshFieldContents(d_, 0, d_->objects));
+  EXPECT_EQ(SlotHandle(Bytes(picture) + kPictureHandle), shown);
 }
 
 TEST_F(ChartTextRuns, ShownValuesMoveTheRunsAfter) {

@@ -1,7 +1,7 @@
 // Printing chart documents on the virtual printer ("QZ PDF"), counted with
 // pdfinfo: page ranges either way, blank pages, merge passes over a
-// selection with the record put back, the user's stop; page placement;
-// the page setup's drawing.
+// selection with the record put back and the progress window showing each
+// record, the user's stop; page placement; the page setup's drawing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_dialogs.h"
+#include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
 #include "chart/document/chart_objects.h"
 #include "chart/types/chart_printing.h"
 #include "platform/mem/handles.h"
 #include "platform/print/print_jobs.h"
+#include "platform/tbx/dialog_resources.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/window_records.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
@@ -103,11 +108,17 @@ TEST_F(ChartPrinting, MergePassesRestoreTheRecordAndAStopIsReported) {
   ChartPackage package(&host);
   static int32_t nextCalls, restoredTo;
   static bool stop;
+  static std::vector<std::string> shown;  // the progress window's title and text
   nextCalls = 0, restoredTo = -1, stop = false;
+  shown.clear();
   host.answers[EX_SELECTION_SIZE] = [](EntryParamBlock* b) { b->long1 = 3; };
   host.answers[EX_RECORD_SELECTED_NUMBER] = [](EntryParamBlock* b) { b->long1 = 2; };
   host.answers[EX_RECORD_FIRST] = [](EntryParamBlock*) {};
   host.answers[EX_RECORD_NEXT] = [](EntryParamBlock*) {
+    Str255 title, text;
+    GetWindowTitle(FrontWindow(), title);
+    GetDialogItemText(FrontWindow(), 1, text);
+    shown.push_back(ToText(title) + ": " + ToText(text));
     ++nextCalls;
     if (stop) ReportUserCancel(kPrintAborted);
   };
@@ -118,6 +129,8 @@ TEST_F(ChartPrinting, MergePassesRestoreTheRecordAndAStopIsReported) {
   EXPECT_EQ(PrintedPages(), 3 * 2);
   EXPECT_EQ(nextCalls, 2);
   EXPECT_EQ(restoredTo, 2);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Budget: Printing record 1 of 3", "Budget: Printing record 2 of 3"}));
+  EXPECT_EQ(FrontWindow(), nullptr);  // closed again
   // Stopped by the user after the first record: 20, and the record put back.
   stop = true;
   nextCalls = 0, restoredTo = -1;
@@ -125,6 +138,34 @@ TEST_F(ChartPrinting, MergePassesRestoreTheRecordAndAStopIsReported) {
   EXPECT_EQ(nextCalls, 1);
   EXPECT_EQ(restoredTo, 2);
   EXPECT_LE(PrintedPages(), 2);  // the driver drops a stopped job's pages
+}
+
+TEST_F(ChartPrinting, TheProgressWindowOpensOnTheMainScreen) {
+  FakeHost host;
+  ChartPackage package(&host);
+  // With one screen every placement gives none: the main screen.
+  for (uint8_t placement = 0; placement <= 5; ++placement) {
+    gChart->windowPlacement = placement;
+    EXPECT_EQ(ChooseWindowScreen(d_), nullptr) << int(placement);
+  }
+  EXPECT_EQ(OpenChartDialogWindow(d_, nullptr, 14599, nullptr), nullptr);  // no such dialog
+  WindowPtr w = OpenChartDialogWindow(d_, ChooseWindowScreen(d_), 14514, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(FrontWindow(), w);
+  EXPECT_EQ(CountDialogItems(w), 1);
+  const Rect screen = MainDisplayDevice()->pixels.bounds;
+  Point topLeft{0, 0};
+  SetCurrentPort(&w->port);
+  LocalToGlobalPoint(&topLeft);
+  SetCurrentPort(nullptr);
+  EXPECT_LE(std::abs(topLeft.h - (screen.left + (screen.right + 1 - screen.left - 340) / 2)), 1);
+  EXPECT_LE(std::abs(topLeft.v - (screen.top + (screen.bottom + 1 - screen.top - 48) / 3)), 1);
+  // Closing discards the keys typed meanwhile.
+  ASSERT_EQ(PostEventRecord(kKeyDown, 'a'), 0);
+  CloseChartDialogWindow(w);
+  EventRecord e{};
+  EXPECT_FALSE(EventAvailable(EventMaskOf(kKeyDown), &e));
+  EXPECT_EQ(FrontWindow(), nullptr);
 }
 
 TEST_F(ChartPrinting, PagePlacementAcrossAndDownAndCentred) {
