@@ -284,6 +284,20 @@ void CXFormulaBar::ShowCurrentCell() {
   if (document_) document_->ShowCurrentCellInEntryBar();
 }
 
+CXFormulaBar* CXFormulaBar::NewChild(VView* parent) {
+  auto* bar = new CXFormulaBar(parent, document_);
+  bar->InitFrom(*this);
+  return bar;
+}
+
+void CXFormulaBar::InitFrom(const CXFormulaBar& other) {
+  lineHeight_ = other.lineHeight_;
+  lineCount_ = other.lineCount_;
+  document_ = other.document_;
+  if (entry_) entry_->AttachDocument(document_);
+  SetSize(GetWidth(), BarHeight(), kInvalNone);
+}
+
 // --- the area's entry bar -------------------------------------------------------------------
 
 CXEntryBar::CXEntryBar(VDockView* dock, CXDocument* document) : VToolbar(dock, kCXEntryBarId) {

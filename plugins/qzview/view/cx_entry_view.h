@@ -100,6 +100,11 @@ class CXFormulaBar : public VView {
   bool MouseDown(VMouseEvent& event) override;
   // The current cell's text, through the document.
   void ShowCurrentCell();
+  // A bar for another window of the same area, set up from this one.
+  CXFormulaBar* NewChild(VView* parent);
+  // The other bar's line count and line height; the entry view edits the
+  // other bar's document.
+  void InitFrom(const CXFormulaBar& other);
 
   CXEntryView* EntryView() const { return entry_; }
 

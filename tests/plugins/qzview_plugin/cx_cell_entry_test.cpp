@@ -553,6 +553,52 @@ TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
   VUniString second;
   choices->GetString(&second, nullptr, 2);
   EXPECT_EQ(Utf8(second), "Heading");
+
+  // Whole lists replace the document's: ids and the next id come along, the
+  // menu follows, and the document counts as modified.
+  CXStyleList styles;
+  VUniString body, note;
+  body.SetCString("Body", 1);
+  note.SetCString("Note", 1);
+  (void)styles.Add(&body);
+  styles.Remove(styles.Add(&note));
+  const uint16_t noteId = styles.Add(&note);
+  Sheet()->ClearModified();
+  Sheet()->SetStyleList(styles);
+  EXPECT_TRUE(Sheet()->IsModified());
+  EXPECT_TRUE(Sheet()->IsChanged());
+  EXPECT_EQ(Sheet()->FindStyle(&note), noteId);
+  EXPECT_EQ(Sheet()->FindStyle(&heading), kCXNoStyle);
+  EXPECT_EQ(Sheet()->Styles()->NextId(), styles.NextId());
+  choices = static_cast<const VStringArray*>(area_->GetAttachedObject(195)->GetChoices());
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(choices->GetCount(), 3);
+  Sheet()->SetStyleList(*Sheet()->Styles());
+  EXPECT_EQ(Sheet()->Styles()->Count(), 2);
+
+  FormatList formats;
+  VUniString money;
+  money.SetCString("#,##0.00 $", 1);
+  const int16_t moneyId = formats.Add(&money);
+  Sheet()->ClearModified();
+  Sheet()->SetFormatList(formats);
+  EXPECT_TRUE(Sheet()->IsModified());
+  EXPECT_EQ(Sheet()->Formats()->IdOf(&money), moneyId);
+  EXPECT_EQ(Sheet()->Formats()->NextId(), formats.NextId());
+}
+
+// A bar made for another window of the area starts as tall as this one and
+// edits the same sheet.
+TEST_F(CellEntryTest, ABarForAnotherWindowCopiesTheFirst) {
+  CXFormulaBar* first = area_->EntryBar()->FormulaBar();
+  first->SetLineCount(3);
+  CXFormulaBar* copy = first->NewChild(window_);
+  EXPECT_EQ(copy->LineCount(), 3);
+  EXPECT_EQ(copy->GetHeight(), first->BarHeight());
+  EXPECT_EQ(copy->EntryView()->Document(), Sheet());
+  EXPECT_EQ(Sheet()->EntryBar(), copy->EntryView());
+  delete copy;
+  EXPECT_EQ(Sheet()->EntryBar(), nullptr);
 }
 
 // A cell drag goes to the host with the kind's flags; only a reported drop
