@@ -37,6 +37,7 @@ CXPlugIn::~CXPlugIn() {
   // An area deleted without its closing still gives its clipboard kind back.
   if (gClipboard && scrapRegistered_) gClipboard->UnregisterType(kCXScrapType);
   // The document leaves the package's list before the area's token goes.
+  DeleteEntryBar();
   document_.reset();
   deferredCalls_.clear();
   pictureTable_.reset();
@@ -55,11 +56,15 @@ void CXPlugIn::InitFields() {
 }
 
 void CXPlugIn::InitDocument() {
-  // The old sheet leaves the dock as it goes (its frame unlinks itself).
+  // The old sheet leaves the dock as it goes (its frame unlinks itself);
+  // its bar goes first, while the sheet it points at still stands.
+  DeleteEntryBar();
   document_.reset();
   document_ = std::make_unique<CXDocument>(package_, this);
   // The dock shows the sheet; the area keeps owning it and deletes it
-  // before the view base would.
+  // before the view base would. The formula bar stands above it.
+  entryBar_ = new CXEntryBar(this, document_.get());
+  InsertBar(entryBar_, kDockTop, 0, 0, false);
   SetDockedFrame(document_.get(), true);
   document_->NewDocumentDefaults();
 }
@@ -88,7 +93,24 @@ void CXPlugIn::OnAreaClosing() {
   VPlugIn::OnAreaClosing();
 }
 
+void CXPlugIn::DeleteEntryBar() {
+  CXEntryBar* bar = entryBar_;
+  entryBar_ = nullptr;
+  delete bar;
+}
+
+void CXPlugIn::ShowEntryBar(bool shown) {
+  if (!entryBar_) return;
+  entryBar_->SetShown(shown);
+  if (CXEntryView* entry = entryBar_->FormulaBar()->EntryView()) entry->SetEnabled(shown);
+  Layout(kInvalNative);
+  if (shown && document_) document_->ShowCurrentCellInEntryBar();
+}
+
+bool CXPlugIn::IsEntryBarShown() const { return entryBar_ && entryBar_->IsShown(); }
+
 void CXPlugIn::Close() {
+  DeleteEntryBar();
   document_.reset();
   VPlugIn::Close();
 }

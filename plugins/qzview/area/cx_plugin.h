@@ -19,6 +19,7 @@
 #include "framework/views/plugin/vplugin.h"
 
 class CXDocument;
+class CXEntryBar;
 class CXPackage;
 class VStringArray;
 class VValue;
@@ -77,6 +78,11 @@ class CXPlugIn : public VPlugIn {
   // applied; a previous one is deleted.
   void InitDocument();
   CXDocument* Document() const { return document_.get(); }
+  // The formula bar across the top of the area (bar 12006), made with each
+  // document; hiding it gives its room to the sheet.
+  CXEntryBar* EntryBar() const { return entryBar_; }
+  void ShowEntryBar(bool shown);
+  bool IsEntryBarShown() const;
   CXPackage* Package() const { return package_; }
   // The kind the host gave the area (1 for a sheet area).
   int32_t AreaKind() const { return areaKind_; }
@@ -137,11 +143,13 @@ class CXPlugIn : public VPlugIn {
 
  private:
   void InitFields();
+  void DeleteEntryBar();
   void Idle();
 
   CXPackage* package_;
   std::unique_ptr<CXPictureTable> pictureTable_;
   std::unique_ptr<CXDocument> document_;
+  CXEntryBar* entryBar_ = nullptr;  // a child of the dock, deleted before the document
   uint32_t refreshDueTick_ = 0;
   uint8_t refreshPending_ = 0;
   int32_t commandDepth_ = 0;

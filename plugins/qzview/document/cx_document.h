@@ -475,6 +475,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // A sheet area's style pop-up (object 195): message 17 of 'STR#' 12260,
   // then the document's style names.
   void RefreshStyleMenu();
+  // The list becomes the document's (entries and next id); the style menu
+  // follows and the document is modified and changed.
+  void SetStyleList(const CXStyleList& list);
+  // The display formats become the list's (entries and next id).
+  void SetFormatList(const FormatList& list);
   // The style number of the name (0 for none), after the menu's refresh.
   uint16_t FindStyle(const VString* name);
   // The cell names become the list's; RestoreCellNames swaps them with the

@@ -739,6 +739,10 @@ void CXDocument::EntryTextChanged(const VString* text) {
 
 void CXDocument::ShowCurrentCellInEntryBar() {
   if (!entryBar_ || (area_ && area_->CommandDepth() > 0)) return;
+  // A hidden bar (its own or one of its holders up to the area) takes
+  // nothing; showing it again refreshes it.
+  for (VFrame* frame = entryBar_; frame && frame != area_; frame = frame->GetParent())
+    if (!frame->IsShown()) return;
   VUniString text;
   int32_t column = 0, row = 0;
   GetCurrentCell(&column, &row);

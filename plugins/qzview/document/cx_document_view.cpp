@@ -201,6 +201,19 @@ void EmptyNames(CXCellNameList* list) {
 
 }  // namespace
 
+void CXDocument::SetStyleList(const CXStyleList& list) {
+  if (&list != &styles_) styles_ = list;
+  RefreshStyleMenu();
+  SetModified();
+  SetChanged();
+}
+
+void CXDocument::SetFormatList(const FormatList& list) {
+  if (&list != &formats_) formats_ = list;
+  SetModified();
+  SetChanged();
+}
+
 void CXDocument::SetCellNameList(const CXCellNameList& list) {
   if (&list == &names_) return;
   EmptyNames(&names_);

@@ -22,8 +22,10 @@ struct CXStyleEntry {
 class CXStyleList {
  public:
   CXStyleList() = default;
-  CXStyleList(const CXStyleList&) = delete;
-  CXStyleList& operator=(const CXStyleList&) = delete;
+  // A copy keeps the entries and the next id (a document takes a whole
+  // list at once).
+  CXStyleList(const CXStyleList&) = default;
+  CXStyleList& operator=(const CXStyleList&) = default;
 
   const CXStyleEntry* Find(uint16_t id) const;
   bool GetAttributes(uint16_t id, CXCellAttributes* attributes) const;

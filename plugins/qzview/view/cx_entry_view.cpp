@@ -5,6 +5,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/views/docks/vdock_view.h"
 #include "framework/views/frames/vdragger.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/plugin/vplugin.h"
@@ -270,13 +271,61 @@ bool CXFormulaBar::MouseDown(VMouseEvent& event) {
   dragger.Track();
   if (dragger.Lines() != lineCount_) {
     SetLineCount(dragger.Lines());
-    if (VView* parent = GetParent()) parent->Invalidate(kInvalNative);
+    if (auto* bar = dynamic_cast<CXEntryBar*>(GetParent())) {
+      bar->Refit();
+    } else if (VView* parent = GetParent()) {
+      parent->Invalidate(kInvalNative);
+    }
   }
   return true;
 }
 
 void CXFormulaBar::ShowCurrentCell() {
   if (document_) document_->ShowCurrentCellInEntryBar();
+}
+
+CXFormulaBar* CXFormulaBar::NewChild(VView* parent) {
+  auto* bar = new CXFormulaBar(parent, document_);
+  bar->InitFrom(*this);
+  return bar;
+}
+
+void CXFormulaBar::InitFrom(const CXFormulaBar& other) {
+  lineHeight_ = other.lineHeight_;
+  lineCount_ = other.lineCount_;
+  document_ = other.document_;
+  if (entry_) entry_->AttachDocument(document_);
+  SetSize(GetWidth(), BarHeight(), kInvalNone);
+}
+
+// --- the area's entry bar -------------------------------------------------------------------
+
+CXEntryBar::CXEntryBar(VDockView* dock, CXDocument* document) : VToolbar(dock, kCXEntryBarId) {
+  SetStretched(true);
+  SetMovable(false);
+  SetDockPosition(kDockTop);
+  formulaBar_ = new CXFormulaBar(this, document);
+}
+
+int32_t CXEntryBar::GetRowHeight() { return formulaBar_ ? formulaBar_->BarHeight() : 0; }
+
+int32_t CXEntryBar::GetRowLength() { return dock_ ? dock_->GetWidth() : GetWidth(); }
+
+void CXEntryBar::LayoutItems() {
+  if (!formulaBar_) return;
+  formulaBar_->SetPosition(0, 0, kInvalNone);
+  formulaBar_->SetSize(GetWidth(), formulaBar_->BarHeight(), kInvalNone);
+}
+
+int32_t CXEntryBar::SetPosition(int32_t newX, int32_t newY, int16_t mode) {
+  const int32_t moved = VToolbar::SetPosition(newX, newY, mode);
+  LayoutItems();
+  return moved;
+}
+
+void CXEntryBar::Refit() {
+  SetSize(0, 0, kInvalNative);
+  if (dock_) dock_->Layout(kInvalNative);
 }
 
 // --- the frame over a cell -------------------------------------------------------------------

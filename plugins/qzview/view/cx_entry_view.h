@@ -10,12 +10,14 @@
 
 #include <cstdint>
 
+#include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vview.h"
 #include "plugins/qzview/view/cx_text_view.h"
 
 class CXDocument;
 class VMouseEvent;
 class VKeyEvent;
+class VDockView;
 
 // Menus of the entry view.
 constexpr int16_t kCXFunctionMenu = 1000;
@@ -98,6 +100,11 @@ class CXFormulaBar : public VView {
   bool MouseDown(VMouseEvent& event) override;
   // The current cell's text, through the document.
   void ShowCurrentCell();
+  // A bar for another window of the same area, set up from this one.
+  CXFormulaBar* NewChild(VView* parent);
+  // The other bar's line count and line height; the entry view edits the
+  // other bar's document.
+  void InitFrom(const CXFormulaBar& other);
 
   CXEntryView* EntryView() const { return entry_; }
 
@@ -107,6 +114,27 @@ class CXFormulaBar : public VView {
   int16_t lineHeight_ = 12;
   VView* inner_ = nullptr;
   CXEntryView* entry_ = nullptr;
+};
+
+// The area's bar 12006: a top bar across the whole area that holds the
+// formula bar, as tall as the formula bar and as wide as the area.
+constexpr int16_t kCXEntryBarId = 12006;
+
+class CXEntryBar : public VToolbar {
+ public:
+  CXEntryBar(VDockView* dock, CXDocument* document);
+  CXFormulaBar* FormulaBar() const { return formulaBar_; }
+  int32_t GetRowHeight() override;
+  int32_t GetRowLength() override;
+  void LayoutItems() override;
+  // The dock stretches the bar as it places it; the formula bar follows.
+  int32_t SetPosition(int32_t newX, int32_t newY, int16_t mode) override;
+  // The formula bar's height changed: the bar takes it and the area lays
+  // its bars and sheet out again.
+  void Refit();
+
+ private:
+  CXFormulaBar* formulaBar_ = nullptr;
 };
 
 class CXInnerFrame : public VView {

@@ -24,12 +24,14 @@
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "platform/ui/native_windows.h"
@@ -56,8 +58,8 @@ std::string Utf8(const VString& text) {
 
 class CellEntryTest : public ::testing::Test {
  protected:
-  static constexpr int32_t kWidth = 300, kHeight = 160;
-  static constexpr int16_t kLeft = 10, kTop = 10, kRight = 290, kBottom = 150;
+  static constexpr int32_t kWidth = 300, kHeight = 190;
+  static constexpr int16_t kLeft = 10, kTop = 10, kRight = 290, kBottom = 180;
 
   void SetUp() override {
     StartGraphics();
@@ -122,8 +124,8 @@ class CellEntryTest : public ::testing::Test {
 
   // The window point of a point (dx, dy) inside a cell.
   void CellPoint(int32_t column, int32_t row, int32_t dx, int32_t dy, int32_t* h, int32_t* v) {
-    *h = kLeft + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + dx;
-    *v = kTop + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + dy;
+    *h = kLeft + Sheet()->GetX() + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + dx;
+    *v = kTop + Sheet()->GetY() + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + dy;
   }
   // A press at a window point, moved to a second one and released there,
   // sent as the host's mouse-down; clicks far apart in time unless double.
@@ -163,6 +165,25 @@ class CellEntryTest : public ::testing::Test {
                                    intptr_t(record.message)));
       area_->HandleAreaEvent(Block(kAreaKeyUp));
     }
+  }
+  void Update() {
+    WindowPtr record = window_->GetWindowRecord();
+    SetCurrentPort(&record->port);
+    InvalRect(&record->port.portRect);
+    BeginWindowUpdate(record);
+    area_->HandleAreaEvent(Block(kAreaUpdate));
+    EndWindowUpdate(record);
+  }
+  gfx::Surface Shot() {
+    gfx::Surface shot;
+    EXPECT_EQ(shot.Create(kWidth, kHeight, gfx::kWhite), 0);
+    gfx::Surface* surface = nullptr;
+    win::POINT origin{};
+    gfx::Region visible;
+    if (!win::NativeDrawTarget(window_->GetNativeHandle(), &surface, &origin, &visible)) return shot;
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h) shot.SetPixelAt(h, v, surface->PixelAt(origin.x + h, origin.y + v));
+    return shot;
   }
   // A character the scripted keyboard has no key for, by its key code.
   void Char(char character, intptr_t macKey) {
@@ -351,8 +372,8 @@ TEST_F(CellEntryTest, TheTextBeforeAReferenceDecidesItsJoin) {
 // keeps the width.
 TEST_F(CellEntryTest, ADoubleClickOnAColumnsBorderFitsIt) {
   auto border = [&](int32_t column, int32_t* h, int32_t* v) {
-    *h = kLeft + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnEnd(column, true) - 1;
-    *v = kTop + Sheet()->GetColumnHeaderHeight() / 2;
+    *h = kLeft + Sheet()->GetX() + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnEnd(column, true) - 1;
+    *v = kTop + Sheet()->GetY() + Sheet()->GetColumnHeaderHeight() / 2;
   };
   int32_t h = 0, v = 0;
   border(3, &h, &v);
@@ -450,6 +471,54 @@ TEST_F(CellEntryTest, TheEntryBarShowsAndTakesTheCurrentCell) {
   EXPECT_EQ(Sheet()->EntryBar(), nullptr);
 }
 
+// The area's own bar stands across its top with the sheet below it: it
+// follows the area's width, gives its room back when hidden (and takes no
+// text then), refreshes when shown, and its lower edge drags it taller.
+TEST_F(CellEntryTest, TheAreasEntryBarStandsAboveTheSheet) {
+  CXEntryBar* bar = area_->EntryBar();
+  ASSERT_NE(bar, nullptr);
+  CXFormulaBar* formula = bar->FormulaBar();
+  EXPECT_EQ(Sheet()->EntryBar(), formula->EntryView());
+  EXPECT_TRUE(area_->IsEntryBarShown());
+  EXPECT_EQ(bar->GetY(), 0);
+  EXPECT_EQ(bar->GetWidth(), area_->GetWidth());
+  EXPECT_EQ(formula->GetWidth(), area_->GetWidth());
+  EXPECT_EQ(bar->GetHeight(), formula->BarHeight());
+  EXPECT_EQ(Sheet()->GetY(), formula->BarHeight());
+  EXPECT_EQ(Sheet()->GetY() + Sheet()->GetHeight(), area_->GetHeight());
+
+  Put(1, 1, "=2*3");
+  Put(2, 1, "x");
+  ClickCell(1, 1);
+  VUniString shown;
+  formula->EntryView()->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown), "=2*3");
+  Update();
+  EXPECT_TRUE(testkit::MatchesGolden(Shot(), QZ_QZVIEW_AREA_GOLDEN, QZ_PLUGINS_IMAGES, "sheet_with_entry_bar"));
+
+  area_->SetSize(220, 120, kInvalNone);
+  EXPECT_EQ(bar->GetWidth(), 220);
+  EXPECT_EQ(formula->EntryView()->GetWidth(), 220 - 4);
+  EXPECT_EQ(Sheet()->GetY() + Sheet()->GetHeight(), 120);
+
+  area_->ShowEntryBar(false);
+  EXPECT_EQ(Sheet()->GetY(), 0);
+  ClickCell(2, 1);
+  formula->EntryView()->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown), "=2*3");
+  area_->ShowEntryBar(true);
+  formula->EntryView()->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown), "x");
+  EXPECT_EQ(Sheet()->GetY(), formula->BarHeight());
+
+  // Three lines further down than the lower edge: four lines.
+  const int32_t edge = kTop + formula->BarHeight() - 1;
+  Mouse(kLeft + 40, edge, kLeft + 40, edge + 3 * formula->LineHeight());
+  EXPECT_EQ(formula->LineCount(), 4);
+  EXPECT_EQ(bar->GetHeight(), 4 * formula->LineHeight() + 6);
+  EXPECT_EQ(Sheet()->GetY(), bar->GetHeight());
+}
+
 // The area's undo items and style pop-up follow the sheet's state.
 TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
   for (int32_t number : {1, 2, 122, 195}) ASSERT_NE(area_->AddCommand(number, nullptr), nullptr);
@@ -484,6 +553,52 @@ TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
   VUniString second;
   choices->GetString(&second, nullptr, 2);
   EXPECT_EQ(Utf8(second), "Heading");
+
+  // Whole lists replace the document's: ids and the next id come along, the
+  // menu follows, and the document counts as modified.
+  CXStyleList styles;
+  VUniString body, note;
+  body.SetCString("Body", 1);
+  note.SetCString("Note", 1);
+  (void)styles.Add(&body);
+  styles.Remove(styles.Add(&note));
+  const uint16_t noteId = styles.Add(&note);
+  Sheet()->ClearModified();
+  Sheet()->SetStyleList(styles);
+  EXPECT_TRUE(Sheet()->IsModified());
+  EXPECT_TRUE(Sheet()->IsChanged());
+  EXPECT_EQ(Sheet()->FindStyle(&note), noteId);
+  EXPECT_EQ(Sheet()->FindStyle(&heading), kCXNoStyle);
+  EXPECT_EQ(Sheet()->Styles()->NextId(), styles.NextId());
+  choices = static_cast<const VStringArray*>(area_->GetAttachedObject(195)->GetChoices());
+  ASSERT_NE(choices, nullptr);
+  EXPECT_EQ(choices->GetCount(), 3);
+  Sheet()->SetStyleList(*Sheet()->Styles());
+  EXPECT_EQ(Sheet()->Styles()->Count(), 2);
+
+  FormatList formats;
+  VUniString money;
+  money.SetCString("#,##0.00 $", 1);
+  const int16_t moneyId = formats.Add(&money);
+  Sheet()->ClearModified();
+  Sheet()->SetFormatList(formats);
+  EXPECT_TRUE(Sheet()->IsModified());
+  EXPECT_EQ(Sheet()->Formats()->IdOf(&money), moneyId);
+  EXPECT_EQ(Sheet()->Formats()->NextId(), formats.NextId());
+}
+
+// A bar made for another window of the area starts as tall as this one and
+// edits the same sheet.
+TEST_F(CellEntryTest, ABarForAnotherWindowCopiesTheFirst) {
+  CXFormulaBar* first = area_->EntryBar()->FormulaBar();
+  first->SetLineCount(3);
+  CXFormulaBar* copy = first->NewChild(window_);
+  EXPECT_EQ(copy->LineCount(), 3);
+  EXPECT_EQ(copy->GetHeight(), first->BarHeight());
+  EXPECT_EQ(copy->EntryView()->Document(), Sheet());
+  EXPECT_EQ(Sheet()->EntryBar(), copy->EntryView());
+  delete copy;
+  EXPECT_EQ(Sheet()->EntryBar(), nullptr);
 }
 
 // A cell drag goes to the host with the kind's flags; only a reported drop

@@ -197,8 +197,8 @@ class ControlViewsTest : public ::testing::Test {
   void Click(int32_t column, int32_t row, bool right = false) {
     int32_t sx = 0, sy = 0;
     area_->GetScreenOrigin(&sx, &sy);
-    const int32_t h = kLeft + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + 20;
-    const int32_t v = kTop + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + 8;
+    const int32_t h = kLeft + Sheet()->GetX() + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + 20;
+    const int32_t v = kTop + Sheet()->GetY() + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + 8;
     InputScript script;
     const int32_t button = right ? win::VK_RBUTTON : win::VK_LBUTTON;
     script.Press(sx + h - kLeft, sy + v - kTop, button);

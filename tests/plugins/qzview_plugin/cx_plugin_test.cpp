@@ -21,6 +21,7 @@
 #include "framework/views/port/vport.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/view/cx_entry_view.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -271,7 +272,10 @@ TEST_F(SheetAreaTest, TheSheetIsDockedInItsAreaAndAReloadReplacesIt) {
   EXPECT_EQ(area_->GetDockedFrame(), first);
   EXPECT_EQ(first->GetParent(), area_.get());
   EXPECT_EQ(first->GetWidth(), area_->GetWidth());
-  EXPECT_EQ(first->GetHeight(), area_->GetHeight());
+  // The formula bar stands above it.
+  ASSERT_NE(area_->EntryBar(), nullptr);
+  EXPECT_EQ(first->GetY(), area_->EntryBar()->GetHeight());
+  EXPECT_EQ(first->GetHeight(), area_->GetHeight() - area_->EntryBar()->GetHeight());
   // A reload makes a fresh sheet in the old one's place (the old one goes
   // once: the leak and double-free checks see to it).
   first->SetModified();
@@ -279,7 +283,9 @@ TEST_F(SheetAreaTest, TheSheetIsDockedInItsAreaAndAReloadReplacesIt) {
   CXDocument* second = area_->Document();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(area_->GetDockedFrame(), second);
-  EXPECT_EQ(area_->GetChildCount(), 1);
+  // The new sheet and its new bar, the old ones gone.
+  EXPECT_EQ(area_->GetChildCount(), 2);
+  EXPECT_EQ(area_->EntryBar()->FormulaBar()->EntryView()->Document(), second);
   EXPECT_FALSE(second->IsModified());
   EXPECT_EQ(second->GetCurrentColumn(), 1);
   EXPECT_EQ(second->GetCurrentRow(), 1);

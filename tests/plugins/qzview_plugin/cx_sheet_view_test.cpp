@@ -149,8 +149,8 @@ class SheetViewTest : public ::testing::Test {
   }
   // The window point of a cell's content point (dx, dy) inside it.
   void CellPoint(int32_t column, int32_t row, int32_t dx, int32_t dy, int32_t* h, int32_t* v) {
-    *h = kLeft + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + dx;
-    *v = kTop + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + dy;
+    *h = kLeft + Sheet()->GetX() + Sheet()->GetRowHeaderWidth() + Sheet()->GetColumnOffset(column, true) + dx;
+    *v = kTop + Sheet()->GetY() + Sheet()->GetColumnHeaderHeight() + Sheet()->GetRowOffset(row, true) + dy;
   }
   void Put(int32_t column, int32_t row, CXCell* cell) { Sheet()->CommitCellValue(column, row, cell); }
   void Attributes(CXCell* cell, const std::function<void(CXCellAttributes&)>& change) {
@@ -299,7 +299,10 @@ TEST_F(SheetViewTest, PageBreaksAndBordersOverTheCells) {
   // The page line before column C, grey (a pattern of black and white).
   int32_t h = 0, v = 0;
   CellPoint(3, 1, 0, 5, &h, &v);
-  EXPECT_NE(withPages.PixelAt(h, v) & 0xFFFFFF, bordersOnly.PixelAt(h + 1, v) & 0xFFFFFF);
+  // The pattern alternates by row: one of two rows shows its black dot.
+  const bool dotted = (withPages.PixelAt(h, v) & 0xFFFFFF) != (bordersOnly.PixelAt(h + 1, v) & 0xFFFFFF) ||
+                      (withPages.PixelAt(h, v + 1) & 0xFFFFFF) != (bordersOnly.PixelAt(h + 1, v + 1) & 0xFFFFFF);
+  EXPECT_TRUE(dotted);
   EXPECT_TRUE(Matches(withPages, "sheet_pages_and_borders"));
 }
 

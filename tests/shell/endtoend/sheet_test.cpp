@@ -104,8 +104,8 @@ TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   EXPECT_EQ(AwaitFile(DatabaseFile("opening.txt")), "opening") << program_.output();
   EXPECT_EQ(AwaitFile(DatabaseFile("load.txt")), "load 108 1,1 0,0 007 2 2048,65535 60 61 [60 here] [61 here] Prices SheetAction 0")
       << program_.output();
-  // The form's sheet on the display: the header strips, the grid lines and
-  // the current cell's frame (the sheet area's 580 by 320 at 10, 10 of the
+  // The form's sheet on the display: the formula bar, the header strips, the
+  // grid lines and the current cell's frame (the sheet area's 580 by 320 at 10, 10 of the
   // form's content, itself at 44, 81 of the desk).
   gfx::Surface desk;
   ASSERT_TRUE(Shot("sheet", &desk)) << program_.output();
@@ -120,12 +120,12 @@ TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   options.channelThreshold = 8;
   options.pixelBudget = 40;
   EXPECT_TRUE(testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "form_sheet", options));
-  // A click on the check box in C4 (its cell at 276, 72 of the area, as the
-  // image shows it) writes its element and runs its method with the area,
-  // the cell and the variable.
+  // A click on the check box in C4 (its cell at 276, 92 of the area, below
+  // the formula bar, as the image shows it) writes its element and runs its
+  // method with the area, the cell and the variable.
   {
     std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
-    input << "click " << 54 + 276 + 20 << " " << 91 + 72 + 8 << "\n";
+    input << "click " << 54 + 276 + 20 << " " << 91 + 92 + 8 << "\n";
   }
   EXPECT_EQ(AwaitFile(DatabaseFile("control.txt")), "3,4 aMarks here on") << program_.output();
   designer.reset();
