@@ -384,12 +384,24 @@ void CXFormulaCell::Register(CXSheetDocument* document, int32_t column, int32_t 
     if (t[at] == kCXOpReference) index->AddReference(column, row, ReadReference(t + at + 1));
     else if (t[at] == kCXOpRange)
       index->AddRangeReference(column, row, ReadReference(t + at + 1), ReadReference(t + at + 1 + kCXReferenceUnits));
-    else if (t[at] == kCXOpEnd) break;
+    else if (t[at] == kCXOpAreaReference || t[at] == kCXOpAreaRange) {
+      // A reference into another area's sheet goes to that sheet's index of
+      // the documents that refer to it (when the area is open now).
+      const int32_t length = uint16_t(t[at + 1]);
+      VUniString name;
+      SetVString(&name, std::u16string(reinterpret_cast<const char16_t*>(t + at + 2), size_t(length)));
+      CXSheetDocument* other = document->FindAreaDocument(&name);
+      CXReferenceIndex* referring = other && other != document ? other->ReferringReferences(document) : nullptr;
+      if (!referring) continue;
+      const int16_t* first = t + at + 1 + length + 2;
+      if (t[at] == kCXOpAreaReference) referring->AddReference(column, row, ReadReference(first));
+      else referring->AddRangeReference(column, row, ReadReference(first), ReadReference(first + kCXReferenceUnits));
+    } else if (t[at] == kCXOpEnd) break;
   }
 }
 
 void CXFormulaCell::Unregister(CXSheetDocument* document, int32_t column, int32_t row) const {
-  if (CXReferenceIndex* index = document ? document->References() : nullptr) index->RemoveAll(column, row);
+  if (document) document->ForgetCell(nullptr, column, row);
 }
 
 void CXFormulaCell::ReferenceChanged(CXSheetDocument* document, int32_t column, int32_t row, uint16_t stamp) {
@@ -399,11 +411,9 @@ void CXFormulaCell::ReferenceChanged(CXSheetDocument* document, int32_t column, 
   if (!document) return;
   document->InvalidateCell(column, row);
   // The change goes on to the formulas that refer to this one.
-  if (CXReferenceIndex* index = document->References()) {
-    int32_t first = 0, last = 0;
-    DynamicRange(document, &first, &last);
-    index->CellChanged(column, row, first, last, stamp);
-  }
+  int32_t first = 0, last = 0;
+  DynamicRange(document, &first, &last);
+  document->TellDependants(column, row, first, last, stamp);
 }
 
 void CXFormulaCell::Inserted(CXSheetDocument* document, bool columns, int32_t column, int32_t row, int32_t first,
