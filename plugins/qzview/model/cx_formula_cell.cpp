@@ -364,6 +364,36 @@ std::vector<int32_t> CXFormulaCell::ReferenceUnits() const {
   return units;
 }
 
+std::vector<int32_t> CXFormulaCell::AreaReferenceUnits() const {
+  std::vector<int32_t> units;
+  if (!code_) return units;
+  const int16_t* t = code_->Tokens();
+  for (int32_t at = 0; at < code_->TokenCount(); at += FormulaCode::TokenLength(t, at)) {
+    if (t[at] == kCXOpEnd) break;
+    if (t[at] != kCXOpAreaReference && t[at] != kCXOpAreaRange) continue;
+    const int32_t first = at + 1 + uint16_t(t[at + 1]) + 2;
+    units.push_back(first);
+    if (t[at] == kCXOpAreaRange) units.push_back(first + kCXReferenceUnits);
+  }
+  return units;
+}
+
+void CXFormulaCell::KeepAreaTargets(CXSheetDocument* document, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                                    int32_t newRow, bool log) {
+  if (!code_ || (oldColumn == newColumn && oldRow == newRow)) return;
+  auto relative = [](uint8_t kind) { return kind == kCXRefRelative || kind == kCXRefBracket; };
+  int16_t* t = code_->Tokens();
+  for (int32_t unit : AreaReferenceUnits()) {
+    CXCellReference r = ReadReference(t + unit);
+    const CXCellReference before = r;
+    if (relative(r.columnKind)) r.column = int32_t(int64_t(r.column) + oldColumn - newColumn);
+    if (relative(r.rowKind)) r.row = int32_t(int64_t(r.row) + oldRow - newRow);
+    if (r == before) continue;
+    WriteReference(r, t + unit);
+    if (log && document) document->ReferenceRewritten(newColumn, newRow, unit, before);
+  }
+}
+
 void CXFormulaCell::RecomputeDeletedFlags() {
   hasDeletedColumnRef_ = hasDeletedRowRef_ = 0;
   if (!code_) return;
@@ -443,6 +473,7 @@ void CXFormulaCell::Inserted(CXSheetDocument* document, bool columns, int32_t co
     WriteReference(r, t + unit);
   }
   pendingChange_ = nullptr;
+  KeepAreaTargets(document, oldColumn, oldRow, column, row, false);
   RecomputeDeletedFlags();
   Invalidate();
   Register(document, column, row);
@@ -482,6 +513,7 @@ void CXFormulaCell::Deleted(CXSheetDocument* document, bool columns, int32_t col
     WriteReference(r, t + unit);
   }
   if (!record->parts.empty() && document && document->KeepsUndo()) document->KeepReferenceUndo(record.release());
+  KeepAreaTargets(document, oldColumn, oldRow, column, row, false);
   RecomputeDeletedFlags();
   Invalidate();
   Register(document, column, row);
@@ -524,14 +556,17 @@ void CXFormulaCell::BlockMoved(CXSheetDocument* document, int32_t oldColumn, int
     WriteReference(r, t + unit);
     if (document) document->ReferenceRewritten(newColumn, newRow, unit, before);
   }
+  KeepAreaTargets(document, oldColumn, oldRow, newColumn, newRow, true);
   Invalidate();
   Register(document, newColumn, newRow);
 }
 
 bool CXFormulaCell::RestoreReference(int32_t unit, const CXCellReference& reference) {
   if (!code_) return false;
-  const std::vector<int32_t> units = ReferenceUnits();
-  if (std::find(units.begin(), units.end(), unit) == units.end()) return false;
+  const std::vector<int32_t> units = ReferenceUnits(), area = AreaReferenceUnits();
+  if (std::find(units.begin(), units.end(), unit) == units.end() &&
+      std::find(area.begin(), area.end(), unit) == area.end())
+    return false;
   WriteReference(reference, code_->Tokens() + unit);
   RecomputeDeletedFlags();
   Invalidate();

@@ -758,7 +758,7 @@ TEST_F(SheetDispatchTest, FormulasOfOtherAreasFollowTheCellsTheyRead) {
   put(1, 1, 2);
   put(1, 2, 3);
   Text(123, {totalsToken, 1, 1}, "=prices.$A$1*10");  // area names compare without case
-  Text(123, {totalsToken, 2, 1}, "=SUM(Prices.$A$1:$A$2)");
+  Text(123, {totalsToken, 2, 1}, "=SUM(Prices.A1:A2)");
   Text(123, {reportToken, 1, 1}, "=Totals.A1+1");
   ASSERT_EQ(real(totalsToken, 1, 1), 20);
   ASSERT_EQ(real(totalsToken, 2, 1), 5);
@@ -775,15 +775,26 @@ TEST_F(SheetDispatchTest, FormulasOfOtherAreasFollowTheCellsTheyRead) {
   Run(63, totalsToken, 1, 2);
   put(1, 2, 6);
   EXPECT_EQ(real(totalsToken, 4, 1), 10);
-  const CXReferenceIndex* index = source->ReferringIndex(totals->Document());
-  ASSERT_NE(index, nullptr);
-  EXPECT_EQ(index->Cells().size(), 1u);
-  EXPECT_EQ(index->Cells()[0][0], 3);
+  // The listed entries of the sheet's formulas (made again as they move).
+  auto listed = [&] { return source->ReferringIndex(totals->Document()); };
+  ASSERT_NE(listed(), nullptr);
+  EXPECT_EQ(listed()->Cells().size(), 1u);
+  EXPECT_EQ(listed()->Cells()[0][0], 3);
+  // A moved formula still reads the same cells of the other sheet (its
+  // references are relative), and so does it after the undo.
+  CXDocument* sums = totals->Document();
+  sums->MoveCellBlock(CXRange{4, 1, 4, 1}, 4, 5);
+  put(1, 2, 7);
+  EXPECT_EQ(real(totalsToken, 4, 5), 11);
+  ASSERT_TRUE(sums->UndoStructure());
+  put(1, 2, 8);
+  EXPECT_EQ(real(totalsToken, 4, 1), 12);
+  EXPECT_EQ(listed()->Ranges().size(), 1u);
 
   // A value over the formula: its entry here goes.
   totals->Document()->CommitCellValue(3, 1, new CXValueCell(new VReal(0)));
-  EXPECT_TRUE(index->Cells().empty());
-  EXPECT_EQ(index->Ranges().size(), 1u);
+  EXPECT_TRUE(listed()->Cells().empty());
+  EXPECT_EQ(listed()->Ranges().size(), 1u);
 
   // The referring document closed: no entry of it is left to tell.
   ASSERT_TRUE(package_->DeleteOffscreenArea(totals));
