@@ -738,6 +738,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The document `referrer` goes (or drops all its formulas): its index here
   // goes with it.
   void DropReferrer(const CXSheetDocument* referrer);
+  // An area was named or renamed: this document's references into other
+  // sheets are made again against the areas' names now.
+  void LinkToNamedAreas();
   VValue* RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) override;
   void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
                    const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override;

@@ -138,6 +138,11 @@ void CXDocument::RelinkReferredDocuments() {
     return;
   // The formulas moved: their references into the other sheets are made
   // again from where they now stand.
+  LinkToNamedAreas();
+}
+
+void CXDocument::LinkToNamedAreas() {
+  if (!package_) return;
   LeaveReferredDocuments();
   ForEachCell(1, 1, kCXLastLine, kCXLastLine, [this](CXCell* cell, int32_t column, int32_t row) {
     if (cell->IsFormula()) {

@@ -853,6 +853,17 @@ TEST_F(SheetDispatchTest, LinkedValuesAndDeletedLinesReachEveryReferringSheet) {
     document->LinkedValueChanged(2, 2);
     EXPECT_EQ(real(otherToken, 1, 1), 15);
   }
+
+  // A formula that names an area before any area has that name follows its
+  // cells once one is given it.
+  CXPlugIn* later = package_->MakeOffscreenArea();
+  const auto laterToken = int32_t(package_->AreaToken(later));
+  Text(123, {otherToken, 1, 2}, "=Later.A1+1");
+  Text(7, {laterToken}, "Later");
+  later->Document()->CommitCellValue(1, 1, new CXValueCell(new VReal(4)));
+  EXPECT_EQ(real(otherToken, 1, 2), 5);
+  later->Document()->CommitCellValue(1, 1, new CXValueCell(new VReal(6)));
+  EXPECT_EQ(real(otherToken, 1, 2), 7);
 }
 
 // The lists of the array-linking commands: a table of 0 names an array
