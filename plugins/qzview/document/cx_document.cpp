@@ -53,6 +53,7 @@ CXDocument::~CXDocument() {
   }
   if (actionMethods_)
     for (int32_t i = 0; i < kCXActionCount; ++i) delete actionMethods_[size_t(i)];
+  LeaveReferredDocuments();
   if (package_) package_->RemoveDocument(this);
 }
 
@@ -65,6 +66,7 @@ void CXDocument::DisposeAllCells() {
     if (static_cast<CXCell*>(cell)->IsLinked()) linked.emplace_back(column, row);
   for (const auto& [c, r] : linked) static_cast<CXCell*>(GetCell(c, r))->DetachLinks(this);
   references_.Clear();
+  LeaveReferredDocuments();
 }
 
 void CXDocument::ReadDefaultFont() {

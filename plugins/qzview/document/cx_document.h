@@ -678,8 +678,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int32_t LastColumn() const override { return GetColumnCount(); }
   int32_t LastRow() const override { return GetRowCount(); }
   bool VisitRange(const CXRange&, const CXCellAttributes&, void*, void*) override { return false; }
-  uint16_t NextChangeStamp() override { return ++changeStamp_; }
-  void CellChanged(int32_t, int32_t, uint16_t) override { SetChanged(); }
+  // The evaluation pass number, one counter for the whole plug-in: a wave
+  // that crosses documents visits each formula once.
+  uint16_t NextChangeStamp() override;
+  // A linked cell's value changed: the formulas that depend on it are told
+  // in the stamp's pass.
+  void CellChanged(int32_t column, int32_t row, uint16_t stamp) override;
   void InvalidateCell(int32_t, int32_t) override { SetChanged(); }
   void AddLink(CXLinkedCell* cell) override;
   void RemoveLink(CXLinkedCell* cell) override;
@@ -709,6 +713,39 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
     return restrictions_.AllowsCommand(store_.restricted != 0, number);
   }
   CXRestrictions& Restrictions() { return restrictions_; }
+  // Checks the lists an array-linking command was given (see
+  // ValidateLinkLists) against the host's fields; on a fault the lists are
+  // emptied and the error is raised.
+  bool ValidateLinks(std::vector<int32_t>* tables, std::vector<int32_t>* fieldsOrKinds,
+                     std::vector<std::u16string>* variableNames);
+
+  // --- documents that refer to this one ---------------------------------------
+  // The sheet of the open area of that name (the area's own name), or null.
+  CXSheetDocument* FindAreaDocument(const VString* name) override;
+  CXReferenceIndex* ReferringReferences(CXSheetDocument* referrer) override;
+  // The referring documents (each with its index of the references).
+  size_t ReferringCount() const { return referring_.size(); }
+  const CXReferenceIndex* ReferringIndex(const CXSheetDocument* referrer) const;
+  // The own index and every referring one are told of the change.
+  bool TellDependants(int32_t column, int32_t row, int32_t firstDynamicRow, int32_t lastDynamicRow,
+                      uint16_t stamp) override;
+  // A new pass: the formulas here and in the referring documents that
+  // depend on (column, row) are told (the linked block's rows given).
+  bool LinkedValueChanged(int32_t column, int32_t row);
+  // Columns or rows gone (called before the grid removes them): a new pass
+  // tells every index, own and referring, of the formulas reading them.
+  void ColumnsDeleted(int32_t first, int32_t last);
+  void RowsDeleted(int32_t first, int32_t last);
+  // Another document's formula at (column, row): its references into this
+  // one are forgotten. This document's (or null): the own index forgets it
+  // and every other document forgets its references from there.
+  void ForgetCell(CXSheetDocument* document, int32_t column, int32_t row) override;
+  // The document `referrer` goes (or drops all its formulas): its index here
+  // goes with it.
+  void DropReferrer(const CXSheetDocument* referrer);
+  // An area was named or renamed: this document's references into other
+  // sheets are made again against the areas' names now.
+  void LinkToNamedAreas();
   VValue* RunHostMethod(const VString* name, VValue* const* arguments, int32_t count) override;
   void ForEachCell(int32_t left, int32_t top, int32_t right, int32_t bottom,
                    const std::function<bool(CXCell*, int32_t, int32_t)>& visit) override;
@@ -787,6 +824,19 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXReferenceIndex references_{this};
   CXReferenceLog referenceLog_;
   CXRestrictions restrictions_;
+  struct Referring {
+    CXSheetDocument* document;  // not owned; dropped when it goes
+    std::unique_ptr<CXReferenceIndex> references;
+  };
+  std::vector<Referring> referring_;
+  // The referring indexes told of one change; false when none was told.
+  template <typename F>
+  bool TellReferring(F tell);
+  // This document's formulas leave the other documents' referring indexes.
+  void LeaveReferredDocuments();
+  // After a structural change: when other documents hold references of this
+  // one's formulas, they are made again from the cells' new places.
+  void RelinkReferredDocuments();
   CXRangeAttributeMap ranges_;
   CXLineAttributeMap columnAttributes_;
   CXLineAttributeMap rowAttributes_;
@@ -801,7 +851,6 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   VStr<63> fontName_;
   int16_t fontSize_ = 9;
   int32_t lastError_ = 0;
-  uint16_t changeStamp_ = 0;
   uint8_t modified_ = 0;
   uint8_t changed_ = 0;
   uint8_t defaultsApplied_ = 0;

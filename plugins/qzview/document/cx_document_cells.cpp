@@ -235,7 +235,7 @@ void CXDocument::CommitCellValue(int32_t column, int32_t row, CXCell* cell) {
   // One wave per change: every formula that depends on the cell drops its
   // result once and is computed again when it is next read. With automatic
   // evaluation off the change waits for EvaluateAll.
-  if (store_.autoRecompute != 0) references_.CellChanged(column, row, 0, -1, NextChangeStamp());
+  if (store_.autoRecompute != 0) TellDependants(column, row, 0, -1, NextChangeStamp());
   else pendingChanges_.emplace_back(column, row);
   SetChanged();
   SetModified();

@@ -2,6 +2,8 @@
 // the document's own lists move here, the cells' part (references, the
 // index, the undo) is the sheet model's (CXSheetStructure).
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,7 @@
 void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
   EvaluateAll(false);
   CXSheetStructure::InsertLines(this, columns, first, count);
+  RelinkReferredDocuments();
 }
 
 void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
@@ -34,7 +37,10 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
   auto borders = std::make_shared<CXBorderMap>();
   borders->CopyFrom(store_.borders);
   const CXReferenceLog::Step* before = referenceLog_.LastStep();
+  if (columns) ColumnsDeleted(first, int32_t(std::min<int64_t>(last, INT32_MAX)));
+  else RowsDeleted(first, int32_t(std::min<int64_t>(last, INT32_MAX)));
   CXSheetStructure::DeleteLines(this, columns, first, count);
+  RelinkReferredDocuments();
   const CXReferenceLog::Step* step = referenceLog_.LastStep();
   if (step != before)
     referenceLog_.SetRestore(step, [this, kept, ranges, borders] {
@@ -107,6 +113,7 @@ void CXDocument::MoveRangeAttributes(const CXRange& block, int32_t column, int32
 void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row) {
   EvaluateAll(false);
   CXSheetStructure::MoveBlock(this, block, column, row);
+  RelinkReferredDocuments();
   SetChanged();
   SetModified();
 }
@@ -162,6 +169,7 @@ bool CXDocument::MoveBlockToCurrentCell() {
 
 bool CXDocument::UndoStructure() {
   if (!CXSheetStructure::UndoLast(this)) return false;
+  RelinkReferredDocuments();
   SetChanged();
   SetModified();
   return true;
@@ -223,7 +231,7 @@ void CXDocument::EvaluateAll(bool flush) {
   // Taken first: a change passed on may be kept again by nobody else.
   std::vector<std::pair<int32_t, int32_t>> pending;
   pending.swap(pendingChanges_);
-  for (const auto& [column, row] : pending) references_.CellChanged(column, row, 0, -1, NextChangeStamp());
+  for (const auto& [column, row] : pending) TellDependants(column, row, 0, -1, NextChangeStamp());
   SetChanged();
 }
 

@@ -228,3 +228,16 @@ bool CXReferenceIndex::NotifyAll(uint16_t stamp) {
   return Tell(told, stamp);
 }
 
+
+// --- the sheet's side ------------------------------------------------------------------
+
+bool CXSheetDocument::TellDependants(int32_t column, int32_t row, int32_t firstDynamicRow, int32_t lastDynamicRow,
+                                     uint16_t stamp) {
+  CXReferenceIndex* index = References();
+  return index && index->CellChanged(column, row, firstDynamicRow, lastDynamicRow, stamp);
+}
+
+void CXSheetDocument::ForgetCell(CXSheetDocument* document, int32_t column, int32_t row) {
+  if (document && document != this) return;
+  if (CXReferenceIndex* index = References()) index->RemoveAll(column, row);
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,3 +39,16 @@ class CXRestrictions {
   std::optional<std::vector<int32_t>> commands_;
   std::optional<std::vector<int32_t>> tables_;
 };
+
+// The lists an array-linking command passes, checked position by position
+// of the table list. A table number of 0: the entry is an array variable of
+// the value kind at the same position of the second list (kinds 0 to 4, 6,
+// 8 to 11 and 24), allowed only when variable names are given (else 9); any
+// other kind gives 74. Else the second list holds the table's field, whose
+// host type (-1 when there is no such field) must be one of 0 to 4, 6, 8,
+// 9, 11 and 24: a missing field gives 75, another type 78. A position the
+// second list does not reach reads as field or kind -1. Answers 0, or the
+// error code with all the lists given emptied.
+int32_t ValidateLinkLists(std::vector<int32_t>* tables, std::vector<int32_t>* fieldsOrKinds,
+                          std::vector<std::u16string>* variableNames,
+                          const std::function<int32_t(int32_t table, int32_t field)>& fieldType);

@@ -364,6 +364,36 @@ std::vector<int32_t> CXFormulaCell::ReferenceUnits() const {
   return units;
 }
 
+std::vector<int32_t> CXFormulaCell::AreaReferenceUnits() const {
+  std::vector<int32_t> units;
+  if (!code_) return units;
+  const int16_t* t = code_->Tokens();
+  for (int32_t at = 0; at < code_->TokenCount(); at += FormulaCode::TokenLength(t, at)) {
+    if (t[at] == kCXOpEnd) break;
+    if (t[at] != kCXOpAreaReference && t[at] != kCXOpAreaRange) continue;
+    const int32_t first = at + 1 + uint16_t(t[at + 1]) + 2;
+    units.push_back(first);
+    if (t[at] == kCXOpAreaRange) units.push_back(first + kCXReferenceUnits);
+  }
+  return units;
+}
+
+void CXFormulaCell::KeepAreaTargets(CXSheetDocument* document, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                                    int32_t newRow, bool log) {
+  if (!code_ || (oldColumn == newColumn && oldRow == newRow)) return;
+  auto relative = [](uint8_t kind) { return kind == kCXRefRelative || kind == kCXRefBracket; };
+  int16_t* t = code_->Tokens();
+  for (int32_t unit : AreaReferenceUnits()) {
+    CXCellReference r = ReadReference(t + unit);
+    const CXCellReference before = r;
+    if (relative(r.columnKind)) r.column = int32_t(int64_t(r.column) + oldColumn - newColumn);
+    if (relative(r.rowKind)) r.row = int32_t(int64_t(r.row) + oldRow - newRow);
+    if (r == before) continue;
+    WriteReference(r, t + unit);
+    if (log && document) document->ReferenceRewritten(newColumn, newRow, unit, before);
+  }
+}
+
 void CXFormulaCell::RecomputeDeletedFlags() {
   hasDeletedColumnRef_ = hasDeletedRowRef_ = 0;
   if (!code_) return;
@@ -384,12 +414,24 @@ void CXFormulaCell::Register(CXSheetDocument* document, int32_t column, int32_t 
     if (t[at] == kCXOpReference) index->AddReference(column, row, ReadReference(t + at + 1));
     else if (t[at] == kCXOpRange)
       index->AddRangeReference(column, row, ReadReference(t + at + 1), ReadReference(t + at + 1 + kCXReferenceUnits));
-    else if (t[at] == kCXOpEnd) break;
+    else if (t[at] == kCXOpAreaReference || t[at] == kCXOpAreaRange) {
+      // A reference into another area's sheet goes to that sheet's index of
+      // the documents that refer to it (when the area is open now).
+      const int32_t length = uint16_t(t[at + 1]);
+      VUniString name;
+      SetVString(&name, std::u16string(reinterpret_cast<const char16_t*>(t + at + 2), size_t(length)));
+      CXSheetDocument* other = document->FindAreaDocument(&name);
+      CXReferenceIndex* referring = other && other != document ? other->ReferringReferences(document) : nullptr;
+      if (!referring) continue;
+      const int16_t* first = t + at + 1 + length + 2;
+      if (t[at] == kCXOpAreaReference) referring->AddReference(column, row, ReadReference(first));
+      else referring->AddRangeReference(column, row, ReadReference(first), ReadReference(first + kCXReferenceUnits));
+    } else if (t[at] == kCXOpEnd) break;
   }
 }
 
 void CXFormulaCell::Unregister(CXSheetDocument* document, int32_t column, int32_t row) const {
-  if (CXReferenceIndex* index = document ? document->References() : nullptr) index->RemoveAll(column, row);
+  if (document) document->ForgetCell(nullptr, column, row);
 }
 
 void CXFormulaCell::ReferenceChanged(CXSheetDocument* document, int32_t column, int32_t row, uint16_t stamp) {
@@ -399,11 +441,9 @@ void CXFormulaCell::ReferenceChanged(CXSheetDocument* document, int32_t column, 
   if (!document) return;
   document->InvalidateCell(column, row);
   // The change goes on to the formulas that refer to this one.
-  if (CXReferenceIndex* index = document->References()) {
-    int32_t first = 0, last = 0;
-    DynamicRange(document, &first, &last);
-    index->CellChanged(column, row, first, last, stamp);
-  }
+  int32_t first = 0, last = 0;
+  DynamicRange(document, &first, &last);
+  document->TellDependants(column, row, first, last, stamp);
 }
 
 void CXFormulaCell::Inserted(CXSheetDocument* document, bool columns, int32_t column, int32_t row, int32_t first,
@@ -433,6 +473,7 @@ void CXFormulaCell::Inserted(CXSheetDocument* document, bool columns, int32_t co
     WriteReference(r, t + unit);
   }
   pendingChange_ = nullptr;
+  KeepAreaTargets(document, oldColumn, oldRow, column, row, false);
   RecomputeDeletedFlags();
   Invalidate();
   Register(document, column, row);
@@ -472,6 +513,7 @@ void CXFormulaCell::Deleted(CXSheetDocument* document, bool columns, int32_t col
     WriteReference(r, t + unit);
   }
   if (!record->parts.empty() && document && document->KeepsUndo()) document->KeepReferenceUndo(record.release());
+  KeepAreaTargets(document, oldColumn, oldRow, column, row, false);
   RecomputeDeletedFlags();
   Invalidate();
   Register(document, column, row);
@@ -514,14 +556,17 @@ void CXFormulaCell::BlockMoved(CXSheetDocument* document, int32_t oldColumn, int
     WriteReference(r, t + unit);
     if (document) document->ReferenceRewritten(newColumn, newRow, unit, before);
   }
+  KeepAreaTargets(document, oldColumn, oldRow, newColumn, newRow, true);
   Invalidate();
   Register(document, newColumn, newRow);
 }
 
 bool CXFormulaCell::RestoreReference(int32_t unit, const CXCellReference& reference) {
   if (!code_) return false;
-  const std::vector<int32_t> units = ReferenceUnits();
-  if (std::find(units.begin(), units.end(), unit) == units.end()) return false;
+  const std::vector<int32_t> units = ReferenceUnits(), area = AreaReferenceUnits();
+  if (std::find(units.begin(), units.end(), unit) == units.end() &&
+      std::find(area.begin(), area.end(), unit) == area.end())
+    return false;
   WriteReference(reference, code_->Tokens() + unit);
   RecomputeDeletedFlags();
   Invalidate();

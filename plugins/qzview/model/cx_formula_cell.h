@@ -117,6 +117,13 @@ class CXFormulaCell : public CXCell {
   // The reference records of the code (their token units), this sheet's
   // only: area-qualified references point into another sheet.
   std::vector<int32_t> ReferenceUnits() const;
+  // The units of the references into other areas' sheets.
+  std::vector<int32_t> AreaReferenceUnits() const;
+  // The formula moved in its own sheet: its relative references into other
+  // sheets are turned so they still reach the same cells (logged for the
+  // undo of a block move when `log`).
+  void KeepAreaTargets(CXSheetDocument* document, int32_t oldColumn, int32_t oldRow, int32_t newColumn,
+                       int32_t newRow, bool log);
   void RecomputeDeletedFlags();
   void Inserted(CXSheetDocument* document, bool columns, int32_t column, int32_t row, int32_t first, int32_t last);
   void Deleted(CXSheetDocument* document, bool columns, int32_t column, int32_t row, int32_t first, int32_t last);

@@ -92,6 +92,17 @@ class CXSheetDocument {
   virtual VValue* BoundValue(int32_t column, int32_t row) { return nullptr; }
   // The sheet of another area by its name, or null.
   virtual CXSheetDocument* FindAreaDocument(const VString* name) { return nullptr; }
+  // The index of the references that the formulas of `referrer` (another
+  // document) make to this one's cells, made on first need; null when this
+  // sheet keeps none.
+  virtual CXReferenceIndex* ReferringReferences(CXSheetDocument* referrer) { return nullptr; }
+  // The value at (column, row) changed: the formulas that depend on it, here
+  // and in the documents that refer to this one, are told; true when any was.
+  virtual bool TellDependants(int32_t column, int32_t row, int32_t firstDynamicRow, int32_t lastDynamicRow,
+                              uint16_t stamp);
+  // The formula at (column, row) of `document` (this one when null) is
+  // removed or replaced: its references are forgotten.
+  virtual void ForgetCell(CXSheetDocument* document, int32_t column, int32_t row);
   // The area's kind (1: its formulas are checked against permission lists).
   virtual int32_t AreaKind() const { return 0; }
   virtual bool AllowsVariable(const VString* name) const { return true; }

@@ -72,6 +72,8 @@ int32_t CXSetAreaName(CXPackage* package, const CXCommandArgs& args) {
   VStr<255> name;
   args.Text(1, &name);
   scope.Area()->SetName(&name);
+  // Formulas that name the area by its new name now follow its cells.
+  for (CXDocument* document : package->Documents()) document->LinkToNamedAreas();
   return 0;
 }
 

@@ -73,6 +73,8 @@ class CXPackage : public VPackage {
   bool DeleteOffscreenArea(CXPlugIn* area);
   void AddDocument(CXDocument* document);
   void RemoveDocument(CXDocument* document);
+  // Every open document of the plug-in.
+  const std::vector<CXDocument*>& Documents() const { return documents_; }
 
   // --- errors -----------------------------------------------------------------
   int32_t LastError() const { return lastError_; }

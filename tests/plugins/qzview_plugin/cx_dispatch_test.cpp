@@ -730,4 +730,189 @@ TEST_F(SheetDispatchTest, ControlCellsShowAndWriteTheirVariable) {
   EXPECT_EQ(otherWrites, 0);
 }
 
+// A formula of one area that reads another area's cells ("Prices.A1") is
+// listed with that sheet: a change there reaches it, also through a third
+// sheet that reads the formula; the entry follows the formula when it moves
+// and goes when the formula or its whole document goes.
+TEST_F(SheetDispatchTest, FormulasOfOtherAreasFollowTheCellsTheyRead) {
+  auto make = [&](const char* name) {
+    CXPlugIn* area = package_->MakeOffscreenArea();
+    const auto token = int32_t(package_->AreaToken(area));
+    if (name) Text(7, {token}, name);
+    return std::make_pair(area, token);
+  };
+  auto [prices, pricesToken] = make("Prices");
+  auto [totals, totalsToken] = make("Totals");
+  auto [report, reportToken] = make(nullptr);
+  CXDocument* source = prices->Document();
+  auto put = [&](int32_t column, int32_t row, double value) {
+    source->CommitCellValue(column, row, new CXValueCell(new VReal(value)));
+  };
+  auto real = [&](int32_t token, int32_t column, int32_t row) {
+    double value = -1;
+    void* block[] = {&token, &column, &row};
+    intptr_t result = reinterpret_cast<intptr_t>(&value);
+    package_->DoCommand(100, block, &result);
+    return value;
+  };
+  put(1, 1, 2);
+  put(1, 2, 3);
+  Text(123, {totalsToken, 1, 1}, "=prices.$A$1*10");  // area names compare without case
+  Text(123, {totalsToken, 2, 1}, "=SUM(Prices.A1:A2)");
+  Text(123, {reportToken, 1, 1}, "=Totals.A1+1");
+  ASSERT_EQ(real(totalsToken, 1, 1), 20);
+  ASSERT_EQ(real(totalsToken, 2, 1), 5);
+  ASSERT_EQ(real(reportToken, 1, 1), 21);
+  EXPECT_EQ(source->ReferringCount(), 1u);
+  EXPECT_EQ(totals->Document()->ReferringCount(), 1u);
+
+  put(1, 1, 4);
+  EXPECT_EQ(real(totalsToken, 1, 1), 40);
+  EXPECT_EQ(real(totalsToken, 2, 1), 7);
+  EXPECT_EQ(real(reportToken, 1, 1), 41);  // the change went on from sheet to sheet
+
+  // Columns inserted before the formulas: the listed entries move with them.
+  Run(63, totalsToken, 1, 2);
+  put(1, 2, 6);
+  EXPECT_EQ(real(totalsToken, 4, 1), 10);
+  // The listed entries of the sheet's formulas (made again as they move).
+  auto listed = [&] { return source->ReferringIndex(totals->Document()); };
+  ASSERT_NE(listed(), nullptr);
+  EXPECT_EQ(listed()->Cells().size(), 1u);
+  EXPECT_EQ(listed()->Cells()[0][0], 3);
+  // A moved formula still reads the same cells of the other sheet (its
+  // references are relative), and so does it after the undo.
+  CXDocument* sums = totals->Document();
+  sums->MoveCellBlock(CXRange{4, 1, 4, 1}, 4, 5);
+  put(1, 2, 7);
+  EXPECT_EQ(real(totalsToken, 4, 5), 11);
+  ASSERT_TRUE(sums->UndoStructure());
+  put(1, 2, 8);
+  EXPECT_EQ(real(totalsToken, 4, 1), 12);
+  EXPECT_EQ(listed()->Ranges().size(), 1u);
+
+  // A value over the formula: its entry here goes.
+  totals->Document()->CommitCellValue(3, 1, new CXValueCell(new VReal(0)));
+  EXPECT_TRUE(listed()->Cells().empty());
+  EXPECT_EQ(listed()->Ranges().size(), 1u);
+
+  // The referring document closed: no entry of it is left to tell.
+  ASSERT_TRUE(package_->DeleteOffscreenArea(totals));
+  EXPECT_EQ(source->ReferringCount(), 0u);
+  put(1, 1, 5);
+  EXPECT_EQ(real(pricesToken, 1, 1), 5);
+}
+
+// A linked value changed behind the cells' back reaches the formulas that
+// read it, here and in the other sheets, in one new pass; a value no
+// formula reads tells nobody. Deleted columns and rows tell the formulas
+// of both sheets that read them.
+TEST_F(SheetDispatchTest, LinkedValuesAndDeletedLinesReachEveryReferringSheet) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  CXPlugIn* other = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  const auto otherToken = int32_t(package_->AreaToken(other));
+  Text(7, {token}, "Rates");
+  CXDocument* document = area->Document();
+  auto real = [&](int32_t t, int32_t column, int32_t row) {
+    double value = -1;
+    void* block[] = {&t, &column, &row};
+    intptr_t result = reinterpret_cast<intptr_t>(&value);
+    package_->DoCommand(100, block, &result);
+    return value;
+  };
+  document->CommitCellValue(2, 2, new CXValueCell(new VReal(1)));
+  Text(123, {token, 1, 1}, "=B2*2");
+  Text(123, {otherToken, 1, 1}, "=Rates.B2*3");
+  ASSERT_EQ(real(token, 1, 1), 2);
+  ASSERT_EQ(real(otherToken, 1, 1), 3);
+  // The grid's cell replaced without a change notice, as a linked value is.
+  delete document->TakeCell(2, 2);
+  document->PlaceCell(2, 2, new CXValueCell(new VReal(5)));
+  EXPECT_EQ(real(token, 1, 1), 2);
+  EXPECT_EQ(real(otherToken, 1, 1), 3);
+  EXPECT_TRUE(document->LinkedValueChanged(2, 2));
+  EXPECT_EQ(real(token, 1, 1), 10);
+  EXPECT_EQ(real(otherToken, 1, 1), 15);
+  EXPECT_FALSE(document->LinkedValueChanged(3, 3));
+
+  const struct {
+    const char* what;
+    bool columns;
+  } deletions[] = {{"columns", true}, {"rows", false}};
+  for (const auto& d : deletions) {
+    SCOPED_TRACE(d.what);
+    delete document->TakeCell(2, 2);
+    document->PlaceCell(2, 2, new CXValueCell(new VReal(7)));
+    EXPECT_EQ(real(otherToken, 1, 1), 15);
+    if (d.columns) document->ColumnsDeleted(2, 2);
+    else document->RowsDeleted(2, 3);
+    EXPECT_EQ(real(otherToken, 1, 1), 21);  // told: computed again when read
+    delete document->TakeCell(2, 2);
+    document->PlaceCell(2, 2, new CXValueCell(new VReal(5)));
+    document->LinkedValueChanged(2, 2);
+    EXPECT_EQ(real(otherToken, 1, 1), 15);
+  }
+
+  // A formula that names an area before any area has that name follows its
+  // cells once one is given it.
+  CXPlugIn* later = package_->MakeOffscreenArea();
+  const auto laterToken = int32_t(package_->AreaToken(later));
+  Text(123, {otherToken, 1, 2}, "=Later.A1+1");
+  Text(7, {laterToken}, "Later");
+  later->Document()->CommitCellValue(1, 1, new CXValueCell(new VReal(4)));
+  EXPECT_EQ(real(otherToken, 1, 2), 5);
+  later->Document()->CommitCellValue(1, 1, new CXValueCell(new VReal(6)));
+  EXPECT_EQ(real(otherToken, 1, 2), 7);
+}
+
+// The lists of the array-linking commands: a table of 0 names an array
+// variable of a value kind (only with variable names), a table number a
+// field whose host type must be linkable; a fault empties the lists.
+TEST_F(SheetDispatchTest, LinkListsAreCheckedBeforeTheyAreUsed) {
+  int16_t fieldType = 0;
+  host_.Answer(EX_TABLE_COUNT, [](EntryParamBlock* b) { b->long1 = 3; });
+  host_.Answer(EX_FIELD_PROPERTIES, [&](EntryParamBlock* b) { b->long1 = fieldType; });
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  CXDocument* document = area->Document();
+  const struct {
+    const char* name;
+    int32_t table, second;
+    bool names;
+    int16_t fieldType;
+    int32_t code;
+  } cases[] = {
+      {"array of kind 0", 0, 0, true, 0, 0},      {"array of kind 24", 0, 24, true, 0, 0},
+      {"array of kind 10", 0, 10, true, 0, 0},    {"kind 5", 0, 5, true, 0, 74},
+      {"kind 7", 0, 7, true, 0, 74},              {"kind 25", 0, 25, true, 0, 74},
+      {"kind without names", 0, 2, false, 0, 9},  {"kind 5 without names", 0, 5, false, 0, 74},
+      {"text field", 1, 2, false, 0, 0},          {"field of type 24", 1, 2, false, 24, 0},
+      {"field of type 11", 1, 2, false, 11, 0},   {"missing field", 1, 9, false, -1, 75},
+      {"field of type 10", 1, 2, false, 10, 78},  {"picture field", 1, 2, false, 3, 0},
+      {"field of type 5", 1, 2, false, 5, 78},    {"blob field", 1, 2, false, 30, 78},
+  };
+  auto check = [&](std::vector<int32_t> tables, std::vector<int32_t> seconds, bool withNames) {
+    std::vector<std::u16string> names{u"aFirst", u"aSecond"};
+    int32_t code = 0;
+    try {
+      document->ValidateLinks(&tables, &seconds, withNames ? &names : nullptr);
+    } catch (const CXLanguageErrorKind& error) {
+      code = error.code;
+    }
+    const bool emptied = tables.empty() && seconds.empty() && (!withNames || names.empty());
+    EXPECT_EQ(emptied, code != 0);
+    return code;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fieldType = c.fieldType;
+    EXPECT_EQ(check({c.table}, {c.second}, c.names), c.code);
+  }
+  // Good entries before the one at fault; a position with no second entry.
+  fieldType = 2;
+  EXPECT_EQ(check({0, 1, 0}, {1, 4, 5}, true), 74);
+  EXPECT_EQ(check({1, 0}, {4}, true), 74);
+  EXPECT_EQ(check({1, 2}, {4, 4}, false), 0);
+}
+
 }  // namespace qzview_dispatch_test
