@@ -8,6 +8,7 @@
 #include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_handlers.h"
+#include "chart/engine/chart_hit_probe.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/qd/bit_copy.h"
 #include "platform/qd/offscreen_worlds.h"
@@ -90,61 +91,12 @@ void FrameCorners(ChartDocument* d, Handle object) {
   for (int32_t n = 1; n <= 4; ++n) DrawLineTo(p[n % 4].h, p[n % 4].v);
 }
 
-// A one-pixel probe at the point: drawing goes to a one-bit world there,
-// everything black and lines at least 3 pixels wide.
-class ObjectProbe {
- public:
-  ObjectProbe(ChartDocument* document, Point point) : document_(document), point_(point) {
-    GetCurrentWorld(&savedPort_, &savedDevice_);
-    const Rect bounds{point.v, point.h, int16_t(point.v + 1), int16_t(point.h + 16)};
-    if (NewOffscreenWorld(&world_, 1, &bounds, nullptr, nullptr, 0) != 0) world_ = nullptr;
-    if (world_ == nullptr) return;
-    SetCurrentWorld(world_, nullptr);
-    ChartDrawingState& s = DrawingStateOf(document_);
-    savedHit_ = s.hitTestDrawing;
-    savedThick_ = s.thickHitLines;
-    s.hitTestDrawing = 1;
-    s.thickHitLines = 1;
-  }
-  ~ObjectProbe() {
-    if (world_ == nullptr) return;
-    ChartDrawingState& s = DrawingStateOf(document_);
-    s.hitTestDrawing = savedHit_;
-    s.thickHitLines = savedThick_;
-    SetCurrentWorld(savedPort_, savedDevice_);
-    DisposeOffscreenWorld(world_);
-  }
-  ObjectProbe(const ObjectProbe&) = delete;
-  ObjectProbe& operator=(const ObjectProbe&) = delete;
-  bool ready() const { return world_ != nullptr; }
-  void Clear() {
-    if (world_ == nullptr) return;
-    const Rect all = OffscreenPixels(world_)->bounds;
-    EraseRectArea(&all);
-  }
-  bool Hit() const {
-    if (world_ == nullptr) return false;
-    uint8_t row[2] = {0, 0};
-    BitMap bits{reinterpret_cast<Ptr>(row), 2, OffscreenPixels(world_)->bounds};
-    CopyBitmapArea(OffscreenPixels(world_), &bits, &bits.bounds, &bits.bounds, 0, nullptr);
-    return (row[0] & 0x80) != 0;
-  }
-
- private:
-  ChartDocument* document_;
-  Point point_;
-  GrafPtr world_ = nullptr;
-  GrafPtr savedPort_ = nullptr;
-  DeviceHandle savedDevice_ = nullptr;
-  uint8_t savedHit_ = 0, savedThick_ = 0;
-};
-
 bool InPixelBounds(ChartDocument* d, Point point, Handle object) {
   const Rect r = ObjectBoxPixels(d, object);
   return point.v >= r.top && point.v < r.bottom && point.h >= r.left && point.h < r.right;
 }
 
-Handle FindIn(ChartDocument* d, ObjectProbe* probe, Point point, Handle list) {
+Handle FindIn(ChartDocument* d, ChartHitProbe* probe, Point point, Handle list) {
   for (int32_t n = ListCount(list); n >= 1; --n) {
     Handle object = ListEntry(list, n);
     if (object == nullptr || !IsObjectVisible(object) || !PointNearObject(d, point, kHitSlop, object)) continue;
@@ -300,7 +252,7 @@ bool PointNearObject(ChartDocument* document, Point point, int32_t slop, Handle 
 }
 
 Handle FindObjectAt(ChartDocument* document, Point point, Handle list) {
-  ObjectProbe probe(document, point);
+  ChartHitProbe probe(document, point);
   if (!probe.ready()) return nullptr;
   return FindIn(document, &probe, point, list);
 }

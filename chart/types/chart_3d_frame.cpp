@@ -345,37 +345,6 @@ void Place3DSeriesTitle(ChartDocument* document, Handle chart, const ChartView3D
 
 }  // namespace
 
-HitProbe3D::HitProbe3D(ChartDocument* document, Point point) : document_(document) {
-  GetCurrentWorld(&savedPort_, &savedDevice_);
-  const Rect bounds{point.v, point.h, int16_t(point.v + 1), int16_t(point.h + 16)};
-  if (NewOffscreenWorld(&world_, 1, &bounds, nullptr, nullptr, 0) != 0) world_ = nullptr;
-  if (world_ == nullptr) return;
-  SetCurrentWorld(world_, nullptr);
-  ChartDrawingState& s = DrawingStateOf(document_);
-  savedHit_ = s.hitTestDrawing;
-  savedThick_ = s.thickHitLines;
-  s.hitTestDrawing = 1;
-  s.thickHitLines = 1;
-}
-
-HitProbe3D::~HitProbe3D() {
-  if (world_ == nullptr) return;
-  ChartDrawingState& s = DrawingStateOf(document_);
-  s.hitTestDrawing = savedHit_;
-  s.thickHitLines = savedThick_;
-  SetCurrentWorld(savedPort_, savedDevice_);
-  DisposeOffscreenWorld(world_);
-}
-
-bool HitProbe3D::Hit() const {
-  if (world_ == nullptr) return false;
-  uint8_t row[2] = {0, 0};
-  BitMap bits{reinterpret_cast<Ptr>(row), 2, OffscreenPixels(world_)->bounds};
-  CopyBitmapArea(OffscreenPixels(world_), &bits, &bits.bounds, &bits.bounds, 0, nullptr);
-  // The row read as a signed 16-bit word: negative when its first pixel is set.
-  return int16_t(uint16_t(row[0] << 8 | row[1])) < 0;
-}
-
 bool Label3DShown(int32_t k, int32_t n, int32_t s) {
   return s <= 1 || ((k - 1) % s == 0 && n - k > s / 2) || k == n;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "chart/chart_document.h"
+#include "chart/engine/chart_hit_probe.h"
 #include "chart/types/chart_3d_view.h"
 #include "platform/base/types.h"
 
@@ -35,26 +36,8 @@ struct Hit3D {
 using Series3DRoutine = void (*)(ChartDocument* document, int16_t mode, Point point, int16_t* index, Hit3D* hit,
                                  Handle chart);
 
-// A one-row probe at a point: while it lives, drawing goes into a 16-pixel
-// off-screen row whose first pixel is the point, with everything black and
-// lines at least 3 pixels wide.
-class HitProbe3D {
- public:
-  HitProbe3D(ChartDocument* document, Point point);
-  ~HitProbe3D();
-  HitProbe3D(const HitProbe3D&) = delete;
-  HitProbe3D& operator=(const HitProbe3D&) = delete;
-  // Whether the pixel under the point was drawn.
-  bool Hit() const;
-  bool ready() const { return world_ != nullptr; }
-
- private:
-  ChartDocument* document_;
-  GrafPtr world_ = nullptr;
-  GrafPtr savedPort_ = nullptr;
-  void* savedDevice_ = nullptr;
-  uint8_t savedHit_ = 0, savedThick_ = 0;
-};
+// The probe of the frame's and the series' hit tests.
+using HitProbe3D = ChartHitProbe;
 
 void Draw3DChart(ChartDocument* document, Series3DRoutine series, Handle chart);
 void Wall3DCorners(int16_t wall, const ChartView3D& view, Point corners[4]);

@@ -13,11 +13,12 @@
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_layouts.h"
 #include "foundation/text/message_strings.h"
+#include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
-#include "platform/tbx/dialog_resources.h"
 
 using namespace chart_layout;
 
