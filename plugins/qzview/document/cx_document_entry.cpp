@@ -31,6 +31,11 @@ constexpr int32_t kEventDoubleClick = 4;
 constexpr int32_t kEventSelected = 5;
 constexpr int32_t kEventKey = 6;
 
+// The area event a click in the cells or a header strip sends.
+int32_t ClickEventKind(VMouseEvent& event) {
+  return event.IsCommandKey() ? kEventControlClick : event.IsMultiClick() ? kEventDoubleClick : kEventClick;
+}
+
 // Keys of the sheet besides the editor's.
 constexpr uint16_t kKeyPageUp = 140;
 constexpr uint16_t kKeyPageDown = 141;
@@ -556,9 +561,7 @@ void CXDocument::RowHeaderClicked(VGridAreaView* area, int32_t, int32_t row, VMo
 void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) {
   // 1. Clicks past the last column or row are no cell's.
   if (column < 1 || row < 1 || column > GetColumnCount() || row > GetRowCount()) return;
-  const int32_t kind = event.IsCommandKey() ? kEventControlClick
-                       : event.IsMultiClick() ? kEventDoubleClick
-                                              : kEventClick;
+  const int32_t kind = ClickEventKind(event);
   if (SendAreaEvent(kind, column, row, 0)) return;
   // The sheet takes the keys after a click in its cells.
   if (!cellEditor_ && GetFocus() != this) (void)RequestFocus();
@@ -636,9 +639,7 @@ void CXDocument::ColumnHeaderMouseDown(VGridAreaView* area, int32_t column, VMou
       },
       1, 0);
   if (resized || column < 1) return;
-  const int32_t kind = event.IsCommandKey() ? kEventControlClick
-                       : event.IsMultiClick() ? kEventDoubleClick
-                                              : kEventClick;
+  const int32_t kind = ClickEventKind(event);
   if (SendAreaEvent(kind, column, 0, 0)) return;
   lastClickColumn_ = column, lastClickRow_ = 0;
   const int16_t mode = GetSelectionMode();
@@ -665,9 +666,7 @@ void CXDocument::RowHeaderMouseDown(VGridAreaView* area, int32_t row, VMouseEven
       },
       0, 1);
   if (resized || row < 1) return;
-  const int32_t kind = event.IsCommandKey() ? kEventControlClick
-                       : event.IsMultiClick() ? kEventDoubleClick
-                                              : kEventClick;
+  const int32_t kind = ClickEventKind(event);
   if (SendAreaEvent(kind, 0, row, 0)) return;
   lastClickColumn_ = 0, lastClickRow_ = row;
   const int16_t mode = GetSelectionMode();
