@@ -794,10 +794,13 @@ int16_t SetElementPicture(ChartDocument* document, intptr_t*, void** p) {
   const int32_t id = Long(p, 3);
   const int16_t error = SetSeriesPicture(document, 0, kind, id, copy, chart);
   // The chart owns the copy only when the element now shows it.
+  // When the element cannot be read back, the copy may be the chart's:
+  // it is left to it rather than freed under it.
   Handle shown = nullptr;
-  GetSeriesPicture(document, kind, id, &shown, chart);
-  if (shown != copy) DisposeChartHandle(copy);
+  const int16_t readBack = GetSeriesPicture(document, kind, id, &shown, chart);
+  if (readBack == 0 && shown != copy) DisposeChartHandle(copy);
   if (error != 0) return error;
+  if (readBack != 0) return readBack;
   if (shown == copy) MarkStyleChanged(document, object, chart);
   return 0;
 }
@@ -819,7 +822,7 @@ int16_t GetOptionsCommand(ChartDocument* document, intptr_t*, void** p) {
     TaggedValue element{};
     element.tag = kTagInteger;
     SetValueInteger(&element, S16(Bytes(options), 2 * i));
-    SetArrayElement(array, i, -1, &element);
+    error = SetArrayElement(array, i, -1, &element);
   }
   if (options != nullptr) DisposeChartHandle(options);
   return error;

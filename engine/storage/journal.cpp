@@ -470,19 +470,21 @@ OSErr Scan(std::map<PageAddress, PageReplay>* pages, WindowReader* window, Recov
   return 0;
 }
 
-// Whether the image each page's replay starts from passes its own check.
-bool ImagesSound(const std::map<PageAddress, PageReplay>& pages, const WindowReader& reader, uint64_t identity) {
+// Whether the image each page's replay starts from passes its own check;
+// a read the disk refuses is its error, not an unsound image.
+OSErr ImagesSound(const std::map<PageAddress, PageReplay>& pages, const WindowReader& reader, uint64_t identity,
+                  bool* sound) {
+  *sound = true;
   std::vector<uint8_t> image(kPageSize);
   for (const auto& [address, r] : pages) {
     if (r.imageAt < 0) continue;
-    const uint8_t* bytes = reader.Held(r.imageAt, kPageSize);
-    if (!bytes) {
-      if (ReadAt(r.imageAt, image.data(), kPageSize)) return false;
-      bytes = image.data();
+    if (const OSErr e = ReplayRead(reader, r.imageAt, image.data(), kPageSize)) return e;
+    if (CheckPage(image.data(), kPageAny, address, uint32_t(identity))) {
+      *sound = false;
+      return 0;
     }
-    if (CheckPage(bytes, kPageAny, address, uint32_t(identity))) return false;
   }
-  return true;
+  return 0;
 }
 
 // The recovery report, in the event log at every open that replayed,
@@ -537,7 +539,9 @@ OSErr RecoverJournal(const FileSpec* journal, uint64_t identity, bool repair, Re
   WindowReader reader;
   ScanEnd scanEnd;
   err = Scan(&pages, &reader, report, &scanEnd, false);
-  if (!err && !report->damaged && !ImagesSound(pages, reader, identity)) {
+  bool sound = true;
+  if (!err && !report->damaged) err = ImagesSound(pages, reader, identity, &sound);
+  if (!err && !sound) {
     // An image appended damaged (its frame's checksum covers it as it was):
     // the frames stop holding there, as a scan checking every image finds.
     pages.clear();

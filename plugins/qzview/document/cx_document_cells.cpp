@@ -4,6 +4,7 @@
 // fields.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -449,7 +450,8 @@ void CXDocument::EndCellEditing() {
   VView* editor = cellEditor_;
   if (!editor) return;
   auto* data = dynamic_cast<CXEditorData*>(editor);
-  VValue* value = data ? data->Take() : nullptr;
+  // Held until the cell takes it: a refused cell frees it.
+  std::unique_ptr<VValue> value(data ? data->Take() : nullptr);
   delete editor;
   if (!value) return;
   int32_t column = 0, row = 0;
@@ -457,7 +459,7 @@ void CXDocument::EndCellEditing() {
   try {
     CheckWritableCell(column, row);
     CXCell* cell = nullptr;
-    MakeCellFromValue(column, row, value, &cell, false);
+    MakeCellFromValue(column, row, value.release(), &cell, false);
     CommitCellValue(column, row, cell);
   } catch (const CXLanguageErrorKind&) {
     // The error is kept as the document's last; the click goes on.

@@ -547,7 +547,7 @@ bool QZWriteDocument::LocatePoint(int32_t x, int32_t y, int32_t pageLeft, bool e
   const int32_t py = y - 4 - page * (paperH + 4);
   place->page = page;
   const int32_t textLeft = pageLeft + params_.GetTextLeft(page);
-  const auto inArea = [&](int32_t top, int32_t bottom, bool header) {
+  const auto inArea = [&](int32_t top, bool header) {
     QZWriteEngine* engine = nullptr;
     QZWriteLines* lines = nullptr;
     if (header) GetHeaderText(page, &engine, &lines);
@@ -560,7 +560,6 @@ bool QZWriteDocument::LocatePoint(int32_t x, int32_t y, int32_t pageLeft, bool e
       bytes += r[line].Size;
       ++line;
     }
-    (void)bottom;
     place->engine = engine;
     place->lines = lines;
     place->line = line;
@@ -573,10 +572,10 @@ bool QZWriteDocument::LocatePoint(int32_t x, int32_t y, int32_t pageLeft, bool e
     return true;
   };
   if (params_.IsHeaderShown(page) && py >= params_.GetHeaderTop(page) && py < params_.GetHeaderBottom(page))
-    return inArea(params_.GetHeaderTop(page), params_.GetHeaderBottom(page), true);
+    return inArea(params_.GetHeaderTop(page), true);
   if (params_.IsFooterShown(page) && py >= paperH - params_.GetFooterTop(page) &&
       py < paperH - params_.GetFooterBottom(page))
-    return inArea(paperH - params_.GetFooterTop(page), paperH - params_.GetFooterBottom(page), false);
+    return inArea(paperH - params_.GetFooterTop(page), false);
   // The body: the column under x, then its line.
   const int32_t columns = std::max(layout_.ColumnCount(), int32_t(1));
   int32_t column = 0;

@@ -1127,8 +1127,10 @@ namespace {
 constexpr int16_t kNoSinglePicture = 1034;
 constexpr int16_t kPictureSizeChange = 11;
 
-VPicture* DecodePictureStream(const uint8_t* bytes, int32_t size, uint8_t order) {
-  if (size <= 0 || (order != kOrderBig && order != kOrderLittle)) return nullptr;
+}  // namespace
+
+VPicture* QZWriteDecodePicture(const uint8_t* bytes, int32_t size, uint8_t order) {
+  if (bytes == nullptr || size <= 0 || (order != kOrderBig && order != kOrderLittle)) return nullptr;
   VValue* value = nullptr;
   VBlockStream reader(bytes, size);
   if (reader.OpenForRead() == 0) {
@@ -1143,7 +1145,27 @@ VPicture* DecodePictureStream(const uint8_t* bytes, int32_t size, uint8_t order)
   return static_cast<VPicture*>(value);
 }
 
-}  // namespace
+Handle QZWriteEncodePicture(VPicture* picture, uint8_t* order) {
+  if (picture == nullptr || gMemoryMgr == nullptr) return nullptr;
+  Handle body = nullptr;
+  bool written = false;
+  {
+    VHandleStream stream(&body);
+    if (stream.OpenForWrite() == 0) {
+      int16_t source = 0, target = 0;
+      stream.GetByteOrders(&source, &target);
+      *order = uint8_t(target);
+      stream.WriteObject(picture, true);
+      written = stream.GetError() == 0;
+      if (stream.CloseWrite(true) != 0) written = false;
+    }
+  }
+  if (!written && body != nullptr) {
+    gMemoryMgr->DisposeHandle(body);
+    body = nullptr;
+  }
+  return body;
+}
 
 VPicture* QZWriteEngine::GetInlinePicture(int32_t offset, int32_t* width, int32_t* height, int16_t* drawMode) {
   *width = *height = 0;
@@ -1163,7 +1185,7 @@ VPicture* QZWriteEngine::GetInlinePicture(int32_t offset, int32_t* width, int32_
     gMemoryMgr->UnlockHandle(text_);
   }
   if (VPictureHolder* held = GetPictureHolder(offset)) return held->GetPicture();
-  VPicture* picture = DecodePictureStream(stream.data(), int32_t(stream.size()), order);
+  VPicture* picture = QZWriteDecodePicture(stream.data(), int32_t(stream.size()), order);
   if (picture == nullptr) return nullptr;
   if (HoldPicture(offset, std::make_unique<VPictureHolder>(picture)) == 0) return nullptr;
   return picture;
@@ -1232,7 +1254,7 @@ VPicture* QZWriteEngine::GetSinglePicture() const {
   if (at < 0) return nullptr;
   const Item item = ItemAt(at);
   const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
-  VPicture* picture = DecodePictureStream(text + at + 12 + kPictureRecord, item.value - kPictureRecord,
+  VPicture* picture = QZWriteDecodePicture(text + at + 12 + kPictureRecord, item.value - kPictureRecord,
                                           text[at + 12 + kPictureOrder]);
   gMemoryMgr->UnlockHandle(text_);
   return picture;
@@ -1242,23 +1264,9 @@ bool MakeInlinePictureRecord(VPicture* picture, Handle* record, int32_t width, i
                              int16_t option) {
   *record = nullptr;
   if (picture == nullptr || gMemoryMgr == nullptr) return false;
-  Handle body = nullptr;
-  bool written = false;
-  int16_t order = 0;
-  {
-    VHandleStream stream(&body);
-    if (stream.OpenForWrite() == 0) {
-      int16_t source = 0;
-      stream.GetByteOrders(&source, &order);
-      stream.WriteObject(picture, true);
-      written = stream.GetError() == 0;
-      if (stream.CloseWrite(true) != 0) written = false;
-    }
-  }
-  if (!written || body == nullptr) {
-    if (body != nullptr) gMemoryMgr->DisposeHandle(body);
-    return false;
-  }
+  uint8_t order = 0;
+  Handle body = QZWriteEncodePicture(picture, &order);
+  if (body == nullptr) return false;
   const int32_t streamSize = gMemoryMgr->GetHandleSize(body);
   const int32_t dataSize = kPictureRecord + streamSize;
   Handle made = gMemoryMgr->NewHandle(12 + dataSize, 0);
@@ -1280,7 +1288,7 @@ bool MakeInlinePictureRecord(VPicture* picture, Handle* record, int32_t width, i
   std::memcpy(d + 4, &shownHeight, 4);
   std::memcpy(d + 8, &ownWidth, 4);
   std::memcpy(d + 12, &ownHeight, 4);
-  d[kPictureOrder] = uint8_t(order);
+  d[kPictureOrder] = order;
   d[kPictureOption] = option != -1 && option != 0 ? 1 : 0;
   std::memcpy(d + kPictureMode, &mode, 2);
   std::memcpy(d + kPictureRecord, gMemoryMgr->LockHandle(body), size_t(streamSize));

@@ -327,6 +327,13 @@ class QZWriteEngine : public VObject {
   std::vector<std::unique_ptr<VPictureHolder>> pictures_;
 };
 
+// A picture as a tagged value in a new handle in the machine's order,
+// given back in *order; null when it cannot be written. The reverse: a
+// new picture from a tagged value in that order, null for anything else.
+// The caller owns what either makes.
+Handle QZWriteEncodePicture(VPicture* picture, uint8_t* order);
+VPicture* QZWriteDecodePicture(const uint8_t* bytes, int32_t size, uint8_t order);
+
 // A whole picture object (kind 16001) in a new handle: the 12-byte head,
 // the 24-byte descriptor (a displayed size of -1 takes the picture's own,
 // drawing mode -1 gives 5, the option flag set when given and not -1) and

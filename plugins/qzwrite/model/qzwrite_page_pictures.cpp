@@ -1,6 +1,7 @@
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/framework.h"
 #include "framework/plugin/vpicture_holder.h"
@@ -8,6 +9,7 @@
 #include "framework/views/geometry/vshape.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
 
 namespace {
 
@@ -37,12 +39,10 @@ void QZWritePicturesInPage::Append(const QZWritePagePicture& entry) {
   holders_.emplace_back();
 }
 
-int16_t QZWritePicturesInPage::Append(QZWriteChunkStore* collection, const QZWritePagePicture& entry,
-                                      std::unique_ptr<VPictureHolder> holder) {
+int16_t QZWritePicturesInPage::Append(const QZWritePagePicture& entry, std::unique_ptr<VPictureHolder> holder) {
   if (entry.dataId == 0xFFFF) return kQZWritePictureNotAdded;
   entries_.push_back(entry);
   holders_.push_back(std::move(holder));
-  (void)collection;
   return 0;
 }
 
@@ -56,27 +56,16 @@ void QZWritePicturesInPage::GetSelectedOwnSize(int32_t* width, int32_t* height) 
 bool QZWritePicturesInPage::StorePicture(QZWriteChunkStore* collection, VPicture* picture,
                                          QZWritePagePicture* entry) {
   if (collection == nullptr || picture == nullptr || gMemoryMgr == nullptr) return false;
-  Handle handle = nullptr;
-  bool written = false;
-  {
-    VHandleStream stream(&handle);
-    if (stream.OpenForWrite() == 0) {
-      int16_t source = 0, target = 0;
-      stream.GetByteOrders(&source, &target);
-      stream.PutByte(uint8_t(target));
-      stream.WriteObject(picture, true);
-      written = stream.GetError() == 0;
-      if (stream.CloseWrite(true) != 0) written = false;
-    }
-  }
+  uint8_t order = 0;
+  Handle handle = QZWriteEncodePicture(picture, &order);
   if (handle == nullptr) return false;
-  int16_t id = -1;
-  if (written) {
-    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
-    id = collection->AddChunk(kPictureChunk, bytes, gMemoryMgr->GetHandleSize(handle));
-    gMemoryMgr->UnlockHandle(handle);
-  }
+  // The chunk: the byte order, then the picture.
+  std::vector<uint8_t> bytes(1, order);
+  const auto* body = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
+  bytes.insert(bytes.end(), body, body + gMemoryMgr->GetHandleSize(handle));
+  gMemoryMgr->UnlockHandle(handle);
   gMemoryMgr->DisposeHandle(handle);
+  const int16_t id = collection->AddChunk(kPictureChunk, bytes.data(), int32_t(bytes.size()));
   if (id < 0) return false;
   entry->dataId = uint16_t(id);
   return true;
@@ -90,7 +79,7 @@ int16_t QZWritePicturesInPage::AddPicture(QZWriteChunkStore* collection, VPictur
   if (!StorePicture(collection, picture, &e)) return kQZWritePictureNotAdded;
   e.ownWidth = e.width = holder->GetWidth();
   e.ownHeight = e.height = holder->GetHeight();
-  const int16_t err = Append(collection, e, std::move(holder));
+  const int16_t err = Append(e, std::move(holder));
   if (err != 0) collection->RemoveChunk(kPictureChunk, int16_t(e.dataId));
   return err;
 }
@@ -110,24 +99,12 @@ VPicture* QZWritePicturesInPage::GetPicture(QZWriteChunkStore* collection, const
   if (collection == nullptr || entry.isExpression || entry.dataId == 0xFFFF || gMemoryMgr == nullptr) return nullptr;
   Handle handle = collection->GetChunk(kPictureChunk, int16_t(entry.dataId));
   if (handle == nullptr) return nullptr;
-  VValue* value = nullptr;
-  {
-    VHandleStream stream(&handle);
-    if (stream.OpenForRead() == 0) {
-      const uint8_t order = stream.ReadByte();
-      if (stream.GetError() == 0 && (order == kOrderBig || order == kOrderLittle)) {
-        stream.SetByteOrder(order, kKeepOrder);
-        value = stream.ReadNewValue();
-      }
-      (void)stream.CloseRead();
-    }
-  }
+  const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
+  const int32_t size = gMemoryMgr->GetHandleSize(handle);
+  VPicture* picture = size > 1 ? QZWriteDecodePicture(bytes + 1, size - 1, bytes[0]) : nullptr;
+  gMemoryMgr->UnlockHandle(handle);
   gMemoryMgr->DisposeHandle(handle);
-  if (value != nullptr && value->GetValueKind() != kValueKindPicture) {
-    delete value;
-    value = nullptr;
-  }
-  return static_cast<VPicture*>(value);
+  return picture;
 }
 
 VPicture* QZWritePicturesInPage::GetSelectedPicture(QZWriteChunkStore* collection) const {
@@ -316,6 +293,9 @@ bool QZWritePicturesInPage::ReadChunk(QZWriteChunkStore* collection, int32_t res
   gMemoryMgr->DisposeHandle(handle);
   if (!accepted) return false;
   entries_ = std::move(read);
+  // Pictures decoded for the old list belong to none of the new entries.
+  holders_.clear();
+  holders_.resize(entries_.size());
   selected_ = -1;
   return true;
 }

@@ -48,10 +48,9 @@ class QZWritePicturesInPage : public VObject {
   // The entry appended as it is (its data already stored).
   void Append(const QZWritePagePicture& entry);
   // The entry appended with its decoded picture (null: decoded on first
-  // use); an entry without data (0xFFFF) gives 1041, its data chunk, if
-  // any, removed and the holder freed.
-  int16_t Append(QZWriteChunkStore* collection, const QZWritePagePicture& entry,
-                 std::unique_ptr<VPictureHolder> holder);
+  // use); an entry without data (0xFFFF) gives 1041 and the holder is
+  // freed.
+  int16_t Append(const QZWritePagePicture& entry, std::unique_ptr<VPictureHolder> holder);
 
   void ClearSelection() { selected_ = -1; }
   bool HasSelection() const { return selected_ >= 0; }

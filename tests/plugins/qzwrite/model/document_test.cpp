@@ -745,7 +745,7 @@ TEST_F(QZWriteDocumentTest, PagePicturesAreStoredFoundAndBoundedByThePage) {
   odd.dataId = uint16_t(chunks.AddChunk(QZWriteTag("PICT"), notAPicture, int32_t(sizeof notAPicture)));
   EXPECT_EQ(QZWritePicturesInPage::GetPicture(&chunks, odd), nullptr);
   QZWritePagePicture none;
-  EXPECT_EQ(list.Append(&chunks, none, nullptr), kQZWritePictureNotAdded);
+  EXPECT_EQ(list.Append(none, nullptr), kQZWritePictureNotAdded);
   EXPECT_EQ(list.GetCount(), 1);
 }
 
