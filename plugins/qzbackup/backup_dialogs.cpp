@@ -121,52 +121,8 @@ class ScheduleDialog {
       Str255 text;
       Text(item, text);
       const int16_t baseline = int16_t(box.bottom - info.descent - 2);
-      switch (type & 0x7F) {
-        case kButtonItem: {
-          OutlineRoundRect(&box, 10, 10);
-          const int16_t width = MeasureTextRun(text + 1, 0, text[0]);
-          MovePenTo(int16_t((box.left + box.right - width) / 2), baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          if (item == kScheduleOkItem) {  // the default button's outline
-            Rect frame{int16_t(box.top - 4), int16_t(box.left - 4), int16_t(box.bottom + 4), int16_t(box.right + 4)};
-            SetPenSize(3, 3);
-            OutlineRoundRect(&frame, 16, 16);
-            SetPenSize(1, 1);
-          }
-          break;
-        }
-        case kCheckBoxItem: {
-          const int16_t top = int16_t((box.top + box.bottom - kBoxSide) / 2);
-          const Rect square{top, box.left, int16_t(top + kBoxSide), int16_t(box.left + kBoxSide)};
-          OutlineRect(&square);
-          if (Checked(item)) {
-            MovePenTo(square.left, square.top);
-            DrawLineTo(int16_t(square.right - 1), int16_t(square.bottom - 1));
-            MovePenTo(int16_t(square.right - 1), square.top);
-            DrawLineTo(square.left, int16_t(square.bottom - 1));
-          }
-          MovePenTo(int16_t(box.left + kBoxSide + 6), baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          break;
-        }
-        case kStaticTextItem:
-          MovePenTo(box.left, baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          break;
-        case kEditTextItem: {
-          const Rect frame{int16_t(box.top - 3), int16_t(box.left - 3), int16_t(box.bottom + 3), int16_t(box.right + 3)};
-          OutlineRect(&frame);
-          MovePenTo(box.left, baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          if (item == focus_) {  // the caret after the text
-            const int16_t at = int16_t(box.left + MeasureTextRun(text + 1, 0, text[0]) + 1);
-            MovePenTo(at, int16_t(box.top + 1));
-            DrawLineTo(at, int16_t(box.bottom - 2));
-          }
-          break;
-        }
-        default: break;
-      }
+      DrawBackupDialogItem(type, box, text, baseline, item == kScheduleOkItem,
+                           Checked(item), item == focus_);
     }
   }
 
@@ -432,6 +388,56 @@ Rect CentreDialogRect(const Rect& rect, int32_t screenWidth, int32_t screenHeigh
   const int32_t left = (screenWidth - width) / 2;
   const int32_t top = (screenHeight - height - kTopBand) / 3 + kTopBand;
   return Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
+}
+
+void DrawBackupDialogItem(int16_t type, const Rect& box, ConstStringPtr text, int16_t baseline, bool isDefault,
+                          bool checked, bool caret) {
+  switch (type & 0x7F) {
+    case kButtonItem: {
+      OutlineRoundRect(&box, 10, 10);
+      const int16_t width = MeasureTextRun(text + 1, 0, text[0]);
+      MovePenTo(int16_t((box.left + box.right - width) / 2), baseline);
+      DrawTextRun(text + 1, 0, text[0]);
+      if (isDefault) {
+        const Rect frame{int16_t(box.top - 4), int16_t(box.left - 4), int16_t(box.bottom + 4), int16_t(box.right + 4)};
+        SetPenSize(3, 3);
+        OutlineRoundRect(&frame, 16, 16);
+        SetPenSize(1, 1);
+      }
+      break;
+    }
+    case kCheckBoxItem: {
+      const int16_t top = int16_t((box.top + box.bottom - kBoxSide) / 2);
+      const Rect square{top, box.left, int16_t(top + kBoxSide), int16_t(box.left + kBoxSide)};
+      OutlineRect(&square);
+      if (checked) {
+        MovePenTo(square.left, square.top);
+        DrawLineTo(int16_t(square.right - 1), int16_t(square.bottom - 1));
+        MovePenTo(int16_t(square.right - 1), square.top);
+        DrawLineTo(square.left, int16_t(square.bottom - 1));
+      }
+      MovePenTo(int16_t(box.left + kBoxSide + 6), baseline);
+      DrawTextRun(text + 1, 0, text[0]);
+      break;
+    }
+    case kStaticTextItem:
+      MovePenTo(box.left, baseline);
+      DrawTextRun(text + 1, 0, text[0]);
+      break;
+    case kEditTextItem: {
+      const Rect frame{int16_t(box.top - 3), int16_t(box.left - 3), int16_t(box.bottom + 3), int16_t(box.right + 3)};
+      OutlineRect(&frame);
+      MovePenTo(box.left, baseline);
+      DrawTextRun(text + 1, 0, text[0]);
+      if (caret) {  // the caret after the text
+        const int16_t at = int16_t(box.left + MeasureTextRun(text + 1, 0, text[0]) + 1);
+        MovePenTo(at, int16_t(box.top + 1));
+        DrawLineTo(at, int16_t(box.bottom - 2));
+      }
+      break;
+    }
+    default: break;
+  }
 }
 
 }  // namespace qzbackup

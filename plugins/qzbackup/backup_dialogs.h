@@ -59,6 +59,14 @@ bool TrackScheduleButton(const Rect& rect, uint32_t base, uint32_t* seconds, int
 // was chosen; false also when the dialog cannot be made.
 bool RunScheduleDialog(uint32_t base, uint32_t* seconds, int16_t* flagA, int16_t* flagB);
 
+// Draws one item of the plug-in's dialogs in the current port: a button
+// (rounded, its text centred; the default one outlined again 4 pixels out),
+// a check box (12-pixel square, crossed when `checked`), a static text or an
+// edit field (framed 3 pixels out; with `caret`, a caret after its text).
+// `type` is the item's DITL type; other types draw nothing.
+void DrawBackupDialogItem(int16_t type, const Rect& box, ConstStringPtr text, int16_t baseline, bool isDefault,
+                          bool checked, bool caret);
+
 // An alert of the plug-in's file ('ALRT' and its 'DITL') with "^0" to "^2"
 // of its texts standing for t0 to t2, until its button (item 1, Return,
 // Enter or Escape); the host's quit event or, without a display, a long

@@ -38,7 +38,6 @@ constexpr int16_t kOkItem = 1, kCancelItem = 2;
 constexpr int16_t kCheckBoxItem = 5;
 constexpr uint8_t kItemDisabledBit = 128;
 constexpr uint8_t kEnterKey = 3, kBackspaceKey = 8, kReturnKey = 13, kEscapeKey = 27;
-constexpr int16_t kBoxSide = 12;
 constexpr uint8_t kLongestEntry = 8;
 constexpr int32_t kUnseenIdleRounds = 300;
 constexpr int32_t kWaitTicks = 2;
@@ -97,48 +96,7 @@ class ItemDialog {
       Str255 text;
       Text(item, text);
       const int16_t baseline = int16_t(box.bottom - info.descent - 2);
-      switch (type & 0x7F) {
-        case kButtonItem: {
-          OutlineRoundRect(&box, 10, 10);
-          const int16_t width = MeasureTextRun(text + 1, 0, text[0]);
-          MovePenTo(int16_t((box.left + box.right - width) / 2), baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          if (item == kOkItem) {
-            const Rect frame{int16_t(box.top - 4), int16_t(box.left - 4), int16_t(box.bottom + 4),
-                             int16_t(box.right + 4)};
-            SetPenSize(3, 3);
-            OutlineRoundRect(&frame, 16, 16);
-            SetPenSize(1, 1);
-          }
-          break;
-        }
-        case kCheckBoxItem: {
-          const int16_t top = int16_t((box.top + box.bottom - kBoxSide) / 2);
-          const Rect square{top, box.left, int16_t(top + kBoxSide), int16_t(box.left + kBoxSide)};
-          OutlineRect(&square);
-          if (Checked(item)) {
-            MovePenTo(square.left, square.top);
-            DrawLineTo(int16_t(square.right - 1), int16_t(square.bottom - 1));
-            MovePenTo(int16_t(square.right - 1), square.top);
-            DrawLineTo(square.left, int16_t(square.bottom - 1));
-          }
-          MovePenTo(int16_t(box.left + kBoxSide + 6), baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          break;
-        }
-        case kStaticTextItem:
-          MovePenTo(box.left, baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          break;
-        case kEditTextItem: {
-          const Rect frame{int16_t(box.top - 3), int16_t(box.left - 3), int16_t(box.bottom + 3), int16_t(box.right + 3)};
-          OutlineRect(&frame);
-          MovePenTo(box.left, baseline);
-          DrawTextRun(text + 1, 0, text[0]);
-          break;
-        }
-        default: break;
-      }
+      DrawBackupDialogItem(type, box, text, baseline, item == kOkItem, Checked(item), false);
     }
     if (extraDraw) extraDraw();
   }
