@@ -689,6 +689,38 @@ int16_t VolumeAtPoint(const BackupRun& run, Point local) {
   return Inside(VolumeIconRect(run, index), local) ? index : -1;
 }
 
+// A volume's or server's name under its icon: centred in a box of its own
+// when it is narrower than 80 pixels, else fitted into 78 pixels below the
+// icon; the box inverted for the chosen one.
+static void DrawBackupIconLabel(const Rect& icon, const std::string& label, bool chosen) {
+  const int16_t w = Width(label);
+  Rect box{};
+  if (w < 80) {
+    box = Rect{int16_t(icon.bottom + 1), int16_t(icon.left + 15 - w / 2), int16_t(icon.bottom + 13), 0};
+    box.right = int16_t(box.left + w + 2);
+    EraseRectArea(&box);
+    MovePenTo(int16_t(icon.left + 16 - w / 2), int16_t(icon.bottom + 11));
+    DrawString(label);
+  } else {
+    box = Rect{int16_t(icon.bottom + 2), int16_t(icon.left - 23), int16_t(icon.bottom + 14), int16_t(icon.left + 55)};
+    DrawTextFitted(box, label);
+  }
+  if (chosen) InvertRectArea(&box);
+}
+
+// The strip's two arrows, each erased and drawn only when it can scroll.
+static void DrawBackupStripArrows(const BackupRun& run, bool back, bool forward) {
+  Rect arrow{};
+  if (ItemTextOrigin(run, kBackArrowItem, &arrow)) {
+    EraseRectArea(&arrow);
+    if (back) DrawPictureAt(10802, arrow);
+  }
+  if (ItemTextOrigin(run, kForwardArrowItem, &arrow)) {
+    EraseRectArea(&arrow);
+    if (forward) DrawPictureAt(10803, arrow);
+  }
+}
+
 void DrawVolume(BackupRun* run, int16_t index) {
   BackupWindowState* s = StateOf(*run);
   VolumeTable* t = Volumes(run);
@@ -703,19 +735,7 @@ void DrawVolume(BackupRun* run, int16_t index) {
   }
   const std::string label = Get16(e) == 0 ? ListText(kVolumeTexts, 1) : DriveName(Get16(e + 2));
   UseTextSize(kPlainSize);
-  const int16_t w = Width(label);
-  Rect box{};
-  if (w < 80) {
-    box = Rect{int16_t(icon.bottom + 1), int16_t(icon.left + 15 - w / 2), int16_t(icon.bottom + 13), 0};
-    box.right = int16_t(box.left + w + 2);
-    EraseRectArea(&box);
-    MovePenTo(int16_t(icon.left + 16 - w / 2), int16_t(icon.bottom + 11));
-    DrawString(label);
-  } else {
-    box = Rect{int16_t(icon.bottom + 2), int16_t(icon.left - 23), int16_t(icon.bottom + 14), int16_t(icon.left + 55)};
-    DrawTextFitted(box, label);
-  }
-  if (index == run->currentVolume) InvertRectArea(&box);
+  DrawBackupIconLabel(icon, label, index == run->currentVolume);
 }
 
 void DrawVolumeStrip(BackupRun* run) {
@@ -731,15 +751,7 @@ void DrawVolumeStrip(BackupRun* run) {
   if (t != nullptr) t->current = run->currentVolume;
   const int16_t count = t ? t->count : 0;
   const int16_t visible = int16_t((strip.right - strip.left) / kVolumeSpacing);
-  Rect arrow{};
-  if (ItemTextOrigin(*run, kBackArrowItem, &arrow)) {
-    EraseRectArea(&arrow);
-    if (s->firstVisibleRow > 0) DrawPictureAt(10802, arrow);
-  }
-  if (ItemTextOrigin(*run, kForwardArrowItem, &arrow)) {
-    EraseRectArea(&arrow);
-    if (s->firstVisibleRow + visible < count) DrawPictureAt(10803, arrow);
-  }
+  DrawBackupStripArrows(*run, s->firstVisibleRow > 0, s->firstVisibleRow + visible < count);
   if (!run->fullBackup) return;
   Rect inner{int16_t(strip.top + 1), int16_t(strip.left + 1), int16_t(strip.bottom - 1), int16_t(strip.right - 1)};
   EraseRectArea(&inner);
@@ -757,15 +769,7 @@ void DrawMirrorStrip(BackupRun* run) {
   const Rect inner{int16_t(strip.top + 3), int16_t(strip.left + 1), int16_t(strip.bottom - 1),
                    int16_t(strip.right - 1)};
   EraseRectArea(&inner);
-  Rect arrow{};
-  if (ItemTextOrigin(*run, kBackArrowItem, &arrow)) {
-    EraseRectArea(&arrow);
-    if (s->firstVisibleRow > 0) DrawPictureAt(10802, arrow);
-  }
-  if (ItemTextOrigin(*run, kForwardArrowItem, &arrow)) {
-    EraseRectArea(&arrow);
-    if (s->firstVisibleRow + visible < run->serverCount) DrawPictureAt(10803, arrow);
-  }
+  DrawBackupStripArrows(*run, s->firstVisibleRow > 0, s->firstVisibleRow + visible < run->serverCount);
   // Both icons loaded once for the drawing.
   ColorIconRecord plain, chosen;
   bool havePlain = false, haveChosen = false;
@@ -782,19 +786,7 @@ void DrawMirrorStrip(BackupRun* run) {
   for (int16_t i = s->firstVisibleRow; i < run->serverCount && i < s->firstVisibleRow + visible; ++i) {
     const Rect icon = VolumeIconRect(*run, i);
     if (i == run->mirrorIndex ? haveChosen : havePlain) PlotColorIcon(&icon, i == run->mirrorIndex ? &chosen : &plain);
-    const int16_t w = Width(label);
-    Rect box{};
-    if (w < 80) {
-      box = Rect{int16_t(icon.bottom + 1), int16_t(icon.left + 15 - w / 2), int16_t(icon.bottom + 13), 0};
-      box.right = int16_t(box.left + w + 2);
-      EraseRectArea(&box);
-      MovePenTo(int16_t(icon.left + 16 - w / 2), int16_t(icon.bottom + 11));
-      DrawString(label);
-    } else {
-      box = Rect{int16_t(icon.bottom + 2), int16_t(icon.left - 23), int16_t(icon.bottom + 14), int16_t(icon.left + 55)};
-      DrawTextFitted(box, label);
-    }
-    if (i == run->mirrorIndex) InvertRectArea(&box);
+    DrawBackupIconLabel(icon, label, i == run->mirrorIndex);
   }
   SetTextStyle(0);
   UseTextSize(kPlainSize);
