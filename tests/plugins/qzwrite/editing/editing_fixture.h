@@ -69,7 +69,8 @@ class QZWriteEditingTest : public FramesTest {
     gSystem = savedSystem_;
     FramesTest::TearDown();
   }
-  // A new document holding the text ('|' ends a paragraph), the site set.
+  // A new document holding the text ('|' ends a paragraph, '>' is a tab),
+  // the site set.
   QZWriteDocument* Make(const std::u16string& text = kText) {
     document_ = std::make_unique<QZWriteDocument>(setup_);
     document_->LoadParts();
@@ -79,6 +80,8 @@ class QZWriteEditingTest : public FramesTest {
       document_->RelayoutBefore();
       if (c == u'|')
         engine->InsertParagraphEnd();
+      else if (c == u'>')
+        engine->InsertTab();
       else
         engine->InsertChar(c);
       document_->RelayoutAfter();

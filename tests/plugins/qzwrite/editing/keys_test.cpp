@@ -119,6 +119,23 @@ TEST_F(QZWriteKeysTest, MovesAndSelectionChanges) { RunCases(kMoves, std::size(k
 
 TEST_F(QZWriteKeysTest, DeletionParagraphEndsTabsAndTyping) { RunCases(kEdits, std::size(kEdits)); }
 
+// Words end at characters that are not word characters, at tabs and
+// other objects below 23999, and at paragraph ends.
+TEST_F(QZWriteKeysTest, WordsEndAtPunctuationTabsAndParagraphEnds) {
+  struct Case {
+    int32_t at, key, to;
+  } cases[] = {
+      {5, win::VK_LEFT, 3}, {3, win::VK_LEFT, 0},  {9, win::VK_LEFT, 6},
+      {0, win::VK_RIGHT, 2}, {6, win::VK_RIGHT, 8}, {8, win::VK_RIGHT, 11},
+  };
+  for (const Case& c : cases) {
+    Make(u"ab>cd-ef|gh");
+    Engine()->SetSelection(c.at, c.at);
+    EXPECT_EQ(Press(c.key, kCmd), 0);
+    EXPECT_EQ(Selection(), std::make_pair(c.to, c.to)) << c.at << (c.key == win::VK_LEFT ? " left" : " right");
+  }
+}
+
 TEST_F(QZWriteKeysTest, TheActiveEndFollowsShiftedMoves) {
   Make();
   Engine()->SetSelection(5, 5);
