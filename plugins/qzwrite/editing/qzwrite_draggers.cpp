@@ -95,6 +95,7 @@ QZWriteSelectionDragger::~QZWriteSelectionDragger() { ReleaseKeptPort(); }
 
 void QZWriteSelectionDragger::ReleaseKeptPort() {
   if (keptPort_ == nullptr) return;
+  keptPort_->RestoreClip();
   editingView_->ReleasePort();
   keptPort_ = nullptr;
 }
@@ -139,8 +140,13 @@ void QZWriteSelectionDragger::Show() {
     return;
   }
   // One view: its port is taken once and kept for the drag.
-  if (keptPort_ == nullptr) keptPort_ = editingView_->AcquirePort();
-  if (keptPort_ != nullptr) editingView_->RedrawSelection(keptPort_);
+  if (keptPort_ == nullptr) {
+    keptPort_ = editingView_->AcquirePort();
+    if (keptPort_ == nullptr) return;
+    keptPort_->SaveClip(false);
+    keptPort_->ClipToFrame(editingView_, nullptr, true);
+  }
+  editingView_->RedrawSelection(keptPort_);
 }
 
 void QZWriteSelectionDragger::AutoScroll(VPort*, int32_t dh, int32_t dv) {
