@@ -130,3 +130,9 @@ void SysBeep(int16_t ticks) {
 }
 int16_t LastBeepTicks() { return gLastBeepTicks; }
 int32_t BeepCount() { return gBeeps; }
+
+namespace {
+int32_t gTypingNotes = 0;
+}  // namespace
+void NoteTyping() { ++gTypingNotes; }
+int32_t TypingNoteCount() { return gTypingNotes; }

@@ -42,3 +42,8 @@ void SysBeep(int16_t ticks);
 int32_t BeepCount();
 // The ticks of the last beep (0 before any).
 int16_t LastBeepTicks();
+
+// Typing has started: a display hides the cursor until the mouse moves.
+// There is no cursor to hide here; the layer counts the notes.
+void NoteTyping();
+int32_t TypingNoteCount();

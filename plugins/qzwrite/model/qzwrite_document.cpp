@@ -710,9 +710,12 @@ void QZWriteDocument::DrawDocument(VPort* port, int32_t x, int32_t y, int32_t wi
 
 void QZWriteDocument::AddHighlight(QZWriteLines* lines, int32_t lineStart, int32_t line, int32_t leftX,
                                    int32_t top) {
-  if (!current_->HasSelection()) return;
+  // A drag shows the range it has reached, not the engine's selection.
+  const bool dragging = drawMode_ == kDrawSelecting || drawMode_ == kDrawSelectScrolling;
+  const int32_t selStart = dragging ? drawnStart_ : current_->GetStartOffset();
+  const int32_t selEnd = dragging ? drawnEnd_ : current_->GetEndOffset();
+  if (dragging ? selStart == selEnd : !current_->HasSelection()) return;
   const QZWriteLineRecord& record = lines->LockRecords()[line];
-  const int32_t selStart = current_->GetStartOffset(), selEnd = current_->GetEndOffset();
   int32_t lineEnd = lineStart + record.Size;
   const bool lastOfText = line == lines->GetCount() - 1;
   // The selection touches the line when it starts before the line's end

@@ -26,6 +26,7 @@
 #include "plugins/qzwrite/model/qzwrite_params_layout.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 
+class QZWriteEditingSite;
 class QZWriteEngine;
 class QZWriteFont;
 class QZWriteFontTable;
@@ -34,6 +35,7 @@ class QZWritePages;
 class VMeasuringPort;
 class VPort;
 class VPrintRecord;
+class VKeyEvent;
 class VResFileBase;
 
 // The style sheets' chunk type; chunk id is the style sheet number.
@@ -187,6 +189,68 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
   const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
 
+  // ---- Editing: keys, typing and the mouse's drags.
+  // The editing view's keystroke handler (plugins/qzwrite/editing): 0 when
+  // the key was handled, 1 when it is left to others.
+  int16_t HandleKey(const VKeyEvent& key);
+  // What the editing asks of the area and its views; not owned. Without
+  // one (null) the defaults stand: no event methods, no view, no style
+  // sheets.
+  void SetEditingSite(QZWriteEditingSite* site) { site_ = site; }
+  QZWriteEditingSite* GetEditingSite() const;
+  // The character typed at the selection with the typing attributes, in
+  // one editing bracket (consecutive typing is one undo step).
+  void TypeCharacter(char16_t character);
+  // A break record (24003 or 24004) at the selection's start, laid out
+  // around the change; the selection ends after it.
+  void InsertBreak(uint16_t kind);
+  // The caret (or the active end, with extend) one line up or down at the
+  // same horizontal place; a beep at the first or last line.
+  void MoveByLine(bool up, bool extend);
+  // The start and end positions of the line that holds the selection's
+  // active end; of the line that holds a position (with whether it is the
+  // text's last line).
+  void GetLineBounds(int32_t* start, int32_t* end);
+  void GetLineBoundsAt(int32_t position, int32_t* start, int32_t* end, bool* lastLine) const;
+  // Parameters by number: 1 the view mode, 23 the language code, 24 the
+  // number of columns; 0 for the others.
+  double GetParameter(int16_t number) const;
+  bool IsReadOnly() const { return readOnly_ != 0; }
+  void SetReadOnly(bool on) { readOnly_ = on ? 1 : 0; }
+  // Set while the selection's start is the end that moves.
+  bool IsStartActive() const { return startActive_ != 0; }
+  void SetStartActive(bool on) { startActive_ = on ? 1 : 0; }
+  // Set by Backspace and Delete, cleared by the next typed character.
+  bool IsAfterDeletion() const { return afterDeletion_ != 0; }
+  void SetAfterDeletion(bool on) { afterDeletion_ = on ? 1 : 0; }
+  // Where a picture may lie, in page coordinates (an empty rectangle: the
+  // page), and the frame of the picture being edited (the selected page
+  // picture's when one is selected, else the one set) with the origin of
+  // its page in the views' content.
+  void GetPictureLimits(VRect* limits) const;
+  void SetPictureLimits(const VRect& limits) { pictureLimits_ = limits; }
+  void GetMaxPictureSize(int32_t* width, int32_t* height) const;
+  void GetPictureFrame(VRect* frame) const;
+  void SetPictureFrame(const VRect& frame) { pictureFrame_ = frame; }
+  void GetPageOrigin(int32_t* x, int32_t* y) const { *x = pageOriginX_, *y = pageOriginY_; }
+  void SetPageOrigin(int32_t x, int32_t y) { pageOriginX_ = x, pageOriginY_ = y; }
+  // Draw modes: normal, a selection being dragged (the highlight is the
+  // drawn selection), the same while the drag scrolls the view.
+  enum DrawMode : int32_t { kDrawNormal = 1, kDrawSelecting = 2, kDrawSelectScrolling = 3, kDrawCaret = 4 };
+  void SetDrawMode(int32_t mode) { drawMode_ = mode; }
+  // The byte range the highlight shows while a selection is dragged.
+  void SetDrawnSelection(int32_t startOffset, int32_t endOffset);
+  void GetDrawnSelection(int32_t* startOffset, int32_t* endOffset) const {
+    *startOffset = drawnStart_, *endOffset = drawnEnd_;
+  }
+  // The position under a point (as HitTest) and its byte offset; false
+  // when no line of the current text lies there.
+  bool PositionAt(int32_t x, int32_t y, int32_t pageLeft, bool editOnHit, int32_t* position, int32_t* offset);
+  // The line of the current text under a point: its first position and
+  // byte, its positions and its bytes; false when none lies there.
+  bool LineAt(int32_t x, int32_t y, int32_t pageLeft, bool editOnHit, int32_t* position, int32_t* offset,
+              int32_t* characters, int32_t* bytes);
+
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
   int32_t IndexOf(const QZWriteEngine* engine) override;
@@ -208,7 +272,15 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // highlight.
   void AddHighlight(QZWriteLines* lines, int32_t lineStart, int32_t line, int32_t leftX, int32_t top);
 
+  // The first position of a line of the current text's table.
+  int32_t LinePosition(QZWriteLines* lines, int32_t line) const;
+
   Setup setup_;
+  QZWriteEditingSite* site_ = nullptr;
+  VRect pictureLimits_, pictureFrame_;
+  int32_t pageOriginX_ = 0, pageOriginY_ = 0;
+  int32_t drawnStart_ = 0, drawnEnd_ = 0;
+  uint8_t readOnly_ = 0, startActive_ = 0, afterDeletion_ = 0;
   QZWriteDocParams params_;
   QZWriteDocInfos infos_;
   QZWritePicturesInPage pagePictures_;

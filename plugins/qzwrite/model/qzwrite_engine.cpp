@@ -412,6 +412,53 @@ void QZWriteEngine::SetSelection(int32_t start, int32_t end) {
   if (end == start && start == paraStart_) selection_.MergeCharacter(after_);
 }
 
+namespace {
+// Where a word ends for the keys' moves.
+bool IsQZWriteBreakOpportunity(const QZWriteEngine::Item& item) {
+  if (IsParagraphEnd(item)) return true;
+  if (item.kind == QZWriteEngine::Item::kCharacter) return !IsQZWriteWordCharacter(item.unit);
+  return item.kind == QZWriteEngine::Item::kObject && item.unit < qzobj::kFirstShown;
+}
+}  // namespace
+
+int32_t QZWriteEngine::GetWordStartBefore() const {
+  // A paragraph end is a break opportunity: the walk starts at the paragraph.
+  int32_t offset = paraStartOffset_, position = paraStart_, start = paraStart_;
+  while (position < selStart_) {
+    const Item item = ItemAt(offset);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) break;
+    offset += item.size;
+    if (item.kind == Item::kRecord) continue;
+    ++position;
+    if (IsQZWriteBreakOpportunity(item)) start = position;
+  }
+  return start;
+}
+
+int32_t QZWriteEngine::GetWordEndAfter() const {
+  int32_t offset = endOffset_, position = selEnd_;
+  for (;;) {
+    const Item item = ItemAt(offset);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) return position;
+    offset += item.size;
+    if (item.kind == Item::kRecord) continue;
+    if (IsQZWriteBreakOpportunity(item)) return position;
+    ++position;
+  }
+}
+
+int32_t QZWriteEngine::GetParagraphEnd() const {
+  int32_t offset = endOffset_, position = selEnd_;
+  for (;;) {
+    const Item item = ItemAt(offset);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken) return position;
+    offset += item.size;
+    if (item.kind == Item::kRecord) continue;
+    if (IsParagraphEnd(item)) return position;
+    ++position;
+  }
+}
+
 bool QZWriteEngine::SelectRange(int32_t start, int32_t end) {
   if (start < 0 || end < 0) return false;
   const int32_t s = start > length_ ? length_ : start;

@@ -113,6 +113,16 @@ class QZWriteEngine : public VObject {
   int32_t GetParagraphRangeLeadSize() const { return paraRangeLeadSize_; }
   int32_t GetSelectionLength() const { return selEnd_ - selStart_; }
   int32_t GetWordStart() const { return wordStart_; }
+  // Boundaries of the selection as the keys move by them, in positions. A
+  // break opportunity is a character that is no word character, an object
+  // of kind 16000 to 23998 or a paragraph end. The word start is just after
+  // the last one before the selection's start (its paragraph's start when
+  // none); the word end just before the first one at or after its end, the
+  // paragraph end just before the first paragraph end at or after it (the
+  // text's length when none).
+  int32_t GetWordStartBefore() const;
+  int32_t GetWordEndAfter() const;
+  int32_t GetParagraphEnd() const;
   int32_t GetWordEnd() const { return wordEnd_; }
   int32_t GetParagraphEnds() const { return paraEnds_; }
   int32_t GetBreaks() const { return breaks_; }

@@ -51,6 +51,9 @@ class QZWriteUndo : public VObject {
   void EndAction();
   void CancelAction();
   void LogChange(int16_t operation, int32_t position, const void* bytes, int32_t length);
+  // Ends the typing action that is still open, so that the next typed
+  // character starts a new undo step (nothing when none is open).
+  void CloseTypingStep() { EndAction(); }
 
   void Undo();
   // Redoes the next action, or the next group.
