@@ -200,10 +200,11 @@ DocRect AreaDocRect(ChartDocument* d) {
 
 // A picture without a chart becomes one picture object over the area.
 void AreaAddPictureObject(ChartDocument* d, Handle value) {
-  Handle picture = value;
-  if (CloneChartHandle(&picture) != 0) return;
-  const int32_t size = HandleByteSize(picture);
-  if (size >= kAreaTrimmedFrom) (void)ResizeChartHandle(picture, size - kChartTrailerBytes);
+  int32_t size = HandleByteSize(value);
+  if (size >= kAreaTrimmedFrom) size -= kChartTrailerBytes;
+  Handle picture = NewChartHandle(size);
+  if (picture == nullptr) return;
+  std::memcpy(*picture, *value, size_t(size));
   const DocRect bounds = AreaDocRect(d);
   Handle object = nullptr;
   if (NewPictureObject(d, picture, &bounds, &object) != 0) return;
