@@ -20,10 +20,12 @@
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_reader.h"
 #include "chart/document/chart_shapes.h"
+#include "chart/document/chart_view.h"
 #include "chart/document/chart_writer.h"
 #include "platform/base/ref_table.h"
 #include "platform/fs/data_forks.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/picture_player.h"
 #include "platform/qd/qd_types.h"
 #include "platform/testkit/sandbox.h"
 #include "tests/chart/document/chart_stream_builder.h"
@@ -171,6 +173,58 @@ TEST(EmbeddedChart, AHeaderIsTrustedOnlyWhenEveryPartFitsTheBlock) {
   FreeHandle(block);
 }
 
+// The selection's picture starts at the pixel origin whatever the view's
+// scrolling and zoom, which are as before afterwards; the tight frame lies
+// inside the loose one; an empty list still gives a valid picture.
+TEST(EmbeddedChart, TheSelectionPictureIsFramedAtThePixelOriginAt100Percent) {
+  LooseDoc doc;
+  Handle box = nullptr;
+  ASSERT_EQ(NewRectangleObject(doc.d, ObjectRect{-20 * 1024, 30 * 1024, -60 * 1024, 130 * 1024}, 0, &box), 0);
+  (*box)[kShapePen] = 2;  // a solid black frame
+  Handle list = nullptr;
+  ASSERT_EQ(NewChartObjectList(0, &list), 0);
+  ASSERT_EQ(AppendToChartObjectList(box, list), 0);
+  SetPixelOrigin(doc.d, 10, 20);
+  SetDocOrigin(doc.d, 500000, -70000);
+  SetChartZoom(doc.d, 0x20000);
+  Rect frames[2];
+  for (bool tight : {false, true}) {
+    Handle picture = nullptr;
+    ASSERT_EQ(RecordSelectionPicture(doc.d, list, &picture, tight), 0) << tight;
+    ASSERT_TRUE(PictureFrameRect(picture, &frames[tight]));
+    FreeHandle(picture);
+    int32_t x = 0, y = 0;
+    GetDocOrigin(doc.d, &x, &y);
+    EXPECT_EQ(x, 500000);
+    EXPECT_EQ(y, -70000);
+    EXPECT_EQ(doc.d->view.zoom, 0x20000);
+  }
+  // 100 by 40 pixels at 100 %, near the pixel origin (10, 20).
+  const Rect& loose = frames[0];
+  EXPECT_NEAR(loose.left, 10, 6);
+  EXPECT_NEAR(loose.top, 20, 6);
+  EXPECT_NEAR(loose.right - loose.left, 100, 4);
+  EXPECT_NEAR(loose.bottom - loose.top, 40, 4);
+  const Rect& tight = frames[1];
+  EXPECT_GE(tight.left, loose.left - 5);
+  EXPECT_LE(tight.right, loose.right + 5);
+  EXPECT_LE(tight.right - tight.left, loose.right - loose.left + 2);
+  DisposeChartObjectList(doc.d, &list);
+  Handle empty = nullptr;
+  ASSERT_EQ(NewChartObjectList(0, &empty), 0);
+  Handle picture = nullptr;
+  ASSERT_EQ(RecordSelectionPicture(doc.d, empty, &picture, true), 0);
+  Rect frame{};
+  ASSERT_TRUE(PictureFrameRect(picture, &frame));
+  EXPECT_EQ(frame.top, 0);
+  EXPECT_EQ(frame.left, 0);
+  EXPECT_EQ(frame.bottom, 1);
+  EXPECT_EQ(frame.right, 1);
+  EXPECT_GT(HandleByteSize(picture), 10);
+  FreeHandle(picture);
+  DisposeChartObjectList(doc.d, &empty);
+}
+
 TEST(EmbeddedChart, TheTrailerOfAValueIsItsLastSixBytesFromSeventeenOn) {
   struct Case {
     size_t size;
@@ -242,6 +296,10 @@ struct Area {
   Handle globals;
   Area(ChartPackage& package, const std::string& areaName) : globals(package.data()) { PString(areaName, name); }
   intptr_t Send(int16_t kind, intptr_t message = 0, uint32_t value = 0, uint16_t modifiers = 0) {
+    // The host's log of calls is not read here, and laying charts out
+    // makes it long.
+    if (kind != kChartAreaMouseDown && kind != kChartAreaActivate && kind != kChartAreaDeactivate)
+      FakeHost::Current()->calls.clear();
     event = EventRecord{};
     event.kind = kind;
     event.message = message;
@@ -494,6 +552,45 @@ TEST_F(ChartAreaEvents, NotificationsAnswerAndCallTheMethodInTheOrderOfTheClicks
   second.Send(kChartAreaClosing, 130);
   EXPECT_EQ(calls, (std::vector<std::string>{secondRef + " 2 2 0"}));
   first.Send(kChartAreaClosing, 130);
+}
+
+// A changed document with no field to keep it asks before closing; a
+// cancel keeps the area open (122), and then a yes closes it.
+TEST_F(ChartAreaEvents, ClosingAChangedChartCanBeCancelled) {
+  host_.fields = {};
+  static int asked = 0;
+  static bool cancel = true;
+  ChartAreaFileCalls calls{};
+  calls.askSaveChanges = [](ChartDocument*, bool fromMenu, bool* cancelled) {
+    ++asked;
+    EXPECT_FALSE(fromMenu);  // the form closes it (message 130)
+    *cancelled = cancel;
+    return !cancel;
+  };
+  InstallChartAreaFileCalls(&calls);
+  Area sales(package_, "Sales");
+  sales.Create();
+  ChartDocument* d = sales.Doc();
+  ASSERT_NE(d, nullptr);
+  AskToSave(d) = 1;
+  // Unchanged: nothing asked.
+  const int32_t reference = sales.data;
+  d->modified = 0;
+  AskToSave(d) = 1;
+  Area other(package_, "Other");
+  other.Create();
+  AskToSave(other.Doc()) = 1;
+  other.Send(kChartAreaClosing, 130);
+  EXPECT_EQ(asked, 0);
+  d->modified = 1;
+  EXPECT_EQ(sales.Send(kChartAreaClosing, 130), kChartAnswerStayOpen);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(sales.data, reference);
+  EXPECT_NE(ChartDocumentOfReference(reference), nullptr);
+  cancel = false;
+  EXPECT_NE(sales.Send(kChartAreaClosing, 130), kChartAnswerStayOpen);
+  EXPECT_EQ(sales.data, 0);
+  InstallChartAreaFileCalls(nullptr);
 }
 
 TEST_F(ChartAreaEvents, AnImageAreaPrintsInSlicesDownToNothing) {
