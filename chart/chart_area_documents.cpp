@@ -115,15 +115,20 @@ ChartAreaFileCalls gAreaFiles = kAreaDefaultFiles;
 
 // While a document loads, invalidation does nothing: the area draws once
 // afterwards. The previous routines come back on every way out.
-void AreaIgnoreInvalidation() {}
+void AreaIgnoreInvalidRect(const Rect*) {}
+void AreaIgnoreInvalidRegion(RgnHandle) {}
 
 class AreaInvalidationOff {
  public:
   AreaInvalidationOff()
       : rect_(GetTrapRoutine(trap::kInvalRect, TrapKind::kToolboxTrap)),
         region_(GetTrapRoutine(trap::kInvalRgn, TrapKind::kToolboxTrap)) {
-    SetTrapRoutine(trap::kInvalRect, TrapKind::kToolboxTrap, AreaIgnoreInvalidation);
-    SetTrapRoutine(trap::kInvalRgn, TrapKind::kToolboxTrap, AreaIgnoreInvalidation);
+    // The table keeps one pointer type; the layer calls each routine in its
+    // trap's own shape.
+    SetTrapRoutine(trap::kInvalRect, TrapKind::kToolboxTrap,
+                   reinterpret_cast<TrapRoutine>(&AreaIgnoreInvalidRect));
+    SetTrapRoutine(trap::kInvalRgn, TrapKind::kToolboxTrap,
+                   reinterpret_cast<TrapRoutine>(&AreaIgnoreInvalidRegion));
   }
   ~AreaInvalidationOff() {
     SetTrapRoutine(trap::kInvalRect, TrapKind::kToolboxTrap, rect_);
@@ -137,30 +142,27 @@ class AreaInvalidationOff {
   TrapRoutine region_;
 };
 
-// Drawing goes to the host port with nothing visible for the time of a load.
+// Nothing drawn is seen for the time of a load: the current port's clip is
+// empty meanwhile. (The port the package started in may be gone by now, so
+// the drawing stays in the port the host called in.)
 class AreaHiddenDrawing {
  public:
-  explicit AreaHiddenDrawing(GrafPtr port) : saved_(CurrentPort()) {
-    if (port != nullptr) SetCurrentPort(port);
-    if (CurrentPort() != nullptr) {
-      clip_ = NewRegion();
-      GetClipRegion(clip_);
-      const Rect nothing{0, 0, 0, 0};
-      ClipToRect(&nothing);
-    }
+  AreaHiddenDrawing() {
+    if (CurrentPort() == nullptr) return;
+    clip_ = NewRegion();
+    GetClipRegion(clip_);
+    const Rect nothing{0, 0, 0, 0};
+    ClipToRect(&nothing);
   }
   ~AreaHiddenDrawing() {
-    if (clip_ != nullptr) {
-      SetClipRegion(clip_);
-      FreeRegion(clip_);
-    }
-    SetCurrentPort(saved_);
+    if (clip_ == nullptr) return;
+    SetClipRegion(clip_);
+    FreeRegion(clip_);
   }
   AreaHiddenDrawing(const AreaHiddenDrawing&) = delete;
   AreaHiddenDrawing& operator=(const AreaHiddenDrawing&) = delete;
 
  private:
-  GrafPtr saved_;
   RgnHandle clip_ = nullptr;
 };
 
@@ -234,7 +236,7 @@ OSErr AreaLoadFile(ChartDocument* d, ConstStringPtr base) {
     if (e != 0) return e;
   }
   (void)FSClose(file);
-  AreaHiddenDrawing hidden(d->hostPort);
+  AreaHiddenDrawing hidden;
   AreaInvalidationOff quiet;
   e = gAreaFiles.openChartFile(d, d->displayMode != kChartImage, false, 0, name, nullptr);
   if (e == 0) (void)RefreshLinkedCharts(d, d->objects);

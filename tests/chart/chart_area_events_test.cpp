@@ -28,6 +28,7 @@
 #include "platform/qd/picture_player.h"
 #include "platform/qd/qd_types.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/tbx/trap_table.h"
 #include "tests/chart/document/chart_stream_builder.h"
 #include "tests/chart/fake_host.h"
 #include "tests/chart/types/scripted_chart_form.h"
@@ -399,10 +400,15 @@ TEST_F(ChartAreaEvents, WithoutAFieldTheAreaReadsItsFileWithTheExtensionFirst) {
     bool withExtension;
     int16_t objects;
   } cases[] = {{false, 2}, {true, 9}};
+  const TrapRoutine invalidRect = GetTrapRoutine(trap::kInvalRect, TrapKind::kToolboxTrap);
+  const TrapRoutine invalidRegion = GetTrapRoutine(trap::kInvalRgn, TrapKind::kToolboxTrap);
   for (const Case& c : cases) {
     if (c.withExtension) save("Sales_.QZCT", source_.d->objects);
     Area sales(package_, "Sales");
     sales.Create();
+    // The load's silenced invalidation is undone.
+    EXPECT_EQ(GetTrapRoutine(trap::kInvalRect, TrapKind::kToolboxTrap), invalidRect);
+    EXPECT_EQ(GetTrapRoutine(trap::kInvalRgn, TrapKind::kToolboxTrap), invalidRegion);
     ASSERT_NE(sales.Doc(), nullptr);
     EXPECT_EQ(ListCount(sales.Doc()->objects), c.objects) << c.withExtension;
     EXPECT_EQ(sales.Doc()->areaField, 0);
