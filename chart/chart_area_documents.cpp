@@ -31,8 +31,6 @@ constexpr int16_t kAreaNoFile = -43;
 constexpr int16_t kAreaHostVersionMethods = 1104;
 constexpr int32_t kAreaFieldNameLongest = 254;
 constexpr int32_t kAreaTrimmedFrom = 17;  // a stored value longer than 16 bytes ends with its trailer
-constexpr int32_t kAreaPageTop = 832 - 763;
-constexpr int32_t kAreaPageLeft = 836 - 763;
 
 // --- The file work's defaults ----------------------------------------------
 
@@ -397,9 +395,9 @@ void LoadChartFromHandle(ChartDocument* d, bool resetFirst, Handle handle) {
       ObjectRect bounds = GetObjectBounds(d, ListEntry(objects, 1));
       for (int16_t n = 2; n <= ListCount(objects); ++n)
         bounds = UnionBounds(bounds, GetObjectBounds(d, ListEntry(objects, n)));
-      int32_t pageTop = 0, pageLeft = 0;
-      std::memcpy(&pageTop, d->settings + kAreaPageTop, 4);
-      std::memcpy(&pageLeft, d->settings + kAreaPageLeft, 4);
+      // The page's top-left corner.
+      const ChartArea page = DrawingArea(d);
+      const int32_t pageTop = page.top, pageLeft = page.left;
       if (ConcatChartObjectLists(objects, d->objects) != 0) {
         DisposeChartObjectList(d, &objects);
       } else {

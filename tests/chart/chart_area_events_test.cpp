@@ -362,18 +362,45 @@ TEST_F(ChartAreaEvents, AnAreaShowsTheChartOfItsFieldAndFollowsTheRecord) {
   EXPECT_EQ(ChartDocumentOfReference(reference), nullptr);
 }
 
-TEST_F(ChartAreaEvents, AValueWithoutAChartBecomesOnePictureObject) {
+// A value with the objects alone (the clipboard's form) adds them with
+// their top-left corner on the page's; a value without a chart becomes one
+// picture object.
+TEST_F(ChartAreaEvents, AValueOfObjectsOnlyOrOfAPictureAloneFillsTheArea) {
   Handle picture = nullptr;
   ASSERT_EQ(EmptyPicture(&picture), 0);
-  host_.fields = {{"Sales_", 30, BytesOf(picture)}};
+  const Bytes plain = BytesOf(picture);
+  ASSERT_EQ(AppendEmbeddedChart(source_.d, false, source_.d->objects, picture), 0);
+  ASSERT_EQ(AppendTrailer(picture, zeros_), 0);
+  const Bytes objectsOnly = BytesOf(picture);
   FreeHandle(picture);
-  Area sales(package_, "Sales");
-  sales.Create();
-  ChartDocument* d = sales.Doc();
-  ASSERT_NE(d, nullptr);
-  ASSERT_EQ(ListCount(d->objects), 1);
-  EXPECT_EQ(ObjectKind(ListEntry(d->objects, 1)), kPictureKind);
-  sales.Send(kChartAreaClosing, 130);
+  struct Case {
+    const char* name;
+    Bytes value;
+    int16_t objects;
+    uint8_t kind;  // of the first object
+  } cases[] = {
+      {"objects only", objectsOnly, 9, ObjectKind(ListEntry(source_.d->objects, 1))},
+      {"a plain picture", plain, 1, kPictureKind},
+  };
+  for (const Case& c : cases) {
+    host_.fields = {{"Sales_", 30, c.value}};
+    Area sales(package_, "Sales");
+    sales.Create();
+    ChartDocument* d = sales.Doc();
+    ASSERT_NE(d, nullptr) << c.name;
+    ASSERT_EQ(ListCount(d->objects), c.objects) << c.name;
+    EXPECT_EQ(ObjectKind(ListEntry(d->objects, 1)), c.kind) << c.name;
+    if (c.objects > 1) {
+      ObjectRect bounds = GetObjectBounds(d, ListEntry(d->objects, 1));
+      for (int16_t n = 2; n <= ListCount(d->objects); ++n)
+        bounds = UnionBounds(bounds, GetObjectBounds(d, ListEntry(d->objects, n)));
+      const ChartArea page = DrawingArea(d);
+      EXPECT_EQ(bounds.top, page.top) << c.name;
+      EXPECT_EQ(bounds.left, page.left) << c.name;
+    }
+    EXPECT_EQ(d->changedSinceAutoSave, 0) << c.name;
+    sales.Send(kChartAreaClosing, 130);
+  }
 }
 
 TEST_F(ChartAreaEvents, WithoutAFieldTheAreaReadsItsFileWithTheExtensionFirst) {
