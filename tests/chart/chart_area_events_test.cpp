@@ -28,6 +28,7 @@
 #include "platform/qd/picture_player.h"
 #include "platform/qd/qd_types.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/trap_table.h"
 #include "tests/chart/document/chart_stream_builder.h"
 #include "tests/chart/fake_host.h"
@@ -698,6 +699,33 @@ TEST_F(ChartAreaEvents, SmallAnswersOfTheAreaEvents) {
   unnamed.Create();
   EXPECT_EQ(unnamed.data, 0);
   EXPECT_EQ(unnamed.Send(kChartAreaMinimumSize, 7), 7);
+  sales.Send(kChartAreaClosing, 130);
+}
+
+// The host's edit menu follows the chart's edit menu (14503) items 1, 3,
+// 4, 5, 6 and 9 while the area is active, and is left alone otherwise.
+TEST_F(ChartAreaEvents, TheHostsEditMenuFollowsTheChartsWhileActive) {
+  host_.fields = {};
+  Area sales(package_, "Sales");
+  sales.Create();
+  const auto chartMenu = reinterpret_cast<MenuHandle>(package_.globals()->menus[3]);
+  ASSERT_NE(chartMenu, nullptr);
+  const uint32_t mask = MenuEnableMask(chartMenu);
+  Str255 title;
+  PString("Edit", title);
+  MenuHandle menu = NewMenuRecord(600, title);
+  Str255 items;
+  PString("a;b;c;d;e;f;g;h;i", items);
+  AppendMenuItems(menu, items);
+  for (int16_t item = 1; item <= 9; ++item) DimMenuItem(menu, item);
+  sales.Send(kChartAreaMenuEnable, reinterpret_cast<intptr_t>(menu));  // inactive
+  for (int16_t item = 1; item <= 9; ++item) EXPECT_FALSE(IsMenuItemEnabled(menu, item)) << item;
+  sales.Doc()->active = 1;
+  sales.Send(kChartAreaMenuEnable, reinterpret_cast<intptr_t>(menu));
+  for (int16_t item : {1, 3, 4, 5, 6, 9})
+    EXPECT_EQ(IsMenuItemEnabled(menu, item), (mask >> item & 1) != 0) << item;
+  for (int16_t item : {2, 7, 8}) EXPECT_FALSE(IsMenuItemEnabled(menu, item)) << item;
+  DisposeMenuRecord(menu);
   sales.Send(kChartAreaClosing, 130);
 }
 
