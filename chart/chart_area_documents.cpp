@@ -478,7 +478,9 @@ void AutoSaveArea(ChartDocument* d) {
     }
     if (picture != nullptr) FreeHandle(picture);
     const uint8_t way = AutoSaveErrorDialog(d, tried);
-    if (way == kAutoSaveCancelled) return;
+    // A way that failed already would fail again: the loop ends rather
+    // than asking for ever.
+    if (way == kAutoSaveCancelled || (way & tried) != 0) return;
     if (way == kAutoSaveFile) {
       (void)gAreaFiles.saveOrSaveAs(d);
       return;

@@ -463,6 +463,9 @@ TEST_F(ChartAreaEvents, AFailedAutomaticSaveOffersTheWaysNotTriedYet) {
        2},
       {"mode 1", 1, {{"", "", true, true}}, {{{"vPict", 0}, {"vData", 1}, {"vFile", 1}}},
        {{{"vPict", 0}, {"vData", 1}, {"vFile", 0}}}, 1},
+      // A host that lets a disabled way be chosen does not make it loop.
+      {"mode 1, the failed way chosen again", 1, {{"vPict", "bOK", true}},
+       {{{"vPict", 0}, {"vData", 1}, {"vFile", 1}}}, {{{"vPict", 0}, {"vData", 1}, {"vFile", 0}}}, 1},
   };
   for (const Case& c : cases) {
     Area sales(package_, "Sales");
