@@ -18,6 +18,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
+#include "platform/tbx/cursors.h"
 #include "platform/tbx/menus.h"
 
 namespace {
@@ -267,6 +268,7 @@ void HandleReducedAreaEvent(Handle h, EventRecord* event) {
     case kChartAreaKeyDown:
     case kChartAreaAutoKey: event->message = kChartAnswerKeyNotTaken; return;
     case kChartAreaUpdate: AreaEventDraw(d); return;
+    case kChartAreaCursor: SetArrowCursor(); return;
     case kChartAreaPrintBegin:
     case kChartAreaPrintHeight:
     case kChartAreaPrintSlice: event->message = 0; return;
@@ -289,6 +291,10 @@ void HandleAreaEvent(Handle h, EventRecord* event) {
       if (event->ticks == kChartUpdateReload) LoadAreaDocument(d, false);
       AreaEventDraw(d);
       d->scrollBarsRedraw = 1;
+      return;
+    case kChartAreaCursor:
+      // No tool shapes the cursor over the content yet: the arrow.
+      SetArrowCursor();
       return;
     case kChartAreaActivate:
       gChart->activatedDocument = h;
