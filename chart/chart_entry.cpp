@@ -1,5 +1,6 @@
 #include "chart/chart_entry.h"
 
+#include "chart/chart_area_events.h"
 #include "chart/chart_dispatch.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
@@ -22,6 +23,9 @@ ChartGlobals* gChart = nullptr;
 namespace {
 
 constexpr int16_t kLastCommandSelector = 0x7FFF;
+constexpr int16_t kAreaEventSelector = 1;
+constexpr int16_t kFirstPictureRequest = -6;
+constexpr int16_t kLastPictureRequest = -4;
 constexpr int16_t kLeftOpenAlertList = 14510;
 constexpr int16_t kLeftOpenAlertItem = 4;
 
@@ -124,9 +128,12 @@ void ChartAreaEntry(int16_t selector, void* block, Handle* data, intptr_t* resul
   if (gChart == nullptr) return;
   ++gChart->entryDepth;
   const Handle current = gChart->currentDocument;
-  // Area events (1) and picture requests (-6..-4) belong to the area's own
-  // handling, not built yet: for them the host's preset answer stands.
-  if (selector >= 2 && selector <= kLastCommandSelector && gChart->started) {
+  if (selector == kAreaEventSelector && gChart->started) {
+    ChartAreaBlock area;
+    if (ChartAreaBlockFrom(block, &area)) ChartAreaEvent(area);
+  } else if (selector >= kFirstPictureRequest && selector <= kLastPictureRequest && gChart->started) {
+    ChartPictureRequest(selector, block, result);
+  } else if (selector >= 2 && selector <= kLastCommandSelector && gChart->started) {
     gChart->actionOrigin = kChartOriginCommand;
     ChartCommandDispatch(selector, static_cast<void**>(block), result);
   }

@@ -7,7 +7,7 @@
 //      the host preset them). No result is written.
 //   -2 teardown: every document, the tool templates, the menus; the data
 //      slot is cleared.
-//    1 an area event; -6..-4 picture requests (not served yet: nothing).
+//    1 an area event (chart_area_events.h); -6..-4 picture requests.
 //   2..32767 a chart command, the block being the array of parameter
 //      addresses; run only once the start-up completed.
 // Nested calls (a command that runs a method that calls another chart

@@ -240,7 +240,8 @@ int16_t ChartSetFieldPicture(int16_t table, int16_t field, Handle picture) {
   ServiceCall c;
   c.p.first = table;
   c.p.second = field;
-  c.p.dataSize = 1;
+  // The record takes the picture's bytes up to the size given.
+  c.p.dataSize = picture != nullptr && *picture != nullptr ? HandleByteSize(picture) : 0;
   c.p.data = picture;
   const int16_t error = c.Send(EX_FIELD_SET);
   if (port != nullptr) {

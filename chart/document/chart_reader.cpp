@@ -7,6 +7,7 @@
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/document/chart_codec.h"
+#include "chart/document/chart_embedded.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/engine/chart_handlers.h"
@@ -672,22 +673,11 @@ int16_t ReadSettingsPart(Reader& r) {
   return e;
 }
 
-// The signature's first place in the block, native order first, then the
-// other (*swap set).
+// The first chart header of the block whose parts fit in it (*swap set
+// when it is in the other order); -1 when none.
 int32_t FindEmbeddedChart(Handle block, bool* swap) {
-  *swap = false;
-  const int32_t size = HandleByteSize(block);
-  const uint8_t* p = Bytes(block);
-  for (int pass = 0; pass < 2; ++pass) {
-    uint8_t key[4];
-    StoreLE32(key, pass == 0 ? kSignature : ByteSwap32(kSignature));
-    for (int32_t at = 0; at + 4 <= size; ++at)
-      if (std::memcmp(p + at, key, 4) == 0) {
-        *swap = pass == 1;
-        return at;
-      }
-  }
-  return -1;
+  EmbeddedChartHeader header{};
+  return FindEmbeddedChartHeader(block, &header, swap);
 }
 
 }  // namespace
@@ -719,8 +709,8 @@ OSErr ReadEmbeddedChartFromBlock(ChartDocument* document, Handle block, Handle* 
   // Each part is read as a stream of its own bytes.
   auto part = [&](int32_t offsetAt) -> int32_t {
     const int32_t offset = S32(header, offsetAt), length = S32(header, offsetAt + 4);
+    // The header was checked: every part lies inside the block.
     if (length < 1) return 0;
-    if (offset < 0 || int64_t(at) + offset + length > size) return -1;
     d->stream = ChartStream{};
     d->stream.source = block;
     d->stream.position = at + offset;

@@ -29,6 +29,7 @@ std::map<int32_t, AreaRoutine>& Routines() {
 }
 
 constexpr int16_t kChartAreaKind = 10;
+constexpr int16_t kChartAreaEventSelector = 1;
 constexpr int16_t kPluginAreaKind = 11;
 
 // The routine that serves the area in a dialog built from a form, if any.
@@ -174,7 +175,11 @@ intptr_t SendAreaEvent(Handle object, int16_t kindArgument) {
       } else {
         void* block[5] = {&event, &areaRect, areaName, &data, nullptr};
         intptr_t result = -1;
-        CallPackageCommand(command, block, &result, true);
+        // The chart area takes its events at selector 1 of its entry, not
+        // as one of its language commands.
+        PackageRecord* chart = areaKind == kChartAreaKind ? PackageAt(1) : nullptr;
+        if (chart != nullptr) PackCommandCall(1, kChartAreaEventSelector, block, &chart->data, &result, true);
+        else CallPackageCommand(command, block, &result, true);
       }
       // The call may have closed the area's form and freed the object.
       if (gAccess.disposals && gAccess.disposals() != disposals &&
