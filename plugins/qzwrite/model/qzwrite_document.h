@@ -26,11 +26,13 @@
 #include "plugins/qzwrite/model/qzwrite_params_layout.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 
+class QZWriteDocSpellers;
 class QZWriteEngine;
 class QZWriteFont;
 class QZWriteFontTable;
 class QZWriteLines;
 class QZWritePages;
+class QZWriteSpellerHost;
 class VMeasuringPort;
 class VPort;
 class VPrintRecord;
@@ -187,6 +189,20 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
   const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
 
+  // Spell checking (the editing tools' spellers, defined with them).
+  // PrepareSpellers makes the document's spellers, which ask the host for
+  // its shared speller routine once, now; the host stays the caller's.
+  // CheckSpelling runs the speller library's check; the two Change calls
+  // ask for another library or main dictionary; CloseSpeller closes an
+  // open library speller, DeleteWinSpeller closes and deletes the spellers.
+  void PrepareSpellers(QZWriteSpellerHost* host);
+  QZWriteDocSpellers* GetSpellers() const;
+  void CheckSpelling();
+  void ChangeSpellerLibrary();
+  void ChangeSpellerDictionary();
+  void CloseSpeller();
+  void DeleteWinSpeller();
+
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
   int32_t IndexOf(const QZWriteEngine* engine) override;
@@ -237,4 +253,6 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // Left by RelayoutBefore for RelayoutAfter.
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;
   uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0;
+  // A QZWriteDocSpellers; last, so that it goes first.
+  std::unique_ptr<VObject> spellers_;
 };

@@ -1,14 +1,20 @@
 # QZWrite's texts, preferences template and default tables.
 
 # Messages: 1 the package's title, 2 when the undo steps were dropped for
-# lack of memory, 16 after the offscreen areas were closed
+# lack of memory, 3 to 6 of the speller library (the check is over, options
+# refused, library unusable, main dictionary not opened), 16 after the
+# offscreen areas were closed
 # at the end of the first process, 18 when the stack is too short for a
 # callback method.
 resource 'STR#' 12106
   strings
     "QZWrite"
     "There is not enough memory to undo your changes any more."
-    "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "The spelling check is complete."
+    "The speller library refused its options."
+    "The speller library cannot be used: it lacks an entry point."
+    "The main dictionary could not be opened."
+    "" "" "" "" "" "" "" "" ""
     "The word-processor areas without a form were closed."
     ""
     "Not enough stack to call the method."
