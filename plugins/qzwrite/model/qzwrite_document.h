@@ -189,6 +189,15 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
   const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
 
+  // A read-only document takes no edits from its rulers.
+  bool IsReadOnly() const { return readOnly_ != 0; }
+  void SetReadOnly(bool on) { readOnly_ = on ? 1 : 0; }
+  // The range a vertical margin (a QZWriteDocParams::Margin) may take: the
+  // top and bottom margins leave at least 50 pixels of body between them;
+  // a header's top stays above its bottom, a footer's (counted from the
+  // page's bottom edge) its top above its bottom, both within the page.
+  void GetMarginLimits(int32_t margin, int32_t* minimum, int32_t* maximum) const;
+
   // Spell checking (the editing tools' spellers, defined with them).
   // PrepareSpellers makes the document's spellers, which ask the host for
   // its shared speller routine once, now; the host stays the caller's.
@@ -252,7 +261,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   int32_t drawMode_ = 1;
   // Left by RelayoutBefore for RelayoutAfter.
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;
-  uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0;
+  uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0, readOnly_ = 0;
   // A QZWriteDocSpellers; last, so that it goes first.
   std::unique_ptr<VObject> spellers_;
 };
