@@ -2,7 +2,8 @@
 
 # Messages: 1 the package's title, 2 when the undo steps were dropped for
 # lack of memory, 3 to 6 of the speller library (the check is over, options
-# refused, library unusable, main dictionary not opened), 16 after the
+# refused, library unusable, main dictionary not opened) and 7 (no memory
+# for a check), 16 after the
 # offscreen areas were closed
 # at the end of the first process, 18 when the stack is too short for a
 # callback method.
@@ -14,7 +15,8 @@ resource 'STR#' 12106
     "The speller library refused its options."
     "The speller library cannot be used: it lacks an entry point."
     "The main dictionary could not be opened."
-    "" "" "" "" "" "" "" "" ""
+    "There is not enough memory to check the spelling."
+    "" "" "" "" "" "" "" ""
     "The word-processor areas without a form were closed."
     ""
     "Not enough stack to call the method."

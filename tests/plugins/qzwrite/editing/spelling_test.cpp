@@ -283,6 +283,9 @@ TEST_F(SpellingTest, TheLibraryRejectsWhatHunspellsToolRejects) {
   }
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(LibraryRejects(sample), expected);
+  // The program ships it where the word processor looks for it: beside
+  // QZServer.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(QZSERVER_PATH).parent_path() / "QZSpell.so"));
 }
 
 TEST_F(SpellingTest, TheDialogsButtonsEachMakeTheirCallsAndLaterWordsMoveWithReplacements) {
