@@ -56,20 +56,6 @@ void QZWriteSpellersSelect(QZWriteDocument* document, int32_t start, int32_t end
   document->InvalidateViews();
 }
 
-// The selection replaced by text (one change batch), the view brought up
-// to date with scrolling; answers the insertion's error.
-int16_t QZWriteSpellersReplace(QZWriteDocument* document, const std::string& text) {
-  QZWriteEngine* engine = document->GetCurrent();
-  int32_t count = 0;
-  const std::vector<uint8_t> encoded = QZWriteEngine::EncodeText(text, &count);
-  document->RelayoutBefore();
-  const int16_t error = count > 0 ? engine->InsertText(encoded.data(), int32_t(encoded.size()), count)
-                                  : engine->DeleteSelection();
-  document->RelayoutAfter();
-  document->Update(true, false, false);
-  return error;
-}
-
 }  // namespace
 
 int16_t QZWriteSpellerCallBack(QZWriteSpellerCallBackRequest* request) {
@@ -80,7 +66,7 @@ int16_t QZWriteSpellerCallBack(QZWriteSpellerCallBackRequest* request) {
   if (request->selector == 0) return 0;
   if (request->replacementCount < 0 || (request->replacementCount > 0 && !request->replacement)) return 0;
   const std::string text(reinterpret_cast<const char*>(request->replacement), size_t(request->replacementCount));
-  return QZWriteSpellersReplace(check->document, text);
+  return QZWriteReplaceSelectionText(check->document, text);
 }
 
 int16_t QZWriteSpellsWellCallBack(QZWriteSpellsWellCallBackRecord** cell) {
@@ -100,7 +86,7 @@ int16_t QZWriteSpellsWellCallBack(QZWriteSpellsWellCallBackRecord** cell) {
     QZWriteEngine* engine = document->GetCurrent();
     const int32_t before = engine->GetLength();
     const std::string text(reinterpret_cast<const char*>(record->replacement + 1), record->replacement[0]);
-    (void)QZWriteSpellersReplace(document, text);  // the length change says what happened
+    (void)QZWriteReplaceSelectionText(document, text);  // the length change says what happened
     const int32_t change = engine->GetLength() - before;
     block.lengthChange += change;
     block.secondChange += change;

@@ -35,23 +35,19 @@ bool QZWriteSpellerIsBareName(const std::string& name) {
   return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
-// The selection replaced by text inside one change batch, the view brought
-// up to date; *change is the change of the text's length.
-void QZWriteSpellerReplaceSelection(QZWriteDocument* document, const std::string& text, int32_t* change) {
+}  // namespace
+
+int16_t QZWriteReplaceSelectionText(QZWriteDocument* document, const std::string& text) {
   QZWriteEngine* engine = document->GetCurrent();
-  const int32_t before = engine->GetLength();
   int32_t count = 0;
   const std::vector<uint8_t> encoded = QZWriteEngine::EncodeText(text, &count);
   document->RelayoutBefore();
   const int16_t error = count > 0 ? engine->InsertText(encoded.data(), int32_t(encoded.size()), count)
                                   : engine->DeleteSelection();
   document->RelayoutAfter();
-  (void)error;  // the length change below says what the text became
   document->Update(true, false, false);
-  *change = engine->GetLength() - before;
+  return error;
 }
-
-}  // namespace
 
 QZWriteWinSpeller::QZWriteWinSpeller(QZWriteDocument* document, QZWriteSpellerHost* host)
     : document_(document), host_(host) {}
@@ -296,8 +292,10 @@ void QZWriteWinSpeller::GetWord(std::string* word) const {
 void QZWriteWinSpeller::SkipWord() { MoveInput(result_.errorLength); }
 
 void QZWriteWinSpeller::ReplaceWord(const std::string& text) {
-  int32_t change = 0;
-  QZWriteSpellerReplaceSelection(document_, text, &change);
+  QZWriteEngine* engine = document_->GetCurrent();
+  const int32_t before = engine->GetLength();
+  (void)QZWriteReplaceSelectionText(document_, text);  // the length change says what the text became
+  const int32_t change = engine->GetLength() - before;
   lengthChange_ += change;
   secondChange_ += change;
   const int32_t skipped = result_.errorLength < input_.count ? result_.errorLength : input_.count;

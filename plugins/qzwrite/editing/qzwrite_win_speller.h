@@ -28,6 +28,11 @@
 class QZWriteDocument;
 class QZWriteWinSpeller;
 
+// The current text's selection replaced by the text (in the engine's form,
+// one change batch), the view brought up to date with scrolling; answers
+// the insertion's error.
+int16_t QZWriteReplaceSelectionText(QZWriteDocument* document, const std::string& text);
+
 // The editor's spelling dialog, run modally over a speller; its list
 // object is filled through ClearList and AppendToList.
 class QZWriteSpellingDialog {

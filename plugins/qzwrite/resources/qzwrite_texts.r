@@ -120,3 +120,11 @@ resource 'STR#' 12121
     "None" "Black square" "White square" "Black circle" "White circle" "Diamond" "Cross"
   end
 end
+
+# The tab selector's pop-up list: the tab kinds in the selector's order
+# (left, centred, right, decimal, bar).
+resource 'STR#' 12129
+  strings
+    "Left Tab" "Centred Tab" "Right Tab" "Decimal Tab" "Bar Tab"
+  end
+end

@@ -245,6 +245,59 @@ std::vector<std::string> LibraryRejects(const std::string& text) {
   return rejected;
 }
 
+TEST_F(SpellingTest, PiecesEndAtAFullStopOrParagraphEndAndObjectsReadAsOneCharacter) {
+  QZWriteDocument* document = Make("");
+  QZWriteEngine* engine = document->GetCurrent();
+  // "a<tab>b<soft hyphen>c. d<page break>e|f", property records between.
+  auto atEnd = [&](auto edit) {
+    engine->SetSelection(engine->GetLength(), engine->GetLength());
+    document->RelayoutBefore();
+    const int16_t error = edit();
+    document->RelayoutAfter();
+    return error;
+  };
+  int32_t count = 0;
+  const std::vector<uint8_t> encoded = QZWriteEngine::EncodeText("a\tb\xAD" "c. d", &count);
+  EXPECT_EQ(count, 8);
+  ASSERT_EQ(atEnd([&] { return engine->InsertText(encoded.data(), int32_t(encoded.size()), count); }), 0);
+  ASSERT_EQ(atEnd([&] { return engine->InsertBreak(qzobj::kPageBreak); }), 0);
+  ASSERT_EQ(atEnd([&] { return engine->InsertChar('e'); }), 0);
+  ASSERT_EQ(atEnd([&] { return engine->InsertParagraphEnd(); }), 0);
+  ASSERT_EQ(atEnd([&] { return engine->InsertChar('f'); }), 0);
+  engine->SetSelection(2, 4);
+  ASSERT_EQ(engine->SetProperty(qzattr::kSize, 20), 0);
+  const int32_t length = engine->GetLength();
+  ASSERT_EQ(length, 12);
+  std::vector<std::string> pieces;
+  std::vector<int32_t> starts;
+  int32_t at = 0;
+  std::string piece;
+  while (engine->ReadPiece(&at, length, 100, &piece)) {
+    pieces.push_back(piece);
+    starts.push_back(at);
+    piece.clear();
+  }
+  EXPECT_EQ(pieces, (std::vector<std::string>{"a\tb\xAD" "c.", " d ", "e\r", "f"}));
+  EXPECT_EQ(starts, (std::vector<int32_t>{6, 9, 11, 12}));
+  // At most n characters a piece; nothing is left once start meets end.
+  at = 0;
+  piece.clear();
+  EXPECT_TRUE(engine->ReadPiece(&at, length, 2, &piece));
+  EXPECT_EQ(piece, "a\t");
+  EXPECT_EQ(at, 2);
+  at = length;
+  EXPECT_FALSE(engine->ReadPiece(&at, length, 2, &piece));
+  // The export gives the selection's characters with their places.
+  engine->SetSelection(1, 4);
+  std::string characters;
+  std::vector<int32_t> positions;
+  ASSERT_TRUE(engine->ExportForSpelling(&characters, &positions));
+  EXPECT_EQ(characters, "\tb\xAD");
+  ASSERT_EQ(positions.size(), 3u);
+  EXPECT_LT(positions[0], positions[1]);
+  EXPECT_LT(positions[1], positions[2]);
+}
+
 TEST_F(SpellingTest, TheLibraryRejectsWhatHunspellsToolRejects) {
   const std::string sample =
       "The quick brwn fox don't jumpd over 42 lazzy dogs. Well-known teh items, 3rd place;\n"
