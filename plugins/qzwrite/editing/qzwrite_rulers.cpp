@@ -401,15 +401,17 @@ void QZWriteRulerDragger::AutoScroll(VPort* port, int32_t dh, int32_t dv) {
   const int32_t along = horizontal_ ? dh : dv;
   VScrolledView* scrolling = ruler_ ? ruler_->GetEditingView() : nullptr;
   if (along == 0 || !scrolling) return;
-  const int32_t before = horizontal_ ? scrolling->GetScrollX() : scrolling->GetScrollY();
-  VDragger::AutoScroll(port, horizontal_ ? dh : 0, horizontal_ ? 0 : dv);
-  const int32_t scrolled = (horizontal_ ? scrolling->GetScrollX() : scrolling->GetScrollY()) - before;
-  if (scrolled == 0) return;
   DrawFeedback(port, true);
+  const int32_t before = horizontal_ ? scrolling->GetScrollX() : scrolling->GetScrollY();
+  // As the view asks for its own scrolling: of its scroller, else itself.
+  VView* scroller = scrolling->GetParent();
+  if (!scroller || !scroller->HandleMessage(scrolling, horizontal_ ? kMsgScrollH : kMsgScrollV, along))
+    scrolling->ScrollTo(scrolling->GetScrollX() + (horizontal_ ? along : 0),
+                        scrolling->GetScrollY() + (horizontal_ ? 0 : along), true, 0);
+  const int32_t scrolled = (horizontal_ ? scrolling->GetScrollX() : scrolling->GetScrollY()) - before;
   // The value follows the content under the mouse; in the view the guide
   // keeps what the snapping and the limits leave of it.
-  const int32_t change = Move(scrolled);
-  MoveGuide(change - scrolled);
+  MoveGuide(Move(scrolled) - scrolled);
   DrawFeedback(port, false);
   if (ruler_) ruler_->Redraw();
 }

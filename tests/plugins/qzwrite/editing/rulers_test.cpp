@@ -203,6 +203,25 @@ TEST_F(RulersTest, ATabDraggedOffTheRulerLosesItsGuideLineAndGetsItBackWithin20P
   EXPECT_EQ(ink, 0);
 }
 
+TEST_F(RulersTest, ScrollingDuringADragMovesTheValueByWhatTheViewScrolled) {
+  auto* view = new VScrolledView(root_, Place(VRect(20, 0, 180, 150)));
+  view->SetContentSize(180, 400, false, 0);
+  QZWriteRuler ruler(root_, Place(VRect(0, 0, 20, 150)), document_.get(), view);
+  QZWriteRulerDragger dragger(view, Click(0, 0), &ruler, qzmark::kTopMargin, false, 100, 1, 2, 100, 0, 450);
+  struct Step {
+    int32_t dv, scrollY, value, guide;
+  };
+  // The guide stays under the mouse while the value follows the content;
+  // at its limit the value stops and the guide goes with the content.
+  for (const Step& s : {Step{20, 20, 120, 100}, Step{0, 20, 120, 100}, Step{200, 220, 320, 100},
+                        Step{-60, 160, 260, 100}, Step{90, 250, 350, 100}, Step{150, 400, 450, 50}}) {
+    dragger.AutoScroll(nullptr, 0, s.dv);
+    EXPECT_EQ(view->GetScrollY(), s.scrollY);
+    EXPECT_EQ(dragger.GetValue(), s.value);
+    EXPECT_EQ(dragger.GetGuide().y, s.guide);
+  }
+}
+
 TEST_F(RulersTest, TheVerticalRulerDragsTheCurrentTextsMarginsWithTheMouse) {
   auto* vertical = new QZWriteVRuler(root_, Place(VRect(0, 0, 20, 150)), document_.get(), nullptr);
   P& params = document_->Params();
