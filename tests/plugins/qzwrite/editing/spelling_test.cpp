@@ -25,11 +25,16 @@
 #include "platform/testkit/sandbox.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/host_setting_entries.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/plugin/vpackage.h"
+#include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/editing/qzwrite_spellers.h"
 #include "plugins/qzwrite/editing/qzwrite_win_speller.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzwrite_spelling_test {
 
@@ -122,7 +127,7 @@ class ScriptedDialog : public QZWriteSpellingDialog {
   std::vector<std::string> list_;
 };
 
-class ScriptedHost : public QZWriteSpellerHost {
+class ScriptedSpellerHost : public QZWriteSpellerHost {
  public:
   int16_t BaseId() override { return 12100; }
   bool GetRemembered(int16_t id, std::string* text) override {
@@ -212,7 +217,7 @@ class SpellingTest : public ::testing::Test {
   HostEntryProc savedEntry_ = nullptr;
   QZWriteDocument::Setup setup_;
   std::unique_ptr<QZWriteDocument> document_;
-  ScriptedHost host_;
+  ScriptedSpellerHost host_;
 };
 
 // The words the library rejects in a text, in order.
@@ -435,7 +440,7 @@ TEST_F(SpellingTest, LibrariesAreTakenByBareNameAndRefusedWithoutAnEntryPoint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picked ? c.picked : c.remembered);
     QZWriteDocument* document = Make("Word.");
-    host_ = ScriptedHost();
+    host_ = ScriptedSpellerHost();
     host_.document = document;
     document->PrepareSpellers(&host_);
     if (*c.remembered) host_.remembered[12100] = c.remembered;
@@ -470,6 +475,69 @@ TEST_F(SpellingTest, AMainDictionaryThatDoesNotOpenIsAskedForAgainWithMessage6) 
   EXPECT_EQ(host_.remembered.count(12101), 0u);
   EXPECT_FALSE(document->GetSpellers()->WinSpeller().IsLoaded());
   EXPECT_EQ(host_.remembered[12100], "QZSpell.dll");
+}
+
+// A dialog the editor would install.
+class InstalledDialog : public QZWriteSpellingDialog {
+ public:
+  void RunModal() override {}
+  void ClearList(const char*) override {}
+  void AppendToList(const char*, const std::string&) override {}
+};
+QZWriteSpellingDialog* MakeInstalledDialog(QZWriteWinSpeller*) { return new InstalledDialog(); }
+
+TEST_F(SpellingTest, ThePackageHostKeepsNamesInThePrefsFileAndReadsThePackagesTexts) {
+  ::ScriptedHost host(::ScriptedHost::Unscripted::kNotServed);
+  std::vector<std::string> alerts;
+  host.Answer(EX_STRUCTURE_FILE_LOCATION, [](EntryParamBlock* block) {
+    const std::string folder = "C:\\Base\\";
+    std::memcpy(reinterpret_cast<char*>(block->long3), folder.c_str(), folder.size() + 1);
+    block->long4 = intptr_t(folder.size());
+  });
+  host.Answer(EX_ALERT, [&alerts](EntryParamBlock* block) {
+    const auto* text = reinterpret_cast<const uint8_t*>(block->long1);
+    alerts.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+  });
+  gHostEntry = ::ScriptedHost::Entry();
+  ASSERT_EQ(SetDriveRoot('F', QZ_BUILT_PLUGINS), 0);
+  VStr<255> path;
+  path.SetCString("F:\\QZWrite.RSR", 0);
+  VResFile resources(&path, false);
+  ASSERT_TRUE(resources.IsOpen());
+  {
+    int32_t answer = 0;
+    VPackage package(kPackHostVersion, &answer, &resources);
+    QZWritePackageSpellerHost speller(&package, &resources, 12100);
+    EXPECT_EQ(speller.StructureFolder(), "C:\\Base\\");
+    EXPECT_EQ(speller.ListString(12110, 11), "QZWrite Words.txt");
+    EXPECT_EQ(speller.ListString(12110, 12), "QZWrite Exclusions.txt");
+    speller.ShowMessage(QZWriteWinSpeller::kMessageLibraryUnusable);
+    speller.ShowOutOfMemory();
+    EXPECT_EQ(alerts, (std::vector<std::string>{"The speller library cannot be used: it lacks an entry point.",
+                                                "There is not enough memory to check the spelling."}));
+    std::string text;
+    EXPECT_FALSE(speller.GetRemembered(12100, &text));
+    speller.Remember(12100, "QZSpell.dll");
+    speller.Remember(12101, "D:\\en_US.lex");
+    speller.Remember(12100, "QZSpellNoCloseUdr.dll");  // replaces the first
+    EXPECT_EQ(speller.MakeSpellingDialog(nullptr), nullptr) << "no dialog installed";
+    SetQZWriteSpellingDialogFactory(MakeInstalledDialog);
+    std::unique_ptr<QZWriteSpellingDialog> dialog(speller.MakeSpellingDialog(nullptr));
+    EXPECT_NE(dialog, nullptr);
+    SetQZWriteSpellingDialogFactory(nullptr);
+  }
+  // The names survive the package: the next one reads them from the file.
+  int32_t answer = 0;
+  VPackage package(kPackHostVersion, &answer, &resources);
+  QZWritePackageSpellerHost speller(&package, &resources, 12100);
+  std::string text;
+  EXPECT_TRUE(speller.GetRemembered(12100, &text));
+  EXPECT_EQ(text, "QZSpellNoCloseUdr.dll");
+  EXPECT_TRUE(speller.GetRemembered(12101, &text));
+  EXPECT_EQ(text, "D:\\en_US.lex");
+  speller.Forget(12100);
+  EXPECT_FALSE(speller.GetRemembered(12100, &text));
+  EXPECT_TRUE(speller.GetRemembered(12101, &text));
 }
 
 // The shared routine of the tests: it answers the handshake when asked to
