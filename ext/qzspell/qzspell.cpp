@@ -150,6 +150,13 @@ uint16_t QZSpellWriteUserFile(QZSpellSession* session) {
   return ok ? kQZSpellOk : kQZSpellNoFile;
 }
 
+// The user's words join the main dictionary's, so that hunspell accepts
+// their capitalised forms too.
+void QZSpellTeach(QZSpellSession* session, const std::string& word) {
+  if (session->hunspell)
+    Hunspell_add(session->hunspell, QZSpellToUtf8(reinterpret_cast<const uint8_t*>(word.data()), word.size()).c_str());
+}
+
 std::string QZSpellStem(std::string path) {
   for (const char* ending : {".lex", ".dic", ".aff"}) {
     const size_t n = std::strlen(ending);
@@ -209,6 +216,7 @@ QZSPELL_EXPORT uint16_t SpellOpenMdr(uint32_t id, const char* path, const char* 
   if (!handle) return kQZSpellNoMemory;
   if (session->hunspell) Hunspell_destroy(session->hunspell);
   session->hunspell = handle;
+  for (const std::string& word : session->userWords) QZSpellTeach(session, word);
   // The exclusion list is optional: its words are never accepted, so
   // they are simply not added.
   main->id = 1;
@@ -251,6 +259,7 @@ QZSPELL_EXPORT uint16_t SpellOpenUdr(uint32_t id, const char* path, uint8_t crea
     std::string latin;
     if (!word.empty() && QZSpellFromUtf8(word, &latin)) session->userWords.insert(latin);
   }
+  for (const std::string& known : session->userWords) QZSpellTeach(session, known);
   std::fclose(file);
   session->userPath = path;
   session->userOpen = true;
@@ -278,6 +287,7 @@ QZSPELL_EXPORT uint16_t SpellAddUdr(uint32_t id, uint16_t user, const char* word
   }
   if (user != kQZSpellUserDictionary || !session->userOpen) return kQZSpellBadArgument;
   if (!session->userWords.insert(word).second) return kQZSpellOk;
+  QZSpellTeach(session, word);
   return QZSpellWriteUserFile(session);
 }
 

@@ -348,14 +348,14 @@ TEST_F(SpellingTest, TheLibraryRejectsWhatHunspellsToolRejects) {
 
 TEST_F(SpellingTest, TheDialogsButtonsEachMakeTheirCallsAndLaterWordsMoveWithReplacements) {
   QZWriteDocument* document =
-      Make("Teh brwn fox is a fyne fox. Teh dog recieved a brwn bone.|The cat recieved zorp, and zorp again.");
+      Make("Teh brwn fox is a fyne fox. Teh dog recieved a brwn bone.|The cat recieved zorp, and zorp again. Zorp.");
   AnswerFiles();
   host_.actions = {{Action::kChange, "The"},           // same length
                    {Action::kIgnoreAll, ""},           // brwn, both times
                    {Action::kChange, "fine and fair"},  // longer: the rest moves by 9
                    {Action::kIgnore, ""},              // the second Teh
                    {Action::kChangeAll, "received"},   // the next one changes by itself
-                   {Action::kAdd, ""}};                // zorp, then accepted
+                   {Action::kAdd, ""}};                // zorp, then accepted, capitalised too
   document->CheckSpelling();
 
   std::vector<std::string> words;
@@ -369,7 +369,7 @@ TEST_F(SpellingTest, TheDialogsButtonsEachMakeTheirCallsAndLaterWordsMoveWithRep
   EXPECT_NE(std::find(teh.begin(), teh.end(), "The"), teh.end());
   EXPECT_EQ(WholeText(document),
             "The brwn fox is a fine and fair fox. Teh dog received a brwn bone.\rThe cat received zorp, and zorp "
-            "again.");
+            "again. Zorp.");
   EXPECT_EQ(host_.messages, (std::vector<int16_t>{QZWriteWinSpeller::kMessageCheckOver}));
   // The library is remembered by its bare name, the dictionary by its path;
   // the added word went into the user dictionary beside the structure.
