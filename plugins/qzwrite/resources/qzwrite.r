@@ -93,3 +93,23 @@ resource 'ARAY' 12100
   be16 0
   be16 0
 end
+
+# The speller library's open dialogs: the main dictionary (base + 1; ".lex"
+# is added to the chosen path) and the library (base + 2; its file name is
+# kept and ".dll" added), any kind of file.
+resource 'FGET' 12101 "Main dictionary"
+  be16 0 0 0
+  hex 1a43686f6f736520746865206d61696e2064696374696f6e6172790000000000
+  be16 1 1
+  hex 09416c6c2066696c657300000000000000000000000000000000000000000000
+  be32 '????'
+  be16 0
+end
+resource 'FGET' 12102 "Speller library"
+  be16 0 0 0
+  hex 1a43686f6f736520746865207370656c6c6572206c6962726172790000000000
+  be16 1 1
+  hex 09416c6c2066696c657300000000000000000000000000000000000000000000
+  be32 '????'
+  be16 0
+end

@@ -25,7 +25,10 @@
 #include "platform/testkit/sandbox.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/callback/host_setting_entries.h"
+#include "framework/core/files/vfile_dialog_desc.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/root/swap_rsrc.h"
+#include "platform/rsrc/resource_swap.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vpackage.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
@@ -504,6 +507,18 @@ TEST_F(SpellingTest, ThePackageHostKeepsNamesInThePrefsFileAndReadsThePackagesTe
   path.SetCString("F:\\QZWrite.RSR", 0);
   VResFile resources(&path, false);
   ASSERT_TRUE(resources.IsOpen());
+  SetResourceSwapProc(resources.GetFileNumber(), SwapRsrcProc);
+  // The two open dialogs: one line each, any kind of file.
+  for (int16_t id : {int16_t(12101), int16_t(12102)}) {
+    Handle description = resources.GetResource(FourCC("FGET"), id, nullptr);
+    ASSERT_NE(description, nullptr) << id;
+    VFileDialogDesc desc;
+    EXPECT_TRUE(desc.ReadOpenDescription(&resources, static_cast<const uint8_t*>(resources.LockResourceData(description)),
+                                         resources.GetResourceSize(description)));
+    resources.UnlockResourceData(description);
+    resources.ReleaseResource(FourCC("FGET"), id);
+    EXPECT_EQ(desc.CountFilters(), 1);
+  }
   {
     int32_t answer = 0;
     VPackage package(kPackHostVersion, &answer, &resources);
