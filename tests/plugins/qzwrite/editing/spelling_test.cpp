@@ -694,6 +694,14 @@ TEST_F(SharedSpellerTest, ARoutineWithoutTheHandshakeIsHandedPiecesWhileItAsksFo
   EXPECT_EQ(script_.piecePositions, (std::vector<int32_t>{0, 8, 19, 26, 27}));
   EXPECT_EQ(script_.requests, (std::vector<uint16_t>{kQZWriteHandshake, 1026, 1026, 1026, 1026, 1026, 1054}));
   EXPECT_EQ(WholeText(document), "One the. Two doggy. Three.\rFour stop. Five.");
+
+  // Nothing to check: no piece, but the end is still told.
+  script_.requests.clear();
+  script_.pieces.clear();
+  QZWriteDocument* empty = Make("");
+  empty->GetSpellers()->CheckCommand(&area);
+  EXPECT_TRUE(script_.pieces.empty());
+  EXPECT_EQ(script_.requests, (std::vector<uint16_t>{kQZWriteHandshake, 1054}));
 }
 
 }  // namespace qzwrite_spelling_test
