@@ -24,4 +24,4 @@ target_link_libraries(QZServer PRIVATE qz_program_wiring)
 set_target_properties(QZServer PROPERTIES ENABLE_EXPORTS ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shell)
 qz_program_resources(QZServer)
-add_dependencies(QZServer QZSLI qz_plugins)
+add_dependencies(QZServer QZSLI QZSpell qz_plugins)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/framework.h"
+#include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
 uint8_t gLineBreakClasses[kLineBreakTableBytes];
@@ -55,9 +56,12 @@ void SwapArrayTemplate(bool toNative, int32_t size, uint8_t* data) {
 }  // namespace
 
 QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
-    : VPackage(hostVersion, versionAnswer, resFile) {}
+    : VPackage(hostVersion, versionAnswer, resFile),
+      spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)) {}
 
 QZWriteMain::~QZWriteMain() = default;
+
+QZWriteSpellerHost* QZWriteMain::GetSpellerHost() const { return spellerHost_.get(); }
 
 bool QZWriteMain::Init() {
   if (resFile_) resFile_->GetIndString(&title_, int16_t(resourceId_ + kMessageListOffset), 1);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vpackage.h"
@@ -29,6 +30,9 @@ constexpr int16_t kQZWriteNotAnArea = 1022;
 // end after a character whose bit is clear.
 constexpr int32_t kLineBreakTableBytes = 8192;
 extern uint8_t gLineBreakClasses[kLineBreakTableBytes];
+
+class QZWritePackageSpellerHost;
+class QZWriteSpellerHost;
 
 class QZWriteMain : public VPackage {
  public:
@@ -46,6 +50,9 @@ class QZWriteMain : public VPackage {
   int16_t SetOption(int16_t number, int16_t value, const VString* text);
   int16_t GetOption(int16_t number, int16_t* value, VString* text) const;
   const VString* GetTitle() const { return &title_; }
+  // What the documents' speller library asks of the package (the
+  // preferences, dialogs and texts); the package owns it.
+  QZWriteSpellerHost* GetSpellerHost() const;
 
  private:
   struct CommandState {
@@ -65,6 +72,7 @@ class QZWriteMain : public VPackage {
   uint8_t flags_[13] = {};  // by option number; 3, 4, 8, 9 unused
   int16_t numbers_[2] = {};  // options 8 and 9
   VStr<255> texts_[2];       // options 6 and 7
+  std::unique_ptr<QZWritePackageSpellerHost> spellerHost_;
 };
 
 // 'ARAY', 'LGCD' and 'XPPR' between file and machine order, in place;

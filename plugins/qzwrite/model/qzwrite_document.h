@@ -26,12 +26,14 @@
 #include "plugins/qzwrite/model/qzwrite_params_layout.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 
+class QZWriteDocSpellers;
 class QZWriteEditingSite;
 class QZWriteEngine;
 class QZWriteFont;
 class QZWriteFontTable;
 class QZWriteLines;
 class QZWritePages;
+class QZWriteSpellerHost;
 class VMeasuringPort;
 class VPort;
 class VPrintRecord;
@@ -251,6 +253,26 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   bool LineAt(int32_t x, int32_t y, int32_t pageLeft, bool editOnHit, int32_t* position, int32_t* offset,
               int32_t* characters, int32_t* bytes);
 
+  // The range a vertical margin (a QZWriteDocParams::Margin) may take: the
+  // top and bottom margins leave at least 50 pixels of body between them;
+  // a header's top stays above its bottom, a footer's (counted from the
+  // page's bottom edge) its top above its bottom, both within the page.
+  void GetMarginLimits(int32_t margin, int32_t* minimum, int32_t* maximum) const;
+
+  // Spell checking (the editing tools' spellers, defined with them).
+  // PrepareSpellers makes the document's spellers, which ask the host for
+  // its shared speller routine once, now; the host stays the caller's.
+  // CheckSpelling runs the speller library's check; the two Change calls
+  // ask for another library or main dictionary; CloseSpeller closes an
+  // open library speller, DeleteWinSpeller closes and deletes the spellers.
+  void PrepareSpellers(QZWriteSpellerHost* host);
+  QZWriteDocSpellers* GetSpellers() const;
+  void CheckSpelling();
+  void ChangeSpellerLibrary();
+  void ChangeSpellerDictionary();
+  void CloseSpeller();
+  void DeleteWinSpeller();
+
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
   int32_t IndexOf(const QZWriteEngine* engine) override;
@@ -309,4 +331,6 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // Left by RelayoutBefore for RelayoutAfter.
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;
   uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0;
+  // A QZWriteDocSpellers; last, so that it goes first.
+  std::unique_ptr<VObject> spellers_;
 };

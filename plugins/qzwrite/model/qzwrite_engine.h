@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/root/vobject.h"
@@ -265,6 +266,21 @@ class QZWriteEngine : public VObject {
   // object at offset: not logged, the attributes unchanged. False when the
   // range lies outside the bytes in use.
   bool WriteLayoutBytes(int32_t offset, const void* bytes, int32_t count);
+
+  // Text for the spellers, one byte a character (ISO 8859-1; a unit beyond
+  // it reads as '?'). ReadPiece appends from *start towards end: characters
+  // as they are, a tab as 9, a soft hyphen as 173, any other object as a
+  // space, property records nothing; it stops after n characters or after a
+  // full stop or paragraph end (kept), and moves *start past what it read.
+  // False when *start is not before end.
+  bool ReadPiece(int32_t* start, int32_t end, int32_t n, std::string* out) const;
+  // The selection's characters (the whole text's without one) as ReadPiece
+  // gives them, each with its unit offset in the text (byte offset / 2).
+  // False when there is nothing to export.
+  bool ExportForSpelling(std::string* characters, std::vector<int32_t>* positions) const;
+  // The text's own form of a string: one unit a character, a tab (9) a tab
+  // object, a soft hyphen (173) a soft-hyphen object; *count the positions.
+  static std::vector<uint8_t> EncodeText(const std::string& text, int32_t* count);
 
   // The line table laid out from this text; the engine never calls it.
   void SetLineTable(QZWriteLines* lines) { lines_ = lines; }

@@ -1,14 +1,22 @@
 # QZWrite's texts, preferences template and default tables.
 
 # Messages: 1 the package's title, 2 when the undo steps were dropped for
-# lack of memory, 16 after the offscreen areas were closed
+# lack of memory, 3 to 6 of the speller library (the check is over, options
+# refused, library unusable, main dictionary not opened) and 7 (no memory
+# for a check), 16 after the
+# offscreen areas were closed
 # at the end of the first process, 18 when the stack is too short for a
 # callback method.
 resource 'STR#' 12106
   strings
     "QZWrite"
     "There is not enough memory to undo your changes any more."
-    "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "The spelling check is complete."
+    "The speller library refused its options."
+    "The speller library cannot be used: it lacks an entry point."
+    "The main dictionary could not be opened."
+    "There is not enough memory to check the spelling."
+    "" "" "" "" "" "" "" ""
     "The word-processor areas without a form were closed."
     ""
     "Not enough stack to call the method."
@@ -83,5 +91,25 @@ resource 'ARAY' 12100
   be16 0
   be16 0
   be16 0
+  be16 0
+end
+
+# The speller library's open dialogs: the main dictionary (base + 1; ".lex"
+# is added to the chosen path) and the library (base + 2; its file name is
+# kept and ".dll" added), any kind of file.
+resource 'FGET' 12101 "Main dictionary"
+  be16 0 0 0
+  hex 1a43686f6f736520746865206d61696e2064696374696f6e6172790000000000
+  be16 1 1
+  hex 09416c6c2066696c657300000000000000000000000000000000000000000000
+  be32 '????'
+  be16 0
+end
+resource 'FGET' 12102 "Speller library"
+  be16 0 0 0
+  hex 1a43686f6f736520746865207370656c6c6572206c6962726172790000000000
+  be16 1 1
+  hex 09416c6c2066696c657300000000000000000000000000000000000000000000
+  be32 '????'
   be16 0
 end

@@ -57,7 +57,8 @@ end
 
 # Words of the descriptions of attributes and tab stops: samples (1, 2),
 # negations (3, 4), separators (5, 6), capitals and positions (7 to 10),
-# the labels of page and column breaks (13, 14),
+# the file names of the user and exclusion dictionaries in the structure
+# file's folder (11, 12), the labels of page and column breaks (13, 14),
 # the tab stop words (15, 16, 20 to 25), the headings (18, 19) and the two
 # titles of the invisible-characters command (33, 34).
 resource 'STR#' 12110
@@ -65,7 +66,7 @@ resource 'STR#' 12110
     "The quick brown fox jumps over the lazy dog."
     "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs."
     "Not " "No " ": " ", " "Small capitals" "All capitals" "Superscript" "Subscript"
-    "" "" "Page Break" "Column Break" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
+    "QZWrite Words.txt" "QZWrite Exclusions.txt" "Page Break" "Column Break" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
     "Left" "Centred" "Right" "Decimal" "Bar"
     "" "" "" "" "" "" ""
     "Show Invisible Characters" "Hide Invisible Characters"
@@ -117,5 +118,13 @@ end
 resource 'STR#' 12121
   strings
     "None" "Black square" "White square" "Black circle" "White circle" "Diamond" "Cross"
+  end
+end
+
+# The tab selector's pop-up list: the tab kinds in the selector's order
+# (left, centred, right, decimal, bar).
+resource 'STR#' 12129
+  strings
+    "Left Tab" "Centred Tab" "Right Tab" "Decimal Tab" "Bar Tab"
   end
 end
