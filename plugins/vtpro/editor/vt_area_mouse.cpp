@@ -127,7 +127,7 @@ void CreateObjectFromTool(Handle context, VTRect r) {
   }
   if (VTCallObjectMethod(context, 1, -1, &o) == 0) return;
   Handle list = VTDoc(VTContext(context)->document)->objectList;
-  if (VTAddObject(list, o) < 0) return;
+  if (VTAppendObject(list, o) < 0) return;
   VTRenumberObjects(list);
   c = VTContext(context);
   c->modified = 1;

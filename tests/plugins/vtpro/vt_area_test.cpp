@@ -144,7 +144,7 @@ void AddAreaObject(Handle context) {
   VTInitObjectRecord(&r, VTAttributeBlock{});
   r.kind = kVTRectangle;
   r.bounds = {10, 10, 30, 30};
-  ASSERT_GE(VTAddObject(VTDoc(VTContext(context)->document)->objectList, r), 0);
+  ASSERT_GE(VTAppendObject(VTDoc(VTContext(context)->document)->objectList, r), 0);
 }
 
 class VTAreaTest : public ::testing::Test {
@@ -889,7 +889,7 @@ TEST_F(VTAreaEventTest, TheDrawingPassDrawsTheWholeEditor) {
   oval.backColor = {0xCCCC, 0xCCCC, 0xFFFF};
   oval.selected = 1;
   VTObjectRecord line = DrawnObject(kVTLine, {130, 20, 131, 200});
-  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAddObject(list, o), 0);
+  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAppendObject(list, o), 0);
   VTRenumberObjects(list);
   VTLayoutArea(c, true);
   VTMakeOffscreen(h);
@@ -1192,8 +1192,8 @@ class VTAreaMouseTest : public VTAreaEventTest {
     c->objectMethodMark = 12345;
     VTDoc(c->document)->sectionBarsShown = 0;
     Handle list = VTDoc(c->document)->objectList;
-    first_ = VTAddObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
-    second_ = VTAddObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
+    first_ = VTAppendObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
+    second_ = VTAppendObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
     VTRenumberObjects(list);
   }
   void TearDown() override {
@@ -1454,7 +1454,7 @@ TEST_F(VTAreaMouseTest, ThePaletteShowsTheSelectionsAttributes) {
   VTObjectRecord b = DrawnObject(kVTField, {130, 10, 150, 80});
   b.fontSize = 14;
   b.fillPattern = 2;
-  const int32_t ia = VTAddObject(list, a), ib = VTAddObject(list, b);
+  const int32_t ia = VTAppendObject(list, a), ib = VTAppendObject(list, b);
   struct Case {
     const char* name;
     bool a, b;
