@@ -31,6 +31,12 @@ bool SameColour(const VTRGB& a, const VTRGB& b) { return a.red == b.red && a.gre
 
 bool IsTextKind(int32_t kind) { return kind == kVTText || kind == kVTField || kind == kVTVariable; }
 
+// A font name into a 32-byte field, cut to 31 characters.
+void CopyFontNameField(uint8_t (&field)[32], ConstStringPtr name) {
+  field[0] = std::min<uint8_t>(name[0], 31);
+  std::memcpy(field + 1, name + 1, field[0]);
+}
+
 // A differing value becomes -1 when the value so far is positive.
 void Merge(int16_t* so, int16_t value) {
   if (*so > 0 && value != *so) *so = -1;
@@ -309,7 +315,7 @@ void VTRefreshFieldNames(Handle context) {
 int16_t VTGetSelectionAttributes(Handle context, VTAttributeBlock* out) {
   const VTAreaContext& c = *VTContext(context);
   VTAttributeBlock a{};
-  VTCopyText(a.fontName, c.defaultFont);
+  CopyFontNameField(a.fontName, c.defaultFont);
   a.fontSize = c.defaultFontSize;
   a.fontStyle = c.defaultFontStyle;
   a.textAlign = c.defaultTextAlign;
@@ -358,12 +364,29 @@ int16_t VTGetSelectionAttributes(Handle context, VTAttributeBlock* out) {
   return any ? 1 : 0;
 }
 
+int16_t VTGetSelectionAttributes(Handle context, StringPtr fontName, int16_t* size, int16_t* style, int16_t* align,
+                                 int16_t* framePattern, int16_t* fillPattern, VTRGB* foreColor, VTRGB* backColor,
+                                 int16_t* lineWidth) {
+  VTAttributeBlock a;
+  const int16_t any = VTGetSelectionAttributes(context, &a);
+  VTCopyText(fontName, a.fontName);
+  *size = a.fontSize;
+  *style = a.fontStyle;
+  *align = a.textAlign;
+  *framePattern = a.framePattern;
+  *fillPattern = a.fillPattern;
+  *foreColor = a.foreColor;
+  *backColor = a.backColor;
+  *lineWidth = a.lineWidth;
+  return any;
+}
+
 void VTSyncPalette(Handle context, bool redraw) {
   VTAttributeBlock a;
   const bool selection = VTGetSelectionAttributes(context, &a) != 0;
   VTAreaContext* c = VTContext(context);
   if (!selection) {
-    VTCopyText(a.fontName, c->defaultFont);
+    CopyFontNameField(a.fontName, c->defaultFont);
     a.fontSize = c->defaultFontSize;
     a.framePattern = c->defaultFramePattern;
     a.fillPattern = c->defaultFillPattern;

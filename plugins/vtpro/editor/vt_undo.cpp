@@ -82,6 +82,8 @@ int16_t VTUndo(Handle context) {
   *part = c->undoSnapshot;
   c->undoSnapshot = was;
   if (c->undoKind == kVTUndoObjects) {
+    // Slots of the other list: the last duplicate's index means nothing there.
+    c->lastDuplicate = -1;
     VTSyncPalette(context, true);
     VTContext(context)->paletteDirty = 1;
   }

@@ -16,9 +16,12 @@
 #include "platform/qd/port.h"
 #include "platform/qd/port_pixels.h"
 #include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/tbx/cursors.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_undo.h"
@@ -311,6 +314,156 @@ TEST_F(VTEditingTest, ASnapshotShortOfMemoryAsksWhetherToGoOn) {
     EXPECT_EQ(VTContext(area_)->undoSnapshot, nullptr) << k.name;
     if (deleted == 1) AddObjects("A");
   }
+}
+
+// The line height of every font, whatever it is: 9 + 2 + 1.
+void VTEditingTwelvePointLines(FontInfo* info) {
+  info->ascent = 9;
+  info->descent = 2;
+  info->leading = 1;
+}
+
+TEST_F(VTEditingTest, DuplicatesLearnTheOffsetOfAMovedCopyAndStayOnThePaper) {
+  const VTRect paper = VTPaperRect(VTDoc(VTContext(area_)->document)->printRecord);
+  ASSERT_GT(paper.right, 100);
+  const std::vector<int32_t> slots = AddObjects("AB", {20, 20, 40, 60});
+  At(slots[1]).bounds = {100, 100, 120, 140};
+  auto frontBounds = [&] { return At(VTObjects(List())->firstObject).bounds; };
+  Select("A");
+  ASSERT_EQ(VTDuplicateSelected(area_), 1);
+  EXPECT_EQ(frontBounds().top, 30);
+  EXPECT_EQ(frontBounds().left, 30);
+  EXPECT_EQ(SelectedNames(), "A");  // the copy, selected; the original not
+  EXPECT_EQ(Names(), "AAB");
+  // Again at once: 10 right and down of the first copy.
+  ASSERT_EQ(VTDuplicateSelected(area_), 1);
+  EXPECT_EQ(frontBounds().top, 40);
+  EXPECT_EQ(frontBounds().left, 40);
+  // The copy moved by (30, 0): the next lands 40 right and 10 down of it.
+  ASSERT_EQ(VTMoveObjects(area_, 0, 30, kVTSelectedObjects), 1);
+  EXPECT_EQ(frontBounds().left, 70);
+  ASSERT_EQ(VTDuplicateSelected(area_), 1);
+  EXPECT_EQ(frontBounds().top, 50);
+  EXPECT_EQ(frontBounds().left, 110);
+  // Another selection between two duplicates: back to 10, 10.
+  VTDeselectAll(area_, false);
+  VTSelectObject(area_, VTObjects(List())->firstObject, false, false);
+  ASSERT_EQ(VTDuplicateSelected(area_), 1);
+  EXPECT_EQ(frontBounds().top, 60);
+  EXPECT_EQ(frontBounds().left, 120);
+  // Near the paper's right edge the copy goes to paper right - 10, with a beep.
+  const int32_t beeps = BeepCount();
+  Select("B");
+  At(slots[1]).bounds = {100, int16_t(paper.right - 5), 120, int16_t(paper.right + 35)};
+  ASSERT_EQ(VTDuplicateSelected(area_), 1);
+  EXPECT_EQ(frontBounds().left, paper.right - 10);
+  EXPECT_EQ(frontBounds().top, 110);
+  EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
+TEST_F(VTEditingTest, AligningMovesTheSelectionToItsTarget) {
+  struct Case {
+    int16_t mode;
+    int16_t expected[3];  // the aligned side or centre of each
+  };
+  // Horizontal centres 0, 100 and 100 (lefts -10, 90, 80); tops 0, 50, 30.
+  const VTRect start[3] = {{0, -10, 20, 10}, {50, 90, 60, 110}, {30, 80, 90, 120}};
+  const Case cases[] = {
+      {1, {-10, -10, -10}},  // lefts to the smallest
+      {2, {0, 0, 0}},        // tops to the smallest
+      {3, {46, 46, 46}},     // vertical centres 10, 55, 60: (10 + 55) / 2 = 32, (32 + 60) / 2 = 46
+      {4, {120, 120, 120}},  // rights to the largest
+      {5, {90, 90, 90}},     // bottoms to the largest
+      {6, {75, 75, 75}},     // horizontal centres: running mean 75, not 66
+  };
+  const std::vector<int32_t> slots = AddObjects("ABC");
+  for (const Case& k : cases) {
+    for (int i = 0; i < 3; ++i) At(slots[i]).bounds = start[i];
+    Select("ABC");
+    VTAlignSelected(area_, k.mode);
+    for (int i = 0; i < 3; ++i) {
+      const VTRect b = At(slots[i]).bounds;
+      const int16_t got = k.mode == 1   ? b.left
+                          : k.mode == 2 ? b.top
+                          : k.mode == 3 ? int16_t(b.top + (b.bottom - b.top) / 2)
+                          : k.mode == 4 ? b.right
+                          : k.mode == 5 ? b.bottom
+                                        : int16_t(b.left + (b.right - b.left) / 2);
+      EXPECT_EQ(got, k.expected[i]) << "mode " << k.mode << ", object " << i;
+      // Sizes stay.
+      EXPECT_EQ(b.bottom - b.top, start[i].bottom - start[i].top);
+      EXPECT_EQ(b.right - b.left, start[i].right - start[i].left);
+    }
+  }
+  // An unknown mode leaves everything.
+  for (int i = 0; i < 3; ++i) At(slots[i]).bounds = start[i];
+  VTAlignSelected(area_, 7);
+  EXPECT_EQ(At(slots[0]).bounds.left, -10);
+}
+
+TEST_F(VTEditingTest, AttributesGoToTheKindsTheyBelongTo) {
+  SetFontMetricsTrapRoutine(&VTEditingTwelvePointLines);
+  const std::vector<int32_t> slots = AddObjects("LT");
+  VTObjectRecord& line = At(slots[0]);
+  line.kind = kVTLine;
+  line.bounds = {10, 10, 11, 110};
+  VTObjectRecord& text = At(slots[1]);
+  text.kind = kVTText;
+  text.bounds = {50, 10, 80, 110};
+  text.fontSize = 9;
+  Select("LT");
+  VTAttributeBlock size{};
+  size.flags = 0x8;
+  size.fontSize = 14;
+  VTApplyAttributes(area_, -1, true, size);
+  EXPECT_EQ(At(slots[0]).fontSize, 0);
+  EXPECT_EQ(At(slots[1]).fontSize, 14);
+  EXPECT_EQ(At(slots[1]).bounds.bottom, 50 + 24);  // 30 high snaps to two 12-point lines
+  EXPECT_EQ(VTContext(area_)->modified, 1);
+  // A line width reaches both, and the line's thickness follows.
+  VTAttributeBlock width{};
+  width.flags = 0x100;
+  width.lineWidth = 4;
+  VTApplyAttributes(area_, -1, false, width);
+  EXPECT_EQ(At(slots[0]).bounds.bottom, 10 + 3);
+  EXPECT_EQ(At(slots[1]).lineWidth, 4);
+  // One object by its index, selected or not.
+  VTDeselectAll(area_, false);
+  VTAttributeBlock fill{};
+  fill.flags = 0x40;
+  fill.fillPattern = 7;
+  VTApplyAttributes(area_, slots[0], false, fill);
+  EXPECT_EQ(At(slots[0]).fillPattern, 7);
+  EXPECT_NE(At(slots[1]).fillPattern, 7);
+
+  // Snapping: a text drawn 5 high becomes one line.
+  VTObjectRecord r = At(slots[1]);
+  r.bounds = {0, 0, 5, 40};
+  VTSnapTextHeight(&r);
+  EXPECT_EQ(r.bounds.bottom, 12);
+  SetFontMetricsTrapRoutine(nullptr);
+}
+
+TEST_F(VTEditingTest, ResizingKeepsEveryObjectAtLeastOnePointWideAndHigh) {
+  const std::vector<int32_t> slots = AddObjects("AB", {10, 10, 30, 50});
+  Select("A");
+  EXPECT_EQ(VTResizeObjects(area_, 5, -10, kVTSelectedObjects), 1);
+  EXPECT_EQ(At(slots[0]).bounds.bottom, 35);
+  EXPECT_EQ(At(slots[0]).bounds.right, 40);
+  EXPECT_EQ(At(slots[1]).bounds.right, 50);
+  EXPECT_EQ(VTResizeObjects(area_, -100, -100, kVTAllObjects), 1);
+  for (int32_t s : slots) {
+    EXPECT_EQ(At(s).bounds.right, 11);
+    EXPECT_EQ(At(s).bounds.bottom, 11);
+  }
+  // One undo restores the state before the last change (the snapshot is
+  // compact, so the objects are found by their order).
+  EXPECT_EQ(VTUndo(area_), 1);
+  EXPECT_EQ(Names(), "AB");
+  const int32_t front = VTObjects(List())->firstObject;
+  EXPECT_EQ(At(front).bounds.right, 40);
+  EXPECT_EQ(At(At(front).next).bounds.right, 50);
+  EXPECT_EQ(VTContext(area_)->lastDuplicate, -1);
 }
 
 }  // namespace
