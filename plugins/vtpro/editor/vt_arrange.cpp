@@ -74,6 +74,10 @@ void VTSnapTextHeight(VTObjectRecord* o) {
 
 int16_t VTMoveObjects(Handle context, int16_t dv, int16_t dh, int16_t which) {
   if (VTSaveUndo(context, kVTUndoObjects) == 0) return 0;
+  return VTOffsetObjects(context, dv, dh, which);
+}
+
+int16_t VTOffsetObjects(Handle context, int16_t dv, int16_t dh, int16_t which) {
   VTAreaContext* c = VTContext(context);
   if (c->lastDuplicate >= 0 && c->lastDuplicate == VTFirstSelected(context)) {
     c = VTContext(context);

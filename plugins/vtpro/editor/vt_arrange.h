@@ -18,6 +18,8 @@ constexpr int16_t kVTSelectedObjects = 1, kVTAllObjects = 2;
 // A move of the front-most copy of the last duplicate teaches the next
 // duplicate its offset. 1 when something moved.
 int16_t VTMoveObjects(Handle context, int16_t dv, int16_t dh, int16_t which);
+// The same without the snapshot, for a drag that took it before it began.
+int16_t VTOffsetObjects(Handle context, int16_t dv, int16_t dh, int16_t which);
 // Moves the right and bottom sides; nothing becomes narrower or lower than
 // 1 point. 1 when something changed.
 int16_t VTResizeObjects(Handle context, int16_t dv, int16_t dh, int16_t which);
