@@ -42,6 +42,7 @@
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_objects.h"
 #include "plugins/vtpro/editor/vt_selection.h"
+#include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_dialogs.h"
@@ -1575,6 +1576,142 @@ TEST_F(VTAreaMouseTest, ClicksInTheScrollBarStepByArrowOrPage) {
 
 // With command and option held the view follows the hand: dragged 30 left
 // and 20 up it scrolls by 30 and 20, within the ranges.
+// Drags of what is already there: a corner, a line's end, the selection;
+// Shift held where the case says. Each starts from the same two objects.
+TEST_F(VTAreaDragTest, CornersEndsAndTheSelectionFollowTheMouse) {
+  struct Case {
+    const char* name;
+    Point from, to;  // layout {v, h}
+    int shift;           // 1: held (read from the keys; the click's own modifiers stay clear)
+    VTRect rect, line;   // afterwards
+  };
+  UseVirtualClock(true);  // clicks on one point, far apart in time
+  const VTRect rect{100, 100, 150, 200}, line{160, 100, 161, 150};
+  const Case cases[] = {
+      {"the rectangle's bottom-right corner", {150, 200}, {170, 230}, 0, {100, 100, 170, 230}, line},
+      {"shift makes the top-left drag a square on the fixed corner", {100, 100}, {70, 90}, 1,
+       {40, 90, 150, 200}, line},
+      {"a corner dragged past its opposite leaves the rectangle", {100, 100}, {160, 210}, 0, rect, line},
+      {"the line's right end stays level", {160, 150}, {180, 180}, 0, rect, {160, 100, 161, 180}},
+      {"the line's left end dragged down makes it vertical", {160, 100}, {205, 120}, 0, rect,
+       {160, 150, 205, 151}},
+      {"the selection moves", {120, 150}, {130, 160}, 0, {110, 110, 160, 210}, line},
+      {"shift keeps the move to the longer axis", {120, 150}, {140, 155}, 1, {120, 100, 170, 200}, line},
+  };
+  for (const Case& k : cases) {
+    Handle list = VTDoc(VTContext(area_)->document)->objectList;
+    while (VTObjects(list)->firstObject >= 0) VTDeleteObject(list, VTObjects(list)->firstObject);
+    VTObjectRecord r = DrawnObject(kVTRectangle, rect);
+    r.selected = 1;
+    const int32_t ri = VTAppendObject(list, r);
+    const int32_t li = VTAppendObject(list, DrawnObject(kVTLine, line));
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+    const VTAreaContext& c = *VTContext(area_);
+    const Point from = VTLayoutToWindow(c, k.from), to = VTLayoutToWindow(c, k.to);
+    {
+      InputScript script;
+      // Shift goes down before the click and up after it.
+      if (k.shift == 1) {
+        script.KeyDown(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
+      script.Press(ScreenH(from.h), ScreenV(from.v));
+      script.MoveTo(ScreenH((from.h + to.h) / 2), ScreenV((from.v + to.v) / 2));
+      script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+      script.Release(ScreenH(to.h), ScreenV(to.v));
+      EventRecord e{};
+      e.kind = 1;
+      e.point = from;
+      e.ticks = CurrentTicks();  // Shift is read from the keys: a shift click would toggle
+      VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+      if (k.shift != 0) {
+        script.KeyUp(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
+    }
+    list = VTDoc(VTContext(area_)->document)->objectList;
+    for (const auto& [index, want] : {std::pair{ri, k.rect}, std::pair{li, k.line}}) {
+      const VTRect b = VTObjectAt(list, index)->bounds;
+      EXPECT_TRUE(b.top == want.top && b.left == want.left && b.bottom == want.bottom && b.right == want.right)
+          << k.name << ": " << b.top << " " << b.left << " " << b.bottom << " " << b.right;
+    }
+  }
+  UseVirtualClock(false);
+}
+
+// The feedback is drawn in XOR: a drag that comes back to where it began
+// leaves the window as it was; one that goes past the content's bottom
+// scrolls the view by steps of 10 up to the end of the range.
+TEST_F(VTAreaDragTest, FeedbackErasesItselfAndTheViewScrollsTowardsTheMouse) {
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  VTObjectRecord r = DrawnObject(kVTRectangle, {100, 100, 150, 200});
+  r.selected = 1;
+  VTAppendObject(list, r);
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 25);
+  VTUpdateScrollRanges(c);
+  ASSERT_TRUE(c->vScrollEnabled);
+  SetCurrentPort(&window_->port);
+  Send(&data_, 6);  // drawn once, as the window shows it
+  const gfx::Surface* s = PortSurface(&window_->port);
+  auto pixels = [&] {
+    std::vector<uint32_t> out;
+    for (int32_t v = 0; v < 300; v += 3)
+      for (int32_t h = 0; h < 400; h += 3) out.push_back(s->PixelAt(h, v));
+    return out;
+  };
+  const Point from = VTLayoutToWindow(*VTContext(area_), Point{120, 150});
+  auto trackMove = [&](const std::vector<int16_t>& steps) {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    for (int16_t step : steps) script.MoveTo(ScreenH(from.h + step), ScreenV(from.v + step));
+    script.Release(ScreenH(from.h), ScreenV(from.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.ticks = CurrentTicks();
+    VTTrackMove(e, area_);
+  };
+  trackMove({});  // the window's paints go through first
+  const std::vector<uint32_t> before = pixels();
+  trackMove({5, 12, 20, 7, 0});
+  EXPECT_EQ(VTObjectAt(list, 0)->bounds.top, 100);
+  const std::vector<uint32_t> after = pixels();
+  int32_t differing = 0;
+  for (size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+
+  // Above the content's top: one pass scrolls up by 10, and further passes
+  // no further than the range goes.
+  c = VTContext(area_);
+  c->vScroll[1] = c->vScroll[2];
+  VTUpdateScrollRanges(c);
+  const int32_t top = c->vScroll[0], bottom = c->vScroll[1];
+  ASSERT_GT(bottom - top, 20);
+  for (int passes : {1, 12}) {
+    const int16_t above = int16_t(VTContext(area_)->contentRect.top - 5);
+    const int32_t was = VTContext(area_)->vScroll[1];
+    {
+      InputScript script;
+      script.Press(ScreenH(from.h), ScreenV(from.v));
+      for (int i = 0; i < passes; ++i) script.MoveTo(ScreenH(from.h), ScreenV(above));
+      script.Release(ScreenH(from.h), ScreenV(above));
+      EventRecord e{};
+      e.kind = 1;
+      e.point = from;
+      e.ticks = CurrentTicks();
+      VTTrackMove(e, area_);
+    }
+    c = VTContext(area_);
+    if (passes == 1) {
+      EXPECT_LT(c->vScroll[1], was);
+      EXPECT_GE(c->vScroll[1], was - 20);  // the move's pass, perhaps the release's
+    } else {
+      EXPECT_EQ(c->vScroll[1], top);
+    }
+  }
+}
+
 TEST_F(VTAreaDragTest, CommandAndOptionDragTheViewByHand) {
   VTAreaContext* c = VTContext(area_);
   VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100);

@@ -466,4 +466,42 @@ TEST_F(VTEditingTest, ResizingKeepsEveryObjectAtLeastOnePointWideAndHigh) {
   EXPECT_EQ(VTContext(area_)->lastDuplicate, -1);
 }
 
+TEST_F(VTEditingTest, TheHitTestFindsHandlesBeforeBodiesFrontToBack) {
+  // A (front) and B share a corner at (50, 50); L is a horizontal line.
+  const std::vector<int32_t> slots = AddObjects("ABL");
+  At(slots[0]).bounds = {10, 10, 50, 50};
+  At(slots[1]).bounds = {50, 50, 90, 90};
+  At(slots[2]).kind = kVTLine;
+  At(slots[2]).bounds = {120, 10, 125, 110};  // five thick, still horizontal
+  struct Case {
+    const char* name;
+    int16_t v, h;
+    bool backToFront;
+    int32_t index;  // slot, -1 for none
+    int16_t part;
+  };
+  const Case cases[] = {
+      {"the shared corner: the front-most", 50, 50, false, slots[0], 3},
+      {"the shared corner from the back", 50, 50, true, slots[1], 1},
+      {"the body", 30, 30, false, slots[0], 0},
+      {"the right edge is not the body", 30, 50, false, -1, 0},
+      {"the bottom edge is not the body", 50, 30, false, -1, 0},
+      {"a handle reaches past the edge", 51, 48, false, slots[0], 3},
+      {"a horizontal line's right end", 120, 110, false, slots[2], 2},
+      {"a horizontal line has no bottom-left handle: its body", 124, 10, false, slots[2], 0},
+      {"beside everything", 200, 200, false, -1, 0},
+  };
+  for (const Case& k : cases) {
+    int32_t index = 99;
+    int16_t part = 99;
+    const Point window = VTLayoutToWindow(*VTContext(area_), Point{k.v, k.h});
+    const int16_t hit = VTHitTestObjects(area_, window, &index, &part, k.backToFront);
+    EXPECT_EQ(hit, k.index >= 0 ? 1 : 0) << k.name;
+    EXPECT_EQ(index, k.index) << k.name;
+    if (k.index >= 0) {
+      EXPECT_EQ(part, k.part) << k.name;
+    }
+  }
+}
+
 }  // namespace
