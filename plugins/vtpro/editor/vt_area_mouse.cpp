@@ -18,6 +18,7 @@
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_objects.h"
 #include "plugins/vtpro/editor/vt_selection.h"
+#include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -75,23 +76,6 @@ int16_t SectionMarkerAt(Handle context, Point window) {
     if (r.sectionActive && (p.v == r.markerRect.top || InZone(p, r.markerRect))) return s;
   }
   return -1;
-}
-
-void PaletteClick(const EventRecord& e, Handle context) {
-  VTAreaContext* c = VTContext(context);
-  const VTRect band = VTPaletteBandRect(*c);
-  for (int16_t n = 0; n < kDrawingTools + 1; ++n) {
-    if (!InZone(e.point, VTToolRectAt(band.top, band.left, n))) continue;
-    VTSetTool(context, n);
-    VTContext(context)->stickyTool = (e.modifiers & kOptionMask) && n != 0 ? 1 : 0;
-    return;
-  }
-  for (int16_t n = 1; n <= 3; ++n) {
-    if (!InZone(e.point, VTAlignmentButtonRect(*c, n))) continue;
-    c->lastTextAlign = n;
-    c->paletteDirty = 1;
-    return;
-  }
 }
 
 // A click in a scroll bar: its arrows step by 10 (or what is left), its
@@ -167,8 +151,10 @@ void MouseOutsideContent(const EventRecord& e, Handle context) {
   }
   if (c->showPalette && InZone(p, VTPaletteBandRect(*c))) {
     if (c->viewMode == kVTDesignView) {
-      PaletteClick(e, context);
+      VTPaletteClick(e, context);
       VTSendObjectEvent(context, -1, kEventChanged);
+    } else {
+      VTPreviewToolBarClick(e, context);
     }
     VTUpdateScrollRanges(VTContext(context));
   }
