@@ -18,11 +18,14 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/cursors.h"
+#include "platform/tbx/menus.h"
+#include "platform/testkit/menu_responder.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -502,6 +505,137 @@ TEST_F(VTEditingTest, TheHitTestFindsHandlesBeforeBodiesFrontToBack) {
       EXPECT_EQ(part, k.part) << k.name;
     }
   }
+}
+
+// The palette's pop-ups answered by the menu responder: what each choice
+// sets, on a selection or on the defaults.
+TEST_F(VTEditingTest, SizeAndLineWidthChoicesGoToTheSelectionOrTheDefaults) {
+  struct Case {
+    const char* name;
+    int16_t shown;
+    int16_t item;
+    int16_t expected;
+  };
+  const Case sizes[] = {
+      {"one smaller", 12, 13, 11}, {"not below 1", 1, 13, 1},   {"one larger", 12, 14, 13},
+      {"not above 144", 144, 14, 144}, {"the item's size", 9, 7, 14}, {"no choice", 9, 0, 9},
+      {"another size: the dialog cancels", 9, 16, 9},
+  };
+  for (const Case& k : sizes) {
+    VTContext(area_)->lastFontSize = VTContext(area_)->defaultFontSize = k.shown;
+    MenuResponder menus;
+    menus.ChoosePopUpItem(k.item);
+    VTSizePopUp(area_);
+    EXPECT_EQ(VTContext(area_)->defaultFontSize, k.expected) << k.name;
+    EXPECT_EQ(VTContext(area_)->lastFontSize, k.expected) << k.name;
+    ASSERT_EQ(menus.Questions().size(), 1u) << k.name;
+    EXPECT_EQ(MenuRecordId(menus.Questions()[0].question.menu), kVTSizeMenuId);
+  }
+  // The shown size's item carries the check mark.
+  {
+    VTContext(area_)->lastFontSize = 18;
+    MenuResponder menus;
+    VTSizePopUp(area_);
+    ASSERT_EQ(menus.Questions().size(), 1u);
+    const std::vector<uint8_t>& marks = menus.Questions()[0].marks;
+    ASSERT_GE(marks.size(), 8u);
+    for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i] != 0, i == 7) << "item " << i + 1;
+  }
+
+  // With a selection of a line and a text object, a size reaches the text
+  // only; a line width both; the defaults stay.
+  const std::vector<int32_t> slots = AddObjects("LT");
+  At(slots[0]).kind = kVTLine;
+  At(slots[0]).bounds = {10, 10, 11, 110};
+  At(slots[1]).kind = kVTText;
+  At(slots[1]).fontSize = 9;
+  Select("LT");
+  VTContext(area_)->lastFontSize = VTContext(area_)->defaultFontSize = 9;
+  {
+    MenuResponder menus;
+    menus.ChoosePopUpItem(14);
+    VTSizePopUp(area_);
+  }
+  EXPECT_EQ(At(slots[1]).fontSize, 10);
+  EXPECT_EQ(At(slots[0]).fontSize, 0);
+  EXPECT_EQ(VTContext(area_)->defaultFontSize, 9);
+  EXPECT_EQ(VTContext(area_)->lastFontSize, 10);
+  {
+    MenuResponder menus;
+    menus.ChoosePopUpItem(6);
+    VTLineWidthPopUp(area_);
+    ASSERT_EQ(menus.Questions().size(), 1u);
+    EXPECT_EQ(MenuRecordId(menus.Questions()[0].question.menu), kVTLineWidthMenuId);
+  }
+  EXPECT_EQ(At(slots[0]).lineWidth, 6);
+  EXPECT_EQ(At(slots[0]).bounds.bottom, 10 + 5);
+  EXPECT_EQ(At(slots[1]).lineWidth, 6);
+  EXPECT_EQ(VTContext(area_)->lastLineWidth, 6);
+  // Each change could be undone.
+  EXPECT_EQ(VTUndo(area_), 1);
+  EXPECT_EQ(VTCountObjects(List()), 2);
+}
+
+TEST_F(VTEditingTest, TheFontMenuMarksTheShownFontAndNamesTheChoice) {
+  MenuHandle fonts = reinterpret_cast<MenuHandle>(VTPackage(package_)->menus[9]);
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_GE(MenuItemCount(fonts), 2);
+  Str255 first, second;
+  ReadMenuItemText(fonts, 1, first);
+  ReadMenuItemText(fonts, 2, second);
+  std::memcpy(VTContext(area_)->lastFont, second, size_t(second[0]) + 1);
+  MenuResponder menus;
+  menus.ChoosePopUpItem(1);
+  VTFontPopUp(area_);
+  ASSERT_EQ(menus.Questions().size(), 1u);
+  EXPECT_EQ(MenuRecordId(menus.Questions()[0].question.menu), kVTFontMenuId);
+  EXPECT_NE(menus.Questions()[0].marks[1], 0);
+  EXPECT_EQ(menus.Questions()[0].marks[0], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(VTContext(area_)->defaultFont + 1), VTContext(area_)->defaultFont[0]),
+            std::string(reinterpret_cast<char*>(first + 1), first[0]));
+  EXPECT_EQ(VTContext(area_)->paletteDirty, 1);
+
+  // More than 255 fonts: the font dialog in place of the menu (cancelled
+  // here), so nothing changes and no menu is shown.
+  static const uint8_t kFace[] = {4, 'F', 'a', 'c', 'e'};
+  const int16_t had = MenuItemCount(fonts);
+  for (int16_t i = had; i <= 255; ++i) AppendMenuItems(fonts, kFace);
+  MenuResponder more;
+  more.ChoosePopUpItem(1);
+  std::memcpy(VTContext(area_)->defaultFont, "\x01X", 2);
+  VTFontPopUp(area_);
+  EXPECT_TRUE(more.Questions().empty());
+  EXPECT_EQ(VTContext(area_)->defaultFont[1], 'X');
+}
+
+TEST_F(VTEditingTest, StyleCellsToggleTheirBitsAndAlignmentButtonsSetTheirNumber) {
+  const VTRect segment = VTPaletteControlRect(*VTContext(area_), kVTStyleButtons);
+  auto cell = [&](int16_t n) {
+    const VTRect r = VTStyleButtonRect(segment, n);
+    return Point{int16_t(r.top + 2), int16_t(r.left + 2)};
+  };
+  struct Case {
+    const char* name;
+    int16_t shown, cell, expected;
+  };
+  const Case cases[] = {
+      {"bold on", 0, 1, 1},           {"underline on with bold", 1, 2, 5}, {"italic", 0, 3, 2},
+      {"outline", 0, 4, 8},           {"shadow", 0, 5, 0x10},              {"bold off", 5, 1, 4},
+      {"plain clears all", 0x1F, 0, 0}, {"a mixed style takes the bit alone", -1, 1, 1},
+  };
+  for (const Case& k : cases) {
+    VTContext(area_)->lastFontStyle = k.shown;
+    VTStyleClick(area_, cell(k.cell));
+    EXPECT_EQ(VTContext(area_)->lastFontStyle, k.expected) << k.name;
+    EXPECT_EQ(VTContext(area_)->defaultFontStyle, k.expected) << k.name;
+  }
+  for (int16_t b : {1, 2, 3}) {
+    VTSetAlignment(area_, b);
+    EXPECT_EQ(VTContext(area_)->defaultTextAlign, b);
+    EXPECT_EQ(VTContext(area_)->lastTextAlign, b);
+  }
+  VTSetAlignment(area_, 4);
+  EXPECT_EQ(VTContext(area_)->lastTextAlign, 3);
 }
 
 }  // namespace
