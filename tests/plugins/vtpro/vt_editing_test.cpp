@@ -19,6 +19,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/menus.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/menu_responder.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
@@ -27,6 +28,7 @@
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_selection.h"
+#include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -636,6 +638,38 @@ TEST_F(VTEditingTest, StyleCellsToggleTheirBitsAndAlignmentButtonsSetTheirNumber
   }
   VTSetAlignment(area_, 4);
   EXPECT_EQ(VTContext(area_)->lastTextAlign, 3);
+}
+
+// The palette as the drawing pass shows it after choices: the rectangle
+// tool pressed, a 20-character font name cut to 15 and an ellipsis, 14 Pt,
+// bold and italic pressed, the centre alignment pressed.
+TEST_F(VTEditingTest, ThePaletteShowsTheChoicesWithALongFontNameCut) {
+  VTSetTool(area_, 5);
+  VTAreaContext* c = VTContext(area_);
+  std::memcpy(c->lastFont, "\x14" "Twentycharacterfonts", 21);
+  c->lastFontSize = 14;
+  VTStyleClick(area_, [&] {
+    const VTRect r = VTStyleButtonRect(VTPaletteControlRect(*VTContext(area_), kVTStyleButtons), 1);
+    return Point{int16_t(r.top + 2), int16_t(r.left + 2)};
+  }());
+  VTStyleClick(area_, [&] {
+    const VTRect r = VTStyleButtonRect(VTPaletteControlRect(*VTContext(area_), kVTStyleButtons), 3);
+    return Point{int16_t(r.top + 2), int16_t(r.left + 2)};
+  }());
+  VTSetAlignment(area_, 2);
+  c = VTContext(area_);
+  ASSERT_EQ(c->lastFontStyle, 3);
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 32, 470};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentPort(world);
+  EraseRectArea(&bounds);
+  VTDrawToolBar({0, 0, 31, 470}, package_, area_, true);
+  const gfx::Surface* pixels = PortSurface(world);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*pixels, QZ_VTPRO_GOLDENS, QZ_PLUGINS_IMAGES, "palette_choices"));
+  SetCurrentPort(screen_);
+  DisposeOffscreenWorld(world);
 }
 
 }  // namespace
