@@ -33,6 +33,7 @@ constexpr int16_t kPaletteXorMode = 10;
 constexpr int16_t kPaletteSmaller = 13, kPaletteLarger = 14, kPaletteOtherSize = 16;
 constexpr uint8_t kPaletteStyleBits[6] = {0, 1, 4, 2, 8, 0x10};
 constexpr int16_t kPaletteColourTable = 2000;
+constexpr int16_t kPaletteMouseUpMask = 1 << 2;
 
 bool PaletteHolds(VTRect r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
@@ -120,8 +121,9 @@ int16_t PaletteTrackGrid(Handle context, VTRect box, int16_t rows, int16_t colum
     ResetPen();
   };
   int16_t shown = 0, under = 0;
+  Point mouse;
+  GetMousePoint(&mouse);
   while (MouseStillDown()) {
-    Point mouse;
     GetMousePoint(&mouse);
     under = cellAt(mouse);
     if (under == shown) continue;
@@ -130,8 +132,7 @@ int16_t PaletteTrackGrid(Handle context, VTRect box, int16_t rows, int16_t colum
     shown = under;
   }
   outline(shown);
-  Point mouse;
-  GetMousePoint(&mouse);
+  DiscardEvents(kPaletteMouseUpMask);
   // What lay under the box comes back with the next drawing pass.
   VTAreaContext* c = VTContext(context);
   c->redrawAll = c->contentDirty = c->contentChanged = c->paletteDirty = 1;
@@ -370,6 +371,7 @@ int16_t VTTrackPreviewToolButton(Handle context, int16_t button) {
     if (now != inside) VTContext(context)->paletteDirty = 1;
     inside = now;
   }
+  DiscardEvents(kPaletteMouseUpMask);
   Point mouse;
   GetMousePoint(&mouse);
   return PaletteHolds(r, mouse) ? 1 : 0;

@@ -1712,6 +1712,42 @@ TEST_F(VTAreaDragTest, FeedbackErasesItselfAndTheViewScrollsTowardsTheMouse) {
   }
 }
 
+// The frame pattern chooser tracked on the desk: released on a cell past
+// the plug-in's patterns nothing changes; on cell 5 the default frame
+// pattern becomes 4.
+TEST_F(VTAreaDragTest, APatternChoiceBeyondThePatternsIsIgnored) {
+  VTAreaContext* c = VTContext(area_);
+  c->defaultFramePattern = 1;
+  const VTRect chooser = VTPaletteControlRect(*c, kVTFramePattern);
+  const Point click{int16_t(chooser.top + 2), int16_t(chooser.left + 2)};
+  auto cellPoint = [&](int16_t row, int16_t column) {
+    return Point{int16_t(chooser.top + 1 + row * 17 + 8), int16_t(chooser.left + 1 + column * 17 + 8)};
+  };
+  struct Case {
+    const char* name;
+    Point release;
+    int16_t pattern;
+  };
+  const Case cases[] = {
+      {"cell 36 is past the patterns", cellPoint(3, 8), 1},
+      {"cell 5 is pattern 4", cellPoint(0, 4), 4},
+      {"outside the box", Point{int16_t(chooser.top + 100), int16_t(chooser.left + 300)}, 4},
+  };
+  ASSERT_LT(VTPatternCount(), 36);
+  for (const Case& k : cases) {
+    InputScript script;
+    script.Press(ScreenH(click.h), ScreenV(click.v));
+    script.MoveTo(ScreenH(k.release.h), ScreenV(k.release.v));
+    script.Release(ScreenH(k.release.h), ScreenV(k.release.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = click;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+    EXPECT_EQ(VTContext(area_)->defaultFramePattern, k.pattern) << k.name;
+  }
+}
+
 TEST_F(VTAreaDragTest, CommandAndOptionDragTheViewByHand) {
   VTAreaContext* c = VTContext(area_);
   VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100);

@@ -672,4 +672,45 @@ TEST_F(VTEditingTest, ThePaletteShowsTheChoicesWithALongFontNameCut) {
   DisposeOffscreenWorld(world);
 }
 
+TEST_F(VTEditingTest, TheSelectionSummaryMixesOnlyWhatDiffers) {
+  const std::vector<int32_t> slots = AddObjects("TUL");
+  for (int32_t i : {0, 1}) {
+    At(slots[i]).kind = kVTText;
+    std::memcpy(At(slots[i]).fontName, "\x05" "Arial", 6);
+    At(slots[i]).fontSize = 10;
+    At(slots[i]).textAlign = 1;
+  }
+  At(slots[2]).kind = kVTLine;
+  At(slots[2]).fontSize = 30;
+  At(slots[2]).framePattern = 2;
+  At(slots[2]).textAlign = 1;
+  struct Case {
+    const char* name;
+    const char* selected;
+    int16_t firstStyle, secondStyle;
+    int16_t style, size, framePattern;
+    const char* font;
+  };
+  const Case cases[] = {
+      {"plain then bold stays plain", "TU", 0, 1, 0, 10, 1, "Arial"},
+      {"bold then plain is mixed", "TU", 1, 0, -1, 10, 1, "Arial"},
+      {"a text and a line: the text's font and size, the frame mixed", "TL", 0, 0, 0, 10, -1, "Arial"},
+  };
+  for (const Case& k : cases) {
+    At(slots[0]).fontStyle = k.firstStyle;
+    At(slots[1]).fontStyle = k.secondStyle;
+    At(slots[0]).framePattern = At(slots[1]).framePattern = 1;
+    Select(k.selected);
+    Str255 font;
+    int16_t size, style, align, frame, fill, width;
+    VTRGB fore, back;
+    EXPECT_EQ(VTGetSelectionAttributes(area_, font, &size, &style, &align, &frame, &fill, &fore, &back, &width), 1);
+    EXPECT_EQ(style, k.style) << k.name;
+    EXPECT_EQ(size, k.size) << k.name;
+    EXPECT_EQ(frame, k.framePattern) << k.name;
+    EXPECT_EQ(align, 1) << k.name;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(font + 1), font[0]), k.font) << k.name;
+  }
+}
+
 }  // namespace
