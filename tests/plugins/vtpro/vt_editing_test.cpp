@@ -713,4 +713,37 @@ TEST_F(VTEditingTest, TheSelectionSummaryMixesOnlyWhatDiffers) {
   }
 }
 
+TEST_F(VTEditingTest, ArrowKeysMoveOrResizeTheSelectionUndoably) {
+  const std::vector<int32_t> slots = AddObjects("AB", {10, 10, 30, 50});
+  Select("A");
+  struct Case {
+    const char* name;
+    uint8_t character;
+    uint16_t modifiers;
+    VTRect after;
+  };
+  const Case cases[] = {
+      {"right by 1", 29, 0, {10, 11, 30, 51}},
+      {"down by 10 with shift", 31, 0x0200, {20, 11, 40, 51}},
+      {"command left by 10 narrows", 28, 0x0300, {20, 11, 40, 41}},
+      {"command up by 10 twice stops at one point", 30, 0x0300, {20, 11, 30, 41}},
+      {"again", 30, 0x0300, {20, 11, 21, 41}},
+  };
+  for (const Case& k : cases) {
+    EventRecord e{};
+    e.kind = 3;
+    e.message = k.character;
+    e.modifiers = k.modifiers;
+    VTAreaKey(&e, area_);
+    const VTRect b = At(slots[0]).bounds;
+    EXPECT_TRUE(b.top == k.after.top && b.left == k.after.left && b.bottom == k.after.bottom &&
+                b.right == k.after.right)
+        << k.name << ": " << b.top << " " << b.left << " " << b.bottom << " " << b.right;
+    EXPECT_EQ(At(slots[1]).bounds.left, 10) << k.name;
+  }
+  EXPECT_EQ(VTUndo(area_), 1);
+  const int32_t front = VTObjects(List())->firstObject;
+  EXPECT_EQ(At(front).bounds.bottom, 30);
+}
+
 }  // namespace
