@@ -214,6 +214,9 @@ int16_t VTReplaceDocument(Handle context) {
   c->drawingEnabled = 0;
   VTDisposeReport(c->document);
   c->document = fresh;
+  // The snapshot was of the old report.
+  VTDisposeUndo(context);
+  c = VTContext(context);
   if (c->setUp) {
     VTRect r = c->areaRect;
     if (c->ownWindow && c->port) {

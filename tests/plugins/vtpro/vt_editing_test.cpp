@@ -746,4 +746,73 @@ TEST_F(VTEditingTest, ArrowKeysMoveOrResizeTheSelectionUndoably) {
   EXPECT_EQ(At(front).bounds.bottom, 30);
 }
 
+TEST_F(VTEditingTest, FieldsAndVariablesFindTheirPlaceInTheSourceLists) {
+  VTAreaContext* c = VTContext(area_);
+  // Field source list: table 1 (its menu item), fields 1.2 and 3.1.
+  Handle map = AllocZeroedHandle(int32_t(sizeof(VTStructureMapHead) + 3 * sizeof(VTStructureMapEntry)));
+  reinterpret_cast<VTStructureMapHead*>(*map)->count = 3;
+  *VTStructureMapAt(map, 0) = {129, 1, 1, 0};
+  *VTStructureMapAt(map, 1) = {130, 2, 1, 2};
+  *VTStructureMapAt(map, 2) = {131, 1, 3, 1};
+  Handle vars = AllocZeroedHandle(int32_t(sizeof(VTVariableListHead) + 3 * sizeof(VTVariableEntry)));
+  reinterpret_cast<VTVariableListHead*>(*vars)->count = 3;
+  auto named = [](VTVariableEntry* e, const char* name, int16_t kind, int32_t value) {
+    e->variableName[0] = uint8_t(std::strlen(name));
+    std::memcpy(e->variableName + 1, name, e->variableName[0]);
+    e->kind = kind;
+    e->value = value;
+  };
+  named(VTVariableAt(vars, 0), "vTotal", 1, 0);
+  named(VTVariableAt(vars, 1), "aList", 3, 2);
+  named(VTVariableAt(vars, 2), "aList", 3, 5);
+  c->fieldSourceList = map;
+  c->variableSourceList = vars;
+  struct Case {
+    const char* name;
+    int32_t kind;
+    int16_t table, field;
+    const char* variable;
+    int16_t type, element;
+    int32_t index;
+  };
+  const Case cases[] = {
+      {"a field", kVTField, 3, 1, "", 0, 0, 2},
+      {"a table's item is not a field", kVTField, 1, 1, "", 0, 0, -1},
+      {"a variable", kVTVariable, 0, 0, "vTotal", 1, 0, 0},
+      {"the wrong type", kVTVariable, 0, 0, "vTotal", 2, 0, -1},
+      {"an array's element", kVTVariable, 0, 0, "aList", 3, 5, 2},
+      {"an element not listed", kVTVariable, 0, 0, "aList", 3, 4, -1},
+      {"a rectangle has none", kVTRectangle, 3, 1, "", 0, 0, -1},
+  };
+  for (const Case& k : cases) {
+    VTObjectRecord r;
+    VTInitObjectRecord(&r, VTAttributeBlock{});
+    r.kind = k.kind;
+    r.tableNumber = k.table;
+    r.fieldNumber = k.field;
+    r.objectName[0] = uint8_t(std::strlen(k.variable));
+    std::memcpy(r.objectName + 1, k.variable, r.objectName[0]);
+    r.variableType = k.type;
+    r.variableElement = k.element;
+    r.sourceIndex = 7;
+    VTResolveObjectSource(area_, &r);
+    EXPECT_EQ(r.sourceIndex, k.index) << k.name;
+  }
+  // A new object is resolved as it goes in; a stale one only with force.
+  VTObjectRecord field;
+  VTInitObjectRecord(&field, VTAttributeBlock{});
+  field.kind = kVTField;
+  field.tableNumber = 1;
+  field.fieldNumber = 2;
+  const int32_t slot = VTInsertNewObject(area_, &field);
+  EXPECT_EQ(At(slot).sourceIndex, 1);
+  EXPECT_EQ(At(slot).selected, 1);
+  EXPECT_EQ(VTContext(area_)->modified, 1);
+  At(slot).sourceIndex = 0;
+  VTResolveAllSources(area_, false, false);
+  EXPECT_EQ(At(slot).sourceIndex, 0);
+  VTResolveAllSources(area_, true, false);
+  EXPECT_EQ(At(slot).sourceIndex, 1);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/config/registry.h"
 #include "platform/config/virtual_printers.h"
 #include "platform/mem/handles.h"
+#include "platform/tbx/cursors.h"
 #include "plugins/vtpro/model/vt_report.h"
 
 namespace {
@@ -322,6 +323,22 @@ TEST(VTReportTest, CopiesAreCompactInOrderAndOwnTheirHandlesWhenAsked) {
   EXPECT_EQ(nonEmpty, 0);
   VTDisposeObjectList(copy);
   VTDisposeObjectList(empty);
+}
+
+TEST(VTReportTest, AListThatCannotGrowBeepsTwiceAndStaysAsItWas) {
+  Handle list = VTNewObjectList(0);
+  AddNamedRecords(list, "A");
+  const int32_t beeps = BeepCount();
+  VTObjectRecord r;
+  VTInitObjectRecord(&r, VTAttributeBlock{});
+  SetMemoryBudget(MemoryInUse());
+  const int32_t index = VTAddObject(list, &r, 1);
+  SetMemoryBudget(-1);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(BeepCount(), beeps + 2);
+  EXPECT_EQ(VTObjectListCapacity(list), 1);
+  EXPECT_EQ(ListOrderNames(list), "A");
+  VTDisposeObjectList(list);
 }
 
 }  // namespace
