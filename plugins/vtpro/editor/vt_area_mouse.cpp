@@ -13,6 +13,7 @@
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_draw.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
@@ -180,7 +181,8 @@ void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t 
     VTSelectObject(context, index, false, false);
     VTSyncPalette(context, true);
     if (IsDoubleClick(*VTContext(context), e)) {
-      // The object's dialogs answer cancel until they are built.
+      if (control) VTEditObjectPosition(context, index);
+      else VTEditObject(context, index);
       VTSendObjectEvent(context, index, kEventChanged);
       doubleHandled = true;
     }

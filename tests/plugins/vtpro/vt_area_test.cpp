@@ -1247,11 +1247,12 @@ TEST_F(VTAreaMouseTest, ClicksSelectToggleAndClearWithTheirObjectEvents) {
     EXPECT_EQ(Calls(), k.calls) << k.name;
   }
   // A second click at once on the same point is a double click: the
-  // object's options (event 8 for it) instead of a move.
+  // object's options (event 2 asks first; the dialog cancels), then event 8
+  // for it, instead of a move.
   Click(At(30, 20));
   Calls();
   Click(At(31, 21));
-  EXPECT_EQ(Calls(), "8;1;0)");
+  EXPECT_EQ(Calls(), "2;1;5) 8;1;0)");
   // Clicks reach an inactive area's editor not at all.
   VTContext(area_)->active = 0;
   AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
