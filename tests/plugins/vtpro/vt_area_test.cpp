@@ -1749,6 +1749,49 @@ TEST_F(VTAreaDragTest, APatternChoiceBeyondThePatternsIsIgnored) {
   }
 }
 
+// The preview's tool bar: a button acts only when released inside and
+// only when enabled; the last one goes back to the design view.
+TEST_F(VTAreaDragTest, APreviewButtonActsWhenReleasedInside) {
+  VTAreaContext* c = VTContext(area_);
+  int16_t* const flags[7] = {&c->showMenuStrip, &c->menuKeysEnabled, &c->showPalette, &c->showPreviewButton,
+                             &c->showVScroll, &c->showHScroll, &c->showRulers};
+  for (int i = 0; i < 7; ++i) c->previewState[4 + i] = *flags[i];  // the design view's parts, as entering keeps them
+  c->viewMode = kVTPreviewView;
+  c->showMenuStrip = 0;  // the preview's band holds its buttons at the top
+  VTLayoutArea(c, true);
+  for (int16_t& b : c->previewButtons) b = 1;
+  c->previewButtons[4] = 0;
+  struct Case {
+    const char* name;
+    int16_t button;
+    bool releasedInside;
+    int16_t viewMode;
+  };
+  const Case cases[] = {
+      {"released outside", 5, false, kVTPreviewView},
+      {"a disabled button", 4, true, kVTPreviewView},
+      {"released inside", 5, true, kVTDesignView},
+  };
+  for (const Case& k : cases) {
+    const VTRect r = VTPreviewToolButtonRect(*VTContext(area_), k.button);
+    const Point at{int16_t(r.top + 5), int16_t(r.left + 5)};
+    const Point up = k.releasedInside ? at : Point{int16_t(r.top + 5), int16_t(r.right + 40)};
+    InputScript script;
+    script.Press(ScreenH(at.h), ScreenV(at.v));
+    script.MoveTo(ScreenH(up.h), ScreenV(up.v));
+    script.Release(ScreenH(up.h), ScreenV(up.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = at;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+    // A disabled button tracks nothing: the rest of the click goes by.
+    while (IsButtonDown()) {
+    }
+    EXPECT_EQ(VTContext(area_)->viewMode, k.viewMode) << k.name;
+  }
+}
+
 TEST_F(VTAreaDragTest, CommandAndOptionDragTheViewByHand) {
   VTAreaContext* c = VTContext(area_);
   VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100);
