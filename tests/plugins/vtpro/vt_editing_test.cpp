@@ -815,4 +815,27 @@ TEST_F(VTEditingTest, FieldsAndVariablesFindTheirPlaceInTheSourceLists) {
   EXPECT_EQ(At(slot).sourceIndex, 1);
 }
 
+TEST_F(VTEditingTest, EditingAnObjectAsksItsMethodFirst) {
+  VTAreaContext* c = VTContext(area_);
+  std::memcpy(c->objectMethodName, "\x08" "ObjEvent", 9);
+  c->objectMethodMark = 12345;
+  const std::vector<int32_t> slots = AddObjects("AB");
+  // Nothing selected: nothing to edit, nobody asked.
+  VTEditObject(area_, -1);
+  EXPECT_TRUE(gEditingHost.calls.empty());
+  Select("B");
+  for (int32_t answer : {0, 1}) {
+    gEditingHost.calls.clear();
+    gEditingHost.methodAnswer = answer;
+    VTContext(area_)->modified = 0;
+    VTEditObject(area_, -1);
+    ASSERT_EQ(gEditingHost.calls.size(), 1u) << answer;
+    // Event 2 for the second object, a rectangle (kind 5).
+    EXPECT_NE(gEditingHost.calls[0].find(";2;2;5)"), std::string::npos) << gEditingHost.calls[0];
+    // Refused, or the options dialog cancelled: the object stays as it was.
+    EXPECT_EQ(VTContext(area_)->modified, 0) << answer;
+  }
+  EXPECT_EQ(At(slots[1]).kind, kVTRectangle);
+}
+
 }  // namespace
