@@ -1363,6 +1363,7 @@ TEST_F(VTAreaDragTest, EachToolMakesItsObjectFromTheDraggedRectangle) {
     bool made;
     VTRect bounds;
     int32_t kind;
+    bool shift = false;  // held through the drag
   };
   // Fonts here have 12-point lines: 9 + 2 + 1.
   SetFontMetricsTrapRoutine([](FontInfo* info) {
@@ -1378,6 +1379,7 @@ TEST_F(VTAreaDragTest, EachToolMakesItsObjectFromTheDraggedRectangle) {
       {"a text the method cancels", 1, {100, 100}, {130, 200}, -1, false, {}, 0},
       {"a text whose properties are cancelled", 1, {100, 100}, {130, 200}, 1, false, {}, 0},
       {"an oval", 6, {120, 140}, {100, 100}, 1, true, {100, 100, 120, 140}, kVTOval},
+      {"shift makes a square", 5, {100, 100}, {130, 150}, 1, true, {100, 100, 150, 150}, kVTRectangle, true},
   };
   for (const Case& k : cases) {
     Handle list = VTDoc(VTContext(area_)->document)->objectList;
@@ -1389,6 +1391,10 @@ TEST_F(VTAreaDragTest, EachToolMakesItsObjectFromTheDraggedRectangle) {
     const Point from = VTLayoutToWindow(c, k.from), to = VTLayoutToWindow(c, k.to);
     {
       InputScript script;
+      if (k.shift) {
+        script.KeyDown(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
       script.Press(ScreenH(from.h), ScreenV(from.v));
       script.MoveTo(ScreenH(to.h), ScreenV(to.v));
       script.Release(ScreenH(to.h), ScreenV(to.v));
@@ -1397,6 +1403,10 @@ TEST_F(VTAreaDragTest, EachToolMakesItsObjectFromTheDraggedRectangle) {
       e.point = from;
       e.ticks = CurrentTicks();
       VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+      if (k.shift) {
+        script.KeyUp(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
     }
     list = VTDoc(VTContext(area_)->document)->objectList;
     ASSERT_EQ(VTCountObjects(list), before + (k.made ? 1 : 0)) << k.name;
