@@ -7,6 +7,7 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
@@ -104,18 +105,19 @@ int16_t PalettePopUp(MenuHandle menu, VTRect box, int16_t marked) {
 
 // The chooser's box tracked while the button is down, the cell under the
 // pointer outlined in XOR; the cell's number (row-major from 1) or 0.
-int16_t PaletteTrackGrid(Handle context, VTRect box, int16_t rows, int16_t columns, int16_t pitch) {
+int16_t PaletteTrackGrid(Handle context, VTRect box, int16_t rows, int16_t columns, int16_t pitchV,
+                         int16_t pitchH) {
   auto cellAt = [&](Point p) -> int16_t {
     if (!PaletteHolds(box, p)) return 0;
-    const int16_t row = int16_t((p.v - box.top - 1) / pitch), column = int16_t((p.h - box.left - 1) / pitch);
+    const int16_t row = int16_t((p.v - box.top - 1) / pitchV), column = int16_t((p.h - box.left - 1) / pitchH);
     if (row < 0 || column < 0 || row >= rows || column >= columns) return 0;
     return int16_t(row * columns + column + 1);
   };
   auto outline = [&](int16_t cell) {
     if (cell == 0) return;
     const int16_t row = int16_t((cell - 1) / columns), column = int16_t((cell - 1) % columns);
-    const Rect r{int16_t(box.top + row * pitch), int16_t(box.left + column * pitch),
-                 int16_t(box.top + row * pitch + pitch + 1), int16_t(box.left + column * pitch + pitch + 1)};
+    const Rect r{int16_t(box.top + row * pitchV), int16_t(box.left + column * pitchH),
+                 int16_t(box.top + row * pitchV + pitchV + 1), int16_t(box.left + column * pitchH + pitchH + 1)};
     SetPenMode(kPaletteXorMode);
     OutlineRect(&r);
     ResetPen();
@@ -262,7 +264,7 @@ int16_t VTPatternChooser(Handle context, int16_t top, int16_t left) {
       FillRectPattern(&cell, &p);
     }
   }
-  return PaletteTrackGrid(context, box, 4, 9, 17);
+  return PaletteTrackGrid(context, box, 4, 9, 17, 17);
 }
 
 void VTPatternPopUp(Handle context, int16_t frame) {
@@ -306,7 +308,7 @@ int16_t VTColorChooser(Handle context, int16_t top, int16_t left) {
   }
   const RGBColor black{0, 0, 0};
   SetForeRGB(&black);
-  return PaletteTrackGrid(context, box, 16, 16, 9);
+  return PaletteTrackGrid(context, box, 16, 16, 9, 9);
 }
 
 void VTColorPopUp(Handle context, int16_t fore) {
@@ -328,10 +330,18 @@ void VTColorPopUp(Handle context, int16_t fore) {
 void VTAlignPopUp(Handle context) {
   Handle picture = VTPackage(VTContext(context)->package)->pictures[0];
   if (picture == nullptr) return;
+  Rect frame{};
+  if (!PictureFrameRect(reinterpret_cast<PicHandle>(picture), &frame)) return;
   const VTRect band = VTPaletteBandRect(*VTContext(context));
   const VTRect cell = VTToolRectAt(band.top, band.left, kPaletteAlignCell);
-  const VTRect box{cell.top, cell.left, int16_t(cell.top + 40), int16_t(cell.left + 60)};
-  const int16_t answer = PaletteTrackGrid(context, box, 2, 3, 20);
+  const int16_t width = int16_t(frame.right - frame.left), height = int16_t(frame.bottom - frame.top);
+  const VTRect box{cell.top, cell.left, int16_t(cell.top + height), int16_t(cell.left + width)};
+  const Rect at = VTQDRect(box);
+  (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &at);
+  // Two rows of three cells, each a third of the width less 1 and half the
+  // height less 1, two pixels apart.
+  const int16_t cellW = int16_t(width / 3 - 1), cellH = int16_t(height / 2 - 1);
+  const int16_t answer = PaletteTrackGrid(context, box, 2, 3, int16_t(cellH + 2), int16_t(cellW + 2));
   if (answer >= 1 && answer <= 6) VTAlignSelected(context, answer);
 }
 
