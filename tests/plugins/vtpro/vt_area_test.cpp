@@ -38,6 +38,7 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_objects.h"
@@ -1800,6 +1801,44 @@ TEST_F(VTAreaDragTest, APreviewButtonActsWhenReleasedInside) {
     }
     EXPECT_EQ(VTContext(area_)->viewMode, k.viewMode) << k.name;
   }
+}
+
+// With Option held, editing a field or variable object edits its script
+// when the area allows it: event 4 asks first; a method answering 0 ends
+// it there (the report marked changed). Other kinds, or an area that does
+// not allow it, do nothing.
+TEST_F(VTAreaDragTest, OptionEditsTheScriptOfAFieldWhenTheAreaAllowsIt) {
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  const int32_t field = VTAppendObject(list, DrawnObject(kVTField, {10, 10, 24, 100}));
+  const int32_t box = VTAppendObject(list, DrawnObject(kVTRectangle, {40, 10, 60, 100}));
+  struct Case {
+    const char* name;
+    int32_t index;
+    int16_t allowed;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"a field where the area allows it", field, 1, true},
+      {"a field where it does not", field, 0, false},
+      {"a rectangle", box, 1, false},
+  };
+  gAreaHost.methodAnswer = 0;
+  InputScript script;
+  script.KeyDown(win::VK_MENU);
+  (void)PollModifiers();
+  for (const Case& k : cases) {
+    gAreaHost.calls.clear();
+    VTContext(area_)->optionScriptEdit = k.allowed;
+    VTContext(area_)->modified = 0;
+    VTEditObject(area_, k.index);
+    EXPECT_EQ(gAreaHost.calls.size(), k.asked ? 1u : 0u) << k.name;
+    if (k.asked) {
+      EXPECT_NE(gAreaHost.calls[0].find(";4;1;2)"), std::string::npos) << gAreaHost.calls[0];
+    }
+    EXPECT_EQ(VTContext(area_)->modified, k.asked ? 1 : 0) << k.name;
+  }
+  script.KeyUp(win::VK_MENU);
+  (void)PollModifiers();
 }
 
 TEST_F(VTAreaDragTest, CommandAndOptionDragTheViewByHand) {
