@@ -7,6 +7,8 @@
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
+#include "platform/qd/bit_copy.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
@@ -103,9 +105,41 @@ int16_t PalettePopUp(MenuHandle menu, VTRect box, int16_t marked) {
   return int16_t(choice & 0xFFFF);
 }
 
+// The window's pixels under a chooser's box, kept from before it is drawn
+// and put back when it goes. Without a world to keep them in, the area is
+// drawn again instead.
+class PaletteSavedUnder {
+ public:
+  PaletteSavedUnder(Handle context, VTRect box) : context_(context), box_(VTQDRect(box)), port_(CurrentPort()) {
+    const Rect bounds{0, 0, int16_t(box_.bottom - box_.top), int16_t(box_.right - box_.left)};
+    if (port_ == nullptr || NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0) != 0) world_ = nullptr;
+    SetCurrentPort(port_);
+    if (world_ != nullptr) CopyBitmapArea(&port_->portBits, &world_->portBits, &box_, &bounds, 0, nullptr);
+  }
+  ~PaletteSavedUnder() {
+    if (world_ == nullptr) {
+      VTAreaContext* c = VTContext(context_);
+      c->redrawAll = c->contentDirty = c->contentChanged = c->paletteDirty = 1;
+      return;
+    }
+    const Rect bounds{0, 0, int16_t(box_.bottom - box_.top), int16_t(box_.right - box_.left)};
+    CopyBitmapArea(&world_->portBits, &port_->portBits, &bounds, &box_, 0, nullptr);
+    DisposeOffscreenWorld(world_);
+    SetCurrentPort(port_);
+  }
+  PaletteSavedUnder(const PaletteSavedUnder&) = delete;
+  PaletteSavedUnder& operator=(const PaletteSavedUnder&) = delete;
+
+ private:
+  Handle context_;
+  Rect box_;
+  GrafPtr port_;
+  GrafPtr world_ = nullptr;
+};
+
 // The chooser's box tracked while the button is down, the cell under the
 // pointer outlined in XOR; the cell's number (row-major from 1) or 0.
-int16_t PaletteTrackGrid(Handle context, VTRect box, int16_t rows, int16_t columns, int16_t pitchV,
+int16_t PaletteTrackGrid(VTRect box, int16_t rows, int16_t columns, int16_t pitchV,
                          int16_t pitchH) {
   auto cellAt = [&](Point p) -> int16_t {
     if (!PaletteHolds(box, p)) return 0;
@@ -135,9 +169,6 @@ int16_t PaletteTrackGrid(Handle context, VTRect box, int16_t rows, int16_t colum
   }
   outline(shown);
   DiscardEvents(kPaletteMouseUpMask);
-  // What lay under the box comes back with the next drawing pass.
-  VTAreaContext* c = VTContext(context);
-  c->redrawAll = c->contentDirty = c->contentChanged = c->paletteDirty = 1;
   return cellAt(mouse);
 }
 
@@ -246,6 +277,7 @@ void VTLineWidthPopUp(Handle context) {
 
 int16_t VTPatternChooser(Handle context, int16_t top, int16_t left) {
   const VTRect box{top, left, int16_t(top + 69), int16_t(left + 155)};
+  PaletteSavedUnder under(context, box);
   const Rect r = VTQDRect(box);
   EraseRectArea(&r);
   OutlineRect(&r);
@@ -264,7 +296,7 @@ int16_t VTPatternChooser(Handle context, int16_t top, int16_t left) {
       FillRectPattern(&cell, &p);
     }
   }
-  return PaletteTrackGrid(context, box, 4, 9, 17, 17);
+  return PaletteTrackGrid(box, 4, 9, 17, 17);
 }
 
 void VTPatternPopUp(Handle context, int16_t frame) {
@@ -293,6 +325,7 @@ bool PaletteTableColour(int16_t number, VTRGB* out) {
 
 int16_t VTColorChooser(Handle context, int16_t top, int16_t left) {
   const VTRect box{top, left, int16_t(top + 145), int16_t(left + 145)};
+  PaletteSavedUnder under(context, box);
   const Rect r = VTQDRect(box);
   EraseRectArea(&r);
   OutlineRect(&r);
@@ -308,7 +341,7 @@ int16_t VTColorChooser(Handle context, int16_t top, int16_t left) {
   }
   const RGBColor black{0, 0, 0};
   SetForeRGB(&black);
-  return PaletteTrackGrid(context, box, 16, 16, 9, 9);
+  return PaletteTrackGrid(box, 16, 16, 9, 9);
 }
 
 void VTColorPopUp(Handle context, int16_t fore) {
@@ -336,12 +369,16 @@ void VTAlignPopUp(Handle context) {
   const VTRect cell = VTToolRectAt(band.top, band.left, kPaletteAlignCell);
   const int16_t width = int16_t(frame.right - frame.left), height = int16_t(frame.bottom - frame.top);
   const VTRect box{cell.top, cell.left, int16_t(cell.top + height), int16_t(cell.left + width)};
-  const Rect at = VTQDRect(box);
-  (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &at);
   // Two rows of three cells, each a third of the width less 1 and half the
   // height less 1, two pixels apart.
   const int16_t cellW = int16_t(width / 3 - 1), cellH = int16_t(height / 2 - 1);
-  const int16_t answer = PaletteTrackGrid(context, box, 2, 3, int16_t(cellH + 2), int16_t(cellW + 2));
+  int16_t answer = 0;
+  {
+    PaletteSavedUnder under(context, box);
+    const Rect at = VTQDRect(box);
+    (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &at);
+    answer = PaletteTrackGrid(box, 2, 3, int16_t(cellH + 2), int16_t(cellW + 2));
+  }
   if (answer >= 1 && answer <= 6) VTAlignSelected(context, answer);
 }
 

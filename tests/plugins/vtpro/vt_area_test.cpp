@@ -42,6 +42,7 @@
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_objects.h"
+#include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -1758,6 +1759,30 @@ TEST_F(VTAreaDragTest, APatternChoiceBeyondThePatternsIsIgnored) {
     VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
     EXPECT_EQ(VTContext(area_)->defaultFramePattern, k.pattern) << k.name;
   }
+  // The chooser gives back the pixels it covered.
+  SetCurrentPort(&window_->port);
+  Send(&data_, 6);
+  const gfx::Surface* s = PortSurface(&window_->port);
+  auto track = [&](bool record) {
+    std::vector<uint32_t> before;
+    for (int32_t v = 0; v < 300; v += 2)
+      for (int32_t h = 0; h < 400; h += 2) before.push_back(s->PixelAt(h, v));
+    InputScript script;
+    script.Press(ScreenH(click.h), ScreenV(click.v));
+    script.MoveTo(ScreenH(cellPoint(1, 1).h), ScreenV(cellPoint(1, 1).v));
+    script.MoveTo(ScreenH(click.h + 300), ScreenV(click.v + 100));
+    script.Release(ScreenH(click.h + 300), ScreenV(click.v + 100));
+    EXPECT_EQ(VTPatternChooser(area_, chooser.top, chooser.left), 0);
+    int32_t differing = 0;
+    size_t i = 0;
+    for (int32_t v = 0; v < 300; v += 2)
+      for (int32_t h = 0; h < 400; h += 2) differing += s->PixelAt(h, v) != before[i++] ? 1 : 0;
+    if (record) {
+      EXPECT_EQ(differing, 0);
+    }
+  };
+  track(false);  // the window's paints go through first
+  track(true);
 }
 
 // The preview's tool bar: a button acts only when released inside and
