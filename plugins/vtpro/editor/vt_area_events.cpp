@@ -13,6 +13,7 @@
 #include "platform/time/clock.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
@@ -83,26 +84,6 @@ void Resize(Handle context, VTRect areaRect) {
 }
 
 // Moves (or with `resize` grows) every selected object; true when one moved.
-bool NudgeSelection(VTAreaContext* c, int16_t dh, int16_t dv, bool resize) {
-  Handle list = VTDoc(c->document)->objectList;
-  bool changed = false;
-  for (int32_t at = VTObjects(list)->firstObject; at >= 0;) {
-    VTObjectRecord* r = VTObjectAt(list, at);
-    if (r->selected) {
-      if (resize) {
-        r->bounds.right = int16_t(std::max<int>(r->bounds.left, r->bounds.right + dh));
-        r->bounds.bottom = int16_t(std::max<int>(r->bounds.top, r->bounds.bottom + dv));
-      } else {
-        r->bounds = {int16_t(r->bounds.top + dv), int16_t(r->bounds.left + dh), int16_t(r->bounds.bottom + dv),
-                     int16_t(r->bounds.right + dh)};
-      }
-      changed = true;
-    }
-    at = r->next;
-  }
-  return changed;
-}
-
 Rect FocusRect(VTRect r) { return Rect{r.top, r.left, r.bottom, r.right}; }
 
 // An area made in a window of its own: the window's title kept, the window
@@ -343,7 +324,11 @@ void VTAreaKey(EventRecord* event, Handle context) {
     const int16_t step = shift ? 10 : 1;
     const int16_t dh = character == 28 ? -step : character == 29 ? step : 0;
     const int16_t dv = character == 30 ? -step : character == 31 ? step : 0;
-    if (NudgeSelection(c, dh, dv, command)) {
+    if (VTFirstSelected(context) < 0) return;
+    const int16_t changed = command ? VTResizeObjects(context, dv, dh, kVTSelectedObjects)
+                                    : VTMoveObjects(context, dv, dh, kVTSelectedObjects);
+    if (changed) {
+      c = VTContext(context);
       c->contentDirty = c->contentChanged = 1;
       c->modified = 1;
       VTSendObjectEvent(context, -1, kObjectsChanged);

@@ -13,12 +13,15 @@
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_draw.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_objects.h"
 #include "plugins/vtpro/editor/vt_selection.h"
+#include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
+#include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -62,77 +65,6 @@ void RecordClick(Handle context, const EventRecord& e) {
   c->lastClickTime = e.ticks;
 }
 
-// The mouse's delta from `anchor` in layout units until the button goes
-// up; {0, 0} when it never moved.
-Point TrackDelta(Handle context, Point anchor) {
-  Point delta{0, 0};
-  while (MouseStillDown()) {
-    Point now;
-    GetMousePoint(&now);
-    delta = {int16_t(now.v - anchor.v), int16_t(now.h - anchor.h)};
-  }
-  return delta;
-}
-
-// A rectangle spanned from the click; 1 when the mouse moved.
-int16_t TrackNewRect(const EventRecord& e, Handle context, VTRect* out) {
-  const Point d = TrackDelta(context, e.point);
-  if (d.h == 0 && d.v == 0) return 0;
-  const Point a = VTWindowToLayout(*VTContext(context), e.point);
-  const Point b{int16_t(a.v + d.v), int16_t(a.h + d.h)};
-  *out = {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
-  return 1;
-}
-
-// Moves the selection by the mouse's travel; true when it moved.
-bool TrackMove(const EventRecord& e, Handle context) {
-  const Point d = TrackDelta(context, e.point);
-  if (d.h == 0 && d.v == 0) return false;
-  Handle list = VTDoc(VTContext(context)->document)->objectList;
-  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
-    VTObjectRecord* o = VTObjectAt(list, at);
-    if (!o->selected) continue;
-    o->bounds = {int16_t(o->bounds.top + d.v), int16_t(o->bounds.left + d.h), int16_t(o->bounds.bottom + d.v),
-                 int16_t(o->bounds.right + d.h)};
-  }
-  VTAreaContext* c = VTContext(context);
-  c->contentChanged = c->contentDirty = 1;
-  c->modified = 1;
-  return true;
-}
-
-// A new object of the current tool's kind in the layout rectangle, with
-// the area's drawing defaults; the object method may refuse it (0).
-void CreateObjectFromTool(Handle context, VTRect r) {
-  VTAreaContext* c = VTContext(context);
-  VTAttributeBlock defaults{};
-  std::memcpy(defaults.fontName, c->defaultFont, std::min<size_t>(size_t(c->defaultFont[0]) + 1, 32));
-  defaults.fontName[0] = uint8_t(std::min<int>(defaults.fontName[0], 31));
-  defaults.foreColor = c->defaultForeColor;
-  defaults.backColor = c->defaultBackColor;
-  defaults.fontSize = c->defaultFontSize;
-  defaults.fontStyle = c->defaultFontStyle;
-  defaults.framePattern = c->defaultFramePattern;
-  defaults.fillPattern = c->defaultFillPattern;
-  defaults.textAlign = c->defaultTextAlign;
-  defaults.lineWidth = c->defaultLineWidth;
-  VTObjectRecord o;
-  VTInitObjectRecord(&o, defaults);
-  o.kind = c->currentTool;
-  o.bounds = r;
-  if (o.kind == kVTLine) {
-    const int16_t w = VTLineWidthPixels(o.lineWidth);
-    if (r.right - r.left < r.bottom - r.top) o.bounds.right = int16_t(r.left + w);
-    else o.bounds.bottom = int16_t(r.top + w);
-  }
-  if (VTCallObjectMethod(context, 1, -1, &o) == 0) return;
-  Handle list = VTDoc(VTContext(context)->document)->objectList;
-  if (VTAddObject(list, o) < 0) return;
-  VTRenumberObjects(list);
-  c = VTContext(context);
-  c->modified = 1;
-}
-
 // Section tabs and dividers (only while shown and unlocked), from 15 down.
 int16_t SectionMarkerAt(Handle context, Point window) {
   const VTAreaContext& c = *VTContext(context);
@@ -145,41 +77,6 @@ int16_t SectionMarkerAt(Handle context, Point window) {
     if (r.sectionActive && (p.v == r.markerRect.top || InZone(p, r.markerRect))) return s;
   }
   return -1;
-}
-
-void PaletteClick(const EventRecord& e, Handle context) {
-  VTAreaContext* c = VTContext(context);
-  const VTRect band = VTPaletteBandRect(*c);
-  for (int16_t n = 0; n < kDrawingTools + 1; ++n) {
-    if (!InZone(e.point, VTToolRectAt(band.top, band.left, n))) continue;
-    VTSetTool(context, n);
-    VTContext(context)->stickyTool = (e.modifiers & kOptionMask) && n != 0 ? 1 : 0;
-    return;
-  }
-  for (int16_t n = 1; n <= 3; ++n) {
-    if (!InZone(e.point, VTAlignmentButtonRect(*c, n))) continue;
-    c->lastTextAlign = n;
-    c->paletteDirty = 1;
-    return;
-  }
-}
-
-// The view, its ruler and its bar drawn again after the scroll position of
-// one direction changed.
-void RedrawScrolled(Handle context, bool vertical) {
-  VTAreaContext* c = VTContext(context);
-  VTUpdateScrollRanges(c);
-  if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
-  else VTShowContent(context);
-  c = VTContext(context);
-  if (c->showRulers) {
-    if (vertical) VTDrawVRuler(context);
-    else VTDrawHRuler(context);
-  }
-  c = VTContext(context);
-  const bool colour = c->deepColor != 0;
-  if (vertical) VTDrawVTrack(c->vScrollRect, c->vScroll[3], colour, c->vScrollEnabled != 0);
-  else VTDrawHTrack(c->hScrollRect, c->hScroll[3], colour, c->hScrollEnabled != 0);
 }
 
 // A click in a scroll bar: its arrows step by 10 (or what is left), its
@@ -222,7 +119,7 @@ void TrackScrollBar(const EventRecord& e, Handle context, bool vertical) {
       const int32_t to = track > 0 ? bar[0] + int32_t(int64_t(bar[2] - bar[0]) * offset / track) : bar[0];
       if (to == bar[1]) continue;
       bar[1] = to;
-      RedrawScrolled(context, vertical);
+      VTRedrawAfterScroll(context, vertical);
     }
     return;
   }
@@ -232,7 +129,7 @@ void TrackScrollBar(const EventRecord& e, Handle context, bool vertical) {
     const int32_t to = std::clamp<int32_t>(bar[1] + step, bar[0], bar[2]);
     if (to == bar[1]) continue;
     bar[1] = to;
-    RedrawScrolled(context, vertical);
+    VTRedrawAfterScroll(context, vertical);
   } while (MouseStillDown());
 }
 
@@ -255,8 +152,10 @@ void MouseOutsideContent(const EventRecord& e, Handle context) {
   }
   if (c->showPalette && InZone(p, VTPaletteBandRect(*c))) {
     if (c->viewMode == kVTDesignView) {
-      PaletteClick(e, context);
+      VTPaletteClick(e, context);
       VTSendObjectEvent(context, -1, kEventChanged);
+    } else {
+      VTPreviewToolBarClick(e, context);
     }
     VTUpdateScrollRanges(VTContext(context));
   }
@@ -267,15 +166,8 @@ void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t 
   Handle list = VTDoc(VTContext(context)->document)->objectList;
   if (part != 0) {
     // A corner: the line's end or the object's size follows the mouse.
-    const Point d = TrackDelta(context, e.point);
-    if (d.h != 0 || d.v != 0) {
-      VTObjectRecord* o = VTObjectAt(list, index);
-      if (part == 1 || part == 4) o->bounds.left = int16_t(o->bounds.left + d.h);
-      if (part == 2 || part == 3) o->bounds.right = int16_t(o->bounds.right + d.h);
-      if (part == 1 || part == 2) o->bounds.top = int16_t(o->bounds.top + d.v);
-      if (part == 3 || part == 4) o->bounds.bottom = int16_t(o->bounds.bottom + d.v);
-      VTContext(context)->modified = 1;
-    }
+    if (VTObjectAt(list, index)->kind == kVTLine) VTTrackLineEnd(e, context, index, part);
+    else VTTrackResize(e, context, index, part);
     VTSendObjectEvent(context, index, kEventChanged);
     RecordClick(context, e);
     return;
@@ -289,14 +181,15 @@ void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t 
     VTSelectObject(context, index, false, false);
     VTSyncPalette(context, true);
     if (IsDoubleClick(*VTContext(context), e)) {
-      // The object's dialogs answer cancel until they are built.
+      if (control) VTEditObjectPosition(context, index);
+      else VTEditObject(context, index);
       VTSendObjectEvent(context, index, kEventChanged);
       doubleHandled = true;
     }
   }
   if (!doubleHandled) {
     if (VTObjectAt(list, index)->selected) {
-      if (!control) (void)TrackMove(e, context);
+      if (!control) VTTrackMove(e, context);
       VTSendObjectEvent(context, index, control ? kEventControlClick : kEventClick);
     } else {
       VTSendObjectEvent(context, -1, kEventChanged);
@@ -362,10 +255,10 @@ void ClickInContent(const EventRecord& e, Handle context) {
     VTSyncPalette(context, true);
   }
   VTRect r;
-  const bool spanned = TrackNewRect(e, context, &r) != 0;
+  const bool spanned = VTTrackNewRect(e, context, &r) != 0;
   c = VTContext(context);
   if (spanned && c->currentTool >= 1 && c->currentTool <= kDrawingTools) {
-    CreateObjectFromTool(context, r);
+    VTCreateObjectFromTool(context, r);
     if (!VTContext(context)->stickyTool) VTSetTool(context, 0);
   } else if (spanned && c->currentTool == 0) {
     VTSelectInRect(context, r, false, shift);

@@ -1,5 +1,6 @@
 #include "plugins/vtpro/entry/vt_area.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_run.h"
@@ -212,6 +214,9 @@ int16_t VTReplaceDocument(Handle context) {
   c->drawingEnabled = 0;
   VTDisposeReport(c->document);
   c->document = fresh;
+  // The snapshot was of the old report.
+  VTDisposeUndo(context);
+  c = VTContext(context);
   if (c->setUp) {
     VTRect r = c->areaRect;
     if (c->ownWindow && c->port) {
@@ -262,6 +267,7 @@ void VTDisposeAreaContext(Handle context) {
   c->linkedPreview = c->linkedEditor = nullptr;
 
   VTEndRun(context, 1);
+  VTDisposeUndo(context);
   c = VTContext(context);
   VTDisposeReport(c->document);
   c->document = nullptr;
@@ -273,7 +279,6 @@ void VTDisposeAreaContext(Handle context) {
   VTFreeHandle(&c->commandTable);
   if (c->offscreen) DisposeOffscreenWorld(c->offscreen);
   c->offscreen = nullptr;
-  VTFreeHandle(&c->undoSnapshot);
 
   // A tip remembered for this area would be matched by a later one made at
   // the same address.
@@ -360,7 +365,8 @@ int16_t VTCopyToTwin(Handle source, Handle destination) {
   d->fileVolume = s->fileVolume;
   VTCopyText(d->fileName, s->fileName);
   // Only one twin can undo: the snapshot moves.
-  VTFreeHandle(&d->undoSnapshot);
+  VTDisposeUndo(destination);
+  d = VTContext(destination);
   d->undoSnapshot = s->undoSnapshot;
   d->undoKind = s->undoKind;
   s->undoSnapshot = nullptr;
@@ -513,3 +519,15 @@ void VTCloseWindowHelper() {
 
 int32_t VTPendingCloseRequests() { return int32_t(gCloseRequests.size()); }
 void VTDropCloseRequests() { gCloseRequests.clear(); }
+
+int32_t VTStructureMapCount(Handle map) {
+  if (map == nullptr) return 0;
+  const int32_t room = (HandleByteSize(map) - int32_t(sizeof(VTStructureMapHead))) / int32_t(sizeof(VTStructureMapEntry));
+  return std::clamp(reinterpret_cast<const VTStructureMapHead*>(*map)->count, 0, std::max(room, 0));
+}
+
+int32_t VTVariableCount(Handle list) {
+  if (list == nullptr) return 0;
+  const int32_t room = (HandleByteSize(list) - int32_t(sizeof(VTVariableListHead))) / int32_t(sizeof(VTVariableEntry));
+  return std::clamp(reinterpret_cast<const VTVariableListHead*>(*list)->count, 0, std::max(room, 0));
+}

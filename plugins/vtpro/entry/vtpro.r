@@ -1,7 +1,7 @@
 # The report writer's package: its bundle (the first entry is the command
 # list the host reads), commands, strings and report file type.
 resource 'QBNX' 15200 "Vantor Pro"
-  be16 17
+  be16 20
   be32 'STR#'
   be16 1 15201
   be32 'STR#'
@@ -38,6 +38,12 @@ resource 'QBNX' 15200 "Vantor Pro"
   be16 18008 15308
   be32 'CURS'
   be16 18009 15309
+  be32 'MENU'
+  be16 18016 15316
+  be32 'MENU'
+  be16 18017 15317
+  be32 'MENU'
+  be16 18020 15320
 end
 
 # The editor's cursors: 18001 the hand, 18002 a section marker's drag,
@@ -152,7 +158,7 @@ resource 'STR#' 15202
     "Area: " "Size: " "File" "Edit" "Objects" "Report" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" "^0 pages"
-    "" "" "" "VTP Preview ^0" "" "" "Save the report as:" ""
+    "" "" "" "VTP Preview ^0" "" "" "Save the report as:" "There is not enough memory to undo this change. Go on without undo?"
     "" "" "" "" "Untitled." "points" "mm" "inches"
     "" "" "" "" "Command-period stops the report." "" ""
     " - stored in ^0" " - ^0 is not a picture or BLOB field" " - no field ^0"
@@ -245,4 +251,78 @@ resource 'ExtW' 15200
   text "VTP"
   text "Vantor Pro report"
   hex 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 
+end
+
+# The palette's pop-ups: the fonts (the installed ones are appended), the
+# sizes (13 one smaller, 14 one larger, 16 another size) and the line
+# widths.
+resource 'MENU' 15316 "Font"
+  be16 15316 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Font"
+  byte 0
+end
+
+resource 'MENU' 15317 "Size"
+  be16 15317 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Size"
+  pstring "7"
+  byte 0 0 0 0
+  pstring "8"
+  byte 0 0 0 0
+  pstring "9"
+  byte 0 0 0 0
+  pstring "10"
+  byte 0 0 0 0
+  pstring "11"
+  byte 0 0 0 0
+  pstring "12"
+  byte 0 0 0 0
+  pstring "14"
+  byte 0 0 0 0
+  pstring "18"
+  byte 0 0 0 0
+  pstring "24"
+  byte 0 0 0 0
+  pstring "36"
+  byte 0 0 0 0
+  pstring "48"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Smaller"
+  byte 0 0 0 0
+  pstring "Larger"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Other..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 15320 "Line width"
+  be16 15320 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Line width"
+  pstring "Hairline"
+  byte 0 0 0 0
+  pstring "1 pt"
+  byte 0 0 0 0
+  pstring "2 pt"
+  byte 0 0 0 0
+  pstring "3 pt"
+  byte 0 0 0 0
+  pstring "4 pt"
+  byte 0 0 0 0
+  pstring "5 pt"
+  byte 0 0 0 0
+  pstring "6 pt"
+  byte 0 0 0 0
+  pstring "7 pt"
+  byte 0 0 0 0
+  pstring "8 pt"
+  byte 0 0 0 0
+  byte 0
 end

@@ -31,16 +31,20 @@
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_objects.h"
+#include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_selection.h"
+#include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_dialogs.h"
@@ -144,7 +148,7 @@ void AddAreaObject(Handle context) {
   VTInitObjectRecord(&r, VTAttributeBlock{});
   r.kind = kVTRectangle;
   r.bounds = {10, 10, 30, 30};
-  ASSERT_GE(VTAddObject(VTDoc(VTContext(context)->document)->objectList, r), 0);
+  ASSERT_GE(VTAppendObject(VTDoc(VTContext(context)->document)->objectList, r), 0);
 }
 
 class VTAreaTest : public ::testing::Test {
@@ -889,7 +893,7 @@ TEST_F(VTAreaEventTest, TheDrawingPassDrawsTheWholeEditor) {
   oval.backColor = {0xCCCC, 0xCCCC, 0xFFFF};
   oval.selected = 1;
   VTObjectRecord line = DrawnObject(kVTLine, {130, 20, 131, 200});
-  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAddObject(list, o), 0);
+  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAppendObject(list, o), 0);
   VTRenumberObjects(list);
   VTLayoutArea(c, true);
   VTMakeOffscreen(h);
@@ -1192,8 +1196,8 @@ class VTAreaMouseTest : public VTAreaEventTest {
     c->objectMethodMark = 12345;
     VTDoc(c->document)->sectionBarsShown = 0;
     Handle list = VTDoc(c->document)->objectList;
-    first_ = VTAddObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
-    second_ = VTAddObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
+    first_ = VTAppendObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
+    second_ = VTAppendObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
     VTRenumberObjects(list);
   }
   void TearDown() override {
@@ -1245,11 +1249,12 @@ TEST_F(VTAreaMouseTest, ClicksSelectToggleAndClearWithTheirObjectEvents) {
     EXPECT_EQ(Calls(), k.calls) << k.name;
   }
   // A second click at once on the same point is a double click: the
-  // object's options (event 8 for it) instead of a move.
+  // object's options (event 2 asks first; the dialog cancels), then event 8
+  // for it, instead of a move.
   Click(At(30, 20));
   Calls();
   Click(At(31, 21));
-  EXPECT_EQ(Calls(), "8;1;0)");
+  EXPECT_EQ(Calls(), "2;1;5) 8;1;0)");
   // Clicks reach an inactive area's editor not at all.
   VTContext(area_)->active = 0;
   AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
@@ -1342,27 +1347,82 @@ TEST_F(VTAreaDragTest, ADragWithTheRectangleToolMakesARectangle) {
   EXPECT_EQ(o.order, 1);
   EXPECT_EQ(VTContext(area_)->currentTool, 0);  // not sticky
   EXPECT_EQ(VTContext(area_)->modified, 1);
-  // The method heard of the new object first (event 1, kind 5), then of
-  // the change.
-  ASSERT_EQ(gAreaHost.calls.size(), 2u);
-  EXPECT_NE(gAreaHost.calls[0].find(";1;-1;5)"), std::string::npos) << gAreaHost.calls[0];
-  EXPECT_NE(gAreaHost.calls[1].find(";8;-1;0)"), std::string::npos) << gAreaHost.calls[1];
+  // A rectangle is made without asking; the method hears of the change.
+  ASSERT_EQ(gAreaHost.calls.size(), 1u);
+  EXPECT_NE(gAreaHost.calls[0].find(";8;-1;0)"), std::string::npos) << gAreaHost.calls[0];
+}
 
-  // A method that answers 0 to the new object keeps it out of the report.
-  gAreaHost.methodAnswer = 0;
-  VTSetTool(area_, 6);
-  {
-    InputScript script;
-    script.Press(ScreenH(from.h), ScreenV(from.v));
-    script.MoveTo(ScreenH(to.h), ScreenV(to.v));
-    script.Release(ScreenH(to.h), ScreenV(to.v));
-    EventRecord e{};
-    e.kind = 1;
-    e.point = from;
-    e.ticks = CurrentTicks();
-    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+// A drag with each tool, the button scripted from one layout point to
+// another: what is made, and what the object method's answer to a new
+// text does (0 makes it at once, -1 cancels, anything else opens its
+// properties, which answer cancel here).
+TEST_F(VTAreaDragTest, EachToolMakesItsObjectFromTheDraggedRectangle) {
+  struct Case {
+    const char* name;
+    int16_t tool;
+    Point from, to;  // layout {v, h}
+    int32_t methodAnswer;
+    bool made;
+    VTRect bounds;
+    int32_t kind;
+    bool shift = false;  // held through the drag
+  };
+  // Fonts here have 12-point lines: 9 + 2 + 1.
+  SetFontMetricsTrapRoutine([](FontInfo* info) {
+    info->ascent = 9;
+    info->descent = 2;
+    info->leading = 1;
+  });
+  const Case cases[] = {
+      {"a line 50 x 5 is horizontal, one pixel thick", 4, {100, 100}, {105, 150}, 1, true, {100, 100, 101, 150}, kVTLine},
+      {"a line 5 x 50 is vertical", 4, {150, 200}, {200, 205}, 1, true, {150, 200, 200, 201}, kVTLine},
+      {"a text 30 high snaps to two lines", 1, {100, 100}, {130, 200}, 0, true, {100, 100, 124, 200}, kVTText},
+      {"a text 5 high is one line", 1, {100, 100}, {105, 200}, 0, true, {100, 100, 112, 200}, kVTText},
+      {"a text the method cancels", 1, {100, 100}, {130, 200}, -1, false, {}, 0},
+      {"a text whose properties are cancelled", 1, {100, 100}, {130, 200}, 1, false, {}, 0},
+      {"an oval", 6, {120, 140}, {100, 100}, 1, true, {100, 100, 120, 140}, kVTOval},
+      {"shift makes a square", 5, {100, 100}, {130, 150}, 1, true, {100, 100, 150, 150}, kVTRectangle, true},
+  };
+  for (const Case& k : cases) {
+    Handle list = VTDoc(VTContext(area_)->document)->objectList;
+    const int32_t before = VTCountObjects(list);
+    VTSetTool(area_, k.tool);
+    VTContext(area_)->defaultLineWidth = 1;
+    gAreaHost.methodAnswer = k.methodAnswer;
+    const VTAreaContext& c = *VTContext(area_);
+    const Point from = VTLayoutToWindow(c, k.from), to = VTLayoutToWindow(c, k.to);
+    {
+      InputScript script;
+      if (k.shift) {
+        script.KeyDown(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
+      script.Press(ScreenH(from.h), ScreenV(from.v));
+      script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+      script.Release(ScreenH(to.h), ScreenV(to.v));
+      EventRecord e{};
+      e.kind = 1;
+      e.point = from;
+      e.ticks = CurrentTicks();
+      VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+      if (k.shift) {
+        script.KeyUp(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
+    }
+    list = VTDoc(VTContext(area_)->document)->objectList;
+    ASSERT_EQ(VTCountObjects(list), before + (k.made ? 1 : 0)) << k.name;
+    if (!k.made) continue;
+    // The new object is in front and the only one selected.
+    const VTObjectRecord& o = *VTObjectAt(list, VTObjects(list)->firstObject);
+    EXPECT_EQ(o.kind, k.kind) << k.name;
+    EXPECT_EQ(VTCountSelected(list), 1) << k.name;
+    EXPECT_TRUE(o.selected) << k.name;
+    EXPECT_TRUE(o.bounds.top == k.bounds.top && o.bounds.left == k.bounds.left && o.bounds.bottom == k.bounds.bottom &&
+                o.bounds.right == k.bounds.right)
+        << k.name << ": " << o.bounds.top << " " << o.bounds.left << " " << o.bounds.bottom << " " << o.bounds.right;
   }
-  EXPECT_EQ(VTObjects(list)->lastObject, made);
+  SetFontMetricsTrapRoutine(nullptr);
 }
 
 // The cursor follows the part under the mouse: the hand with command and
@@ -1454,7 +1514,7 @@ TEST_F(VTAreaMouseTest, ThePaletteShowsTheSelectionsAttributes) {
   VTObjectRecord b = DrawnObject(kVTField, {130, 10, 150, 80});
   b.fontSize = 14;
   b.fillPattern = 2;
-  const int32_t ia = VTAddObject(list, a), ib = VTAddObject(list, b);
+  const int32_t ia = VTAppendObject(list, a), ib = VTAppendObject(list, b);
   struct Case {
     const char* name;
     bool a, b;
@@ -1529,6 +1589,283 @@ TEST_F(VTAreaMouseTest, ClicksInTheScrollBarStepByArrowOrPage) {
 
 // With command and option held the view follows the hand: dragged 30 left
 // and 20 up it scrolls by 30 and 20, within the ranges.
+// Drags of what is already there: a corner, a line's end, the selection;
+// Shift held where the case says. Each starts from the same two objects.
+TEST_F(VTAreaDragTest, CornersEndsAndTheSelectionFollowTheMouse) {
+  struct Case {
+    const char* name;
+    Point from, to;  // layout {v, h}
+    int shift;           // 1: held (read from the keys; the click's own modifiers stay clear)
+    VTRect rect, line;   // afterwards
+  };
+  UseVirtualClock(true);  // clicks on one point, far apart in time
+  const VTRect rect{100, 100, 150, 200}, line{160, 100, 161, 150};
+  const Case cases[] = {
+      {"the rectangle's bottom-right corner", {150, 200}, {170, 230}, 0, {100, 100, 170, 230}, line},
+      {"shift makes the top-left drag a square on the fixed corner", {100, 100}, {70, 90}, 1,
+       {40, 90, 150, 200}, line},
+      {"a corner dragged past its opposite leaves the rectangle", {100, 100}, {160, 210}, 0, rect, line},
+      {"the line's right end stays level", {160, 150}, {180, 180}, 0, rect, {160, 100, 161, 180}},
+      {"the line's left end dragged down makes it vertical", {160, 100}, {205, 120}, 0, rect,
+       {160, 150, 205, 151}},
+      {"the selection moves", {120, 150}, {130, 160}, 0, {110, 110, 160, 210}, line},
+      {"shift keeps the move to the longer axis", {120, 150}, {140, 155}, 1, {120, 100, 170, 200}, line},
+  };
+  for (const Case& k : cases) {
+    Handle list = VTDoc(VTContext(area_)->document)->objectList;
+    while (VTObjects(list)->firstObject >= 0) VTDeleteObject(list, VTObjects(list)->firstObject);
+    VTObjectRecord r = DrawnObject(kVTRectangle, rect);
+    r.selected = 1;
+    const int32_t ri = VTAppendObject(list, r);
+    const int32_t li = VTAppendObject(list, DrawnObject(kVTLine, line));
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+    const VTAreaContext& c = *VTContext(area_);
+    const Point from = VTLayoutToWindow(c, k.from), to = VTLayoutToWindow(c, k.to);
+    {
+      InputScript script;
+      // Shift goes down before the click and up after it.
+      if (k.shift == 1) {
+        script.KeyDown(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
+      script.Press(ScreenH(from.h), ScreenV(from.v));
+      script.MoveTo(ScreenH((from.h + to.h) / 2), ScreenV((from.v + to.v) / 2));
+      script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+      script.Release(ScreenH(to.h), ScreenV(to.v));
+      EventRecord e{};
+      e.kind = 1;
+      e.point = from;
+      e.ticks = CurrentTicks();  // Shift is read from the keys: a shift click would toggle
+      VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+      if (k.shift != 0) {
+        script.KeyUp(win::VK_SHIFT);
+        (void)PollModifiers();
+      }
+    }
+    list = VTDoc(VTContext(area_)->document)->objectList;
+    for (const auto& [index, want] : {std::pair{ri, k.rect}, std::pair{li, k.line}}) {
+      const VTRect b = VTObjectAt(list, index)->bounds;
+      EXPECT_TRUE(b.top == want.top && b.left == want.left && b.bottom == want.bottom && b.right == want.right)
+          << k.name << ": " << b.top << " " << b.left << " " << b.bottom << " " << b.right;
+    }
+  }
+  UseVirtualClock(false);
+}
+
+// The feedback is drawn in XOR: a drag that comes back to where it began
+// leaves the window as it was; one that goes past the content's bottom
+// scrolls the view by steps of 10 up to the end of the range.
+TEST_F(VTAreaDragTest, FeedbackErasesItselfAndTheViewScrollsTowardsTheMouse) {
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  VTObjectRecord r = DrawnObject(kVTRectangle, {100, 100, 150, 200});
+  r.selected = 1;
+  VTAppendObject(list, r);
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 25);
+  VTUpdateScrollRanges(c);
+  ASSERT_TRUE(c->vScrollEnabled);
+  SetCurrentPort(&window_->port);
+  Send(&data_, 6);  // drawn once, as the window shows it
+  const gfx::Surface* s = PortSurface(&window_->port);
+  auto pixels = [&] {
+    std::vector<uint32_t> out;
+    for (int32_t v = 0; v < 300; v += 3)
+      for (int32_t h = 0; h < 400; h += 3) out.push_back(s->PixelAt(h, v));
+    return out;
+  };
+  const Point from = VTLayoutToWindow(*VTContext(area_), Point{120, 150});
+  auto trackMove = [&](const std::vector<int16_t>& steps) {
+    InputScript script;
+    script.Press(ScreenH(from.h), ScreenV(from.v));
+    for (int16_t step : steps) script.MoveTo(ScreenH(from.h + step), ScreenV(from.v + step));
+    script.Release(ScreenH(from.h), ScreenV(from.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = from;
+    e.ticks = CurrentTicks();
+    VTTrackMove(e, area_);
+  };
+  trackMove({});  // the window's paints go through first
+  const std::vector<uint32_t> before = pixels();
+  trackMove({5, 12, 20, 7, 0});
+  EXPECT_EQ(VTObjectAt(list, 0)->bounds.top, 100);
+  const std::vector<uint32_t> after = pixels();
+  int32_t differing = 0;
+  for (size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+
+  // Above the content's top: one pass scrolls up by 10, and further passes
+  // no further than the range goes.
+  c = VTContext(area_);
+  c->vScroll[1] = c->vScroll[2];
+  VTUpdateScrollRanges(c);
+  const int32_t top = c->vScroll[0], bottom = c->vScroll[1];
+  ASSERT_GT(bottom - top, 20);
+  for (int passes : {1, 12}) {
+    const int16_t above = int16_t(VTContext(area_)->contentRect.top - 5);
+    const int32_t was = VTContext(area_)->vScroll[1];
+    {
+      InputScript script;
+      script.Press(ScreenH(from.h), ScreenV(from.v));
+      for (int i = 0; i < passes; ++i) script.MoveTo(ScreenH(from.h), ScreenV(above));
+      script.Release(ScreenH(from.h), ScreenV(above));
+      EventRecord e{};
+      e.kind = 1;
+      e.point = from;
+      e.ticks = CurrentTicks();
+      VTTrackMove(e, area_);
+    }
+    c = VTContext(area_);
+    if (passes == 1) {
+      EXPECT_LT(c->vScroll[1], was);
+      EXPECT_GE(c->vScroll[1], was - 20);  // the move's pass, perhaps the release's
+    } else {
+      EXPECT_EQ(c->vScroll[1], top);
+    }
+  }
+}
+
+// The frame pattern chooser tracked on the desk: released on a cell past
+// the plug-in's patterns nothing changes; on cell 5 the default frame
+// pattern becomes 4.
+TEST_F(VTAreaDragTest, APatternChoiceBeyondThePatternsIsIgnored) {
+  VTAreaContext* c = VTContext(area_);
+  c->defaultFramePattern = 1;
+  const VTRect chooser = VTPaletteControlRect(*c, kVTFramePattern);
+  const Point click{int16_t(chooser.top + 2), int16_t(chooser.left + 2)};
+  auto cellPoint = [&](int16_t row, int16_t column) {
+    return Point{int16_t(chooser.top + 1 + row * 17 + 8), int16_t(chooser.left + 1 + column * 17 + 8)};
+  };
+  struct Case {
+    const char* name;
+    Point release;
+    int16_t pattern;
+  };
+  const Case cases[] = {
+      {"cell 36 is past the patterns", cellPoint(3, 8), 1},
+      {"cell 5 is pattern 4", cellPoint(0, 4), 4},
+      {"outside the box", Point{int16_t(chooser.top + 100), int16_t(chooser.left + 300)}, 4},
+  };
+  ASSERT_LT(VTPatternCount(), 36);
+  for (const Case& k : cases) {
+    InputScript script;
+    script.Press(ScreenH(click.h), ScreenV(click.v));
+    script.MoveTo(ScreenH(k.release.h), ScreenV(k.release.v));
+    script.Release(ScreenH(k.release.h), ScreenV(k.release.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = click;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+    EXPECT_EQ(VTContext(area_)->defaultFramePattern, k.pattern) << k.name;
+  }
+  // The chooser gives back the pixels it covered.
+  SetCurrentPort(&window_->port);
+  Send(&data_, 6);
+  const gfx::Surface* s = PortSurface(&window_->port);
+  auto track = [&](bool record) {
+    std::vector<uint32_t> before;
+    for (int32_t v = 0; v < 300; v += 2)
+      for (int32_t h = 0; h < 400; h += 2) before.push_back(s->PixelAt(h, v));
+    InputScript script;
+    script.Press(ScreenH(click.h), ScreenV(click.v));
+    script.MoveTo(ScreenH(cellPoint(1, 1).h), ScreenV(cellPoint(1, 1).v));
+    script.MoveTo(ScreenH(click.h + 300), ScreenV(click.v + 100));
+    script.Release(ScreenH(click.h + 300), ScreenV(click.v + 100));
+    EXPECT_EQ(VTPatternChooser(area_, chooser.top, chooser.left), 0);
+    int32_t differing = 0;
+    size_t i = 0;
+    for (int32_t v = 0; v < 300; v += 2)
+      for (int32_t h = 0; h < 400; h += 2) differing += s->PixelAt(h, v) != before[i++] ? 1 : 0;
+    if (record) {
+      EXPECT_EQ(differing, 0);
+    }
+  };
+  track(false);  // the window's paints go through first
+  track(true);
+}
+
+// The preview's tool bar: a button acts only when released inside and
+// only when enabled; the last one goes back to the design view.
+TEST_F(VTAreaDragTest, APreviewButtonActsWhenReleasedInside) {
+  VTAreaContext* c = VTContext(area_);
+  int16_t* const flags[7] = {&c->showMenuStrip, &c->menuKeysEnabled, &c->showPalette, &c->showPreviewButton,
+                             &c->showVScroll, &c->showHScroll, &c->showRulers};
+  for (int i = 0; i < 7; ++i) c->previewState[4 + i] = *flags[i];  // the design view's parts, as entering keeps them
+  c->viewMode = kVTPreviewView;
+  c->showMenuStrip = 0;  // the preview's band holds its buttons at the top
+  VTLayoutArea(c, true);
+  for (int16_t& b : c->previewButtons) b = 1;
+  c->previewButtons[4] = 0;
+  struct Case {
+    const char* name;
+    int16_t button;
+    bool releasedInside;
+    int16_t viewMode;
+  };
+  const Case cases[] = {
+      {"released outside", 5, false, kVTPreviewView},
+      {"a disabled button", 4, true, kVTPreviewView},
+      {"released inside", 5, true, kVTDesignView},
+  };
+  for (const Case& k : cases) {
+    const VTRect r = VTPreviewToolButtonRect(*VTContext(area_), k.button);
+    const Point at{int16_t(r.top + 5), int16_t(r.left + 5)};
+    const Point up = k.releasedInside ? at : Point{int16_t(r.top + 5), int16_t(r.right + 40)};
+    InputScript script;
+    script.Press(ScreenH(at.h), ScreenV(at.v));
+    script.MoveTo(ScreenH(up.h), ScreenV(up.v));
+    script.Release(ScreenH(up.h), ScreenV(up.v));
+    EventRecord e{};
+    e.kind = 1;
+    e.point = at;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+    // A disabled button tracks nothing: the rest of the click goes by.
+    while (IsButtonDown()) {
+    }
+    EXPECT_EQ(VTContext(area_)->viewMode, k.viewMode) << k.name;
+  }
+}
+
+// With Option held, editing a field or variable object edits its script
+// when the area allows it: event 4 asks first; a method answering 0 ends
+// it there (the report marked changed). Other kinds, or an area that does
+// not allow it, do nothing.
+TEST_F(VTAreaDragTest, OptionEditsTheScriptOfAFieldWhenTheAreaAllowsIt) {
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  const int32_t field = VTAppendObject(list, DrawnObject(kVTField, {10, 10, 24, 100}));
+  const int32_t box = VTAppendObject(list, DrawnObject(kVTRectangle, {40, 10, 60, 100}));
+  struct Case {
+    const char* name;
+    int32_t index;
+    int16_t allowed;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"a field where the area allows it", field, 1, true},
+      {"a field where it does not", field, 0, false},
+      {"a rectangle", box, 1, false},
+  };
+  gAreaHost.methodAnswer = 0;
+  InputScript script;
+  script.KeyDown(win::VK_MENU);
+  (void)PollModifiers();
+  for (const Case& k : cases) {
+    gAreaHost.calls.clear();
+    VTContext(area_)->optionScriptEdit = k.allowed;
+    VTContext(area_)->modified = 0;
+    VTEditObject(area_, k.index);
+    EXPECT_EQ(gAreaHost.calls.size(), k.asked ? 1u : 0u) << k.name;
+    if (k.asked) {
+      EXPECT_NE(gAreaHost.calls[0].find(";4;1;2)"), std::string::npos) << gAreaHost.calls[0];
+    }
+    EXPECT_EQ(VTContext(area_)->modified, k.asked ? 1 : 0) << k.name;
+  }
+  script.KeyUp(win::VK_MENU);
+  (void)PollModifiers();
+}
+
 TEST_F(VTAreaDragTest, CommandAndOptionDragTheViewByHand) {
   VTAreaContext* c = VTContext(area_);
   VTDoc(c->document)->layoutWidth = int16_t((c->contentRect.right - c->contentRect.left) + 100);
