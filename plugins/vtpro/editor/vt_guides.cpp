@@ -87,11 +87,13 @@ int16_t DragGuideLine(Handle context, int32_t index, bool vertical) {
     }
     c = VTContext(context);
     bool scrolled;
+    // The rulers lie below and right of the content, the vertical bar
+    // right of its ruler: beyond them the view scrolls on.
     if (vertical) {
-      const int16_t beyond = c->showVScroll ? c->vScrollRect.right : c->contentRect.right;
+      const int16_t beyond = c->vScrollRect.right > c->vScrollRect.left ? c->vScrollRect.right : c->contentRect.right;
       scrolled = GuideAutoscroll(c->hScroll, mouse.h < c->contentRect.left, mouse.h >= beyond);
     } else {
-      const int16_t beyond = c->showHScroll ? c->hScrollRect.bottom : c->contentRect.bottom;
+      const int16_t beyond = c->hRulerRect.bottom > c->hRulerRect.top ? c->hRulerRect.bottom : c->contentRect.bottom;
       scrolled = GuideAutoscroll(c->vScroll, mouse.v < c->contentRect.top, mouse.v >= beyond);
     }
     if (scrolled) {

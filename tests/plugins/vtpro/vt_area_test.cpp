@@ -1321,6 +1321,16 @@ class VTAreaDragTest : public VTAreaEventTest {
     win::ResetNativeWindows();
     VTAreaEventTest::TearDown();
   }
+  // The area's mouse-down at a window point, never a double click.
+  void PressAt(Point at, uint16_t modifiers) {
+    VTContext(area_)->lastClickPoint = Point{-100, -100};
+    EventRecord e{};
+    e.kind = 1;
+    e.point = at;
+    e.modifiers = modifiers;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
   static int32_t ScreenH(int32_t h) { return h + 100 + kLayerFrameH; }
   static int32_t ScreenV(int32_t v) { return v + 100 + kLayerFrameV; }
   WindowPtr window_ = nullptr;
@@ -1909,7 +1919,7 @@ TEST_F(VTAreaMouseTest, BoundStatementsReplaceTheCommandUnlessRunDirect) {
     VTRect boxes[5];
     ASSERT_EQ(VTMenuTitleBoxes(VTMenuStripRect(*VTContext(area_)), true, boxes), 5);
     const Point title{int16_t(boxes[3].top + 3), int16_t(boxes[3].left + 3)};
-    VTTrackMenuStrip(area_, title);
+    Click(title);
     ASSERT_EQ(responder.Questions().size(), 1u);
     const MenuQuestion& q = responder.Questions()[0].question;
     EXPECT_EQ(MenuRecordId(q.menu), 18003);
@@ -2057,9 +2067,10 @@ TEST_F(VTAreaMouseTest, TheClipboardCarriesObjectsPicturesAndText) {
   ClearClipboard();
 }
 
-// Guides dragged on the layer's desk: one moved inside the content follows
-// the mouse, one dragged out of it is removed, a new one from the ruler is
-// added where it was dropped and not at all when dropped outside.
+// Guides dragged on the layer's desk through the area's clicks: one moved
+// inside the content follows the mouse, one dragged out of it is removed,
+// a new one from a ruler is added where it was dropped, once, and not at
+// all when dropped outside.
 TEST_F(VTAreaDragTest, GuidesFollowTheMouseAndLeaveWhenDraggedOut) {
   struct Case {
     const char* name;
@@ -2072,18 +2083,16 @@ TEST_F(VTAreaDragTest, GuidesFollowTheMouseAndLeaveWhenDraggedOut) {
   const VTRect r = c->contentRect;
   const Point g80 = VTLayoutToWindow(*c, Point{80, 0}), g120 = VTLayoutToWindow(*c, Point{120, 150});
   const Point g200 = VTLayoutToWindow(*c, Point{0, 200});
+  const int16_t hRuler = int16_t(c->hRulerRect.top + 5), vRuler = int16_t(c->vRulerRect.left + 5);
   const Case cases[] = {
       {"moved down", false, 0, int16_t(r.left + 40), g80.v, int16_t(r.left + 40), g120.v, "120,0 0,150"},
       {"dragged out above", false, 0, int16_t(r.left + 40), g120.v, int16_t(r.left + 40), int16_t(r.top - 20),
        "0,150"},
-      {"new from the ruler", false, -1, int16_t(r.left + 40), int16_t(r.top - 5), int16_t(r.left + 60), g80.v,
-       "0,150 80,0"},
-      {"new dropped outside", false, -1, int16_t(r.left + 40), int16_t(r.top - 5), int16_t(r.left - 20), g120.v,
-       "0,150 80,0"},
-      {"new vertical", true, -1, int16_t(r.left - 5), int16_t(r.top + 40), g200.h, int16_t(r.top + 60),
+      {"new from the ruler", false, -1, int16_t(r.left + 40), hRuler, int16_t(r.left + 60), g80.v, "0,150 80,0"},
+      {"new dropped outside", false, -1, int16_t(r.left + 40), hRuler, int16_t(r.left - 20), g120.v, "0,150 80,0"},
+      {"new vertical", true, -1, vRuler, int16_t(r.top + 40), g200.h, int16_t(r.top + 60), "0,150 80,0 0,200"},
+      {"new vertical onto an existing one", true, -1, vRuler, int16_t(r.top + 40), g120.h, int16_t(r.top + 60),
        "0,150 80,0 0,200"},
-      {"new vertical onto an existing one", true, -1, int16_t(r.left - 5), int16_t(r.top + 40), g120.h,
-       int16_t(r.top + 60), "0,150 80,0 0,200"},
   };
   VTReportDocument* d = VTDoc(c->document);
   VTAddGuide(d->guideList, 80, 0);
@@ -2095,16 +2104,15 @@ TEST_F(VTAreaDragTest, GuidesFollowTheMouseAndLeaveWhenDraggedOut) {
       script.MoveTo(ScreenH(k.toH), ScreenV((k.fromV + k.toV) / 2));
       script.MoveTo(ScreenH(k.toH), ScreenV(k.toV));
       script.Release(ScreenH(k.toH), ScreenV(k.toV));
-      if (k.vertical) VTDragVGuide(area_, k.index);
-      else VTDragHGuide(area_, k.index);
+      PressAt(Point{k.fromV, k.fromH}, 0);
     }
     DiscardEvents(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp));  // the host's loop takes them
     EXPECT_EQ(GuidePairs(VTDoc(VTContext(area_)->document)->guideList), k.pairs) << k.name;
   }
 }
 
-// Markers dragged on the desk stop at their neighbours; with Shift the
-// sections below follow.
+// Markers dragged on the desk through the area's clicks stop at their
+// neighbours; with Shift the sections below follow.
 TEST_F(VTAreaDragTest, MarkersStopAtTheirNeighboursAndShiftTakesTheRest) {
   VTDoc(VTContext(area_)->document)->sectionBarsShown = 1;
   struct Case {
@@ -2129,11 +2137,7 @@ TEST_F(VTAreaDragTest, MarkersStopAtTheirNeighboursAndShiftTakesTheRest) {
       script.MoveTo(ScreenH(to.h), ScreenV((from.v + to.v) / 2));
       script.MoveTo(ScreenH(to.h), ScreenV(to.v));
       script.Release(ScreenH(to.h), ScreenV(to.v));
-      EventRecord e{};
-      e.kind = 1;
-      e.point = from;
-      e.modifiers = k.modifiers;
-      VTDragSectionMarker(area_, e, 7);
+      PressAt(from, k.modifiers);
     }
     DiscardEvents(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp));
     EXPECT_EQ(Tops(area_), k.tops) << k.name;
