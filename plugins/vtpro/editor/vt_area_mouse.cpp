@@ -23,6 +23,7 @@
 #include "plugins/vtpro/editor/vt_scrolling.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
+#include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -64,77 +65,6 @@ void RecordClick(Handle context, const EventRecord& e) {
   VTAreaContext* c = VTContext(context);
   c->lastClickPoint = e.point;
   c->lastClickTime = e.ticks;
-}
-
-// The mouse's delta from `anchor` in layout units until the button goes
-// up; {0, 0} when it never moved.
-Point TrackDelta(Handle context, Point anchor) {
-  Point delta{0, 0};
-  while (MouseStillDown()) {
-    Point now;
-    GetMousePoint(&now);
-    delta = {int16_t(now.v - anchor.v), int16_t(now.h - anchor.h)};
-  }
-  return delta;
-}
-
-// A rectangle spanned from the click; 1 when the mouse moved.
-int16_t TrackNewRect(const EventRecord& e, Handle context, VTRect* out) {
-  const Point d = TrackDelta(context, e.point);
-  if (d.h == 0 && d.v == 0) return 0;
-  const Point a = VTWindowToLayout(*VTContext(context), e.point);
-  const Point b{int16_t(a.v + d.v), int16_t(a.h + d.h)};
-  *out = {std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
-  return 1;
-}
-
-// Moves the selection by the mouse's travel; true when it moved.
-bool TrackMove(const EventRecord& e, Handle context) {
-  const Point d = TrackDelta(context, e.point);
-  if (d.h == 0 && d.v == 0) return false;
-  Handle list = VTDoc(VTContext(context)->document)->objectList;
-  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
-    VTObjectRecord* o = VTObjectAt(list, at);
-    if (!o->selected) continue;
-    o->bounds = {int16_t(o->bounds.top + d.v), int16_t(o->bounds.left + d.h), int16_t(o->bounds.bottom + d.v),
-                 int16_t(o->bounds.right + d.h)};
-  }
-  VTAreaContext* c = VTContext(context);
-  c->contentChanged = c->contentDirty = 1;
-  c->modified = 1;
-  return true;
-}
-
-// A new object of the current tool's kind in the layout rectangle, with
-// the area's drawing defaults; the object method may refuse it (0).
-void CreateObjectFromTool(Handle context, VTRect r) {
-  VTAreaContext* c = VTContext(context);
-  VTAttributeBlock defaults{};
-  std::memcpy(defaults.fontName, c->defaultFont, std::min<size_t>(size_t(c->defaultFont[0]) + 1, 32));
-  defaults.fontName[0] = uint8_t(std::min<int>(defaults.fontName[0], 31));
-  defaults.foreColor = c->defaultForeColor;
-  defaults.backColor = c->defaultBackColor;
-  defaults.fontSize = c->defaultFontSize;
-  defaults.fontStyle = c->defaultFontStyle;
-  defaults.framePattern = c->defaultFramePattern;
-  defaults.fillPattern = c->defaultFillPattern;
-  defaults.textAlign = c->defaultTextAlign;
-  defaults.lineWidth = c->defaultLineWidth;
-  VTObjectRecord o;
-  VTInitObjectRecord(&o, defaults);
-  o.kind = c->currentTool;
-  o.bounds = r;
-  if (o.kind == kVTLine) {
-    const int16_t w = VTLineWidthPixels(o.lineWidth);
-    if (r.right - r.left < r.bottom - r.top) o.bounds.right = int16_t(r.left + w);
-    else o.bounds.bottom = int16_t(r.top + w);
-  }
-  if (VTCallObjectMethod(context, 1, -1, &o) == 0) return;
-  Handle list = VTDoc(VTContext(context)->document)->objectList;
-  if (VTAddObject(list, o) < 0) return;
-  VTRenumberObjects(list);
-  c = VTContext(context);
-  c->modified = 1;
 }
 
 void PaletteClick(const EventRecord& e, Handle context) {
@@ -192,15 +122,8 @@ void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t 
   Handle list = VTDoc(VTContext(context)->document)->objectList;
   if (part != 0) {
     // A corner: the line's end or the object's size follows the mouse.
-    const Point d = TrackDelta(context, e.point);
-    if (d.h != 0 || d.v != 0) {
-      VTObjectRecord* o = VTObjectAt(list, index);
-      if (part == 1 || part == 4) o->bounds.left = int16_t(o->bounds.left + d.h);
-      if (part == 2 || part == 3) o->bounds.right = int16_t(o->bounds.right + d.h);
-      if (part == 1 || part == 2) o->bounds.top = int16_t(o->bounds.top + d.v);
-      if (part == 3 || part == 4) o->bounds.bottom = int16_t(o->bounds.bottom + d.v);
-      VTContext(context)->modified = 1;
-    }
+    if (VTObjectAt(list, index)->kind == kVTLine) VTTrackLineEnd(e, context, index, part);
+    else VTTrackResize(e, context, index, part);
     VTSendObjectEvent(context, index, kEventChanged);
     RecordClick(context, e);
     return;
@@ -221,7 +144,7 @@ void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t 
   }
   if (!doubleHandled) {
     if (VTObjectAt(list, index)->selected) {
-      if (!control) (void)TrackMove(e, context);
+      if (!control) VTTrackMove(e, context);
       VTSendObjectEvent(context, index, control ? kEventControlClick : kEventClick);
     } else {
       VTSendObjectEvent(context, -1, kEventChanged);
@@ -264,10 +187,10 @@ void ClickInContent(const EventRecord& e, Handle context) {
     VTSyncPalette(context, true);
   }
   VTRect r;
-  const bool spanned = TrackNewRect(e, context, &r) != 0;
+  const bool spanned = VTTrackNewRect(e, context, &r) != 0;
   c = VTContext(context);
   if (spanned && c->currentTool >= 1 && c->currentTool <= kDrawingTools) {
-    CreateObjectFromTool(context, r);
+    VTCreateObjectFromTool(context, r);
     if (!VTContext(context)->stickyTool) VTSetTool(context, 0);
   } else if (spanned && c->currentTool == 0) {
     VTSelectInRect(context, r, false, shift);

@@ -70,7 +70,6 @@ int16_t VTCopyObjects(Handle context) {
 
 void VTCutObjects(Handle context) {
   if (VTCopyObjects(context) != 0) return;
-  if (VTSaveUndoSnapshot(context, kVTUndoObjects) == 0) return;
   if (VTDeleteSelected(context) > 0) VTContext(context)->modified = 1;
 }
 

@@ -1,13 +1,11 @@
 #include "plugins/vtpro/editor/vt_edit_links.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/mem/handles.h"
-#include "platform/qd/port.h"
-#include "platform/qd/text_drawing.h"
-#include "platform/tbx/cursors.h"
+#include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_selection.h"
+#include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
 
 namespace {
@@ -18,125 +16,75 @@ Handle ObjectListOf(Handle context) { return VTDoc(VTContext(context)->document)
 
 }  // namespace
 
-int16_t VTSaveUndoSnapshot(Handle, int16_t) { return 1; }
+int16_t VTSaveUndoSnapshot(Handle context, int16_t kind) { return VTSaveUndo(context, kind) != 0 ? 1 : 0; }
 
-int16_t VTUndoLast(Handle) {
-  SysBeep(10);
-  return 0;
-}
+int16_t VTUndoLast(Handle context) { return VTUndo(context); }
 
 void VTSelectAllObjects(Handle context) {
-  Handle list = ObjectListOf(context);
-  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next)
-    VTObjectAt(list, at)->selected = 1;
+  VTSelectAll(context, false);
   VTSyncPalette(context, true);
 }
 
-Handle VTCopySelectionList(Handle context) {
-  Handle from = ObjectListOf(context);
-  Handle copy = VTNewObjectList();
-  if (copy == nullptr) return nullptr;
-  int32_t copied = 0;
-  for (int32_t at = VTObjects(from)->firstObject; at >= 0; at = VTObjectAt(from, at)->next) {
-    if (!VTObjectAt(from, at)->selected) continue;
-    VTObjectRecord r = *VTObjectAt(from, at);
-    r.contentHandle = VTDuplicate(r.contentHandle);
-    r.extrasHandle = VTDuplicate(r.extrasHandle);
-    if (VTAddObject(copy, r) < 0) {
-      VTFreeHandle(&r.contentHandle);
-      VTFreeHandle(&r.extrasHandle);
-      VTDisposeObjectList(copy);
-      return nullptr;
-    }
-    ++copied;
-  }
-  if (copied == 0) {
-    VTDisposeObjectList(copy);
-    return nullptr;
-  }
-  VTRenumberObjects(copy);
-  return copy;
-}
+Handle VTCopySelectionList(Handle context) { return VTCopySelectedObjects(ObjectListOf(context), true); }
 
 int32_t VTAddSelectedObjects(Handle context, Handle list) {
-  Handle into = ObjectListOf(context);
+  // From the back, each to the front: the pasted objects keep their
+  // stacking order.
   int32_t added = 0;
-  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
+  for (int32_t at = VTObjects(list)->lastObject; at >= 0; at = VTObjectAt(list, at)->prev) {
     VTObjectRecord r = *VTObjectAt(list, at);
-    r.selected = 1;
-    if (VTAddObject(into, r) >= 0) {
+    if (VTAddObject(ObjectListOf(context), &r, 1) >= 0) {
       ++added;
       VTObjectAt(list, at)->contentHandle = nullptr;
       VTObjectAt(list, at)->extrasHandle = nullptr;
     }
   }
   VTDisposeObjectList(list);
-  VTRenumberObjects(into);
   return added;
 }
 
 int32_t VTInsertSelectedObject(Handle context, VTObjectRecord* object) {
   VTDeselectAll(context, false);
-  object->selected = 1;
-  Handle into = ObjectListOf(context);
-  const int32_t at = VTAddObject(into, *object);
+  const int32_t at = VTInsertNewObject(context, object);
   if (at < 0) {
     VTFreeHandle(&object->contentHandle);
     VTFreeHandle(&object->extrasHandle);
-    return -1;
   }
-  VTRenumberObjects(into);
   return at;
 }
 
 void VTNewObjectDefaults(Handle context, int32_t kind, VTObjectRecord* object) {
-  const VTAreaContext& c = *VTContext(context);
-  VTAttributeBlock defaults{};
-  defaults.fontName[0] = uint8_t(std::min<int>(c.defaultFont[0], 31));
-  std::memcpy(defaults.fontName + 1, c.defaultFont + 1, defaults.fontName[0]);
-  defaults.foreColor = c.defaultForeColor;
-  defaults.backColor = c.defaultBackColor;
-  defaults.fontSize = c.defaultFontSize;
-  defaults.fontStyle = c.defaultFontStyle;
-  defaults.framePattern = c.defaultFramePattern;
-  defaults.fillPattern = c.defaultFillPattern;
-  defaults.textAlign = c.defaultTextAlign;
-  defaults.lineWidth = c.defaultLineWidth;
-  VTInitObjectRecord(object, defaults);
+  VTInitNewObject(context, object);
   object->kind = kind;
 }
 
-void VTSnapNewTextHeight(Handle, VTObjectRecord* object) {
-  int16_t font = 0;
-  FontNumberByName(object->fontName, &font);
-  SetTextFont(font);
-  SetTextSize(object->fontSize > 0 ? object->fontSize : 12);
-  SetTextStyle(uint8_t(object->fontStyle));
-  FontInfo info{};
-  GetFontMetrics(&info);
-  const int16_t line = int16_t(std::max(1, info.ascent + info.descent + info.leading));
-  const int16_t height = int16_t(object->bounds.bottom - object->bounds.top);
-  const int16_t lines = int16_t(std::max(1, (height + line / 2) / line));
-  object->bounds.bottom = int16_t(object->bounds.top + lines * line);
-}
+void VTSnapNewTextHeight(Handle, VTObjectRecord* object) { VTSnapTextHeight(object); }
 
-void VTResolveNewSources(Handle) {}
+void VTResolveNewSources(Handle context) { VTResolveAllSources(context, false, true); }
 
 bool VTMoveAllObjects(Handle context, int16_t dh, int16_t dv) {
-  if (dh == 0 && dv == 0) return false;
-  Handle list = ObjectListOf(context);
-  bool moved = false;
-  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
-    VTRect& b = VTObjectAt(list, at)->bounds;
-    b = {int16_t(b.top + dv), int16_t(b.left + dh), int16_t(b.bottom + dv), int16_t(b.right + dh)};
-    moved = true;
-  }
-  return moved;
+  return (dh != 0 || dv != 0) && VTMoveObjects(context, dv, dh, kVTAllObjects) != 0;
 }
 
-bool VTDuplicateSelection(Handle) { return false; }
-bool VTArrangeSelection(Handle, int16_t) { return false; }
-void VTEditSelectedObject(Handle, int16_t) {}
+bool VTDuplicateSelection(Handle context) { return VTDuplicateSelected(context) != 0; }
+
+bool VTArrangeSelection(Handle context, int16_t how) {
+  switch (how) {
+    case 1: return VTBringToFront(context) != 0;
+    case 2: return VTBringForward(context) != 0;
+    case 3: return VTSendToBack(context) != 0;
+    case 4: return VTSendBackward(context) != 0;
+    default: return false;
+  }
+}
+
+void VTEditSelectedObject(Handle context, int16_t item) {
+  const int32_t index = VTFirstSelected(context);
+  if (index < 0) return;
+  if (item == 11) VTEditObject(context, index);
+  else if (item == 12) VTChangeObjectKind(context, index);
+  else if (item == 13) VTEditObjectPosition(context, index);
+}
 
 int16_t VTAskSectionOptions(Handle, int16_t, VTSectionRecord*) { return 0; }
 int16_t VTAskSectionPosition(Handle) { return 0; }

@@ -8,9 +8,8 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/model/vt_report.h"
-
-constexpr int16_t kVTUndoObjects = 1, kVTUndoSections = 2, kVTUndoGuides = 3;
 
 // 1 when the change may go on (the snapshot of that part was taken, or the
 // user chose to go on without one), 0 when it must not.

@@ -8,10 +8,12 @@
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "plugins/vtpro/editor/vt_draw.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_objects.h"
+#include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_text.h"
@@ -28,6 +30,12 @@ bool InBox(Point p, VTRect r) { return p.v >= r.top && p.v < r.bottom && p.h >= 
 bool SameColour(const VTRGB& a, const VTRGB& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 bool IsTextKind(int32_t kind) { return kind == kVTText || kind == kVTField || kind == kVTVariable; }
+
+// A font name into a 32-byte field, cut to 31 characters.
+void CopyFontNameField(uint8_t (&field)[32], ConstStringPtr name) {
+  field[0] = std::min<uint8_t>(name[0], 31);
+  std::memcpy(field + 1, name + 1, field[0]);
+}
 
 // A differing value becomes -1 when the value so far is positive.
 void Merge(int16_t* so, int16_t value) {
@@ -64,21 +72,92 @@ int16_t VTHitTestObjects(Handle context, Point window, int32_t* index, int16_t* 
   return 0;
 }
 
+namespace {
+
+// Inverts the handles of one record in the current port, clipped to the
+// content (in window coordinates unless the port is the off-screen world).
+class HandleInversionClip {
+ public:
+  explicit HandleInversionClip(Handle context) : saved_(NewRegion()) {
+    const VTAreaContext& c = *VTContext(context);
+    GetClipRegion(saved_);
+    const VTRect content = CurrentPort() == c.offscreen ? VTWindowToLayoutRect(c, c.contentRect) : c.contentRect;
+    const Rect r = VTQDRect(content);
+    ClipToRect(&r);
+  }
+  ~HandleInversionClip() {
+    SetClipRegion(saved_);
+    FreeRegion(saved_);
+  }
+  HandleInversionClip(const HandleInversionClip&) = delete;
+  HandleInversionClip& operator=(const HandleInversionClip&) = delete;
+
+ private:
+  RgnHandle saved_;
+};
+
+void InvertClippedHandles(Handle context, int32_t index) {
+  HandleInversionClip clip(context);
+  VTInvertHandles(context, *VTObjectAt(ListOf(context), index));
+}
+
+void MarkSelectionRedraw(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  c->contentDirty = c->contentChanged = 1;
+}
+
+// Sets every record's selection to `to`, inverting the handles of those
+// that change when asked.
+void SetAllSelected(Handle context, int16_t to, bool redraw) {
+  Handle list = ListOf(context);
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
+    if ((VTObjectAt(list, at)->selected != 0) == (to != 0)) continue;
+    if (redraw) InvertClippedHandles(context, at);
+    VTObjectAt(list, at)->selected = to;
+  }
+  VTContext(context)->lastDuplicate = -1;
+  MarkSelectionRedraw(context);
+}
+
+}  // namespace
+
+int32_t VTInsertNewObject(Handle context, VTObjectRecord* record) {
+  const int32_t index = VTAddObject(ListOf(context), record, 1);
+  if (index < 0) return -1;
+  VTResolveAllSources(context, false, true);
+  VTAreaContext* c = VTContext(context);
+  if (c->port != nullptr) MarkSelectionRedraw(context);
+  VTContext(context)->modified = 1;
+  return index;
+}
+
+int16_t VTIsSelected(Handle context, int32_t index) { return VTObjectAt(ListOf(context), index)->selected; }
+
+int32_t VTFirstSelected(Handle context) {
+  Handle list = ListOf(context);
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next)
+    if (VTObjectAt(list, at)->selected) return at;
+  return -1;
+}
+
+int32_t VTLastSelected(Handle context) {
+  Handle list = ListOf(context);
+  for (int32_t at = VTObjects(list)->lastObject; at >= 0; at = VTObjectAt(list, at)->prev)
+    if (VTObjectAt(list, at)->selected) return at;
+  return -1;
+}
+
 void VTSelectObject(Handle context, int32_t index, bool redraw, bool toggle) {
   VTObjectRecord* o = VTObjectAt(ListOf(context), index);
   const int16_t was = o->selected;
   o->selected = toggle ? int16_t(1 - was) : int16_t(1);
-  if (redraw && o->selected != was) VTInvertHandles(context, *VTObjectAt(ListOf(context), index));
+  if (redraw && o->selected != was) InvertClippedHandles(context, index);
+  MarkSelectionRedraw(context);
 }
 
-void VTDeselectAll(Handle context, bool redraw) {
-  Handle list = ListOf(context);
-  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
-    if (!VTObjectAt(list, at)->selected) continue;
-    if (redraw) VTInvertHandles(context, *VTObjectAt(list, at));
-    VTObjectAt(list, at)->selected = 0;
-  }
-}
+void VTDeselectAll(Handle context, bool redraw) { SetAllSelected(context, 0, redraw); }
+
+void VTSelectAll(Handle context, bool redraw) { SetAllSelected(context, 1, redraw); }
 
 void VTSelectInRect(Handle context, VTRect r, bool redraw, bool extend) {
   if (!extend) VTDeselectAll(context, redraw);
@@ -90,34 +169,153 @@ void VTSelectInRect(Handle context, VTRect r, bool redraw, bool extend) {
                        std::max(b.top, r.top) < std::min(b.bottom, r.bottom);
     if (o->selected || !meets) continue;
     o->selected = 1;
-    if (redraw) VTInvertHandles(context, *o);
+    if (redraw) InvertClippedHandles(context, at);
   }
+  VTContext(context)->lastDuplicate = -1;
+  MarkSelectionRedraw(context);
 }
 
 int32_t VTDeleteSelected(Handle context) {
+  if (VTSaveUndo(context, kVTUndoObjects) == 0) return 0;
   Handle list = ListOf(context);
   int32_t deleted = 0;
   for (int32_t at = VTObjects(list)->firstObject; at >= 0;) {
     const int32_t next = VTObjectAt(list, at)->next;
     if (VTObjectAt(list, at)->selected) {
-      VTDeleteObject(list, at);
+      VTUnlinkObject(list, at);
+      VTFreeObjectSlot(list, at);
       ++deleted;
     }
     at = next;
   }
+  VTRenumberObjects(list);
   if (deleted > 0) {
-    VTRenumberObjects(list);
-    VTAreaContext* c = VTContext(context);
-    c->contentDirty = c->contentChanged = 1;
-    c->modified = 1;
+    MarkSelectionRedraw(context);
+    VTContext(context)->modified = 1;
   }
   return deleted;
+}
+
+int16_t VTBringToFront(Handle context) {
+  if (VTSaveUndo(context, kVTUndoObjects) == 0) return 0;
+  Handle list = ListOf(context);
+  const int32_t last = VTObjects(list)->lastObject;
+  int16_t moved = 0;
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0;) {
+    const int32_t next = VTObjectAt(list, at)->next;
+    if (VTObjectAt(list, at)->selected) {
+      VTUnlinkObject(list, at);
+      VTLinkObject(list, at, kVTLinkFront, -1);
+      moved = 1;
+    }
+    if (at == last) break;
+    at = next;
+  }
+  VTRenumberObjects(list);
+  return moved;
+}
+
+int16_t VTSendToBack(Handle context) {
+  if (VTSaveUndo(context, kVTUndoObjects) == 0) return 0;
+  Handle list = ListOf(context);
+  int32_t firstMoved = -1;
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0 && at != firstMoved;) {
+    const int32_t next = VTObjectAt(list, at)->next;
+    if (VTObjectAt(list, at)->selected) {
+      VTUnlinkObject(list, at);
+      VTLinkObject(list, at, kVTLinkBack, -1);
+      if (firstMoved < 0) firstMoved = at;
+    }
+    at = next;
+  }
+  VTRenumberObjects(list);
+  return firstMoved >= 0 ? 1 : 0;
+}
+
+int16_t VTBringForward(Handle context) {
+  const int32_t f = VTFirstSelected(context), l = VTLastSelected(context);
+  if (f < 0) return 0;
+  const int32_t before = VTObjectAt(ListOf(context), f)->prev;
+  if (before < 0) return 0;
+  if (VTSaveUndo(context, kVTUndoObjects) == 0) return 0;
+  Handle list = ListOf(context);
+  VTUnlinkObject(list, before);
+  VTLinkObject(list, before, kVTLinkAfter, l);
+  VTRenumberObjects(list);
+  return 1;
+}
+
+int16_t VTSendBackward(Handle context) {
+  const int32_t f = VTFirstSelected(context), l = VTLastSelected(context);
+  if (l < 0) return 0;
+  const int32_t after = VTObjectAt(ListOf(context), l)->next;
+  if (after < 0) return 0;
+  if (VTSaveUndo(context, kVTUndoObjects) == 0) return 0;
+  Handle list = ListOf(context);
+  VTUnlinkObject(list, after);
+  VTLinkObject(list, after, kVTLinkBefore, f);
+  VTRenumberObjects(list);
+  return 1;
+}
+
+void VTResolveObjectSource(Handle context, VTObjectRecord* record) {
+  record->sourceIndex = -1;
+  const VTAreaContext& c = *VTContext(context);
+  if (record->kind == kVTField && c.fieldSourceList != nullptr) {
+    Handle map = c.fieldSourceList;
+    const int32_t n = VTStructureMapCount(map);
+    for (int32_t i = 0; i < n; ++i) {
+      const VTStructureMapEntry& e = *VTStructureMapAt(map, i);
+      if (e.tableNumber == record->tableNumber && e.fieldNumber == record->fieldNumber) {
+        record->sourceIndex = i;
+        return;
+      }
+    }
+  } else if (record->kind == kVTVariable && c.variableSourceList != nullptr) {
+    Handle vars = c.variableSourceList;
+    const int32_t n = VTVariableCount(vars);
+    for (int32_t i = 0; i < n; ++i) {
+      const VTVariableEntry& e = *VTVariableAt(vars, i);
+      if (std::memcmp(e.variableName, record->objectName, size_t(record->objectName[0]) + 1) != 0) continue;
+      if (e.kind != record->variableType) continue;
+      if (record->variableType == 3 && e.value != record->variableElement) continue;
+      record->sourceIndex = i;
+      return;
+    }
+  }
+}
+
+void VTResolveAllSources(Handle context, bool force, bool rebuild) {
+  // The lists come with the structure and variables menus; with none built
+  // yet there is nothing to resolve against.
+  (void)rebuild;
+  if (VTContext(context)->fieldSourceList == nullptr) return;
+  Handle list = ListOf(context);
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
+    VTObjectRecord copy = *VTObjectAt(list, at);
+    if (force) copy.sourceIndex = -1;
+    if (copy.sourceIndex == -1) VTResolveObjectSource(context, &copy);
+    VTObjectAt(list, at)->sourceIndex = copy.sourceIndex;
+  }
+}
+
+void VTRefreshFieldNames(Handle context) {
+  Handle list = ListOf(context);
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
+    const VTObjectRecord& o = *VTObjectAt(list, at);
+    if (o.kind != kVTField) continue;
+    Str255 text;
+    if (VTFieldReferenceText(o.tableNumber, o.fieldNumber, text) != 0) continue;
+    VTObjectRecord* r = VTObjectAt(list, at);
+    r->objectName[0] = uint8_t(std::min<int>(text[0], 31));
+    std::memcpy(r->objectName + 1, text + 1, r->objectName[0]);
+  }
 }
 
 int16_t VTGetSelectionAttributes(Handle context, VTAttributeBlock* out) {
   const VTAreaContext& c = *VTContext(context);
   VTAttributeBlock a{};
-  VTCopyText(a.fontName, c.defaultFont);
+  CopyFontNameField(a.fontName, c.defaultFont);
   a.fontSize = c.defaultFontSize;
   a.fontStyle = c.defaultFontStyle;
   a.textAlign = c.defaultTextAlign;
@@ -166,12 +364,29 @@ int16_t VTGetSelectionAttributes(Handle context, VTAttributeBlock* out) {
   return any ? 1 : 0;
 }
 
+int16_t VTGetSelectionAttributes(Handle context, StringPtr fontName, int16_t* size, int16_t* style, int16_t* align,
+                                 int16_t* framePattern, int16_t* fillPattern, VTRGB* foreColor, VTRGB* backColor,
+                                 int16_t* lineWidth) {
+  VTAttributeBlock a;
+  const int16_t any = VTGetSelectionAttributes(context, &a);
+  VTCopyText(fontName, a.fontName);
+  *size = a.fontSize;
+  *style = a.fontStyle;
+  *align = a.textAlign;
+  *framePattern = a.framePattern;
+  *fillPattern = a.fillPattern;
+  *foreColor = a.foreColor;
+  *backColor = a.backColor;
+  *lineWidth = a.lineWidth;
+  return any;
+}
+
 void VTSyncPalette(Handle context, bool redraw) {
   VTAttributeBlock a;
   const bool selection = VTGetSelectionAttributes(context, &a) != 0;
   VTAreaContext* c = VTContext(context);
   if (!selection) {
-    VTCopyText(a.fontName, c->defaultFont);
+    CopyFontNameField(a.fontName, c->defaultFont);
     a.fontSize = c->defaultFontSize;
     a.framePattern = c->defaultFramePattern;
     a.fillPattern = c->defaultFillPattern;

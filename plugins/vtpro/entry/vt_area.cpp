@@ -1,5 +1,6 @@
 #include "plugins/vtpro/entry/vt_area.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -17,6 +18,7 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_menus.h"
+#include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_run.h"
@@ -282,6 +284,7 @@ void VTDisposeAreaContext(Handle context) {
   c->linkedPreview = c->linkedEditor = nullptr;
 
   VTEndRun(context, 1);
+  VTDisposeUndo(context);
   c = VTContext(context);
   VTDisposeReport(c->document);
   c->document = nullptr;
@@ -293,7 +296,6 @@ void VTDisposeAreaContext(Handle context) {
   VTFreeHandle(&c->commandTable);
   if (c->offscreen) DisposeOffscreenWorld(c->offscreen);
   c->offscreen = nullptr;
-  VTFreeHandle(&c->undoSnapshot);
 
   // A tip remembered for this area would be matched by a later one made at
   // the same address.
@@ -380,7 +382,8 @@ int16_t VTCopyToTwin(Handle source, Handle destination) {
   d->fileVolume = s->fileVolume;
   VTCopyText(d->fileName, s->fileName);
   // Only one twin can undo: the snapshot moves.
-  VTFreeHandle(&d->undoSnapshot);
+  VTDisposeUndo(destination);
+  d = VTContext(destination);
   d->undoSnapshot = s->undoSnapshot;
   d->undoKind = s->undoKind;
   s->undoSnapshot = nullptr;
@@ -533,3 +536,15 @@ void VTCloseWindowHelper() {
 
 int32_t VTPendingCloseRequests() { return int32_t(gCloseRequests.size()); }
 void VTDropCloseRequests() { gCloseRequests.clear(); }
+
+int32_t VTStructureMapCount(Handle map) {
+  if (map == nullptr) return 0;
+  const int32_t room = (HandleByteSize(map) - int32_t(sizeof(VTStructureMapHead))) / int32_t(sizeof(VTStructureMapEntry));
+  return std::clamp(reinterpret_cast<const VTStructureMapHead*>(*map)->count, 0, std::max(room, 0));
+}
+
+int32_t VTVariableCount(Handle list) {
+  if (list == nullptr) return 0;
+  const int32_t room = (HandleByteSize(list) - int32_t(sizeof(VTVariableListHead))) / int32_t(sizeof(VTVariableEntry));
+  return std::clamp(reinterpret_cast<const VTVariableListHead*>(*list)->count, 0, std::max(room, 0));
+}

@@ -111,6 +111,38 @@ struct VTAreaContext {
   uint32_t reference;    // the area reference: token of the package's table
 };
 
+// The area's field source list (`fieldSourceList`): a 32-bit count, the
+// cached structure list, then one entry per menu item of the structure
+// menus: field 0 a table of the main menu, -1 of the other one, above 0 a
+// field of the table's submenu.
+struct VTStructureMapEntry {
+  int16_t menuId, item, tableNumber, fieldNumber;
+};
+struct VTStructureMapHead {
+  int32_t count;
+  Handle cachedList;
+};
+// Entries a map says it has, no more than its handle holds.
+int32_t VTStructureMapCount(Handle map);
+inline VTStructureMapEntry* VTStructureMapAt(Handle map, int32_t i) {
+  return reinterpret_cast<VTStructureMapEntry*>(*map + sizeof(VTStructureMapHead)) + i;
+}
+// The variables list (`variableSourceList`): a 32-bit count, then entries.
+struct VTVariableEntry {
+  uint8_t label[64];
+  uint8_t variableName[32];
+  int16_t menuId, item;
+  int32_t value;
+  int16_t kind;
+};
+struct VTVariableListHead {
+  int32_t count;
+};
+int32_t VTVariableCount(Handle list);
+inline VTVariableEntry* VTVariableAt(Handle list, int32_t i) {
+  return reinterpret_cast<VTVariableEntry*>(*list + sizeof(VTVariableListHead)) + i;
+}
+
 constexpr int32_t kVTOutputHTML = 1;
 constexpr int32_t kVTOutputObjectOrder = 2;
 

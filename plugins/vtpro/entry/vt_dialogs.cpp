@@ -95,6 +95,19 @@ int16_t VTAboutDialog(Handle package) {
   return RunDialog(package, DialogRun{"VT_ABOUT_d", 1, FillAbout, nullptr});
 }
 
+int16_t VTConfirmBox(Handle package, ConstStringPtr message) {
+  GrafPtr kept = CurrentPort();
+  VTPushResourceFile(package);
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  b.long1 = reinterpret_cast<intptr_t>(message);
+  const int16_t error = VTSendHost(EX_CONFIRM, &b);
+  VTPopResourceFile(package);
+  SetCurrentPort(kept);
+  if (error != 0) return -1;
+  return b.long2 != 0 ? 1 : 0;
+}
+
 int32_t VTAboutCommand(const VTCommandCall& call) {
   (void)VTAboutDialog(call.package);
   return 0;

@@ -14,5 +14,9 @@
 // version.
 int16_t VTAboutDialog(Handle package);
 
+// The host's confirmation box with the message: 1 OK, 0 cancel, -1 when the
+// host could not show it.
+int16_t VTConfirmBox(Handle package, ConstStringPtr message);
+
 struct VTCommandCall;
 int32_t VTAboutCommand(const VTCommandCall& call);  // 32

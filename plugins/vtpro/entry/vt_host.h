@@ -40,6 +40,10 @@ void VTNextRecord(int16_t table, int16_t flagA, int16_t flagB);
 // "[table]field" (the field for field >= 1); answers the field's flags word,
 // or for a table alone its first value.
 int32_t VTFieldNameText(int16_t table, int16_t field, StringPtr out);
+// "[table]field" (the table alone for field 0 or less) of the physical
+// numbers, each name at most 63 characters; the host's error, 0 when both
+// names were found.
+int16_t VTFieldReferenceText(int16_t table, int16_t field, StringPtr out);
 
 // Statements of the host language; the current port is kept around them.
 void VTRunStatement(const uint8_t* text, int32_t length);

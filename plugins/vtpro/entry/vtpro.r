@@ -398,7 +398,7 @@ resource 'STR#' 15202
     "Area: " "Size: " "File" "Edit" "Objects" "Report" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" "^0 pages"
-    "" "" "" "VTP Preview ^0" "" "" "Save the report as:" ""
+    "" "" "" "VTP Preview ^0" "" "" "Save the report as:" "There is not enough memory to undo this change. Go on without undo?"
     "" "" "" "" "Untitled." "points" "mm" "inches"
     "The command failed (error ^0)." "" "" "" "Command-period stops the report." "" ""
     " - stored in ^0" " - ^0 is not a picture or BLOB field" " - no field ^0"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/mem/handles.h"
+#include "platform/tbx/cursors.h"
 #include "plugins/vtpro/entry/vt_host.h"
 
 namespace {
@@ -102,10 +103,16 @@ Handle VTCopySectionTable(Handle table) {
   return copy;
 }
 
-Handle VTNewObjectList() {
-  Handle h = AllocZeroedHandle(int32_t(sizeof(VTObjectList)));
+Handle VTNewObjectList(int16_t slots) {
+  const int32_t n = slots > 0 ? slots : 0;
+  Handle h = AllocZeroedHandle(VTObjectListBytes(n));
   if (h == nullptr) return nullptr;
-  *VTObjects(h) = {0, -1, -1, -1};
+  *VTObjects(h) = {n, -1, -1, n > 0 ? 0 : -1};
+  for (int32_t i = 0; i < n; ++i) {
+    VTObjectRecord* r = VTObjectAt(h, i);
+    r->prev = int16_t(i - 1);
+    r->next = int16_t(i + 1 < n ? i + 1 : -1);
+  }
   return h;
 }
 
@@ -152,7 +159,7 @@ void VTInitObjectRecord(VTObjectRecord* record, const VTAttributeBlock& defaults
   record->rowCount = record->columnCount = 1;
 }
 
-int32_t VTAddObject(Handle list, const VTObjectRecord& record) {
+int32_t VTAppendObject(Handle list, const VTObjectRecord& record) {
   VTObjectList* head = VTObjects(list);
   int32_t index = head->firstFree;
   if (index < 0) {
@@ -194,12 +201,162 @@ void VTDeleteObject(Handle list, int32_t index) {
 }
 
 void VTRenumberObjects(Handle list) {
+  if (list == nullptr) return;
   const VTObjectList* head = VTObjects(list);
   int32_t order = 1;
   // A damaged chain cannot loop longer than the list has slots.
   for (int32_t i = head->firstObject, n = 0; i >= 0 && i < head->capacity && n < head->capacity;
        i = VTObjectAt(list, i)->next, ++n)
     VTObjectAt(list, i)->order = order++;
+}
+
+int16_t VTObjectListCapacity(Handle list) { return list == nullptr ? 0 : int16_t(VTObjects(list)->capacity); }
+
+namespace {
+
+// Counts used records that pass `keep`, along the chain from the front.
+template <typename Keep>
+int32_t CountUsedRecords(Handle list, Keep keep) {
+  if (list == nullptr) return 0;
+  const int32_t capacity = VTObjects(list)->capacity;
+  int32_t count = 0;
+  for (int32_t i = VTObjects(list)->firstObject, n = 0; i >= 0 && i < capacity && n < capacity;
+       i = VTObjectAt(list, i)->next, ++n)
+    if (keep(*VTObjectAt(list, i))) ++count;
+  return count;
+}
+
+}  // namespace
+
+int32_t VTCountObjects(Handle list) {
+  return CountUsedRecords(list, [](const VTObjectRecord&) { return true; });
+}
+
+int32_t VTCountSelected(Handle list) {
+  return CountUsedRecords(list, [](const VTObjectRecord& r) { return r.selected != 0; });
+}
+
+void VTUnlinkObject(Handle list, int32_t index) {
+  VTObjectList* head = VTObjects(list);
+  if (index < 0 || index >= head->capacity) return;
+  const VTObjectRecord& r = *VTObjectAt(list, index);
+  if (r.prev >= 0) VTObjectAt(list, r.prev)->next = r.next;
+  else head->firstObject = r.next;
+  if (r.next >= 0) VTObjectAt(list, r.next)->prev = r.prev;
+  else head->lastObject = r.prev;
+}
+
+void VTFreeObjectSlot(Handle list, int32_t index) {
+  VTObjectList* head = VTObjects(list);
+  if (index < 0 || index >= head->capacity) return;
+  VTObjectRecord* r = VTObjectAt(list, index);
+  r->prev = -1;
+  r->next = int16_t(head->firstFree);
+  head->firstFree = index;
+  VTFreeHandle(&r->contentHandle);
+  VTFreeHandle(&r->extrasHandle);
+}
+
+void VTLinkObject(Handle list, int32_t index, int16_t where, int32_t anchor) {
+  VTObjectList* head = VTObjects(list);
+  if (index < 0 || index >= head->capacity) return;
+  if ((where == kVTLinkBefore || where == kVTLinkAfter) && (anchor < 0 || anchor >= head->capacity)) return;
+  VTObjectRecord* r = VTObjectAt(list, index);
+  int32_t before = -1, after = -1;  // the neighbours it goes between
+  switch (where) {
+    case kVTLinkFront: after = head->firstObject; break;
+    case kVTLinkBack: before = head->lastObject; break;
+    case kVTLinkBefore: before = VTObjectAt(list, anchor)->prev; after = anchor; break;
+    case kVTLinkAfter: before = anchor; after = VTObjectAt(list, anchor)->next; break;
+    default: return;
+  }
+  r->prev = int16_t(before);
+  r->next = int16_t(after);
+  if (before >= 0) VTObjectAt(list, before)->next = int16_t(index);
+  else head->firstObject = index;
+  if (after >= 0) VTObjectAt(list, after)->prev = int16_t(index);
+  else head->lastObject = index;
+}
+
+int32_t VTAddObject(Handle list, VTObjectRecord* record, int16_t select) {
+  if (list == nullptr) return -1;
+  int32_t index = VTObjects(list)->firstFree;
+  if (index < 0) {
+    // Indices travel as 16-bit values in the records.
+    index = VTObjects(list)->capacity;
+    if (index < 32767) ResizeHandle(list, VTObjectListBytes(index + 1));
+    if (index >= 32767 || LastMemoryError() != 0) {
+      SysBeep(10);
+      SysBeep(10);
+      return -1;
+    }
+    VTObjects(list)->capacity = index + 1;
+  } else {
+    VTObjects(list)->firstFree = VTObjectAt(list, index)->next;
+  }
+  VTObjectList* head = VTObjects(list);
+  if (select > 0) record->selected = select;
+  record->prev = -1;
+  record->next = int16_t(head->firstObject);
+  *VTObjectAt(list, index) = *record;
+  if (head->firstObject >= 0) VTObjectAt(list, head->firstObject)->prev = int16_t(index);
+  head->firstObject = index;
+  if (head->lastObject < 0) head->lastObject = index;
+  VTRenumberObjects(list);
+  return index;
+}
+
+bool VTDuplicateObjectHandles(VTObjectRecord* record) {
+  bool whole = true;
+  for (Handle* h : {&record->contentHandle, &record->extrasHandle}) {
+    if (*h == nullptr) continue;
+    *h = VTDuplicate(*h);
+    if (*h == nullptr) whole = false;
+  }
+  return whole;
+}
+
+namespace {
+
+// A compact copy of the records that pass `keep`, walked from the back and
+// each added at the front, so that the order stays.
+template <typename Keep>
+Handle CopyUsedRecords(Handle list, int32_t count, bool duplicate, bool selectAll, bool* complete, Keep keep) {
+  Handle copy = VTNewObjectList(int16_t(count));
+  if (copy == nullptr) return nullptr;
+  const int32_t capacity = VTObjects(list)->capacity;
+  for (int32_t i = VTObjects(list)->lastObject, n = 0; i >= 0 && i < capacity && n < capacity;
+       i = VTObjectAt(list, i)->prev, ++n) {
+    VTObjectRecord r = *VTObjectAt(list, i);
+    if (!keep(r)) continue;
+    if (duplicate && !VTDuplicateObjectHandles(&r) && complete != nullptr) *complete = false;
+    // The slots were made for them, so the add cannot fail; if it did,
+    // the copies it would own go.
+    if (VTAddObject(copy, &r, selectAll ? 1 : 0) < 0 && duplicate) {
+      VTFreeHandle(&r.contentHandle);
+      VTFreeHandle(&r.extrasHandle);
+    }
+  }
+  return copy;
+}
+
+}  // namespace
+
+Handle VTCopySelectedObjects(Handle list, bool duplicate) {
+  const int32_t count = VTCountSelected(list);
+  if (count == 0) return nullptr;
+  return CopyUsedRecords(list, count, duplicate, true, nullptr,
+                         [](const VTObjectRecord& r) { return r.selected != 0; });
+}
+
+Handle VTCopyObjectList(Handle list, bool duplicate, int16_t* nonEmpty, bool* complete) {
+  if (nonEmpty != nullptr) *nonEmpty = 0;
+  if (complete != nullptr) *complete = true;
+  if (list == nullptr) return nullptr;
+  const int32_t count = VTCountObjects(list);
+  Handle copy = CopyUsedRecords(list, count, duplicate, false, complete, [](const VTObjectRecord&) { return true; });
+  if (copy != nullptr && nonEmpty != nullptr) *nonEmpty = count > 0 ? 1 : 0;
+  return copy;
 }
 
 VTRect VTPageRect(Handle printRecord) {

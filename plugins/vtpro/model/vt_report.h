@@ -145,20 +145,55 @@ Handle VTNewSectionTable(const VTSectionLabel* labels);
 void VTDisposeSectionTable(Handle table);
 Handle VTCopySectionTable(Handle table);
 
-Handle VTNewObjectList();
-// Frees both handles of every slot, used or free, then the list.
+// A list of `slots` free slots chained in index order (`firstFree` 0), or
+// none (`firstFree` -1); null when the block cannot be had.
+Handle VTNewObjectList(int16_t slots = 0);
+// Frees both handles of every slot, used or free, then the list; null is
+// nothing.
 void VTDisposeObjectList(Handle list);
+// A slot-for-slot deep copy (free slots and chains kept); null when any
+// part cannot be copied.
 Handle VTCopyObjectList(Handle list);
 // A record with the drawing defaults; the creator sets bounds and kind.
 void VTInitObjectRecord(VTObjectRecord* record, const VTAttributeBlock& defaults);
-// Appends a copy of the record (handles move into the list) at the end of
+// Appends a copy of the record (handles move into the list) at the back of
 // the used list, reusing a free slot before growing. The slot's index, or
-// kVTNoMemory.
-int32_t VTAddObject(Handle list, const VTObjectRecord& record);
+// kVTNoMemory. Loaders and fixtures build lists in stored order with it.
+int32_t VTAppendObject(Handle list, const VTObjectRecord& record);
 // Unlinks the slot, frees its handles and chains it as free.
 void VTDeleteObject(Handle list, int32_t index);
-// `order` 1, 2, 3 ... along the used list.
+// `order` 1, 2, 3 ... along the used list; null is nothing.
 void VTRenumberObjects(Handle list);
+
+// The list's primitives. The used list runs front (`firstObject`, drawn
+// last) to back; a null list counts 0.
+int16_t VTObjectListCapacity(Handle list);
+int32_t VTCountObjects(Handle list);
+int32_t VTCountSelected(Handle list);
+// Takes the record out of the used list; its own links stay as they were.
+void VTUnlinkObject(Handle list, int32_t index);
+// An unlinked record becomes the head of the free chain, its handles freed.
+void VTFreeObjectSlot(Handle list, int32_t index);
+// Where an unlinked record goes: the front, the back, just before or just
+// after the anchor. Any other value links nothing.
+constexpr int16_t kVTLinkFront = -1, kVTLinkBack = -2, kVTLinkBefore = -3, kVTLinkAfter = -4;
+void VTLinkObject(Handle list, int32_t index, int16_t where, int32_t anchor);
+// Stores the record in a slot (the free chain's head first, else one more
+// slot) at the front, selected when `select` > 0, and renumbers. The
+// caller's record takes the new links and selection. The index, or -1
+// after two beeps when the list cannot grow (the list unchanged then).
+int32_t VTAddObject(Handle list, VTObjectRecord* record, int16_t select);
+// Each handle of the record replaced by a copy of its block; a handle that
+// cannot be copied becomes 0. False when one could not.
+bool VTDuplicateObjectHandles(VTObjectRecord* record);
+// A compact list of the selected records (all selected) in their order;
+// null for a null list, no selection or no memory. With `duplicate` the
+// copies own copies of the handles, else they share the source's.
+Handle VTCopySelectedObjects(Handle list, bool duplicate);
+// A compact list of every record in order, selections kept; `nonEmpty` 1
+// when there was one. Null for a null list or no memory. `complete`, when
+// given, is false after a handle could not be duplicated.
+Handle VTCopyObjectList(Handle list, bool duplicate, int16_t* nonEmpty, bool* complete = nullptr);
 
 // Guide list: a 32-bit count, then {16-bit v, 16-bit h} entries.
 Handle VTNewGuideList();

@@ -33,6 +33,7 @@
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
@@ -156,7 +157,7 @@ void AddAreaObject(Handle context) {
   VTInitObjectRecord(&r, VTAttributeBlock{});
   r.kind = kVTRectangle;
   r.bounds = {10, 10, 30, 30};
-  ASSERT_GE(VTAddObject(VTDoc(VTContext(context)->document)->objectList, r), 0);
+  ASSERT_GE(VTAppendObject(VTDoc(VTContext(context)->document)->objectList, r), 0);
 }
 
 class VTAreaTest : public ::testing::Test {
@@ -901,7 +902,7 @@ TEST_F(VTAreaEventTest, TheDrawingPassDrawsTheWholeEditor) {
   oval.backColor = {0xCCCC, 0xCCCC, 0xFFFF};
   oval.selected = 1;
   VTObjectRecord line = DrawnObject(kVTLine, {130, 20, 131, 200});
-  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAddObject(list, o), 0);
+  for (const VTObjectRecord& o : {text, field, grid, oval, line}) ASSERT_GE(VTAppendObject(list, o), 0);
   VTRenumberObjects(list);
   VTLayoutArea(c, true);
   VTMakeOffscreen(h);
@@ -1204,8 +1205,8 @@ class VTAreaMouseTest : public VTAreaEventTest {
     c->objectMethodMark = 12345;
     VTDoc(c->document)->sectionBarsShown = 0;
     Handle list = VTDoc(c->document)->objectList;
-    first_ = VTAddObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
-    second_ = VTAddObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
+    first_ = VTAppendObject(list, DrawnObject(kVTRectangle, {10, 10, 40, 60}));
+    second_ = VTAppendObject(list, DrawnObject(kVTLine, {60, 10, 61, 110}));
     VTRenumberObjects(list);
   }
   void TearDown() override {
@@ -1364,27 +1365,72 @@ TEST_F(VTAreaDragTest, ADragWithTheRectangleToolMakesARectangle) {
   EXPECT_EQ(o.order, 1);
   EXPECT_EQ(VTContext(area_)->currentTool, 0);  // not sticky
   EXPECT_EQ(VTContext(area_)->modified, 1);
-  // The method heard of the new object first (event 1, kind 5), then of
-  // the change.
-  ASSERT_EQ(gAreaHost.calls.size(), 2u);
-  EXPECT_NE(gAreaHost.calls[0].find(";1;-1;5)"), std::string::npos) << gAreaHost.calls[0];
-  EXPECT_NE(gAreaHost.calls[1].find(";8;-1;0)"), std::string::npos) << gAreaHost.calls[1];
+  // A rectangle is made without asking; the method hears of the change.
+  ASSERT_EQ(gAreaHost.calls.size(), 1u);
+  EXPECT_NE(gAreaHost.calls[0].find(";8;-1;0)"), std::string::npos) << gAreaHost.calls[0];
+}
 
-  // A method that answers 0 to the new object keeps it out of the report.
-  gAreaHost.methodAnswer = 0;
-  VTSetTool(area_, 6);
-  {
-    InputScript script;
-    script.Press(ScreenH(from.h), ScreenV(from.v));
-    script.MoveTo(ScreenH(to.h), ScreenV(to.v));
-    script.Release(ScreenH(to.h), ScreenV(to.v));
-    EventRecord e{};
-    e.kind = 1;
-    e.point = from;
-    e.ticks = CurrentTicks();
-    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+// A drag with each tool, the button scripted from one layout point to
+// another: what is made, and what the object method's answer to a new
+// text does (0 makes it at once, -1 cancels, anything else opens its
+// properties, which answer cancel here).
+TEST_F(VTAreaDragTest, EachToolMakesItsObjectFromTheDraggedRectangle) {
+  struct Case {
+    const char* name;
+    int16_t tool;
+    Point from, to;  // layout {v, h}
+    int32_t methodAnswer;
+    bool made;
+    VTRect bounds;
+    int32_t kind;
+  };
+  // Fonts here have 12-point lines: 9 + 2 + 1.
+  SetFontMetricsTrapRoutine([](FontInfo* info) {
+    info->ascent = 9;
+    info->descent = 2;
+    info->leading = 1;
+  });
+  const Case cases[] = {
+      {"a line 50 x 5 is horizontal, one pixel thick", 4, {100, 100}, {105, 150}, 1, true, {100, 100, 101, 150}, kVTLine},
+      {"a line 5 x 50 is vertical", 4, {150, 200}, {200, 205}, 1, true, {150, 200, 200, 201}, kVTLine},
+      {"a text 30 high snaps to two lines", 1, {100, 100}, {130, 200}, 0, true, {100, 100, 124, 200}, kVTText},
+      {"a text 5 high is one line", 1, {100, 100}, {105, 200}, 0, true, {100, 100, 112, 200}, kVTText},
+      {"a text the method cancels", 1, {100, 100}, {130, 200}, -1, false, {}, 0},
+      {"a text whose properties are cancelled", 1, {100, 100}, {130, 200}, 1, false, {}, 0},
+      {"an oval", 6, {120, 140}, {100, 100}, 1, true, {100, 100, 120, 140}, kVTOval},
+  };
+  for (const Case& k : cases) {
+    Handle list = VTDoc(VTContext(area_)->document)->objectList;
+    const int32_t before = VTCountObjects(list);
+    VTSetTool(area_, k.tool);
+    VTContext(area_)->defaultLineWidth = 1;
+    gAreaHost.methodAnswer = k.methodAnswer;
+    const VTAreaContext& c = *VTContext(area_);
+    const Point from = VTLayoutToWindow(c, k.from), to = VTLayoutToWindow(c, k.to);
+    {
+      InputScript script;
+      script.Press(ScreenH(from.h), ScreenV(from.v));
+      script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+      script.Release(ScreenH(to.h), ScreenV(to.v));
+      EventRecord e{};
+      e.kind = 1;
+      e.point = from;
+      e.ticks = CurrentTicks();
+      VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+    }
+    list = VTDoc(VTContext(area_)->document)->objectList;
+    ASSERT_EQ(VTCountObjects(list), before + (k.made ? 1 : 0)) << k.name;
+    if (!k.made) continue;
+    // The new object is in front and the only one selected.
+    const VTObjectRecord& o = *VTObjectAt(list, VTObjects(list)->firstObject);
+    EXPECT_EQ(o.kind, k.kind) << k.name;
+    EXPECT_EQ(VTCountSelected(list), 1) << k.name;
+    EXPECT_TRUE(o.selected) << k.name;
+    EXPECT_TRUE(o.bounds.top == k.bounds.top && o.bounds.left == k.bounds.left && o.bounds.bottom == k.bounds.bottom &&
+                o.bounds.right == k.bounds.right)
+        << k.name << ": " << o.bounds.top << " " << o.bounds.left << " " << o.bounds.bottom << " " << o.bounds.right;
   }
-  EXPECT_EQ(VTObjects(list)->lastObject, made);
+  SetFontMetricsTrapRoutine(nullptr);
 }
 
 // The cursor follows the part under the mouse: the hand with command and
@@ -1476,7 +1522,7 @@ TEST_F(VTAreaMouseTest, ThePaletteShowsTheSelectionsAttributes) {
   VTObjectRecord b = DrawnObject(kVTField, {130, 10, 150, 80});
   b.fontSize = 14;
   b.fillPattern = 2;
-  const int32_t ia = VTAddObject(list, a), ib = VTAddObject(list, b);
+  const int32_t ia = VTAppendObject(list, a), ib = VTAppendObject(list, b);
   struct Case {
     const char* name;
     bool a, b;
@@ -2048,16 +2094,17 @@ TEST_F(VTAreaMouseTest, TheClipboardCarriesObjectsPicturesAndText) {
   FreeHandle(picture);
   ASSERT_EQ(WriteClipboard(2, FourCC("TEXT"), "hi"), 0);
   VTPasteObjects(other);
-  const VTObjectRecord& pic = *VTObjectAt(to, VTObjects(to)->lastObject);
+  const VTObjectRecord& pic = *VTObjectAt(to, VTObjects(to)->firstObject);  // new objects go in front
   EXPECT_EQ(pic.kind, kVTPicture);
   EXPECT_TRUE(pic.bounds.top == 10 && pic.bounds.left == 10 && pic.bounds.bottom == 40 && pic.bounds.right == 50);
   EXPECT_EQ(pic.selected, 1);
-  EXPECT_EQ(VTObjectAt(to, VTObjects(to)->firstObject)->selected, 0);  // the only one selected
+  for (int32_t at = pic.next; at >= 0; at = VTObjectAt(to, at)->next)
+    EXPECT_EQ(VTObjectAt(to, at)->selected, 0);  // the only one selected
 
   ClearClipboard();
   ASSERT_EQ(WriteClipboard(2, FourCC("TEXT"), "hi"), 0);
   VTPasteObjects(other);
-  const VTObjectRecord& text = *VTObjectAt(to, VTObjects(to)->lastObject);
+  const VTObjectRecord& text = *VTObjectAt(to, VTObjects(to)->firstObject);
   EXPECT_EQ(text.kind, kVTText);
   EXPECT_EQ(BytesOfHandle(text.contentHandle), "hi");
   EXPECT_EQ(text.bounds.top, 10);

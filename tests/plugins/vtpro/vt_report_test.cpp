@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/config/profiles.h"
 #include "platform/config/registry.h"
@@ -148,12 +149,12 @@ TEST(VTReportTest, FreedSlotsAreReusedBeforeTheListGrowsAndCopiesAreDeep) {
   for (const char* text : {"a", "b", "c"}) {
     r.kind = kVTText;
     r.contentHandle = TextHandle(text);
-    ASSERT_GE(VTAddObject(list, r), 0);
+    ASSERT_GE(VTAppendObject(list, r), 0);
   }
   VTDeleteObject(list, 1);
   EXPECT_EQ(VTObjects(list)->firstFree, 1);
   r.contentHandle = TextHandle("d");
-  EXPECT_EQ(VTAddObject(list, r), 1);
+  EXPECT_EQ(VTAppendObject(list, r), 1);
   EXPECT_EQ(VTObjects(list)->capacity, 3);
   // Along the used list: a, c, d numbered 1, 2, 3.
   EXPECT_EQ(VTObjects(list)->firstObject, 0);
@@ -171,6 +172,156 @@ TEST(VTReportTest, FreedSlotsAreReusedBeforeTheListGrowsAndCopiesAreDeep) {
   EXPECT_NE(VTDoc(copy)->sectionTable, VTDoc(report)->sectionTable);
   VTDisposeReport(report);
   VTDisposeReport(copy);
+}
+
+// The used list front to back as names (the first byte of each record's
+// object name), with `order` checked against the position.
+std::string ListOrderNames(Handle list) {
+  std::string out;
+  int32_t position = 0;
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {
+    ++position;
+    EXPECT_EQ(VTObjectAt(list, at)->order, position);
+    out += char(VTObjectAt(list, at)->objectName[1]);
+  }
+  return out;
+}
+
+// Adds named records at the front in the given order.
+std::vector<int32_t> AddNamedRecords(Handle list, const char* names, int16_t select = 0) {
+  std::vector<int32_t> indices;
+  for (const char* n = names; *n; ++n) {
+    VTObjectRecord r;
+    VTInitObjectRecord(&r, VTAttributeBlock{});
+    r.objectName[0] = 1;
+    r.objectName[1] = uint8_t(*n);
+    indices.push_back(VTAddObject(list, &r, select));
+  }
+  return indices;
+}
+
+TEST(VTReportTest, AddedRecordsGoToTheFrontAndReuseTheLastFreedSlot) {
+  // A list made with slots chains them free in index order; one made empty
+  // grows by a slot per record.
+  Handle made = VTNewObjectList(3);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(VTObjects(made)->firstFree, 0);
+  EXPECT_EQ(VTObjectAt(made, 0)->prev, -1);
+  EXPECT_EQ(VTObjectAt(made, 1)->prev, 0);
+  EXPECT_EQ(VTObjectAt(made, 2)->next, -1);
+  EXPECT_EQ(VTObjectListCapacity(made), 3);
+  VTDisposeObjectList(made);
+
+  Handle list = VTNewObjectList(0);
+  EXPECT_EQ(VTObjects(list)->firstFree, -1);
+  VTObjectRecord first;
+  VTInitObjectRecord(&first, VTAttributeBlock{});
+  first.objectName[0] = 1;
+  first.objectName[1] = 'A';
+  EXPECT_EQ(VTAddObject(list, &first, 1), 0);
+  EXPECT_EQ(VTObjectListCapacity(list), 1);
+  // The caller's record took the links and the selection it was given.
+  EXPECT_EQ(first.selected, 1);
+  EXPECT_EQ(first.next, -1);
+  AddNamedRecords(list, "BCD");
+  EXPECT_EQ(ListOrderNames(list), "DCBA");
+  EXPECT_EQ(VTCountObjects(list), 4);
+  EXPECT_EQ(VTCountSelected(list), 1);
+  // C (slot 2) then B (slot 1) freed: B's slot, the chain's head, comes back first.
+  for (int32_t slot : {2, 1}) {
+    VTUnlinkObject(list, slot);
+    VTFreeObjectSlot(list, slot);
+  }
+  VTRenumberObjects(list);
+  EXPECT_EQ(ListOrderNames(list), "DA");
+  EXPECT_EQ(AddNamedRecords(list, "EF"), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(VTObjectListCapacity(list), 4);
+  EXPECT_EQ(ListOrderNames(list), "FEDA");
+  EXPECT_EQ(VTObjects(list)->lastObject, 0);
+  VTDisposeObjectList(list);
+  EXPECT_EQ(VTCountObjects(nullptr), 0);
+  EXPECT_EQ(VTObjectListCapacity(nullptr), 0);
+}
+
+TEST(VTReportTest, LinkingPlacesAnUnlinkedRecordByItsPosition) {
+  struct Case {
+    const char* name;
+    int16_t where;
+    int32_t anchor;  // slot of "ABCD" as added (A 3, B 2, C 1, D 0 from the front)
+    const char* after;
+  };
+  // The list reads A B C D front to back; B (slot 2) is moved.
+  const Case cases[] = {
+      {"front", kVTLinkFront, -1, "BACD"},
+      {"back", kVTLinkBack, -1, "ACDB"},
+      {"before D", kVTLinkBefore, 0, "ACBD"},
+      {"after D", kVTLinkAfter, 0, "ACDB"},
+      {"before A", kVTLinkBefore, 3, "BACD"},
+      {"an unknown position links nothing", -7, -1, "ACD"},
+  };
+  for (const Case& k : cases) {
+    Handle list = VTNewObjectList(0);
+    AddNamedRecords(list, "DCBA");
+    VTUnlinkObject(list, 2);
+    VTLinkObject(list, 2, k.where, k.anchor);
+    VTRenumberObjects(list);
+    EXPECT_EQ(ListOrderNames(list), k.after) << k.name;
+    VTDisposeObjectList(list);
+  }
+  // Into an empty list: first and last at once.
+  Handle list = VTNewObjectList(1);
+  VTObjects(list)->firstFree = -1;
+  VTLinkObject(list, 0, kVTLinkBack, -1);
+  EXPECT_EQ(VTObjects(list)->firstObject, 0);
+  EXPECT_EQ(VTObjects(list)->lastObject, 0);
+  VTDisposeObjectList(list);
+}
+
+TEST(VTReportTest, CopiesAreCompactInOrderAndOwnTheirHandlesWhenAsked) {
+  Handle list = VTNewObjectList(0);
+  AddNamedRecords(list, "DCBA");
+  // A hole in the slots: the copies are compact anyway.
+  VTUnlinkObject(list, 1);
+  VTFreeObjectSlot(list, 1);  // C
+  VTObjectAt(list, 3)->selected = 1;  // A
+  VTObjectAt(list, 0)->selected = 1;  // D
+  VTObjectAt(list, 0)->contentHandle = TextHandle("d");
+
+  Handle selected = VTCopySelectedObjects(list, true);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(VTObjectListCapacity(selected), 2);
+  EXPECT_EQ(ListOrderNames(selected), "AD");
+  EXPECT_EQ(VTCountSelected(selected), 2);
+  const Handle copiedText = VTObjectAt(selected, VTObjects(selected)->lastObject)->contentHandle;
+  ASSERT_NE(copiedText, nullptr);
+  EXPECT_NE(copiedText, VTObjectAt(list, 0)->contentHandle);
+  EXPECT_EQ(std::string(*copiedText, 1), "d");
+  VTDisposeObjectList(selected);
+
+  int16_t nonEmpty = 0;
+  Handle all = VTCopyObjectList(list, false, &nonEmpty);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(nonEmpty, 1);
+  EXPECT_EQ(VTObjectListCapacity(all), 3);
+  EXPECT_EQ(ListOrderNames(all), "ABD");
+  EXPECT_EQ(VTCountSelected(all), 2);  // selections kept
+  // Shared handles: the copy's block is the source's.
+  EXPECT_EQ(VTObjectAt(all, VTObjects(all)->lastObject)->contentHandle, VTObjectAt(list, 0)->contentHandle);
+  FreeHandle(all);
+
+  for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next)
+    VTObjectAt(list, at)->selected = 0;
+  EXPECT_EQ(VTCopySelectedObjects(list, true), nullptr);
+  EXPECT_EQ(VTCopySelectedObjects(nullptr, true), nullptr);
+  VTDisposeObjectList(list);
+
+  Handle empty = VTNewObjectList(0);
+  Handle copy = VTCopyObjectList(empty, true, &nonEmpty);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(VTObjectListCapacity(copy), 0);
+  EXPECT_EQ(nonEmpty, 0);
+  VTDisposeObjectList(copy);
+  VTDisposeObjectList(empty);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ class VTRunTest : public QueriesTest {
     o.fieldNumber = field;
     o.objectFlags = flags;
     o.recordMode = mode;
-    return VTAddObject(VTDoc(VTContext(context_)->document)->objectList, o);
+    return VTAppendObject(VTDoc(VTContext(context_)->document)->objectList, o);
   }
   VTObjectRecord* Object(int32_t slot) { return VTObjectAt(VTDoc(VTContext(context_)->document)->objectList, slot); }
   int32_t AddText(VTRect bounds, const std::string& text) {

@@ -63,18 +63,18 @@ Handle RichReport() {
   r.bounds = {10, 20, 30, 120};
   r.contentHandle = HandleOf("hello");
   r.extrasHandle = Block("a\r\nb", "<b>", "</b>");
-  VTAddObject(d->objectList, r);
+  VTAppendObject(d->objectList, r);
   VTInitObjectRecord(&r, defaults);
   r.kind = kVTPicture;
   r.contentHandle = HandleOf(std::string("\x00\x12\x00\x01\x00\x02\x00\x03\x00\x04picture", 17));
   r.extrasHandle = HandleOf("plain");  // no marker: a plain text
-  VTAddObject(d->objectList, r);
+  VTAppendObject(d->objectList, r);
   VTInitObjectRecord(&r, defaults);
   r.kind = kVTField;
   r.tableNumber = 1;
   r.fieldNumber = 2;
   r.objectFlags = 0x800;
-  VTAddObject(d->objectList, r);
+  VTAppendObject(d->objectList, r);
   ResizeHandle(d->guideList, 12);
   d = VTDoc(report);
   const int32_t guides[3] = {2, 0x00000064, 0x00C80000};
@@ -317,7 +317,7 @@ TEST(VTStorageTest, AListNeedingMoreThan2500ChunksIsRefusedWhole) {
     r.kind = kVTText;
     r.contentHandle = HandleOf("t");
     r.extrasHandle = Block("x");
-    ASSERT_GE(VTAddObject(list, r), 0);
+    ASSERT_GE(VTAppendObject(list, r), 0);
   }
   Handle out = nullptr;
   EXPECT_EQ(VTWriteObjectList(list, true, &out), kVTTooManyChunks);
