@@ -18,6 +18,7 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_menus.h"
+#include "plugins/vtpro/editor/vt_scrolling.h"
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -202,7 +203,7 @@ void VTSetUpArea(Handle context, VTRect areaRect) {
   // A report loaded before the port was captured had no ranges yet.
   VTUpdateScrollRanges(c);
   if (c->offscreen == nullptr) VTMakeOffscreen(context);
-  c->currentTool = 0;
+  VTToolDefaults(context);
 }
 
 void VTApplyDocumentSettings(Handle context) {
