@@ -2191,3 +2191,82 @@ TEST_F(VTAreaDragTest, MarkersStopAtTheirNeighboursAndShiftTakesTheRest) {
     EXPECT_EQ(VTDoc(VTContext(area_)->document)->sectionBarsShown, 1) << k.name;
   }
 }
+
+// The edit menu's keys: a copy pasted back adds the objects once more,
+// undo takes the paste back and a second undo redoes it.
+TEST_F(VTAreaMouseTest, PasteAndUndoThroughTheEditMenusKeys) {
+  ClearClipboard();
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  VTObjectAt(list, first_)->selected = 1;
+  Send(&data_, 3, KeyMessage('c', 8), 256);
+  Send(&data_, 3, KeyMessage('v', 9), 256);
+  list = VTDoc(VTContext(area_)->document)->objectList;
+  EXPECT_EQ(VTCountObjects(list), 3);
+  EXPECT_EQ(VTCountSelected(list), 1);  // the pasted copy alone
+  Send(&data_, 3, KeyMessage('z', 6), 256);
+  EXPECT_EQ(VTCountObjects(VTDoc(VTContext(area_)->document)->objectList), 2);
+  Send(&data_, 3, KeyMessage('z', 6), 256);
+  EXPECT_EQ(VTCountObjects(VTDoc(VTContext(area_)->document)->objectList), 3);
+  ClearClipboard();
+}
+
+// The report's content shifts by the margins' change: active markers and
+// guides along their own axis, every object; the tabs arrange across.
+TEST_F(VTAreaMouseTest, TheContentShiftsAndTheTabsArrange) {
+  SetSectionTops(area_, 20, 100, 150, 200);
+  VTReportDocument* d = VTDoc(VTContext(area_)->document);
+  VTAddGuide(d->guideList, 50, 0);
+  VTAddGuide(d->guideList, 0, 70);
+  const VTRect box = VTObjectAt(d->objectList, first_)->bounds;
+  VTContext(area_)->modified = 0;
+  VTShiftReport(area_, 5, 10, true, true, true);
+  d = VTDoc(VTContext(area_)->document);
+  EXPECT_EQ(Tops(area_), "30 110 160 210");
+  EXPECT_EQ(AreaSections(area_)->records[3].markerRect.top, 0);  // inactive stays
+  EXPECT_EQ(GuidePairs(d->guideList), "60,0 0,75");
+  const VTRect moved = VTObjectAt(d->objectList, first_)->bounds;
+  EXPECT_TRUE(moved.top == box.top + 10 && moved.left == box.left + 5) << moved.top << " " << moved.left;
+  EXPECT_EQ(VTContext(area_)->modified, 1);
+
+  const int16_t right = d->layoutBounds.right, left = d->layoutBounds.left;
+  std::vector<int16_t> widths;
+  for (int16_t s : {0, 7, 14, 15}) {
+    const VTRect r = AreaSections(area_)->records[s].markerRect;
+    widths.push_back(int16_t(r.right - r.left));
+  }
+  const std::string sideBySide = "0 " + std::to_string(widths[0] + 10) + " " +
+                                 std::to_string(widths[0] + widths[1] + 20) + " " +
+                                 std::to_string(widths[0] + widths[1] + widths[2] + 30);
+  std::string onRight;
+  for (size_t i = 0; i < widths.size(); ++i) onRight += (i ? " " : "") + std::to_string(right - widths[i]);
+  const std::string onLeft = std::to_string(left) + " " + std::to_string(left) + " " + std::to_string(left) + " " +
+                             std::to_string(left);
+  const struct {
+    int16_t mode;
+    std::string lefts;
+  } cases[] = {{2, "0 20 40 60"}, {3, sideBySide}, {4, onRight}, {1, onLeft}};
+  for (const auto& k : cases) {
+    VTArrangeSectionTabs(area_, k.mode);
+    std::string lefts;
+    for (int16_t s : {0, 7, 14, 15}) {
+      const VTRect r = AreaSections(area_)->records[s].markerRect;
+      lefts += (lefts.empty() ? "" : " ") + std::to_string(r.left);
+    }
+    EXPECT_EQ(lefts, k.lefts) << k.mode;
+    EXPECT_EQ(Tops(area_), "30 110 160 210") << k.mode;
+  }
+
+  // The sections submenu follows the table: active sections enabled, each
+  // label followed by the ellipsis.
+  VTRefreshSectionMenu(area_);
+  Str255 text;
+  bool found;
+  int16_t enabled, mark;
+  VTGetCommandState(area_, 220, 8, &found, text, &enabled, &mark);
+  const uint8_t* label = AreaSections(area_)->labels[7].text;
+  ASSERT_TRUE(found);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(AreaText(text), AreaText(label) + "\xC9");
+  VTGetCommandState(area_, 220, 2, &found, text, &enabled, &mark);
+  EXPECT_EQ(enabled, 0);
+}
