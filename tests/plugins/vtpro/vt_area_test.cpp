@@ -2270,3 +2270,34 @@ TEST_F(VTAreaMouseTest, TheContentShiftsAndTheTabsArrange) {
   VTGetCommandState(area_, 220, 2, &found, text, &enabled, &mark);
   EXPECT_EQ(enabled, 0);
 }
+
+// The vertical thumb dragged on the desk: the position follows the
+// thumb's travel along the track, and the bar stays within its range when
+// the mouse runs past the end.
+TEST_F(VTAreaDragTest, TheThumbCarriesTheViewAlongTheTrack) {
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 300);
+  VTUpdateScrollRanges(c);
+  ASSERT_EQ(c->vScrollEnabled, 1);
+  const VTRect bar = c->vScrollRect;
+  const int32_t track = (bar.bottom - bar.top) - 33, range = c->vScroll[2] - c->vScroll[0];
+  const Point grab{int16_t(bar.top + 12 + 4), int16_t(bar.left + 5)};
+  const struct {
+    int16_t by;
+    int32_t position;
+  } cases[] = {{20, int32_t(int64_t(range) * 20 / track)}, {2000, range}};
+  for (const auto& k : cases) {
+    VTContext(area_)->vScroll[1] = 0;
+    VTUpdateScrollRanges(VTContext(area_));
+    {
+      InputScript script;
+      script.Press(ScreenH(grab.h), ScreenV(grab.v));
+      script.MoveTo(ScreenH(grab.h), ScreenV(grab.v + k.by / 2));
+      script.MoveTo(ScreenH(grab.h), ScreenV(grab.v + k.by));
+      script.Release(ScreenH(grab.h), ScreenV(grab.v + k.by));
+      PressAt(grab, 0);
+    }
+    DiscardEvents(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp));
+    EXPECT_EQ(VTContext(area_)->vScroll[1], k.position) << k.by;
+  }
+}
