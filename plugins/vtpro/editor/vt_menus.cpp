@@ -394,7 +394,10 @@ void VTGetCommandState(Handle context, int16_t menuId, int16_t item, bool* found
   *found = at > 0;
   if (!*found) return;
   const VTCommandEntry* e = VTCommandAt(context, at);
-  if (text) std::memcpy(text, e->itemText, size_t(e->itemText[0]) + 1);
+  if (text) {
+    text[0] = uint8_t(std::min<int>(e->itemText[0], 31));
+    std::memcpy(text + 1, e->itemText + 1, text[0]);
+  }
   if (enabled) *enabled = e->enabled;
   if (mark) *mark = e->mark;
 }
@@ -422,7 +425,8 @@ void VTRefreshMenuItems(Handle context) {
     for (int16_t item = 1; item <= items; ++item) {
       const int32_t at = VTFindCommandEntry(context, id, item);
       if (at <= 0) continue;
-      const VTCommandEntry e = *VTCommandAt(context, at);
+      VTCommandEntry e = *VTCommandAt(context, at);
+      e.itemText[0] = uint8_t(std::min<int>(e.itemText[0], 31));
       menu = VTPackage(package)->menus[slot];
       WriteMenuItemText(menu, item, e.itemText);
       if (e.enabled) UndimMenuItem(menu, item);
@@ -448,9 +452,6 @@ int32_t VTFindMenuShortcut(uint8_t character, uint16_t modifiers, Handle context
     const int16_t id = int16_t(kVTAboutMenu + slot);
     const int32_t title = VTFindCommandEntry(context, id, 0);
     if (title > 0 && VTCommandAt(context, title)->enabled == 0) continue;
-    if (title == 0 && VTCommandCount(context) > 0 && VTCommandAt(context, 0)->menuId == id &&
-        VTCommandAt(context, 0)->enabled == 0)
-      continue;
     MenuHandle menu = VTPackage(package)->menus[slot];
     if (menu == nullptr) continue;
     const int16_t items = MenuItemCount(menu);
@@ -553,10 +554,13 @@ int16_t VTDoMenuCommand(Handle context, int32_t command, int16_t direct) {
   if (direct == 0) {
     const int32_t at = VTFindCommandEntry(context, menu, item);
     if (at > 0 && VTCommandAt(context, at)->statements[0] > 0) {
-      const uint8_t* s = VTCommandAt(context, at)->statements;
-      Handle text = AllocHandle(s[0]);
+      // A copy: the statements may change the table while they run.
+      uint8_t statements[32];
+      std::memcpy(statements, VTCommandAt(context, at)->statements, sizeof statements);
+      statements[0] = uint8_t(std::min<int>(statements[0], 31));
+      Handle text = AllocHandle(statements[0]);
       if (text != nullptr) {
-        std::memcpy(*text, VTCommandAt(context, at)->statements + 1, VTCommandAt(context, at)->statements[0]);
+        std::memcpy(*text, statements + 1, statements[0]);
         VTRunStatements(text);
         FreeHandle(text);
       }
