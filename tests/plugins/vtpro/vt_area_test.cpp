@@ -2301,3 +2301,16 @@ TEST_F(VTAreaDragTest, TheThumbCarriesTheViewAlongTheTrack) {
     EXPECT_EQ(VTContext(area_)->vScroll[1], k.position) << k.by;
   }
 }
+
+// Close from the file menu's key: the request waits for the end of the
+// event, then a helper closes the window and disposes of the area.
+TEST_F(VTAreaMouseTest, CloseFromTheMenuIsCarriedOutAfterTheEvent) {
+  EXPECT_EQ(VTFindMenuShortcut('w', 256, area_), (18001 << 16) | 3);
+  Send(&data_, 3, KeyMessage('w', 13), 256);
+  ASSERT_EQ(VTFindAreaContext(package_, uint32_t(data_)), area_);  // still alive after the event
+  EXPECT_EQ(VTContext(area_)->closeRequest, 0);
+  ASSERT_EQ(gAreaHost.started.size(), 1u);
+  RunHelpers();
+  EXPECT_EQ(gAreaHost.closed.size(), 1u);
+  EXPECT_EQ(VTFindAreaContext(package_, uint32_t(data_)), nullptr);
+}
