@@ -2314,3 +2314,38 @@ TEST_F(VTAreaMouseTest, CloseFromTheMenuIsCarriedOutAfterTheEvent) {
   EXPECT_EQ(gAreaHost.closed.size(), 1u);
   EXPECT_EQ(VTFindAreaContext(package_, uint32_t(data_)), nullptr);
 }
+
+// After a strip menu closes, a waiting release and press on the strip are
+// the click that closed it: both leave the queue. A press elsewhere stays.
+TEST_F(VTAreaMouseTest, AStripMenuTakesTheClickThatClosedIt) {
+  VTRect boxes[5];
+  ASSERT_EQ(VTMenuTitleBoxes(VTMenuStripRect(*VTContext(area_)), true, boxes), 5);
+  const Point title{int16_t(boxes[2].top + 3), int16_t(boxes[2].left + 3)};
+  const struct {
+    const char* name;
+    Point press;
+    bool taken;
+  } cases[] = {{"press on the strip", title, true}, {"press in the content", At(300, 200), false}};
+  for (const auto& k : cases) {
+    ResetEventManager();
+    MenuResponder responder;
+    responder.ChoosePopUpItem(0);
+    EventRecord up{}, down{};
+    up.kind = kMouseUp;
+    down.kind = kMouseDown;
+    Point global = title, press = k.press;
+    LocalToGlobalPoint(&global);
+    LocalToGlobalPoint(&press);
+    up.point = global;
+    down.point = press;
+    ASSERT_EQ(PostEventRecordFull(up), 0);
+    ASSERT_EQ(PostEventRecordFull(down), 0);
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+    Click(title);
+    EXPECT_EQ(responder.Questions().size(), 1u) << k.name;
+    EventRecord e;
+    EXPECT_EQ(EventAvailable(EventMaskOf(kMouseDown), &e), !k.taken) << k.name;
+    EXPECT_EQ(EventAvailable(EventMaskOf(kMouseUp), &e), !k.taken) << k.name;
+  }
+  ResetEventManager();
+}
