@@ -44,6 +44,7 @@
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_guides.h"
 #include "plugins/vtpro/editor/vt_markers.h"
+#include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_menus.h"
 #include "plugins/vtpro/editor/vt_objects.h"
 #include "plugins/vtpro/editor/vt_selection.h"
@@ -2348,4 +2349,41 @@ TEST_F(VTAreaMouseTest, AStripMenuTakesTheClickThatClosedIt) {
     EXPECT_EQ(EventAvailable(EventMaskOf(kMouseUp), &e), !k.taken) << k.name;
   }
   ResetEventManager();
+}
+
+// The tool bar's state boxes: each style bit highlights its own button,
+// plain the first, mixed styles none; a size below 1 leaves the size box
+// empty.
+TEST_F(VTAreaMouseTest, StyleButtonsAndTheSizeBoxShowTheShownAttributes) {
+  SetCurrentPort(screen_);
+  const VTRect segment{400, 100, 416, 220};
+  const Rect whole{398, 98, 418, 222};
+  const struct {
+    uint16_t style;
+    const char* lit;  // buttons 0-5
+  } cases[] = {{0, "x....."}, {1, ".x...."}, {4, "..x..."}, {2 | 0x10, "...x.x"}, {0xFFFF, "......"}};
+  for (const auto& k : cases) {
+    VTContext(area_)->lastFontStyle = int16_t(k.style);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    SetBackRGB(&white);
+    EraseRectArea(&whole);
+    VTDrawStyleButtons(area_, segment);
+    const gfx::Surface* s = PortSurface(screen_);
+    std::string lit;
+    for (int16_t n = 0; n < 6; ++n) {
+      const VTRect b = VTStyleButtonRect(segment, n);
+      lit += (s->PixelAt((b.left + b.right) / 2, (b.top + b.bottom) / 2) & 0xFFFFFF) == 0 ? 'x' : '.';
+    }
+    EXPECT_EQ(lit, k.lit) << k.style;
+  }
+  const VTRect fontBox{440, 100, 452, 180}, sizeBox{440, 190, 452, 230};
+  for (const int16_t size : {0, 9}) {
+    VTContext(area_)->lastFontSize = size;
+    VTDrawFontBoxes(area_, fontBox, sizeBox, true);
+    const gfx::Surface* s = PortSurface(screen_);
+    int32_t ink = 0;
+    for (int32_t v = sizeBox.top; v < sizeBox.bottom; ++v)
+      for (int32_t h = sizeBox.left; h < sizeBox.right; ++h) ink += (s->PixelAt(h, v) & 0xFF) < 0x80;
+    EXPECT_EQ(ink > 0, size > 0) << size;
+  }
 }
