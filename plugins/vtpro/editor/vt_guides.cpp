@@ -64,7 +64,17 @@ int16_t DragGuideLine(Handle context, int32_t index, bool vertical) {
   VTSetPackageCursor(VTContext(context)->package, kGuideCursor);
   bool shown = false;
   int16_t at = 0;  // the shown line's window position
-  do {
+  // A guide being moved shows where it is until the mouse says otherwise:
+  // a click released at once leaves it in its place.
+  int16_t v0, h0;
+  if (index >= 0 && VTGuideEntry(VTDoc(VTContext(context)->document)->guideList, index, &v0, &h0)) {
+    const Point w = VTLayoutToWindow(*VTContext(context), Point{v0, h0});
+    at = vertical ? w.h : w.v;
+    shown = true;
+    if (vertical) VTDrawVGuideLine(context, at, pattern);
+    else VTDrawHGuideLine(context, at, pattern);
+  }
+  while (MouseStillDown()) {
     Point mouse;
     GetMousePoint(&mouse);
     VTAreaContext* c = VTContext(context);
@@ -113,7 +123,7 @@ int16_t DragGuideLine(Handle context, int32_t index, bool vertical) {
       if (vertical) VTDrawHTrack(c->hScrollRect, c->hScroll[3], c->deepColor != 0, c->hScrollEnabled != 0);
       else VTDrawVTrack(c->vScrollRect, c->vScroll[3], c->deepColor != 0, c->vScrollEnabled != 0);
     }
-  } while (MouseStillDown());
+  }
 
   int16_t placed = 0;
   Handle list = GuideListOf(context);

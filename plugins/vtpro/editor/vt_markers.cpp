@@ -248,7 +248,7 @@ int16_t VTDragSectionMarker(Handle context, const EventRecord& event, int16_t se
     FreeRegion(within);
   }
   int16_t offset = 0, lastY = INT16_MIN;
-  do {
+  while (MouseStillDown()) {
     Point mouse;
     GetMousePoint(&mouse);
     c = VTContext(context);
@@ -277,7 +277,7 @@ int16_t VTDragSectionMarker(Handle context, const EventRecord& event, int16_t se
       VTShowContent(context);
       VTDrawSectionMarkers(context, offset, 0, section, following, pattern);
     }
-  } while (MouseStillDown());
+  }
   SetClipRegion(savedClip);
   FreeRegion(savedClip);
   d = VTDoc(VTContext(context)->document);

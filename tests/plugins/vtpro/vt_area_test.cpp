@@ -2387,3 +2387,36 @@ TEST_F(VTAreaMouseTest, StyleButtonsAndTheSizeBoxShowTheShownAttributes) {
     EXPECT_EQ(ink > 0, size > 0) << size;
   }
 }
+
+// A click on a marker's divider released at once leaves it in place and a
+// double click asks the object method for the section's options (event
+// 3); a click on a locked guide goes on to the object under it, an
+// unlocked one keeps the click and stays where it was.
+TEST_F(VTAreaMouseTest, MarkerOptionsAndLockedGuidesInTheClickOrder) {
+  SetSectionTops(area_, 20, 100, 150, 200);
+  VTReportDocument* d = VTDoc(VTContext(area_)->document);
+  d->sectionBarsShown = 1;
+  gAreaHost.methodAnswer = 0;  // the method handles the options itself
+  Click(At(250, 100));
+  Calls();
+  Click(At(251, 100));
+  EXPECT_EQ(Calls(), "3;7;0)");
+  gAreaHost.methodAnswer = 1;
+
+  d = VTDoc(VTContext(area_)->document);
+  d->sectionBarsShown = 0;
+  d->guidesShown = 1;
+  d->guidesLocked = 1;
+  VTAddGuide(d->guideList, 20, 0);
+  AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+  Click(At(30, 20));
+  EXPECT_TRUE(Selected(first_));
+  EXPECT_EQ(GuidePairs(VTDoc(VTContext(area_)->document)->guideList), "20,0");
+  // Unlocked, the guide takes the click; released at once it stays put.
+  VTDeselectAll(area_, false);
+  VTDoc(VTContext(area_)->document)->guidesLocked = 0;
+  AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+  Click(At(30, 20));
+  EXPECT_FALSE(Selected(first_));
+  EXPECT_EQ(GuidePairs(VTDoc(VTContext(area_)->document)->guideList), "20,0");
+}
