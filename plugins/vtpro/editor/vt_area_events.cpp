@@ -18,6 +18,7 @@
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_menus.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
@@ -304,6 +305,16 @@ void VTAreaKey(EventRecord* event, Handle context) {
   if (character == 27) {
     VTResetTool(context);
     return;
+  }
+  if (command && (c->showMenuStrip || c->menuKeysEnabled)) {
+    if (const int32_t chosen = VTFindMenuShortcut(character, event->modifiers, context)) {
+      VTFlashMenuTitle(chosen, context);
+      (void)VTDoMenuCommand(context, chosen, 0);
+      VTSyncPalette(context, true);
+      VTUpdateScrollRanges(VTContext(context));
+      return;
+    }
+    c = VTContext(context);
   }
   if (command && (character < 28 || character > 31)) {
     event->message = kVTNotHandled;  // the host's own menus

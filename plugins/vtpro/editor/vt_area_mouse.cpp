@@ -17,7 +17,11 @@
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_draw.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_guides.h"
+#include "plugins/vtpro/editor/vt_markers.h"
+#include "plugins/vtpro/editor/vt_menus.h"
 #include "plugins/vtpro/editor/vt_objects.h"
+#include "plugins/vtpro/editor/vt_scrolling.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
@@ -65,87 +69,20 @@ void RecordClick(Handle context, const EventRecord& e) {
   c->lastClickTime = e.ticks;
 }
 
-// Section tabs and dividers (only while shown and unlocked), from 15 down.
-int16_t SectionMarkerAt(Handle context, Point window) {
-  const VTAreaContext& c = *VTContext(context);
-  const VTReportDocument* d = VTDoc(c.document);
-  if (!d->sectionBarsShown || d->sectionsLocked || d->sectionTable == nullptr) return -1;
-  const Point p = VTWindowToLayout(c, window);
-  const VTSectionTable* t = VTSections(d->sectionTable);
-  for (int16_t s = kVTSectionCount - 1; s >= 0; --s) {
-    const VTSectionRecord& r = t->records[s];
-    if (r.sectionActive && (p.v == r.markerRect.top || InZone(p, r.markerRect))) return s;
-  }
-  return -1;
-}
-
-// A click in a scroll bar: its arrows step by 10 (or what is left), its
-// track by a page (the view less 10) towards the click, its thumb follows
-// the mouse. The first step is the click's own; further ones follow while
-// the button stays down.
-void TrackScrollBar(const EventRecord& e, Handle context, bool vertical) {
-  VTAreaContext* c = VTContext(context);
-  const VTRect b = vertical ? c->vScrollRect : c->hScrollRect;
-  const VTRect before{b.top, b.left, int16_t(b.top + 11), int16_t(b.left + 11)};
-  const VTRect after = vertical ? VTRect{int16_t(b.bottom - 10), int16_t(b.right - 11), int16_t(b.bottom + 1), b.right}
-                                : VTRect{int16_t(b.bottom - 11), int16_t(b.right - 10), b.bottom, int16_t(b.right + 1)};
-  int32_t* bar = vertical ? c->vScroll : c->hScroll;
-  const int16_t along = vertical ? e.point.v : e.point.h;
-  const int16_t start = vertical ? b.top : b.left;
-  const int16_t view = vertical ? int16_t(c->contentRect.bottom - c->contentRect.top)
-                                : int16_t(c->contentRect.right - c->contentRect.left);
-  const int16_t track = int16_t((vertical ? b.bottom - b.top : b.right - b.left) - 33);
-  int32_t step = 0;
-  bool thumb = false;
-  if (InZone(e.point, before)) {
-    step = -10;
-  } else if (InZone(e.point, after)) {
-    step = 10;
-  } else {
-    const int32_t thumbAt = start + 12 + bar[3];
-    if (along < thumbAt) step = -(view - 10);
-    else if (along >= thumbAt + 10) step = view - 10;
-    else thumb = true;
-  }
-  if (thumb) {
-    // The thumb follows the mouse along the track.
-    const int32_t grab = along - bar[3];
-    while (MouseStillDown()) {
-      Point now;
-      GetMousePoint(&now);
-      const int32_t offset = std::clamp<int32_t>((vertical ? now.v : now.h) - grab, 0, std::max<int16_t>(track, 0));
-      c = VTContext(context);
-      bar = vertical ? c->vScroll : c->hScroll;
-      const int32_t to = track > 0 ? bar[0] + int32_t(int64_t(bar[2] - bar[0]) * offset / track) : bar[0];
-      if (to == bar[1]) continue;
-      bar[1] = to;
-      VTRedrawAfterScroll(context, vertical);
-    }
-    return;
-  }
-  do {
-    c = VTContext(context);
-    bar = vertical ? c->vScroll : c->hScroll;
-    const int32_t to = std::clamp<int32_t>(bar[1] + step, bar[0], bar[2]);
-    if (to == bar[1]) continue;
-    bar[1] = to;
-    VTRedrawAfterScroll(context, vertical);
-  } while (MouseStillDown());
-}
-
 void MouseOutsideContent(const EventRecord& e, Handle context) {
   VTAreaContext* c = VTContext(context);
   const Point p = e.point;
   if (c->showVScroll && c->vScrollEnabled && InZone(p, c->vScrollRect)) {
-    TrackScrollBar(e, context, true);
+    VTTrackVerticalScrollBar(context, e);
     return;
   }
   if (c->showHScroll && c->hScrollEnabled && InZone(p, c->hScrollRect)) {
-    TrackScrollBar(e, context, false);
+    VTTrackHorizontalScrollBar(context, e);
     return;
   }
   if (c->showPreviewButton && c->showMenuStrip && InZone(p, VTPreviewButtonRect(*c))) return;
   if (c->showMenuStrip && InZone(p, VTMenuStripRect(*c))) {
+    VTTrackMenuStrip(context, p);
     VTSyncPalette(context, true);
     VTUpdateScrollRanges(VTContext(context));
     return;
@@ -158,6 +95,12 @@ void MouseOutsideContent(const EventRecord& e, Handle context) {
       VTPreviewToolBarClick(e, context);
     }
     VTUpdateScrollRanges(VTContext(context));
+    return;
+  }
+  // New guides come out of the rulers.
+  if (c->showRulers && VTDoc(c->document)->guidesShown) {
+    if (InZone(p, c->hRulerRect)) (void)VTDragHGuide(context, -1);
+    else if (InZone(p, c->vRulerRect)) (void)VTDragVGuide(context, -1);
   }
 }
 
@@ -198,46 +141,23 @@ void ClickOnObject(const EventRecord& e, Handle context, int32_t index, int16_t 
   RecordClick(context, e);
 }
 
-// The view dragged by hand: each axis's position is its position at the
-// click plus the mouse's travel against it.
-void TrackHandScroll(const EventRecord& e, Handle context) {
-  VTAreaContext* c = VTContext(context);
-  const bool wholePage = c->viewMode == kVTPreviewView && c->previewZoom == 1;
-  VTSetPackageCursor(c->package, wholePage ? kCursorZoomIn : kCursorHand);
-  const int32_t h0 = c->hScroll[1], v0 = c->vScroll[1];
-  while (MouseStillDown()) {
-    Point now;
-    GetMousePoint(&now);
-    c = VTContext(context);
-    const int32_t oldH = c->hScroll[1], oldV = c->vScroll[1];
-    c->hScroll[1] = h0 + (e.point.h - now.h);
-    c->vScroll[1] = v0 + (e.point.v - now.v);
-    VTUpdateScrollRanges(c);  // keeps both within their ranges
-    c = VTContext(context);
-    const bool movedH = c->hScroll[1] != oldH, movedV = c->vScroll[1] != oldV;
-    if (movedV && c->showRulers) VTDrawVRuler(context);
-    if (movedH && c->showRulers) VTDrawHRuler(context);
-    c = VTContext(context);
-    if (movedV) VTDrawVTrack(c->vScrollRect, c->vScroll[3], c->deepColor != 0, c->vScrollEnabled != 0);
-    if (movedH) VTDrawHTrack(c->hScrollRect, c->hScroll[3], c->deepColor != 0, c->hScrollEnabled != 0);
-    if (movedH || movedV) {
-      if (c->viewMode == kVTPreviewView) VTShowPreviewPage(context);
-      else VTShowContent(context);
-    }
-  }
-  SetArrowCursor();
-}
-
 void ClickInContent(const EventRecord& e, Handle context) {
   VTAreaContext* c = VTContext(context);
   c->contentChanged = c->redrawAll = 1;
   if ((e.modifiers & kCommandMask) && (e.modifiers & kOptionMask)) {
-    TrackHandScroll(e, context);
+    VTTrackHandScroll(context, e);
     return;
   }
   if (c->viewMode != kVTDesignView) return;                              // the preview's own clicks
-  if (SectionMarkerAt(context, e.point) >= 0) {
+  int16_t section;
+  if (VTSectionMarkerAt(context, e.point, &section)) {
+    if (IsDoubleClick(*VTContext(context), e)) (void)VTEditSectionOptions(context, section);
+    else (void)VTDragSectionMarker(context, e, section);
     RecordClick(context, e);
+    return;
+  }
+  if (VTGuideAt(context, e.point)) {
+    VTClickGuide(e, context);
     return;
   }
   int32_t index;
@@ -376,7 +296,7 @@ void VTAreaCursor(EventRecord* event, Handle context) {
     }
     if (hand) {
       VTSetPackageCursor(package, kCursorHand);
-    } else if (SectionMarkerAt(context, p) >= 0) {
+    } else if (int16_t section; VTSectionMarkerAt(context, p, &section)) {
       VTSetPackageCursor(package, kCursorMarker);
     } else if (c->currentTool == 0) {
       int32_t index;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <iterator>
 
 #include "framework/core/host/entry_codes.h"
 #include "platform/mem/handles.h"
@@ -16,6 +17,8 @@
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
+#include "plugins/vtpro/editor/vt_menus.h"
+#include "plugins/vtpro/editor/vt_scrolling.h"
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -124,7 +127,9 @@ Handle VTNewAreaContext(const EventRecord& creation, VTRect areaRect, ConstStrin
   c->reliefValue = 2;
   c->commandListOptions = 5;
   c->structureOptions = 321;
-  c->menuStamp = VTPackage(package)->currentMenuStamp;
+  // One behind the package: the shared menus take this area's states at
+  // its first pop-up.
+  c->menuStamp = VTPackage(package)->currentMenuStamp - 1;
 
   const int32_t time = int32_t(creation.ticks);
   c->displayOnly = creation.message == -1;
@@ -150,9 +155,12 @@ Handle VTNewAreaContext(const EventRecord& creation, VTRect areaRect, ConstStrin
   c->colorDepth = 8;
   VTCopyText(c->scriptMethodName, VTPackage(package)->defaultScriptMethod);
   VTPopResourceFile(package);
+  VTBuildCommandTable(context);
+  VTRefreshSectionMenu(context);
   if (VTRegisterArea(package, c->reference) != 0) {
     VTReleaseAreaToken(c->reference);
     VTDisposeReport(c->document);
+    VTFreeCommandTable(context);
     FreeHandle(context);
     return nullptr;
   }
@@ -195,12 +203,25 @@ void VTSetUpArea(Handle context, VTRect areaRect) {
   // A report loaded before the port was captured had no ranges yet.
   VTUpdateScrollRanges(c);
   if (c->offscreen == nullptr) VTMakeOffscreen(context);
-  c->currentTool = 0;
+  VTToolDefaults(context);
 }
 
 void VTApplyDocumentSettings(Handle context) {
   VTAreaContext* c = VTContext(context);
-  if (c->document) VTComputePageMetrics(VTDoc(c->document));
+  if (c->document == nullptr) return;
+  const int16_t modified = c->modified;
+  const VTReportDocument d = *VTDoc(c->document);
+  VTSetOrigin(context, d.usePaperRect);
+  VTSetUnit(context, d.unitKind);
+  constexpr int16_t kSwitchItems[] = {7, 9, 10, 12, 13, 15, 17};
+  const int16_t values[] = {d.showGrid, d.guidesShown, d.guidesLocked, d.sectionBarsShown, d.sectionsLocked,
+                            d.showMargins, d.showObjectFrames};
+  for (size_t i = 0; i < std::size(kSwitchItems); ++i) VTSetViewSwitch(context, kSwitchItems[i], values[i]);
+  VTSetViewSwitch(context, 19, VTContext(context)->showSourceNames);
+  VTRefreshSectionMenu(context);
+  VTRefreshScriptMarks(context, 0);
+  c = VTContext(context);
+  c->modified = modified;
   c->contentChanged = 1;
   c->redrawAll = 1;
 }

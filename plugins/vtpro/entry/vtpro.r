@@ -1,7 +1,7 @@
 # The report writer's package: its bundle (the first entry is the command
 # list the host reads), commands, strings and report file type.
 resource 'QBNX' 15200 "Vantor Pro"
-  be16 20
+  be16 28
   be32 'STR#'
   be16 1 15201
   be32 'STR#'
@@ -44,6 +44,22 @@ resource 'QBNX' 15200 "Vantor Pro"
   be16 18017 15317
   be32 'MENU'
   be16 18020 15320
+  be32 'MENU'
+  be16 18000 15500
+  be32 'MENU'
+  be16 18001 15501
+  be32 'MENU'
+  be16 18002 15502
+  be32 'MENU'
+  be16 18003 15503
+  be32 'MENU'
+  be16 18004 15504
+  be32 'MENU'
+  be16 18100 15510
+  be32 'MENU'
+  be16 18101 15511
+  be32 'MENU'
+  be16 18102 15512
 end
 
 # The editor's cursors: 18001 the hand, 18002 a section marker's drag,
@@ -130,6 +146,236 @@ resource 'CURS' 15309
   be16 7 7
 end
 
+# The editor's menus: the strip's about, file, edit, view and report
+# menus, then the sections, scripts and units submenus. The item numbers
+# are the commands'; a hierarchical item has key 27 and its submenu's id as
+# mark.
+resource 'MENU' 15500 "About"
+  be16 18000 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "About"
+  pstring "About Vantor Pro..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 15501 "File"
+  be16 18001 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "File"
+  pstring "New"
+  byte 0 78 0 0
+  pstring "Open..."
+  byte 0 79 0 0
+  pstring "Close"
+  byte 0 87 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Save"
+  byte 0 83 0 0
+  pstring "Save as..."
+  byte 0 115 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Text output..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Preview"
+  byte 0 82 0 0
+  pstring "Page setup..."
+  byte 0 0 0 0
+  pstring "Print..."
+  byte 0 80 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Linked preview"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 15502 "Edit"
+  be16 18002 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Edit"
+  pstring "Undo"
+  byte 0 90 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Cut"
+  byte 0 88 0 0
+  pstring "Copy"
+  byte 0 67 0 0
+  pstring "Paste"
+  byte 0 86 0 0
+  pstring "Clear"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Select all"
+  byte 0 65 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Duplicate"
+  byte 0 68 0 0
+  pstring "Object options..."
+  byte 0 0 0 0
+  pstring "Object kind..."
+  byte 0 0 0 0
+  pstring "Object position..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Sections"
+  byte 0 27 220 0
+  pstring "Section position..."
+  byte 0 0 0 0
+  pstring "Active sections..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Bring to front"
+  byte 0 0 0 0
+  pstring "Bring forward"
+  byte 0 0 0 0
+  pstring "Send to back"
+  byte 0 0 0 0
+  pstring "Send backward"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 15503 "Objects"
+  be16 18003 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Objects"
+  pstring "Paper area"
+  byte 0 0 0 0
+  pstring "Printable area"
+  byte 0 0 18 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Rulers"
+  byte 0 0 18 0
+  pstring "Units"
+  byte 0 27 222 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Grid"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Show guides"
+  byte 0 0 0 0
+  pstring "Lock guides"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Section markers"
+  byte 0 0 0 0
+  pstring "Lock sections"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Margins"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Object frames"
+  byte 0 0 0 0
+  pstring "Object numbers"
+  byte 0 0 0 0
+  pstring "Source names"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 15504 "Report"
+  be16 18004 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Report"
+  pstring "Record source..."
+  byte 0 0 0 0
+  pstring "Query..."
+  byte 0 0 0 0
+  pstring "Sort..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Printed sections..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Scripts"
+  byte 0 27 221 0
+  byte 0
+end
+
+resource 'MENU' 15510 "Sections"
+  be16 220 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Sections"
+  pstring "Section 1"
+  byte 0 0 0 0
+  pstring "Section 2"
+  byte 0 0 0 0
+  pstring "Section 3"
+  byte 0 0 0 0
+  pstring "Section 4"
+  byte 0 0 0 0
+  pstring "Section 5"
+  byte 0 0 0 0
+  pstring "Section 6"
+  byte 0 0 0 0
+  pstring "Section 7"
+  byte 0 0 0 0
+  pstring "Section 8"
+  byte 0 0 0 0
+  pstring "Section 9"
+  byte 0 0 0 0
+  pstring "Section 10"
+  byte 0 0 0 0
+  pstring "Section 11"
+  byte 0 0 0 0
+  pstring "Section 12"
+  byte 0 0 0 0
+  pstring "Section 13"
+  byte 0 0 0 0
+  pstring "Section 14"
+  byte 0 0 0 0
+  pstring "Section 15"
+  byte 0 0 0 0
+  pstring "Section 16"
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 15511 "Scripts"
+  be16 221 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Scripts"
+  pstring "Start script..."
+  byte 0 0 0 0
+  pstring "Step script..."
+  byte 0 0 0 0
+  pstring "End script..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 15512 "Units"
+  be16 222 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Units"
+  pstring "Points"
+  byte 0 0 0 0
+  pstring "Millimetres"
+  byte 0 0 0 0
+  pstring "Inches"
+  byte 0 0 0 0
+  byte 0
+end
+
 # Commands at their selectors; 1 and 83 are the area commands.
 resource 'STR#' 15201
   strings
@@ -149,7 +395,7 @@ resource 'STR#' 15201
 end
 
 # Plug-in strings: 1 and 2 the captions of the form editor's picture, 3 to
-# 6 the menu strip's titles, 21 to 24 and 45 the run's status, 28 an area's
+# 6 the menu strip's titles, 41 a failed command's alert, 21 to 24 and 45 the run's status, 28 an area's
 # preview cache file (^0 its reference), 31 the save prompt, 37 the default
 # name before the extension, 38 to 40 the length units, 48 to 50 the
 # storage field's check (^0 the field's name).
@@ -160,7 +406,7 @@ resource 'STR#' 15202
     "" "" "" "" "Page ^0   " "Page ^0 of ^1   " "Record ^0 of ^1" "^0 pages"
     "" "" "" "VTP Preview ^0" "" "" "Save the report as:" "There is not enough memory to undo this change. Go on without undo?"
     "" "" "" "" "Untitled." "points" "mm" "inches"
-    "" "" "" "" "Command-period stops the report." "" ""
+    "The command failed (error ^0)." "" "" "" "Command-period stops the report." "" ""
     " - stored in ^0" " - ^0 is not a picture or BLOB field" " - no field ^0"
   end
 end
@@ -201,7 +447,7 @@ resource 'STR#' 15220
   end
 end
 
-# Window texts: 52 the title suffix.
+# Window texts: 52 the title suffix, 53 a new report's title.
 resource 'STR#' 15211
   strings
     "" "" "" "" "" "" "" ""
@@ -210,7 +456,7 @@ resource 'STR#' 15211
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
     "" "" "" "" "" "" "" ""
-    "" "" "" " - Report"
+    "" "" "" " - Report" "Untitled"
   end
 end
 

@@ -22,6 +22,8 @@
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/layer_frame.h"
+#include "platform/testkit/menu_responder.h"
+#include "platform/ui/clipboard_store.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/ui/native_windows.h"
@@ -41,6 +43,10 @@
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
+#include "plugins/vtpro/editor/vt_guides.h"
+#include "plugins/vtpro/editor/vt_markers.h"
+#include "plugins/vtpro/editor/vt_toolbar.h"
+#include "plugins/vtpro/editor/vt_menus.h"
 #include "plugins/vtpro/editor/vt_objects.h"
 #include "plugins/vtpro/editor/vt_palette.h"
 #include "plugins/vtpro/editor/vt_selection.h"
@@ -72,6 +78,8 @@ struct AreaHost {
   intptr_t tipSwitch = 1;
   int32_t methodAnswer = 1;
   std::string renamed;
+  // Statements the plug-in had the host run.
+  std::vector<std::string> statements;
 };
 AreaHost gAreaHost;
 
@@ -113,6 +121,11 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
       break;
     }
     case EX_HOST_SWITCH_GET: block->long1 = gAreaHost.tipSwitch; break;
+    case EX_FORMULA_EXECUTE_TEXT: {
+      Handle text = static_cast<Handle>(block->handle);
+      gAreaHost.statements.emplace_back(*text, size_t(HandleByteSize(text)));
+      break;
+    }
     case EX_WINDOW_RENAME: gAreaHost.renamed = AreaTextOf(block->text); break;
     case EX_HELP_TIP_SHOW: gAreaHost.tips.push_back(AreaTextOf(block->text2)); break;
     case EX_FIELD_GET:
@@ -1314,6 +1327,16 @@ class VTAreaDragTest : public VTAreaEventTest {
     win::ResetNativeWindows();
     VTAreaEventTest::TearDown();
   }
+  // The area's mouse-down at a window point, never a double click.
+  void PressAt(Point at, uint16_t modifiers) {
+    VTContext(area_)->lastClickPoint = Point{-100, -100};
+    EventRecord e{};
+    e.kind = 1;
+    e.point = at;
+    e.modifiers = modifiers;
+    e.ticks = CurrentTicks();
+    VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data_, package_, false);
+  }
   static int32_t ScreenH(int32_t h) { return h + 100 + kLayerFrameH; }
   static int32_t ScreenV(int32_t v) { return v + 100 + kLayerFrameV; }
   WindowPtr window_ = nullptr;
@@ -2024,4 +2047,667 @@ TEST_F(VTAreaTest, TheAboutBoxShowsTheVersionAndRunsUntilItEnds) {
   EXPECT_EQ(VTAboutCommand(VTCommandCall{none, package_, nullptr}), 0);
   EXPECT_EQ(gDialogHost.form, "VT_ABOUT_d");
   gVTHostCallBack = AreaHostEntry;
+}
+
+namespace {
+
+// The guide list's entries as "v,h" pairs.
+std::string GuidePairs(Handle list) {
+  std::string out;
+  for (int32_t i = 0; i < VTGuideCount(list); ++i) {
+    int16_t v, h;
+    VTGuideEntry(list, i, &v, &h);
+    out += (out.empty() ? "" : " ") + std::to_string(v) + "," + std::to_string(h);
+  }
+  return out;
+}
+
+VTSectionTable* AreaSections(Handle context) { return VTSections(VTDoc(VTContext(context)->document)->sectionTable); }
+
+// Sections 0, 7, 14 and 15 active with their dividers at the given tops;
+// every other section inactive at (0, 0).
+void SetSectionTops(Handle context, int16_t header, int16_t detail, int16_t summary, int16_t footer) {
+  VTSectionTable* t = AreaSections(context);
+  for (int16_t s = 0; s < kVTSectionCount; ++s) {
+    VTSectionRecord& r = t->records[s];
+    const int16_t top = s == 0 ? header : s == 7 ? detail : s == 14 ? summary : s == 15 ? footer : int16_t(-1);
+    r.sectionActive = top >= 0;
+    const int16_t w = int16_t(r.markerRect.right - r.markerRect.left), h = int16_t(r.markerRect.bottom - r.markerRect.top);
+    r.markerRect = {std::max<int16_t>(top, 0), 0, int16_t(std::max<int16_t>(top, 0) + h), w};
+  }
+}
+
+std::string Tops(Handle context) {
+  const VTSectionTable* t = AreaSections(context);
+  return std::to_string(t->records[0].markerRect.top) + " " + std::to_string(t->records[7].markerRect.top) + " " +
+         std::to_string(t->records[14].markerRect.top) + " " + std::to_string(t->records[15].markerRect.top);
+}
+
+std::string BytesOfHandle(Handle h) { return h ? std::string(*h, size_t(HandleByteSize(h))) : std::string(); }
+
+std::string StatementsRun() {
+  std::string out;
+  for (const std::string& s : gAreaHost.statements) out += (out.empty() ? "" : " | ") + s;
+  gAreaHost.statements.clear();
+  return out;
+}
+
+}  // namespace
+
+// The guide list keeps each pair once and never (0, 0); the look-up wants
+// the exact pair; removing past the end or from no list changes nothing.
+TEST_F(VTAreaTest, GuidesAreUniqueAndFoundOnlyExactly) {
+  Handle list = VTNewGuideList();
+  const struct {
+    int16_t v, h;
+  } adds[] = {{50, 0}, {0, 120}, {50, 0}, {0, 0}, {0, 120}, {70, 0}};
+  for (const auto& a : adds) VTAddGuide(list, a.v, a.h);
+  EXPECT_EQ(GuidePairs(list), "50,0 0,120 70,0");
+  int32_t index = -1;
+  EXPECT_EQ(VTFindGuide(list, 70, 0, &index), 1);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(VTFindGuide(list, 51, 0, &index), 0);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(VTFindGuide(list, 0, 50, &index), 0);  // a horizontal guide is no vertical one
+  VTRemoveGuide(list, 7);
+  VTRemoveGuide(list, 0);
+  EXPECT_EQ(GuidePairs(list), "0,120 70,0");
+  Handle copy = VTCopyGuideList(list);
+  VTFreeGuideList(list);
+  EXPECT_EQ(GuidePairs(copy), "0,120 70,0");
+  VTFreeGuideList(copy);
+  EXPECT_EQ(VTCopyGuideList(nullptr), nullptr);
+  VTFreeGuideList(nullptr);
+  VTRemoveGuide(nullptr, 0);
+}
+
+// A guide is hit only at its exact position, only while guides are shown
+// and unlocked and the rulers are shown; a section marker on its divider
+// line (not only its tab), while markers are shown and unlocked.
+TEST_F(VTAreaMouseTest, GuidesAndMarkersAreHitOnlyExactly) {
+  VTReportDocument* d = VTDoc(VTContext(area_)->document);
+  VTAddGuide(d->guideList, 80, 0);
+  VTAddGuide(d->guideList, 0, 200);
+  d->guidesShown = 1;
+  SetSectionTops(area_, 20, 100, 150, 200);
+  d->sectionBarsShown = 1;
+  struct Case {
+    const char* name;
+    Point at;
+    int16_t guide, marker, section;
+  };
+  const Case cases[] = {
+      {"on the horizontal guide", At(300, 80), 1, 0, -1},
+      {"a pixel above it", At(300, 79), 0, 0, -1},
+      {"on the vertical guide", At(200, 250), 1, 0, -1},
+      {"a pixel beside it", At(201, 250), 0, 0, -1},
+      {"on the detail divider far from its tab", At(400, 100), 0, 1, 7},
+      {"in the summary's tab", At(3, 153), 0, 1, 14},
+      {"between dividers", At(400, 120), 0, 0, -1},
+  };
+  for (const Case& k : cases) {
+    int16_t section = 99;
+    EXPECT_EQ(VTGuideAt(area_, k.at), k.guide) << k.name;
+    EXPECT_EQ(VTSectionMarkerAt(area_, k.at, &section), k.marker) << k.name;
+    EXPECT_EQ(section, k.section) << k.name;
+  }
+  // Locked guides, hidden rulers and locked markers are not hit.
+  d = VTDoc(VTContext(area_)->document);
+  d->guidesLocked = 1;
+  EXPECT_EQ(VTGuideAt(area_, At(300, 80)), 0);
+  d->guidesLocked = 0;
+  VTContext(area_)->showRulers = 0;
+  EXPECT_EQ(VTGuideAt(area_, At(300, 80)), 0);
+  d->sectionsLocked = 1;
+  int16_t section;
+  EXPECT_EQ(VTSectionMarkerAt(area_, At(400, 100), &section), 0);
+}
+
+// Activated breaks land beside their neighbour, inactive ones go to
+// (0, 0); compaction moves active breaks outward, each record keeping its
+// one text block.
+TEST_F(VTAreaTest, BreakSectionsArePlacedAndCompacted) {
+  Handle area = NewArea(0);
+  VTSectionTable* t = AreaSections(area);
+  for (VTSectionRecord& r : t->records) r.sectionActive = 0;
+  t->records[1].sectionActive = 1;
+  t->records[1].markerRect = {40, 5, 52, 65};
+  t->records[2].sectionActive = 1;
+  t->records[2].markerRect = {0, 0, 12, 70};
+  t->records[3].markerRect = {90, 30, 102, 90};  // inactive
+  t->records[14].sectionActive = 1;
+  t->records[14].markerRect = {300, 0, 312, 50};
+  t->records[13].sectionActive = 1;
+  t->records[13].markerRect = {0, 0, 12, 40};
+  VTPlaceActivatedBreakMarkers(t);
+  EXPECT_EQ(t->records[2].markerRect.top, 40);
+  EXPECT_EQ(t->records[2].markerRect.left, 75);  // 10 right of header 1's tab
+  EXPECT_EQ(t->records[2].markerRect.right - t->records[2].markerRect.left, 70);
+  EXPECT_EQ(t->records[3].markerRect.top, 0);
+  EXPECT_EQ(t->records[3].markerRect.left, 0);
+  EXPECT_EQ(t->records[13].markerRect.top, 300);
+  EXPECT_EQ(t->records[13].markerRect.left, 60);
+
+  // Header 1 of the two goes: header 2 moves into section 1 with its texts.
+  t->records[2].sectionExtras = AllocHandle(3);
+  Handle extras = t->records[2].sectionExtras;
+  t->records[1].sectionActive = 0;
+  t->records[1].sectionExtras = AllocHandle(5);
+  VTFreeInactiveSectionExtras(t);
+  EXPECT_EQ(t->records[1].sectionExtras, nullptr);
+  VTCompactBreakSections(t);
+  EXPECT_EQ(t->records[1].sectionActive, 1);
+  EXPECT_EQ(t->records[1].sectionIndex, 1);
+  EXPECT_EQ(t->records[1].sectionExtras, extras);
+  EXPECT_EQ(t->records[1].markerRect.top, 40);
+  EXPECT_EQ(t->records[2].sectionActive, 0);
+  EXPECT_NE(t->records[2].sectionExtras, extras);
+  VTDisposeAreaContext(area);
+}
+
+// The menus' Command keys: the letter without shift finds the item keyed
+// with the capital, with shift the one keyed with the small letter; a
+// dimmed item, or an item of a dimmed menu, is not found.
+TEST_F(VTAreaMouseTest, CommandKeysFindTheirItemsByCaseAndState) {
+  constexpr int32_t kSave = (18001 << 16) | 5, kSaveAs = (18001 << 16) | 6, kUndo = (18002 << 16) | 1;
+  struct Case {
+    const char* name;
+    uint8_t character;
+    uint16_t modifiers;
+    int32_t command;
+  };
+  const Case cases[] = {
+      {"command s", 's', 256, kSave},           {"command S", 'S', 256, kSave},
+      {"command shift s", 's', 256 | 512, kSaveAs}, {"command right shift s", 's', 256 | 8192, kSaveAs},
+      {"s without command", 's', 0, 0},          {"command z", 'z', 256, kUndo},
+      {"command q, no such item", 'q', 256, 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(VTFindMenuShortcut(k.character, k.modifiers, area_), k.command) << k.name;
+  VTSetCommandEnabled(area_, 18001, 5, false);
+  EXPECT_EQ(VTFindMenuShortcut('s', 256, area_), 0);
+  EXPECT_EQ(VTFindMenuShortcut('s', 256 | 512, area_), kSaveAs);
+  VTCommandAt(area_, VTFindCommandEntry(area_, 18002, 0))->enabled = 0;  // the edit menu's title
+  EXPECT_EQ(VTFindMenuShortcut('z', 256, area_), 0);
+}
+
+// A command with bound statements, reached from a Command key or from the
+// strip, runs only them: the event method hears 40 but not 41. Run direct,
+// the built-in command runs, between 40 and 41.
+TEST_F(VTAreaMouseTest, BoundStatementsReplaceTheCommandUnlessRunDirect) {
+  VTAreaContext* c = VTContext(area_);
+  std::memcpy(c->eventMethodName, "\x07" "OnEvent", 8);
+  const std::string ref = std::to_string(c->reference);
+  VTSetCommandMark(area_, 18003, 7, 0);
+  // The grid item (18003, 7: command 305) with statements bound.
+  VTCommandEntry* grid = VTCommandAt(area_, VTFindCommandEntry(area_, 18003, 7));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->commandNumber, 305);
+  std::memcpy(grid->statements, "\x08" "vHit:=1;", 9);
+  // The View menu keys nothing: the grid gets a key for this test.
+  SetMenuItemKey(VTPackage(package_)->menus[3], 7, 'G');
+  const int16_t grid0 = VTDoc(c->document)->showGrid;
+
+  Send(&data_, 3, KeyMessage('g', 5), 256);
+  EXPECT_EQ(StatementsRun(), "OnEvent(" + ref + ";40;305) | vHit:=1;");
+  EXPECT_EQ(VTDoc(VTContext(area_)->document)->showGrid, grid0);
+
+  {  // the strip: the View title, its seventh item
+    MenuResponder responder;
+    responder.ChoosePopUpItem(7);
+    VTRect boxes[5];
+    ASSERT_EQ(VTMenuTitleBoxes(VTMenuStripRect(*VTContext(area_)), true, boxes), 5);
+    const Point title{int16_t(boxes[3].top + 3), int16_t(boxes[3].left + 3)};
+    Click(title);
+    ASSERT_EQ(responder.Questions().size(), 1u);
+    const MenuQuestion& q = responder.Questions()[0].question;
+    EXPECT_EQ(MenuRecordId(q.menu), 18003);
+    EXPECT_EQ(q.size, -9);
+    EXPECT_EQ(q.item, 1);
+    Point expected{int16_t(boxes[3].bottom + 1), int16_t(boxes[3].left + 1)};
+    LocalToGlobalPoint(&expected);
+    EXPECT_EQ(q.where.h, expected.h);
+    EXPECT_EQ(q.where.v, expected.v);
+  }
+  EXPECT_EQ(StatementsRun(), "OnEvent(" + ref + ";40;305) | vHit:=1;");
+  EXPECT_EQ(VTDoc(VTContext(area_)->document)->showGrid, grid0);
+
+  EXPECT_EQ(VTDoMenuCommand(area_, (18003 << 16) | 7, 1), 1);
+  EXPECT_EQ(StatementsRun(), "OnEvent(" + ref + ";40;305) | OnEvent(" + ref + ";41;305)");
+  EXPECT_NE(VTDoc(VTContext(area_)->document)->showGrid, grid0);
+  bool found;
+  int16_t enabled, mark;
+  VTGetCommandState(area_, 18003, 7, &found, nullptr, &enabled, &mark);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(mark, grid0 ? 0 : 18);
+
+  // An unknown menu beeps and is not handled.
+  const int32_t beeps = BeepCount();
+  EXPECT_EQ(VTDoMenuCommand(area_, (17999 << 16) | 1, 0), 0);
+  EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
+// Choosing a unit marks exactly its item of the units submenu, in the
+// table and, at the next refresh, in the package's menu; the origin items
+// mark one of the two page areas.
+TEST_F(VTAreaMouseTest, TheUnitAndOriginItemsCarryOneCheckMark) {
+  const struct {
+    int16_t unit;
+    const char* marks;
+  } cases[] = {{2, ".v."}, {3, "..v"}, {1, "v.."}};
+  for (const auto& k : cases) {
+    VTDoMenuCommand(area_, (222 << 16) | k.unit, 0);
+    EXPECT_EQ(VTDoc(VTContext(area_)->document)->unitKind, k.unit);
+    VTRefreshMenuItems(area_);
+    std::string table, menu;
+    for (int16_t item = 1; item <= 3; ++item) {
+      bool found;
+      int16_t enabled, mark;
+      VTGetCommandState(area_, 222, item, &found, nullptr, &enabled, &mark);
+      table += mark == 18 ? 'v' : '.';
+      menu += GetMenuItemMark(VTPackage(package_)->menus[16], item) == 18 ? 'v' : '.';
+    }
+    EXPECT_EQ(table, k.marks) << k.unit;
+    EXPECT_EQ(menu, k.marks) << k.unit;
+  }
+  VTDoMenuCommand(area_, (18003 << 16) | 2, 0);
+  bool found;
+  int16_t enabled, paper, page;
+  VTGetCommandState(area_, 18003, 1, &found, nullptr, &enabled, &paper);
+  VTGetCommandState(area_, 18003, 2, &found, nullptr, &enabled, &page);
+  EXPECT_EQ(VTDoc(VTContext(area_)->document)->usePaperRect, 0);
+  EXPECT_EQ(paper, 0);
+  EXPECT_EQ(page, 18);
+}
+
+// Objects copied in one area and pasted into another equal the originals;
+// the scrap holds their container in machine order. Copying nothing leaves
+// the scrap alone; a picture pastes at (10, 10) and a text as a text object
+// a whole number of lines high.
+TEST_F(VTAreaMouseTest, TheClipboardCarriesObjectsPicturesAndText) {
+  ClearClipboard();
+  ASSERT_EQ(WriteClipboard(3, FourCC("TEXT"), "abc"), 0);
+  EXPECT_EQ(VTCopyObjects(area_), -8004);
+  EXPECT_EQ(ReadClipboard(nullptr, FourCC("TEXT"), nullptr), 3);
+
+  Handle from = VTDoc(VTContext(area_)->document)->objectList;
+  VTObjectAt(from, first_)->selected = 1;
+  VTObjectAt(from, second_)->selected = 1;
+  std::memcpy(VTObjectAt(from, first_)->objectName, "\x03" "Box", 4);
+  VTObjectAt(from, first_)->contentHandle = AllocHandle(4);
+  std::memcpy(*VTObjectAt(from, first_)->contentHandle, "wxyz", 4);
+  ASSERT_EQ(VTCopyObjects(area_), 0);
+  EXPECT_LT(ReadClipboard(nullptr, FourCC("TEXT"), nullptr), 0);  // emptied first
+  Handle scrap = AllocHandle(0);
+  ASSERT_GT(ReadClipboard(scrap, FourCC("sVT2"), nullptr), 12);
+  // The directory in machine order: a count of a few chunks (the stored
+  // form would read it byte-swapped), one of them the object list.
+  int32_t count;
+  std::memcpy(&count, *scrap, 4);
+  EXPECT_TRUE(count >= 1 && count <= 4) << count;
+  bool listChunk = false;
+  for (int32_t i = 0; i < count && 4 + 12 * (i + 1) <= HandleByteSize(scrap); ++i) {
+    int16_t type;
+    std::memcpy(&type, *scrap + 4 + 12 * i + 8, 2);
+    listChunk = listChunk || type == 6;
+  }
+  EXPECT_TRUE(listChunk);
+  FreeHandle(scrap);
+
+  EventRecord creation{};
+  creation.modifiers = 1;
+  Handle other = VTNewAreaContext(creation, {0, 0, 300, 400}, reinterpret_cast<ConstStringPtr>("\x05" "Other"),
+                                  package_, false);
+  ASSERT_NE(other, nullptr);
+  VTPasteObjects(other);
+  Handle to = VTDoc(VTContext(other)->document)->objectList;
+  int32_t pasted = 0;
+  for (int32_t at = VTObjects(to)->firstObject, was = VTObjects(from)->firstObject; at >= 0 && was >= 0;
+       at = VTObjectAt(to, at)->next, was = VTObjectAt(from, was)->next, ++pasted) {
+    const VTObjectRecord& a = *VTObjectAt(to, at);
+    const VTObjectRecord& b = *VTObjectAt(from, was);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(std::memcmp(&a.bounds, &b.bounds, sizeof a.bounds), 0);
+    EXPECT_EQ(std::memcmp(a.objectName, b.objectName, 32), 0);
+    EXPECT_EQ(a.lineWidth, b.lineWidth);
+    EXPECT_EQ(a.selected, 1);
+    EXPECT_EQ(BytesOfHandle(a.contentHandle), BytesOfHandle(b.contentHandle));
+  }
+  EXPECT_EQ(pasted, 2);
+  EXPECT_EQ(VTObjects(to)->firstObject >= 0 && VTObjectAt(to, VTObjects(to)->firstObject)->next >= 0, true);
+  EXPECT_EQ(VTContext(other)->modified, 1);
+
+  // A picture recorded at (50, 60) pastes at (10, 10) with its size.
+  const Rect frame{50, 60, 80, 100};
+  PicHandle picture = OpenPictureRecording(&frame);
+  PaintRectArea(&frame);
+  ClosePictureRecording();
+  ClearClipboard();
+  ASSERT_EQ(WriteClipboard(HandleByteSize(picture), FourCC("PICT"), *picture), 0);
+  FreeHandle(picture);
+  ASSERT_EQ(WriteClipboard(2, FourCC("TEXT"), "hi"), 0);
+  VTPasteObjects(other);
+  const VTObjectRecord& pic = *VTObjectAt(to, VTObjects(to)->firstObject);  // new objects go in front
+  EXPECT_EQ(pic.kind, kVTPicture);
+  EXPECT_TRUE(pic.bounds.top == 10 && pic.bounds.left == 10 && pic.bounds.bottom == 40 && pic.bounds.right == 50);
+  EXPECT_EQ(pic.selected, 1);
+  for (int32_t at = pic.next; at >= 0; at = VTObjectAt(to, at)->next)
+    EXPECT_EQ(VTObjectAt(to, at)->selected, 0);  // the only one selected
+
+  ClearClipboard();
+  ASSERT_EQ(WriteClipboard(2, FourCC("TEXT"), "hi"), 0);
+  VTPasteObjects(other);
+  const VTObjectRecord& text = *VTObjectAt(to, VTObjects(to)->firstObject);
+  EXPECT_EQ(text.kind, kVTText);
+  EXPECT_EQ(BytesOfHandle(text.contentHandle), "hi");
+  EXPECT_EQ(text.bounds.top, 10);
+  EXPECT_EQ(text.bounds.right - text.bounds.left, 100);
+  EXPECT_GT(text.bounds.bottom - text.bounds.top, 2);
+  VTDisposeAreaContext(other);
+  ClearClipboard();
+}
+
+// Guides dragged on the layer's desk through the area's clicks: one moved
+// inside the content follows the mouse, one dragged out of it is removed,
+// a new one from a ruler is added where it was dropped, once, and not at
+// all when dropped outside.
+TEST_F(VTAreaDragTest, GuidesFollowTheMouseAndLeaveWhenDraggedOut) {
+  struct Case {
+    const char* name;
+    bool vertical;
+    int32_t index;
+    int16_t fromH, fromV, toH, toV;  // window points
+    const char* pairs;
+  };
+  VTAreaContext* c = VTContext(area_);
+  const VTRect r = c->contentRect;
+  const Point g80 = VTLayoutToWindow(*c, Point{80, 0}), g120 = VTLayoutToWindow(*c, Point{120, 150});
+  const Point g200 = VTLayoutToWindow(*c, Point{0, 200});
+  const int16_t hRuler = int16_t(c->hRulerRect.top + 5), vRuler = int16_t(c->vRulerRect.left + 5);
+  const Case cases[] = {
+      {"moved down", false, 0, int16_t(r.left + 40), g80.v, int16_t(r.left + 40), g120.v, "120,0 0,150"},
+      {"dragged out above", false, 0, int16_t(r.left + 40), g120.v, int16_t(r.left + 40), int16_t(r.top - 20),
+       "0,150"},
+      {"new from the ruler", false, -1, int16_t(r.left + 40), hRuler, int16_t(r.left + 60), g80.v, "0,150 80,0"},
+      {"new dropped outside", false, -1, int16_t(r.left + 40), hRuler, int16_t(r.left - 20), g120.v, "0,150 80,0"},
+      {"new vertical", true, -1, vRuler, int16_t(r.top + 40), g200.h, int16_t(r.top + 60), "0,150 80,0 0,200"},
+      {"new vertical onto an existing one", true, -1, vRuler, int16_t(r.top + 40), g120.h, int16_t(r.top + 60),
+       "0,150 80,0 0,200"},
+  };
+  VTReportDocument* d = VTDoc(c->document);
+  VTAddGuide(d->guideList, 80, 0);
+  VTAddGuide(d->guideList, 0, 150);
+  for (const Case& k : cases) {
+    {
+      InputScript script;
+      script.Press(ScreenH(k.fromH), ScreenV(k.fromV));
+      script.MoveTo(ScreenH(k.toH), ScreenV((k.fromV + k.toV) / 2));
+      script.MoveTo(ScreenH(k.toH), ScreenV(k.toV));
+      script.Release(ScreenH(k.toH), ScreenV(k.toV));
+      PressAt(Point{k.fromV, k.fromH}, 0);
+    }
+    DiscardEvents(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp));  // the host's loop takes them
+    EXPECT_EQ(GuidePairs(VTDoc(VTContext(area_)->document)->guideList), k.pairs) << k.name;
+  }
+}
+
+// Markers dragged on the desk through the area's clicks stop at their
+// neighbours; with Shift the sections below follow.
+TEST_F(VTAreaDragTest, MarkersStopAtTheirNeighboursAndShiftTakesTheRest) {
+  VTDoc(VTContext(area_)->document)->sectionBarsShown = 1;
+  struct Case {
+    const char* name;
+    int16_t fromV, toV;  // layout heights
+    uint16_t modifiers;
+    const char* tops;
+  };
+  const Case cases[] = {
+      {"detail above the header", 100, 5, 0, "20 20 150 200"},
+      {"detail below the summary", 100, 190, 0, "20 150 150 200"},
+      {"detail with shift", 100, 130, 512, "20 130 180 230"},
+      {"detail a little up", 100, 90, 0, "20 90 150 200"},
+  };
+  for (const Case& k : cases) {
+    SetSectionTops(area_, 20, 100, 150, 200);
+    const VTAreaContext& c = *VTContext(area_);
+    const Point from = VTLayoutToWindow(c, Point{k.fromV, 300}), to = VTLayoutToWindow(c, Point{k.toV, 300});
+    {
+      InputScript script;
+      script.Press(ScreenH(from.h), ScreenV(from.v));
+      script.MoveTo(ScreenH(to.h), ScreenV((from.v + to.v) / 2));
+      script.MoveTo(ScreenH(to.h), ScreenV(to.v));
+      script.Release(ScreenH(to.h), ScreenV(to.v));
+      PressAt(from, k.modifiers);
+    }
+    DiscardEvents(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp));
+    EXPECT_EQ(Tops(area_), k.tops) << k.name;
+    EXPECT_EQ(VTDoc(VTContext(area_)->document)->sectionBarsShown, 1) << k.name;
+  }
+}
+
+// The edit menu's keys: a copy pasted back adds the objects once more,
+// undo takes the paste back and a second undo redoes it.
+TEST_F(VTAreaMouseTest, PasteAndUndoThroughTheEditMenusKeys) {
+  ClearClipboard();
+  Handle list = VTDoc(VTContext(area_)->document)->objectList;
+  VTObjectAt(list, first_)->selected = 1;
+  Send(&data_, 3, KeyMessage('c', 8), 256);
+  Send(&data_, 3, KeyMessage('v', 9), 256);
+  list = VTDoc(VTContext(area_)->document)->objectList;
+  EXPECT_EQ(VTCountObjects(list), 3);
+  EXPECT_EQ(VTCountSelected(list), 1);  // the pasted copy alone
+  Send(&data_, 3, KeyMessage('z', 6), 256);
+  EXPECT_EQ(VTCountObjects(VTDoc(VTContext(area_)->document)->objectList), 2);
+  Send(&data_, 3, KeyMessage('z', 6), 256);
+  EXPECT_EQ(VTCountObjects(VTDoc(VTContext(area_)->document)->objectList), 3);
+  ClearClipboard();
+}
+
+// The report's content shifts by the margins' change: active markers and
+// guides along their own axis, every object; the tabs arrange across.
+TEST_F(VTAreaMouseTest, TheContentShiftsAndTheTabsArrange) {
+  SetSectionTops(area_, 20, 100, 150, 200);
+  VTReportDocument* d = VTDoc(VTContext(area_)->document);
+  VTAddGuide(d->guideList, 50, 0);
+  VTAddGuide(d->guideList, 0, 70);
+  const VTRect box = VTObjectAt(d->objectList, first_)->bounds;
+  VTContext(area_)->modified = 0;
+  VTShiftReport(area_, 5, 10, true, true, true);
+  d = VTDoc(VTContext(area_)->document);
+  EXPECT_EQ(Tops(area_), "30 110 160 210");
+  EXPECT_EQ(AreaSections(area_)->records[3].markerRect.top, 0);  // inactive stays
+  EXPECT_EQ(GuidePairs(d->guideList), "60,0 0,75");
+  const VTRect moved = VTObjectAt(d->objectList, first_)->bounds;
+  EXPECT_TRUE(moved.top == box.top + 10 && moved.left == box.left + 5) << moved.top << " " << moved.left;
+  EXPECT_EQ(VTContext(area_)->modified, 1);
+
+  const int16_t right = d->layoutBounds.right, left = d->layoutBounds.left;
+  std::vector<int16_t> widths;
+  for (int16_t s : {0, 7, 14, 15}) {
+    const VTRect r = AreaSections(area_)->records[s].markerRect;
+    widths.push_back(int16_t(r.right - r.left));
+  }
+  const std::string sideBySide = "0 " + std::to_string(widths[0] + 10) + " " +
+                                 std::to_string(widths[0] + widths[1] + 20) + " " +
+                                 std::to_string(widths[0] + widths[1] + widths[2] + 30);
+  std::string onRight;
+  for (size_t i = 0; i < widths.size(); ++i) onRight += (i ? " " : "") + std::to_string(right - widths[i]);
+  const std::string onLeft = std::to_string(left) + " " + std::to_string(left) + " " + std::to_string(left) + " " +
+                             std::to_string(left);
+  const struct {
+    int16_t mode;
+    std::string lefts;
+  } cases[] = {{2, "0 20 40 60"}, {3, sideBySide}, {4, onRight}, {1, onLeft}};
+  for (const auto& k : cases) {
+    VTArrangeSectionTabs(area_, k.mode);
+    std::string lefts;
+    for (int16_t s : {0, 7, 14, 15}) {
+      const VTRect r = AreaSections(area_)->records[s].markerRect;
+      lefts += (lefts.empty() ? "" : " ") + std::to_string(r.left);
+    }
+    EXPECT_EQ(lefts, k.lefts) << k.mode;
+    EXPECT_EQ(Tops(area_), "30 110 160 210") << k.mode;
+  }
+
+  // The sections submenu follows the table: active sections enabled, each
+  // label followed by the ellipsis.
+  VTRefreshSectionMenu(area_);
+  Str255 text;
+  bool found;
+  int16_t enabled, mark;
+  VTGetCommandState(area_, 220, 8, &found, text, &enabled, &mark);
+  const uint8_t* label = AreaSections(area_)->labels[7].text;
+  ASSERT_TRUE(found);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(AreaText(text), AreaText(label) + "\xC9");
+  VTGetCommandState(area_, 220, 2, &found, text, &enabled, &mark);
+  EXPECT_EQ(enabled, 0);
+}
+
+// The vertical thumb dragged on the desk: the position follows the
+// thumb's travel along the track, and the bar stays within its range when
+// the mouse runs past the end.
+TEST_F(VTAreaDragTest, TheThumbCarriesTheViewAlongTheTrack) {
+  VTAreaContext* c = VTContext(area_);
+  VTDoc(c->document)->layoutHeight = int16_t((c->contentRect.bottom - c->contentRect.top) + 300);
+  VTUpdateScrollRanges(c);
+  ASSERT_EQ(c->vScrollEnabled, 1);
+  const VTRect bar = c->vScrollRect;
+  const int32_t track = (bar.bottom - bar.top) - 33, range = c->vScroll[2] - c->vScroll[0];
+  const Point grab{int16_t(bar.top + 12 + 4), int16_t(bar.left + 5)};
+  const struct {
+    int16_t by;
+    int32_t position;
+  } cases[] = {{20, int32_t(int64_t(range) * 20 / track)}, {2000, range}};
+  for (const auto& k : cases) {
+    VTContext(area_)->vScroll[1] = 0;
+    VTUpdateScrollRanges(VTContext(area_));
+    {
+      InputScript script;
+      script.Press(ScreenH(grab.h), ScreenV(grab.v));
+      script.MoveTo(ScreenH(grab.h), ScreenV(grab.v + k.by / 2));
+      script.MoveTo(ScreenH(grab.h), ScreenV(grab.v + k.by));
+      script.Release(ScreenH(grab.h), ScreenV(grab.v + k.by));
+      PressAt(grab, 0);
+    }
+    DiscardEvents(EventMaskOf(kMouseDown) | EventMaskOf(kMouseUp));
+    EXPECT_EQ(VTContext(area_)->vScroll[1], k.position) << k.by;
+  }
+}
+
+// Close from the file menu's key: the request waits for the end of the
+// event, then a helper closes the window and disposes of the area.
+TEST_F(VTAreaMouseTest, CloseFromTheMenuIsCarriedOutAfterTheEvent) {
+  EXPECT_EQ(VTFindMenuShortcut('w', 256, area_), (18001 << 16) | 3);
+  Send(&data_, 3, KeyMessage('w', 13), 256);
+  ASSERT_EQ(VTFindAreaContext(package_, uint32_t(data_)), area_);  // still alive after the event
+  EXPECT_EQ(VTContext(area_)->closeRequest, 0);
+  ASSERT_EQ(gAreaHost.started.size(), 1u);
+  RunHelpers();
+  EXPECT_EQ(gAreaHost.closed.size(), 1u);
+  EXPECT_EQ(VTFindAreaContext(package_, uint32_t(data_)), nullptr);
+}
+
+// After a strip menu closes, a waiting release and press on the strip are
+// the click that closed it: both leave the queue. A press elsewhere stays.
+TEST_F(VTAreaMouseTest, AStripMenuTakesTheClickThatClosedIt) {
+  VTRect boxes[5];
+  ASSERT_EQ(VTMenuTitleBoxes(VTMenuStripRect(*VTContext(area_)), true, boxes), 5);
+  const Point title{int16_t(boxes[2].top + 3), int16_t(boxes[2].left + 3)};
+  const struct {
+    const char* name;
+    Point press;
+    bool taken;
+  } cases[] = {{"press on the strip", title, true}, {"press in the content", At(300, 200), false}};
+  for (const auto& k : cases) {
+    ResetEventManager();
+    MenuResponder responder;
+    responder.ChoosePopUpItem(0);
+    EventRecord up{}, down{};
+    up.kind = kMouseUp;
+    down.kind = kMouseDown;
+    Point global = title, press = k.press;
+    LocalToGlobalPoint(&global);
+    LocalToGlobalPoint(&press);
+    up.point = global;
+    down.point = press;
+    ASSERT_EQ(PostEventRecordFull(up), 0);
+    ASSERT_EQ(PostEventRecordFull(down), 0);
+    AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+    Click(title);
+    EXPECT_EQ(responder.Questions().size(), 1u) << k.name;
+    EventRecord e;
+    EXPECT_EQ(EventAvailable(EventMaskOf(kMouseDown), &e), !k.taken) << k.name;
+    EXPECT_EQ(EventAvailable(EventMaskOf(kMouseUp), &e), !k.taken) << k.name;
+  }
+  ResetEventManager();
+}
+
+// The tool bar's state boxes: each style bit highlights its own button,
+// plain the first, mixed styles none; a size below 1 leaves the size box
+// empty.
+TEST_F(VTAreaMouseTest, StyleButtonsAndTheSizeBoxShowTheShownAttributes) {
+  SetCurrentPort(screen_);
+  const VTRect segment{400, 100, 416, 220};
+  const Rect whole{398, 98, 418, 222};
+  const struct {
+    uint16_t style;
+    const char* lit;  // buttons 0-5
+  } cases[] = {{0, "x....."}, {1, ".x...."}, {4, "..x..."}, {2 | 0x10, "...x.x"}, {0xFFFF, "......"}};
+  for (const auto& k : cases) {
+    VTContext(area_)->lastFontStyle = int16_t(k.style);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    SetBackRGB(&white);
+    EraseRectArea(&whole);
+    VTDrawStyleButtons(area_, segment);
+    const gfx::Surface* s = PortSurface(screen_);
+    std::string lit;
+    for (int16_t n = 0; n < 6; ++n) {
+      const VTRect b = VTStyleButtonRect(segment, n);
+      lit += (s->PixelAt((b.left + b.right) / 2, (b.top + b.bottom) / 2) & 0xFFFFFF) == 0 ? 'x' : '.';
+    }
+    EXPECT_EQ(lit, k.lit) << k.style;
+  }
+  const VTRect fontBox{440, 100, 452, 180}, sizeBox{440, 190, 452, 230};
+  for (const int16_t size : {0, 9}) {
+    VTContext(area_)->lastFontSize = size;
+    VTDrawFontBoxes(area_, fontBox, sizeBox, true);
+    const gfx::Surface* s = PortSurface(screen_);
+    int32_t ink = 0;
+    for (int32_t v = sizeBox.top; v < sizeBox.bottom; ++v)
+      for (int32_t h = sizeBox.left; h < sizeBox.right; ++h) ink += (s->PixelAt(h, v) & 0xFF) < 0x80;
+    EXPECT_EQ(ink > 0, size > 0) << size;
+  }
+}
+
+// A click on a marker's divider released at once leaves it in place and a
+// double click asks the object method for the section's options (event
+// 3); a click on a locked guide goes on to the object under it, an
+// unlocked one keeps the click and stays where it was.
+TEST_F(VTAreaMouseTest, MarkerOptionsAndLockedGuidesInTheClickOrder) {
+  SetSectionTops(area_, 20, 100, 150, 200);
+  VTReportDocument* d = VTDoc(VTContext(area_)->document);
+  d->sectionBarsShown = 1;
+  gAreaHost.methodAnswer = 0;  // the method handles the options itself
+  Click(At(250, 100));
+  Calls();
+  Click(At(251, 100));
+  EXPECT_EQ(Calls(), "3;7;0)");
+  gAreaHost.methodAnswer = 1;
+
+  d = VTDoc(VTContext(area_)->document);
+  d->sectionBarsShown = 0;
+  d->guidesShown = 1;
+  d->guidesLocked = 1;
+  VTAddGuide(d->guideList, 20, 0);
+  AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+  Click(At(30, 20));
+  EXPECT_TRUE(Selected(first_));
+  EXPECT_EQ(GuidePairs(VTDoc(VTContext(area_)->document)->guideList), "20,0");
+  // Unlocked, the guide takes the click; released at once it stays put.
+  VTDeselectAll(area_, false);
+  VTDoc(VTContext(area_)->document)->guidesLocked = 0;
+  AdvanceClock(int64_t(DoubleClickTicks() + 5) * 16667);
+  Click(At(30, 20));
+  EXPECT_FALSE(Selected(first_));
+  EXPECT_EQ(GuidePairs(VTDoc(VTContext(area_)->document)->guideList), "20,0");
 }
