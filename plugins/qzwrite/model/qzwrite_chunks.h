@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vhandle_res_file.h"
 #include "platform/base/types.h"
 
 class VStream;
@@ -53,6 +54,45 @@ class QZWriteMemoryChunks : public QZWriteChunkStore {
     std::u16string name;
   };
   std::vector<Chunk> chunks_;
+};
+
+// The document's collection: the framework's typed-chunk collection over a
+// block this object owns. Add never replaces (a used id or -1 draws a free
+// one from 1 to 32000); PutChunk is the replace-or-add of the chunk writers.
+class QZWriteChunkCollection : public QZWriteChunkStore {
+ public:
+  // A new, empty collection.
+  QZWriteChunkCollection();
+  // Over a stored block, which the collection takes (null: empty).
+  explicit QZWriteChunkCollection(Handle block);
+  ~QZWriteChunkCollection() override;
+  QZWriteChunkCollection(const QZWriteChunkCollection&) = delete;
+  QZWriteChunkCollection& operator=(const QZWriteChunkCollection&) = delete;
+
+  bool PutChunk(uint32_t type, int16_t id, const uint8_t* bytes, int32_t size) override;
+  Handle GetChunk(uint32_t type, int16_t id) override;
+  int16_t AddChunk(uint32_t type, const uint8_t* bytes, int32_t size) override;
+  bool RemoveChunk(uint32_t type, int16_t id) override;
+  // Adds under the id asked for (or a drawn one); the id used or -1.
+  int16_t AddNamedChunk(uint32_t type, int16_t id, const std::u16string& name, const uint8_t* bytes,
+                        int32_t size);
+  bool HasChunk(uint32_t type, int16_t id) const;
+  bool SetChunkName(uint32_t type, int16_t id, const std::u16string& name);
+  std::u16string GetChunkName(uint32_t type, int16_t id) const;
+  // Ascending.
+  std::vector<int16_t> ChunkIds(uint32_t type) const;
+  int32_t CountChunks(uint32_t type) const;
+  // The collection written into its block: false when the block cannot
+  // grow or the collection is not open. The block stays the collection's.
+  bool WriteBlock();
+  Handle GetBlock() const { return block_; }
+  bool IsOpen() const;
+  // The framework object itself.
+  VChunkCollection* Collection() const { return file_; }
+
+ private:
+  Handle block_ = nullptr;
+  VChunkCollection* file_ = nullptr;
 };
 
 // A four-character code as the 32-bit number it is stored as.

@@ -29,17 +29,16 @@ class QZWriteRoadTest : public PluginOverDatabaseTest {
   int16_t PackageId() const override { return kQZWrite; }
 
   // The package's entry called as the host calls it: its resource file
-  // current for the call.
+  // current for the call, its own data cell.
   void Enter(int16_t selector, void* block, intptr_t* result = nullptr) {
-    const PackageRecord* p = LoadedPackage(kQZWrite);
+    auto* p = const_cast<PackageRecord*>(LoadedPackage(kQZWrite));
     ASSERT_NE(p, nullptr);
     auto entry = PackExport<QuzenPackProc>("QuzenPack");
     ASSERT_NE(entry, nullptr);
     const int16_t kept = CurrentResourceFile();
     SelectResourceFile(p->resourceFile);
     intptr_t answer = -1;
-    Handle data = nullptr;
-    entry(selector, block, &data, result ? result : &answer);
+    entry(selector, block, &p->data, result ? result : &answer);
     SelectResourceFile(kept);
   }
   // Option 8 as the package answers it through its command 138; -1 when
