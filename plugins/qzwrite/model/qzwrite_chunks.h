@@ -13,7 +13,7 @@
 class VStream;
 
 // Where a document keeps its stored parts: chunks named by a type and an id.
-// The document's own collection is one; tests use the one in memory below.
+// The document's own collection below is one.
 class QZWriteChunkStore {
  public:
   virtual ~QZWriteChunkStore() = default;
@@ -29,31 +29,6 @@ class QZWriteChunkStore {
   virtual int16_t AddChunk(uint32_t type, const uint8_t* bytes, int32_t size) = 0;
   // False when there is no such chunk.
   virtual bool RemoveChunk(uint32_t type, int16_t id) = 0;
-};
-
-class QZWriteMemoryChunks : public QZWriteChunkStore {
- public:
-  bool PutChunk(uint32_t type, int16_t id, const uint8_t* bytes, int32_t size) override;
-  Handle GetChunk(uint32_t type, int16_t id) override;
-  int16_t AddChunk(uint32_t type, const uint8_t* bytes, int32_t size) override;
-  bool RemoveChunk(uint32_t type, int16_t id) override;
-  // The bytes of a chunk (none: empty) and whether it is there.
-  const std::vector<uint8_t>* Find(uint32_t type, int16_t id) const;
-  // A chunk's name (a style sheet's, for one); false when there is no such
-  // chunk.
-  bool SetChunkName(uint32_t type, int16_t id, const std::u16string& name);
-  std::u16string GetChunkName(uint32_t type, int16_t id) const;
-  // The ids of a type's chunks in the collection's order.
-  std::vector<int16_t> ChunkIds(uint32_t type) const;
-
- private:
-  struct Chunk {
-    uint32_t type;
-    int16_t id;
-    std::vector<uint8_t> bytes;
-    std::u16string name;
-  };
-  std::vector<Chunk> chunks_;
 };
 
 // The document's collection: the framework's typed-chunk collection over a

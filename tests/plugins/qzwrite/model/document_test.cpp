@@ -28,6 +28,7 @@
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/qzwrite/model/memory_chunks.h"
 
 namespace qzwrite_document_test {
 
