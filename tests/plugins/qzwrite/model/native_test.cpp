@@ -14,11 +14,16 @@
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "platform/base/endian.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/testkit/sandbox.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
 
@@ -202,8 +207,30 @@ TEST_F(QZWriteNativeTest, TheStreamStartsWithTheMarkerLengthsBodyHeaderAndBlock)
   gMemoryMgr->DisposeHandle(handle);
 }
 
+// A 20 x 10 picture: a red field in a black frame.
+VPICTPicture* NativeSamplePicture() {
+  GrafPtr saved = CurrentPort();
+  GrafPort port{};
+  OpenColorPortRecord(&port);
+  const Rect frame{0, 0, 10, 20};
+  PicHandle pic = OpenPictureRecording(&frame);
+  RGBColor red{0xFFFF, 0, 0}, black{0, 0, 0};
+  SetForeRGB(&red);
+  PaintRectArea(&frame);
+  SetForeRGB(&black);
+  OutlineRect(&frame);
+  ClosePictureRecording();
+  ClosePortRecord(&port);
+  SetCurrentPort(saved);
+  return new VPICTPicture(reinterpret_cast<Handle>(pic), true);
+}
+
 TEST_F(QZWriteNativeTest, AWriteAfterAReadGivesTheSameBytes) {
   QZWriteDocument* doc = Sample();
+  // A picture on every page.
+  QZWritePagePicture at;
+  at.x = 30, at.y = 40, at.page = -1;
+  ASSERT_EQ(doc->PagePictures().AddPicture(doc->GetChunks(), NativeSamplePicture(), at), 0);
   const Bytes first = Write(doc);
   QZWriteDocument* copy = Make();
   ASSERT_EQ(Read(copy, first), 0);
@@ -212,6 +239,11 @@ TEST_F(QZWriteNativeTest, AWriteAfterAReadGivesTheSameBytes) {
             doc->GetHeaderFooter(QZWriteDocument::kFirstFooter)->GetBytes());
   EXPECT_EQ(copy->Params().columns_, 2);
   EXPECT_EQ(copy->Infos().locked, 1);
+  ASSERT_EQ(copy->PagePictures().GetCount(), 1);
+  EXPECT_EQ(copy->PagePictures().At(0).x, 30);
+  std::unique_ptr<VPicture> picture(
+      QZWritePicturesInPage::GetPicture(copy->GetChunks(), copy->PagePictures().At(0)));
+  ASSERT_NE(picture, nullptr);
   int32_t start = 0, end = 0;
   copy->GetBody()->GetSelection(&start, &end);
   EXPECT_EQ(start, 3);
