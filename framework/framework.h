@@ -70,6 +70,9 @@
 // The framework's clipboard: typed data, text and the registry of the types that framework areas
 // can paste ...
 #include "framework/core/io/vclipboard.h"
+// VHandleResFile: typed resources in one memory image; in its chunk form the typed-chunk
+// collection of stored documents (VChunkCollection).
+#include "framework/core/io/vhandle_res_file.h"
 // VHandleStream: a stream over a memory-manager handle.
 #include "framework/core/io/vhandle_stream.h"
 // VResFile: a resource file of the layer (platform/rsrc) seen through the framework.

@@ -40,6 +40,9 @@ class VHostBridge : public VObject {
   // created a structure or opened a database.
   void RefreshHostInfo();
   VHostResFile* GetHostResFile() const { return vHostResFile_; }
+  // The host's application resource file as the last refresh found it;
+  // null before the first.
+  VResFile* GetApplicationResFile() const { return hostResFile_; }
   // Entry code 334 (+8 = 1): an auxiliary resource file of the host, kept
   // until DeleteHostResFile; null when the host gives none.
   VResFile* CreateHostResFile();

@@ -31,6 +31,7 @@ constexpr int32_t kReservedOffset = 46;
 constexpr uint8_t kStateChanged = 0x80;    // the handle holds data to write
 constexpr uint8_t kStateConverted = 0x40;  // data put into machine order
 constexpr uint8_t kStateLoading = 0x20;    // handle made, data not yet in
+constexpr uint8_t kStateFetched = 0x10;    // chunk form: data handed out once
 
 // Unique ids are drawn from this range; after this many draws the free ids
 // are looked for in order, so a full type cannot keep the draw going.
@@ -173,7 +174,10 @@ void SetName(uint8_t* name, const VString* text) {
 
 // --- construction and loading ---------------------------------------------------
 
-VHandleResFile::VHandleResFile(Handle image, bool create) : image_(image) {
+VHandleResFile::VHandleResFile(Handle image, bool create) : VHandleResFile(image, create, false) {}
+
+VHandleResFile::VHandleResFile(Handle image, bool create, bool chunkForm)
+    : image_(image), chunkForm_(chunkForm ? 1 : 0) {
   loaded_ = new VChainListOf<Entry*>;
   if (loaded_) loaded_->SetNoDuplicates(true);
   if (!create) {
@@ -236,17 +240,20 @@ void VHandleResFile::Load() {
   if (!loaded_) return;
   int32_t size = 0;
   const uint8_t* image = LockImage(&size);
-  if (!image || size < kHeaderSize) {
-    UnlockImage();
-    return;
-  }
-  magic_ = LoadLE32(image);
+  magic_ = image && size >= kHeaderSize ? LoadLE32(image) : 0;
   if (magic_ == kMagicReversed) {
     magic_ = kMagic;
     swapped_ = 1;
   }
   if (magic_ != kMagic) {
     UnlockImage();
+    // A collection's block that holds none is an empty collection.
+    if (chunkForm_ && image_) {
+      magic_ = kMagic;
+      version_ = kVersion;
+      count_ = 0;
+      valid_ = 1;
+    }
     return;
   }
   version_ = swapped_ ? LoadBE32(image + 4) : LoadLE32(image + 4);
@@ -286,7 +293,7 @@ bool VHandleResFile::LoadEntry(const uint8_t* image, int32_t size, int32_t* posi
   if (entry->name[0] > kMaxNameLength) entry->name[0] = kMaxNameLength;
   entry->length = length;
   entry->id = int16_t(swapped_ ? LoadBE16(head + kIdOffset) : LoadLE16(head + kIdOffset));
-  entry->reserved = int16_t(LoadLE16(head + kReservedOffset));
+  entry->reserved = int16_t(swapped_ ? LoadBE16(head + kReservedOffset) : LoadLE16(head + kReservedOffset));
   entry->dataOffset = int32_t(at + kEntryHeadSize);
   Insert(entry);
   int64_t next = at + kEntryHeadSize + Padded(length);
@@ -407,7 +414,9 @@ Handle VHandleResFile::GetResource(ResType type, int16_t id, uint8_t* flag) {
   void* data = gMemoryMgr->LockHandle(entry->data);
   std::memcpy(data, image + entry->dataOffset, size_t(entry->length));
   UnlockImage();
-  if (swapped_) {
+  if (chunkForm_) {
+    entry->state |= kStateFetched;
+  } else if (swapped_) {
     ConvertData(entry->type, entry->length, data);
     entry->state |= kStateConverted;
   }
@@ -645,22 +654,31 @@ void VHandleResFile::SetResourceName(ResType type, int16_t id, const VString* na
 
 // --- writing the image ----------------------------------------------------------------------
 
-// Every entry, greatest type first and within a type greatest id first, in
-// machine order. The image is replaced only when the whole new one is made.
+// Every entry in machine order: in the chunk form by ascending type and id,
+// else greatest type first and within a type greatest id first. The image is
+// replaced only when the whole new one is made.
+template <typename F>
+void VHandleResFile::ForEachToWrite(F visit) const {
+  if (chunkForm_) {
+    for (TypeNode* t = Leftmost(types_); t; t = NextInOrder(t))
+      for (IdNode* n = Leftmost(t->value.ids); n; n = NextInOrder(n)) visit(n->value);
+    return;
+  }
+  for (TypeNode* t = Rightmost(types_); t; t = PreviousInOrder(t))
+    for (IdNode* n = Rightmost(t->value.ids); n; n = PreviousInOrder(n)) visit(n->value);
+}
+
 int32_t VHandleResFile::Update() {
   if (!valid_) return kVResNotValid;
   if (readOnly_ || !changed_) return 0;
   if (!gMemoryMgr || !image_) return verr::kNoMemory;
   int64_t total = kHeaderSize;
   int32_t entries = 0;
-  for (TypeNode* t = Rightmost(types_); t; t = PreviousInOrder(t)) {
-    for (IdNode* n = Rightmost(t->value.ids); n; n = PreviousInOrder(n)) {
-      Entry* e = n->value;
-      if (e->data) e->length = gMemoryMgr->GetHandleSize(e->data);
-      total += kEntryHeadSize + Padded(e->length);
-      ++entries;
-    }
-  }
+  ForEachToWrite([&](Entry* e) {
+    if (e->data) e->length = gMemoryMgr->GetHandleSize(e->data);
+    total += kEntryHeadSize + Padded(e->length);
+    ++entries;
+  });
   if (total > INT32_MAX) return verr::kNoMemory;
   Handle output = gMemoryMgr->NewClearedHandle(int32_t(total), 0);
   if (!output) return verr::kNoMemory;
@@ -671,27 +689,25 @@ int32_t VHandleResFile::Update() {
   int32_t size = 0;
   const uint8_t* image = LockImage(&size);
   int32_t position = kHeaderSize;
-  for (TypeNode* t = Rightmost(types_); t; t = PreviousInOrder(t)) {
-    for (IdNode* n = Rightmost(t->value.ids); n; n = PreviousInOrder(n)) {
-      Entry* e = n->value;
-      uint8_t* head = out + position;
-      StoreLE32(head, kMarker);
-      StoreLE32(head + kTypeOffset, e->type);
-      std::memcpy(head + kNameOffset, e->name, kNameSize);
-      StoreLE32(head + kLengthOffset, uint32_t(e->length));
-      StoreLE16(head + kIdOffset, uint16_t(e->id));
-      StoreLE16(head + kReservedOffset, 0);
-      uint8_t* data = head + kEntryHeadSize;
-      if (e->data) {
-        std::memcpy(data, gMemoryMgr->LockHandle(e->data), size_t(e->length));
-        gMemoryMgr->UnlockHandle(e->data);
-      } else if (image && e->dataOffset >= 0 && e->length <= size - e->dataOffset) {
-        std::memcpy(data, image + e->dataOffset, size_t(e->length));
-        if (swapped_) ConvertData(e->type, e->length, data);
-      }
-      position += kEntryHeadSize + int32_t(Padded(e->length));
+  ForEachToWrite([&](Entry* e) {
+    uint8_t* head = out + position;
+    StoreLE32(head, kMarker);
+    StoreLE32(head + kTypeOffset, e->type);
+    std::memcpy(head + kNameOffset, e->name, kNameSize);
+    StoreLE32(head + kLengthOffset, uint32_t(e->length));
+    StoreLE16(head + kIdOffset, uint16_t(e->id));
+    StoreLE16(head + kReservedOffset, chunkForm_ ? uint16_t(e->reserved) : 0);
+    uint8_t* data = head + kEntryHeadSize;
+    if (e->data) {
+      std::memcpy(data, gMemoryMgr->LockHandle(e->data), size_t(e->length));
+      gMemoryMgr->UnlockHandle(e->data);
+    } else if (image && e->dataOffset >= 0 && e->length <= size - e->dataOffset) {
+      std::memcpy(data, image + e->dataOffset, size_t(e->length));
+      // Chunk data once handed out stay as stored: their readers know them.
+      if (swapped_ && !(chunkForm_ && (e->state & kStateFetched))) ConvertData(e->type, e->length, data);
     }
-  }
+    position += kEntryHeadSize + int32_t(Padded(e->length));
+  });
   UnlockImage();
   gMemoryMgr->UnlockHandle(output);
   int32_t result = 0;
@@ -704,12 +720,11 @@ int32_t VHandleResFile::Update() {
     count_ = entries;
     // Only now do the entries' offsets point into the new image.
     position = kHeaderSize;
-    for (TypeNode* t = Rightmost(types_); t; t = PreviousInOrder(t)) {
-      for (IdNode* n = Rightmost(t->value.ids); n; n = PreviousInOrder(n)) {
-        n->value->dataOffset = position + kEntryHeadSize;
-        position += kEntryHeadSize + int32_t(Padded(n->value->length));
-      }
-    }
+    ForEachToWrite([&](Entry* e) {
+      e->dataOffset = position + kEntryHeadSize;
+      position += kEntryHeadSize + int32_t(Padded(e->length));
+      e->state &= uint8_t(~kStateFetched);
+    });
   } else {
     result = verr::kNoMemory;
   }

@@ -18,6 +18,14 @@
 // release; DetachResource hands one over. Removing a resource frees its
 // handle.
 //
+// Chunk form (the third constructor argument): the image of a typed-chunk
+// collection. Entries are written in ascending order of the unsigned type,
+// then of the signed id, and the reserved word is carried through. Fetched
+// data are handed over exactly as stored, whatever the image's byte order;
+// when an image of the other order is written again, only the data of
+// entries that were never fetched go through the swapping routine first.
+// An image without the magic is an empty collection.
+//
 // Failure: an image without the magic, or whose header or entries run past
 // its end, gives a container that is not valid: every operation answers
 // nothing and Update answers kVResNotValid; the image is never touched. A
@@ -40,6 +48,7 @@ class VHandleResFile : public VResFileBase {
  public:
   // With create the handle's contents are ignored: an empty, changed image.
   VHandleResFile(Handle image, bool create);
+  VHandleResFile(Handle image, bool create, bool chunkForm);
   // Read-only, over byteCount bytes at the address.
   VHandleResFile(const void* block, int32_t byteCount);
   ~VHandleResFile() override;
@@ -53,6 +62,9 @@ class VHandleResFile : public VResFileBase {
   bool IsChanged() const { return changed_ != 0; }
   // The image was written in the other byte order (until Update).
   bool IsSwapped() const { return swapped_ != 0; }
+  bool IsChunkForm() const { return chunkForm_ != 0; }
+  // The version word of the image's header (carried through).
+  uint32_t GetImageVersion() const { return version_; }
 
   struct Entry;
   struct IdNode;
@@ -81,6 +93,8 @@ class VHandleResFile : public VResFileBase {
   void Unhold(Entry* entry);
   void FreeAll();
   bool Writable() const { return valid_ && !readOnly_; }
+  template <typename F>
+  void ForEachToWrite(F visit) const;
 
   Handle image_ = nullptr;
   const uint8_t* block_ = nullptr;
@@ -90,9 +104,14 @@ class VHandleResFile : public VResFileBase {
   uint8_t valid_ = 0;
   uint8_t changed_ = 0;
   uint8_t swapped_ = 0;
+  uint8_t chunkForm_ = 0;
   uint32_t magic_ = 0;
   uint32_t version_ = 0;
   int32_t count_ = 0;
   TypeNode* types_ = nullptr;
   int16_t typeCount_ = 0;
 };
+
+// The typed-chunk collection of stored documents: this container in its
+// chunk form.
+using VChunkCollection = VHandleResFile;

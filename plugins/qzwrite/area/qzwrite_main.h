@@ -83,3 +83,5 @@ int32_t QZWriteSwapRsrc(int16_t direction, ResType type, int32_t byteSize, Ptr d
 
 // The one package of the plug-in, null outside its life.
 extern QZWriteMain* gQZWriteMain;
+// The package's resource number, from which its string lists are counted.
+extern int16_t gQZWriteStringListBase;

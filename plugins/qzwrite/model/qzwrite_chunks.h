@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vhandle_res_file.h"
 #include "platform/base/types.h"
 
 class VStream;
 
 // Where a document keeps its stored parts: chunks named by a type and an id.
-// The document's own collection is one; tests use the one in memory below.
+// The document's own collection below is one.
 class QZWriteChunkStore {
  public:
   virtual ~QZWriteChunkStore() = default;
@@ -30,29 +31,43 @@ class QZWriteChunkStore {
   virtual bool RemoveChunk(uint32_t type, int16_t id) = 0;
 };
 
-class QZWriteMemoryChunks : public QZWriteChunkStore {
+// The document's collection: the framework's typed-chunk collection over a
+// block this object owns. Add never replaces (a used id or -1 draws a free
+// one from 1 to 32000); PutChunk is the replace-or-add of the chunk writers.
+class QZWriteChunkCollection : public QZWriteChunkStore {
  public:
+  // A new, empty collection.
+  QZWriteChunkCollection();
+  // Over a stored block, which the collection takes (null: empty).
+  explicit QZWriteChunkCollection(Handle block);
+  ~QZWriteChunkCollection() override;
+  QZWriteChunkCollection(const QZWriteChunkCollection&) = delete;
+  QZWriteChunkCollection& operator=(const QZWriteChunkCollection&) = delete;
+
   bool PutChunk(uint32_t type, int16_t id, const uint8_t* bytes, int32_t size) override;
   Handle GetChunk(uint32_t type, int16_t id) override;
   int16_t AddChunk(uint32_t type, const uint8_t* bytes, int32_t size) override;
   bool RemoveChunk(uint32_t type, int16_t id) override;
-  // The bytes of a chunk (none: empty) and whether it is there.
-  const std::vector<uint8_t>* Find(uint32_t type, int16_t id) const;
-  // A chunk's name (a style sheet's, for one); false when there is no such
-  // chunk.
+  // Adds under the id asked for (or a drawn one); the id used or -1.
+  int16_t AddNamedChunk(uint32_t type, int16_t id, const std::u16string& name, const uint8_t* bytes,
+                        int32_t size);
+  bool HasChunk(uint32_t type, int16_t id) const;
   bool SetChunkName(uint32_t type, int16_t id, const std::u16string& name);
   std::u16string GetChunkName(uint32_t type, int16_t id) const;
-  // The ids of a type's chunks in the collection's order.
+  // Ascending.
   std::vector<int16_t> ChunkIds(uint32_t type) const;
+  int32_t CountChunks(uint32_t type) const;
+  // The collection written into its block: false when the block cannot
+  // grow or the collection is not open. The block stays the collection's.
+  bool WriteBlock();
+  Handle GetBlock() const { return block_; }
+  bool IsOpen() const;
+  // The framework object itself.
+  VChunkCollection* Collection() const { return file_; }
 
  private:
-  struct Chunk {
-    uint32_t type;
-    int16_t id;
-    std::vector<uint8_t> bytes;
-    std::u16string name;
-  };
-  std::vector<Chunk> chunks_;
+  Handle block_ = nullptr;
+  VChunkCollection* file_ = nullptr;
 };
 
 // A four-character code as the 32-bit number it is stored as.

@@ -90,12 +90,11 @@ void QZWriteDocument::LoadParts() {
   SyncWithPrintRecord(true, true);
   modified_ = 0;
   fonts_->ResetFontTable();
-  chunks_ = std::make_unique<QZWriteMemoryChunks>();
+  chunks_ = std::make_unique<QZWriteChunkCollection>();
   // The standard style sheet: the attributes' reset values under the
   // standard name. Its record is written by the style sheets themselves;
   // here the chunk stands for it, empty.
-  chunks_->PutChunk(kQZWriteStyleSheetChunk, 1, nullptr, 0);
-  chunks_->SetChunkName(kQZWriteStyleSheetChunk, 1, setup_.standardStyleName);
+  chunks_->AddNamedChunk(kQZWriteStyleSheetChunk, 1, setup_.standardStyleName, nullptr, 0);
   const bool undoOn = undo_->IsEnabled();
   undo_->Reset(false);
   if (!undoOn) undo_->ResetAndDisable();

@@ -39,6 +39,7 @@ class VPort;
 class VPrintRecord;
 class VKeyEvent;
 class VResFileBase;
+class VStream;
 
 // The style sheets' chunk type; chunk id is the style sheet number.
 constexpr uint32_t kQZWriteStyleSheetChunk = QZWriteTag("wSTL");
@@ -85,7 +86,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   VPrintRecord* GetPrintRecord() const { return printRecord_.get(); }
   QZWriteFontTable* GetFontTable() const { return fonts_.get(); }
   QZWriteUndo* GetUndo() const { return undo_.get(); }
-  QZWriteMemoryChunks* GetChunks() const { return chunks_.get(); }
+  QZWriteChunkCollection* GetChunks() const { return chunks_.get(); }
   QZWriteEngine* GetBody() const { return body_.get(); }
   QZWriteLines* GetBodyLines() const { return bodyLines_.get(); }
   QZWritePages* GetPages() const { return pages_.get(); }
@@ -150,6 +151,29 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // True while the body is current; for a header (footer) text, when y is
   // within the height of its area in the page set being edited.
   bool IsInTextArea(int32_t y) const;
+
+  // The stored form: an optional preview picture (the first page, or blank),
+  // the marker 0, 0x8F8E, the length twice, the body's header, the chunk
+  // collection's block and the body's text, then with the picture three
+  // zero words. The stream is cut at the end. False on any failure (the
+  // stream's content is then of no use); the 'wENG' chunks of the header
+  // and footer texts never stay in the collection.
+  bool WriteNative(VStream* stream, bool withPicture, bool blankPicture);
+  // Reads the stored form written in either byte order: 0, 1097 when a text
+  // was repaired, 1032 when no marker is found (the document untouched),
+  // 1015 when the lengths, the body, the block or a chunk are damaged (the
+  // document untouched for a length below 8, else a new document with what
+  // was read).
+  int16_t ReadNative(VStream* stream, bool keepFile);
+  // The print record as the chunk 'wPRT' 0 ('wPRT', '0100', the record);
+  // false when it cannot be stored. Reading takes either byte order and
+  // answers true for version '0100' whatever the record gave.
+  bool WritePrintRecord();
+  bool ReadPrintRecord();
+  // The print record's margins from the page: left and right, the header's
+  // top (or the top margin) and the footer's bottom (or the bottom margin),
+  // in hundredths of a millimetre rounded to millimetres.
+  void SetPrintMargins();
 
   // Paper and margins from the print record.
   void SyncWithPrintRecord(bool setPaper, bool adjustMargins);
@@ -283,6 +307,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
 
  private:
   int32_t HeaderFooterIndex(const QZWriteEngine* engine) const;
+  // The preview in front of a stored document: the layer's picture of the
+  // paper's size, erased, with the first page unless blank.
+  bool WritePreviewPicture(VStream* stream, bool blank);
   // Header or footer lines drawn from the area's top, clipped to it, with
   // the overflow mark when they run past its bottom.
   void DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLines* lines, int32_t left, int32_t top,
@@ -314,7 +341,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   std::unique_ptr<VMeasuringPort> measuring_;
   std::unique_ptr<QZWriteFont> font_;
   std::unique_ptr<QZWriteUndo> undo_;
-  std::unique_ptr<QZWriteMemoryChunks> chunks_;
+  std::unique_ptr<QZWriteChunkCollection> chunks_;
   std::unique_ptr<QZWriteEngine> body_;
   std::unique_ptr<QZWriteLines> bodyLines_;
   std::unique_ptr<QZWritePages> pages_;

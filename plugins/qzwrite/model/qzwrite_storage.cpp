@@ -246,6 +246,7 @@ void QZWriteEngine::SwapByteOrder() {
       at = body;
     }
   }
+  if (size == 0) return;  // an empty text has nothing to turn
   auto* data = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
   std::memcpy(data, text.data(), size);
   gMemoryMgr->UnlockHandle(text_);

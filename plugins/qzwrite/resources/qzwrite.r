@@ -3,10 +3,9 @@
 # Messages: 1 the package's title, 2 when the undo steps were dropped for
 # lack of memory, 3 to 6 of the speller library (the check is over, options
 # refused, library unusable, main dictionary not opened) and 7 (no memory
-# for a check), 16 after the
-# offscreen areas were closed
-# at the end of the first process, 18 when the stack is too short for a
-# callback method.
+# for a check), 16 after the offscreen areas were closed at the end of the
+# first process, 17 when the server's resources ask for a newer plug-in, 18
+# when the stack is too short for a callback method.
 resource 'STR#' 12106
   strings
     "QZWrite"
@@ -18,8 +17,16 @@ resource 'STR#' 12106
     "There is not enough memory to check the spelling."
     "" "" "" "" "" "" "" ""
     "The word-processor areas without a form were closed."
-    ""
+    "This server expects a newer version of QZWrite."
     "Not enough stack to call the method."
+  end
+end
+
+# Messages shown before the package exists: 14 when the server is too old.
+resource 'STR#' 12006
+  strings
+    "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "This version of QZWrite needs a newer server."
   end
 end
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 
@@ -29,17 +32,16 @@ class QZWriteRoadTest : public PluginOverDatabaseTest {
   int16_t PackageId() const override { return kQZWrite; }
 
   // The package's entry called as the host calls it: its resource file
-  // current for the call.
+  // current for the call, its own data cell.
   void Enter(int16_t selector, void* block, intptr_t* result = nullptr) {
-    const PackageRecord* p = LoadedPackage(kQZWrite);
+    auto* p = const_cast<PackageRecord*>(LoadedPackage(kQZWrite));
     ASSERT_NE(p, nullptr);
     auto entry = PackExport<QuzenPackProc>("QuzenPack");
     ASSERT_NE(entry, nullptr);
     const int16_t kept = CurrentResourceFile();
     SelectResourceFile(p->resourceFile);
     intptr_t answer = -1;
-    Handle data = nullptr;
-    entry(selector, block, &data, result ? result : &answer);
+    entry(selector, block, &p->data, result ? result : &answer);
     SelectResourceFile(kept);
   }
   // Option 8 as the package answers it through its command 138; -1 when
@@ -110,16 +112,90 @@ TEST_F(QZWriteRoadTest, OldHostsGetNoVersionAnswerOrNoPackage) {
     EXPECT_EQ(OptionEight(), 170);
     ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
   }
-  // A host whose version number is 1647 or lower: the framework starts and
-  // ends at once, no package is made.
-  ScriptedHost host;
-  host.HostVersion(1647);
-  PackInitBlock init = host.InitBlock();
-  ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
-  EXPECT_EQ(OptionEight(), -1);
-  ASSERT_FALSE(host.Calls().empty());
-  EXPECT_EQ(host.Calls().back().code, EX_FRAMEWORK_ATTACH);
-  EXPECT_EQ(host.Calls().back().flag, 0);
+}
+
+// The package's start as the host's version and resources allow it: 1647
+// is refused (the alert on -1 only) and forwards nothing until the end,
+// which still stops the framework; 1648 runs; an 'xVER' word above
+// 0x6700000 for the package refuses it again, exactly that word does not.
+TEST_F(QZWriteRoadTest, TheStartRefusesOldHostsAndNewerVersionRecords) {
+  PackInitBlock none{};
+  ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+  EXPECT_EQ(OptionEight(), -1);  // nothing before a start
+  const struct {
+    int32_t version;
+    int16_t selector;
+    int64_t versionWord;  // the host's 'xVER' for the package; -1 none
+    bool starts;
+    const char* alert;
+  } cases[] = {
+      {1647, kPackInit, -1, false, "This version of QZWrite needs a newer server."},
+      {1647, kPackInitOther, -1, false, nullptr},
+      {1648, kPackInit, -1, true, nullptr},
+      {1648, kPackInitOther, 0x6700000, true, nullptr},
+      {1648, kPackInit, 0x6700001, false, "This server expects a newer version of QZWrite."},
+      {1648, kPackInitOther, 0x6700001, false, nullptr},
+  };
+  int32_t files = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.selector << " " << std::hex << c.versionWord);
+    int16_t file = -1;
+    const int16_t application = ApplicationResourceFile;
+    if (c.versionWord >= 0) {
+      const int16_t kept = CurrentResourceFile();
+      // A file of its own for each record.
+      const std::string name = "QZWriteHost" + std::to_string(++files) + ".rsr";
+      Str255 path;
+      path[0] = uint8_t(3 + name.size());
+      std::memcpy(path + 1, ("C:\\" + name).data(), path[0]);
+      CreateResourceFile(path);
+      file = OpenResourceFile(path);
+      ASSERT_GT(file, 0);
+      Handle data = AllocHandle(4);
+      const auto word = uint32_t(c.versionWord);
+      const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+      std::memcpy(*data, bytes, 4);
+      AddResourceEntry(data, FourCC("xVER"), kQZWrite, reinterpret_cast<ConstStringPtr>("\0"));
+      ASSERT_EQ(LastResourceError(), 0);
+      SelectResourceFile(kept);
+      ApplicationResourceFile = file;
+    }
+    std::vector<std::string> alerts;
+    ScriptedHost host;
+    host.HostVersion(c.version);
+    host.Answer(EX_ALERT, [&alerts](EntryParamBlock* b) {
+      const auto* text = reinterpret_cast<const uint8_t*>(b->long1);
+      alerts.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+      b->long2 = 1;
+    });
+    PackInitBlock init = host.InitBlock();
+    ASSERT_NO_FATAL_FAILURE(Enter(c.selector, &init));
+    ApplicationResourceFile = application;
+    EXPECT_EQ(OptionEight(), c.starts ? 170 : -1);
+    if (c.alert) {
+      ASSERT_EQ(alerts.size(), 1u);
+      EXPECT_EQ(alerts[0], c.alert);
+    } else {
+      EXPECT_TRUE(alerts.empty());
+    }
+    // A second start of a live package makes nothing new: it is forwarded.
+    if (c.starts) {
+      const size_t attaches = host.Calls().size();
+      ASSERT_NO_FATAL_FAILURE(Enter(c.selector, &init));
+      for (size_t k = attaches; k < host.Calls().size(); ++k) EXPECT_NE(host.Calls()[k].code, EX_FRAMEWORK_ATTACH);
+      EXPECT_EQ(OptionEight(), 170);
+    } else {
+      // The refused plug-in keeps its framework until the end.
+      ASSERT_FALSE(host.Calls().empty());
+      EXPECT_FALSE(host.Calls().back().code == EX_FRAMEWORK_ATTACH && host.Calls().back().flag == 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+    ASSERT_FALSE(host.Calls().empty());
+    EXPECT_EQ(host.Calls().back().code, EX_FRAMEWORK_ATTACH);
+    EXPECT_EQ(host.Calls().back().flag, 0);
+    EXPECT_EQ(OptionEight(), -1);  // ended: nothing is forwarded
+    if (file > 0) CloseResourceFile(file);
+  }
 }
 
 TEST_F(QZWriteRoadTest, RefusedClientDataWritesZeros) {

@@ -342,3 +342,63 @@ TEST_F(VHandleResFileTest, NameOrNumberTakesPlainNumbersAsIds) {
   }
   gMemoryMgr->DisposeHandle(image);
 }
+
+namespace {
+
+// The chunk form: entries written by ascending type and id with their
+// reserved word; fetched data handed over as stored, and only entries never
+// fetched converted when a block of the other order is written again.
+TEST_F(VHandleResFileTest, ChunkFormKeepsFetchedDataAsStoredAndWritesAscending) {
+  ImageWriter writer(true, 3);
+  writer.Entry(kTest, 300, "big", {0, 0, 0, 1});
+  writer.Entry(kAbcd, 5, "", {0, 0, 0, 2});
+  writer.Entry(kAbcd, -2, "", {0, 0, 1, 0});
+  // The second entry's reserved word.
+  const size_t second = 12 + 52;
+  writer.bytes[second + 46] = 0x01;
+  writer.bytes[second + 47] = 0x02;
+  Handle image = NewImage(writer.bytes);
+  {
+    VChunkCollection chunks(image, false, true);
+    chunks.SetUserValue(reinterpret_cast<intptr_t>(&SwapLongs));
+    ASSERT_TRUE(chunks.IsOpen());
+    EXPECT_TRUE(chunks.IsSwapped());
+    Handle data = chunks.GetResource(kTest, 300, nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(LoadBE32(*data), 1u);  // as stored
+    chunks.ReleaseResourceHandle(data);
+    EXPECT_EQ(chunks.Update(), 0);
+  }
+  const std::vector<uint8_t> bytes = BytesOf(image);
+  ASSERT_EQ(bytes.size(), 12u + 3 * 52);
+  EXPECT_EQ(LoadLE32(&bytes[0]), 0x56524553u);
+  const struct {
+    ResType type;
+    int16_t id;
+    uint16_t reserved;
+    uint32_t firstWord;  // little-endian
+  } expected[] = {{kAbcd, -2, 0, 256}, {kAbcd, 5, 0x0102, 2}, {kTest, 300, 0, 0x01000000}};
+  // 'ABCD' -2 was converted by the swapping routine (never fetched), 'ABCD'
+  // 5 too; 'TEST' 300 stays as it was handed out.
+  for (size_t k = 0; k < 3; ++k) {
+    const uint8_t* entry = &bytes[12 + 52 * k];
+    EXPECT_EQ(LoadLE32(entry + 4), expected[k].type) << k;
+    EXPECT_EQ(int16_t(LoadLE16(entry + 44)), expected[k].id) << k;
+    EXPECT_EQ(LoadLE16(entry + 46), expected[k].reserved) << k;
+    EXPECT_EQ(LoadLE32(entry + 48), expected[k].firstWord) << k;
+  }
+  gMemoryMgr->DisposeHandle(image);
+
+  // A block without the tag is an empty collection, open for additions.
+  Handle empty = NewImage({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+  {
+    VChunkCollection chunks(empty, false, true);
+    EXPECT_TRUE(chunks.IsOpen());
+    EXPECT_EQ(chunks.CountResources(kTest), 0);
+    const uint8_t one = 1;
+    EXPECT_EQ(chunks.AddResource(kTest, 4, nullptr, &one, 1), 4);
+  }
+  gMemoryMgr->DisposeHandle(empty);
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/qzwrite/model/memory_chunks.h"
 
 namespace qzwrite_document_test {
 
@@ -686,7 +687,7 @@ TEST_F(QZWriteDocumentTest, PagePicturesPagesMovingAndResizing) {
 TEST_F(QZWriteDocumentTest, PagePicturesAreStoredFoundAndBoundedByThePage) {
   QZWriteDocument* doc = Make();
   doc->Params().SetPaper(300, 240);
-  QZWriteMemoryChunks& chunks = *doc->GetChunks();
+  QZWriteChunkCollection& chunks = *doc->GetChunks();
   QZWritePicturesInPage& list = doc->PagePictures();
   QZWritePagePicture at;
   at.x = 20, at.y = 30, at.page = 0, at.behindText = 1;
@@ -739,7 +740,7 @@ TEST_F(QZWriteDocumentTest, PagePicturesAreStoredFoundAndBoundedByThePage) {
   list.Delete(&chunks, -1);
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_FALSE(list.HasSelection());
-  EXPECT_EQ(chunks.Find(QZWriteTag("PICT"), int16_t(first)), nullptr);
+  EXPECT_FALSE(chunks.HasChunk(QZWriteTag("PICT"), int16_t(first)));
   const uint8_t notAPicture[] = {1, 0, 0, 0, 99, 0, 0, 0, 0};
   QZWritePagePicture odd;
   odd.dataId = uint16_t(chunks.AddChunk(QZWriteTag("PICT"), notAPicture, int32_t(sizeof notAPicture)));
@@ -762,7 +763,7 @@ TEST_F(QZWriteDocumentTest, PagePicturesDrawBehindAndInFrontOfTheTextAsReviewed)
   std::u16string prose;
   for (int i = 0; i < 5; ++i) prose += u"Records stay safe through every crash. ";
   Type(prose);
-  QZWriteMemoryChunks& chunks = *doc->GetChunks();
+  QZWriteChunkCollection& chunks = *doc->GetChunks();
   QZWritePicturesInPage& list = doc->PagePictures();
   QZWritePagePicture at;
   at.x = 40, at.y = 34, at.page = -1, at.behindText = 1;

@@ -14,6 +14,7 @@
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
+#include "tests/plugins/qzwrite/model/memory_chunks.h"
 
 namespace {
 

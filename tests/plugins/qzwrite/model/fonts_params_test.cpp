@@ -19,6 +19,7 @@
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
+#include "tests/plugins/qzwrite/model/memory_chunks.h"
 
 namespace qzwrite_fonts_params_test {
 
