@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kToolOffset = 867 - 763;         // 16-bit current tool
+constexpr int32_t kToolOffset = 867 - 763;         // the current tool (a byte; 868 is the tool lock)
 constexpr int32_t kChartTypeOffset = 882 - 763;    // 16-bit default chart type
 constexpr int16_t kInitialChartType = 2;
 constexpr int32_t kExternalArea = -1;
@@ -97,8 +97,8 @@ int32_t DocumentScale(const ChartDocument* d) {
 }
 void SetDocumentScale(ChartDocument* d, int32_t scale) { StoreLE32(d->settings + kScaleOffset, uint32_t(scale)); }
 
-int16_t CurrentTool(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kToolOffset)); }
-void SetCurrentTool(ChartDocument* d, int16_t tool) { StoreLE16(d->settings + kToolOffset, uint16_t(tool)); }
+int16_t CurrentTool(const ChartDocument* d) { return d->settings[kToolOffset]; }
+void SetCurrentTool(ChartDocument* d, int16_t tool) { d->settings[kToolOffset] = uint8_t(tool); }
 int16_t DefaultChartType(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kChartTypeOffset)); }
 void SetDefaultChartType(ChartDocument* d, int16_t type) {
   StoreLE16(d->settings + kChartTypeOffset, uint16_t(type));

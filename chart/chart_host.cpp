@@ -240,7 +240,8 @@ int16_t ChartSetFieldPicture(int16_t table, int16_t field, Handle picture) {
   ServiceCall c;
   c.p.first = table;
   c.p.second = field;
-  c.p.dataSize = 1;
+  // The whole handle: the host keeps as many bytes as the size says.
+  c.p.dataSize = picture != nullptr ? HandleByteSize(picture) : 0;
   c.p.data = picture;
   const int16_t error = c.Send(EX_FIELD_SET);
   if (port != nullptr) {
@@ -480,6 +481,14 @@ int16_t ChartStructureFileName(StringPtr name, int16_t* value) {
     CopyPStringMax(name, c.p.text, kHostTextMax);
     *value = int16_t(c.p.long1);
   }
+  return error;
+}
+
+int16_t ChartHostFilePath(StringPtr path) {
+  ServiceCall c;
+  path[0] = 0;
+  const int16_t error = c.Send(EX_HOST_FILE_PATH);
+  if (error == 0) CopyPStringMax(path, c.p.text, kHostTextMax);
   return error;
 }
 

@@ -101,6 +101,9 @@ bool ChartTrackMouse(Point* mouse);
 int16_t ChartSetWindowTitle(Handle window, ConstStringPtr title);
 int16_t ChartStructureFileName(StringPtr name, int16_t* value);
 int16_t ChartLoadFromHandle(Handle h);
+// The path the host keeps for the package's files (entry 411): a folder,
+// or a file whose folder is meant.
+int16_t ChartHostFilePath(StringPtr path);
 bool ChartToolBarShown();
 void ChartSetToolBar(int16_t state);
 // Codes this host does not serve: the chart gets 0 or -1 and acts as if

@@ -56,6 +56,7 @@ TEST_F(ChartHostCallsTest, EachWrapperFillsExactlyItsFields) {
   PString("Legend", title);
   PString("hello", text);
   const ChartDialog d = 0x5000;
+  Handle fieldPicture = AllocZeroedHandle(40);
   struct Case {
     const char* name;
     std::function<void()> call;
@@ -220,12 +221,13 @@ TEST_F(ChartHostCallsTest, EachWrapperFillsExactlyItsFields) {
          int16_t t, f;
          ChartFindName(text, &t, &f);
        }, 50, [&](EntryParamBlock* b) { PString("hello", b->text); }},
-      {"ChartSetFieldPicture", [&] { ChartSetFieldPicture(1, 2, reinterpret_cast<Handle>(0x88)); }, 18,
+      // The host keeps as many bytes as the size says: the whole picture.
+      {"ChartSetFieldPicture", [&] { ChartSetFieldPicture(1, 2, fieldPicture); }, 18,
        [&](EntryParamBlock* b) {
          b->first = 1;
          b->second = 2;
-         b->dataSize = 1;
-         b->data = reinterpret_cast<Handle>(0x88);
+         b->dataSize = 40;
+         b->data = fieldPicture;
        }},
       {"ChartSetToolBar", [&] { ChartSetToolBar(1); }, 179, [&](EntryParamBlock* b) { b->long1 = 1; }},
       {"ChartStackLeft", [&] { ChartStackLeft(18000); }, 255, [&](EntryParamBlock* b) { b->long1 = 18000; }},
@@ -259,6 +261,7 @@ TEST_F(ChartHostCallsTest, EachWrapperFillsExactlyItsFields) {
     c.fields(&expected);
     ExpectSameBlock(host_.calls[0].block, expected, c.name);
   }
+  FreeHandle(fieldPicture);
 }
 
 TEST_F(ChartHostCallsTest, TextsAreCutToTheirFieldsAndNamesCopiedWhole) {

@@ -1,0 +1,50 @@
+// The chart area's placement of its own dialogs, its alerts through the
+// host and the texts of its error codes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/qd/qd_types.h"
+#include "platform/tbx/display_devices.h"
+#include "platform/tbx/window_records.h"
+
+struct ChartDocument;
+
+constexpr int16_t kChartConfirmAlert = 14531;
+constexpr int16_t kChartNoteAlert = 14532;
+constexpr int16_t kChartAlertStrings = 14510;
+constexpr int16_t kChartSystemErrorTexts = 14520;
+
+// Moves the rectangle onto the screen (the main one for none; without
+// colour drawing the package's screen bounds): centred across, a third of
+// the free height down below the allowance (12 on the main screen, 0 on
+// another), one pixel down when taller than that height. The size stays.
+void PlaceOnScreen(const GDevice* device, Rect* rect);
+// For 'DLOG' and 'ALRT': the resource's rectangle grown by 8, placed, shrunk
+// back and written into the loaded resource; *rect answers it (empty for
+// any other type or without the resource).
+void PlaceDialogResource(const GDevice* device, ResType type, int16_t id, Rect* rect);
+// 0 when 'DLOG' id and 'DITL' id are both there, else the resource error.
+OSErr DialogResourcesExist(int16_t id);
+
+// A Windows colour (red in the low byte) as three 16-bit components.
+void ColorRefToRGB(uint32_t colour, RGBColor* rgb);
+// The dialogs' colour fix-up on pixels about to be drawn: in 32-bit pixels
+// the magenta 0xFF00FF becomes the button face; in a colour table the first
+// entry with full red and blue and some green does.
+void FixDialogPixels(uint32_t* pixels, int32_t count);
+void FixDialogColourTable(RGBColor* entries, int32_t count);
+
+// A control item's highlight: 0 enabled, 255 disabled.
+void EnableDialogControl(WindowPtr dialog, int16_t item, bool enable);
+
+// 14531 asks the host to confirm (1 confirmed, else 2), 14532 shows the
+// host's alert (2); any other id shows nothing and answers 2.
+int16_t ChartAlert(ChartDocument* document, int16_t alert, ConstStringPtr text);
+int16_t ChartAlertItem(ChartDocument* document, int16_t alert, int16_t item);
+// The text of a code: chart codes 1-66 from STR# 14521, the file system's
+// common codes from STR# 14520, others its item 1 followed by the number.
+void ChartErrorMessage(int16_t code, StringPtr text);
+// The text shown with alert 14532; nothing for 0 and for 20 (cancelled).
+void ChartErrorAlert(ChartDocument* document, int16_t code);
