@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chart/chart_globals.h"
+#include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/document/chart_objects.h"
@@ -164,6 +165,9 @@ int16_t MakeOffscreenWindow(ChartDocument* d) {
   static const uint8_t kNoTitle[1] = {0};
   WindowPtr window = NewWindowRecord(nullptr, &kOffscreenBounds, kNoTitle, false, 0, nullptr, false, 0);
   if (window == nullptr) return kChartNoWindow;
+  // The package's own: the process that happened to make it ends before
+  // the area does (an area in an interprocess variable lives on).
+  (void)ChartSetWindowProcess(window, 0);
   d->offscreenWindow = &window->port;
   return 0;
 }

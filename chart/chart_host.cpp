@@ -484,6 +484,13 @@ int16_t ChartStructureFileName(StringPtr name, int16_t* value) {
   return error;
 }
 
+int16_t ChartSetWindowProcess(void* window, int32_t process) {
+  ServiceCall c;
+  c.p.handle = window;
+  c.p.long1 = process;
+  return c.Send(EX_WINDOW_PROCESS_SET);
+}
+
 int16_t ChartHostFilePath(StringPtr path) {
   ServiceCall c;
   path[0] = 0;
