@@ -4,8 +4,9 @@
 // area fail with error 1, which reaches the error method it set; another
 // makes area charts from arrays, a table's records and a cross-tabulation;
 // a polar chart of records is drawn on the hidden area and shown by the web,
-// and so is a 3-D column chart of an area of its own. The web's image of an
-// area is the package's picture of its objects (its picture command).
+// and so is a 3-D column chart of an area of its own; a visitor's dialog
+// shows a chart variable as an image. The web's image of an area is the
+// package's picture of its objects (its picture command).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -173,6 +174,36 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
     }
   }
   EXPECT_EQ(Fetch("/QZACTION/ChartPictureDone").body.rfind("<p>0</p>", 0), 0u);
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A visitor's dialog shows a chart variable: the page's image tag leads to
+// the picture of the area's objects, which ImageMagick reads at the chart's
+// size (its frame and the pixels of its right and bottom edge).
+TEST_F(ChartAreaTest, ADialogPageCarriesTheImageOfItsChartVariable) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("identify", "imagemagick");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("chartforms.qzdb")));
+  const WebReply home = Fetch("/", {"-L"});
+  ASSERT_EQ(home.status, 200) << home.head << home.body;
+  // The menu bar's item runs the method, whose dialog is the reply.
+  const size_t show = home.body.find("\">Show</A>");
+  ASSERT_NE(show, std::string::npos) << home.body;
+  const size_t href = home.body.rfind("Href=\"", show) + 6;
+  const WebReply page = Fetch(home.body.substr(href, show - href), {"-L"});
+  ASSERT_EQ(page.status, 200) << page.head << page.body;
+  const size_t tag = page.body.find("<IMG Src=\"");
+  ASSERT_NE(tag, std::string::npos) << page.body;
+  const size_t start = tag + 10;
+  const std::string url = page.body.substr(start, page.body.find('"', start) - start);
+  EXPECT_EQ(url.rfind("/QZimg/QZVar.vChart/", 0), 0u) << url;
+  const WebReply image = Fetch(url);
+  ASSERT_EQ(image.status, 200) << url << "\n" << image.head;
+  sandbox_.WriteFile("db/dialog_chart.img", image.body);
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(AwaitFile(DatabaseFile("frame.txt")).c_str(), "%d %d", &width, &height), 2);
+  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("dialog_chart.img") + " 2>/dev/null"),
+            std::to_string(width + 1) + " " + std::to_string(height + 1));
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
