@@ -5,12 +5,18 @@
 #include "chart/chart_dialogs.h"
 #include "chart/chart_dispatch.h"
 #include "chart/chart_globals.h"
+#include "chart/chart_toolbox.h"
 #include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
 #include "platform/text/number_text.h"
+#include "platform/text/script_system.h"
+#include "platform/tbx/menus.h"
 #include "platform/tbx/dialog_resources.h"
 #include "platform/ui/system_settings.h"
 
@@ -153,4 +159,156 @@ void ChartErrorAlert(ChartDocument* document, int16_t code) {
   Str255 text;
   ChartErrorMessage(code, text);
   (void)ChartAlert(document, kChartNoteAlert, text);
+}
+
+namespace {
+
+constexpr int16_t kPopupArrowIcon = 14515;
+constexpr int16_t kPopupArrowWidth = 16;
+constexpr int16_t kPopupMenuExtra = 21;
+constexpr int16_t kPopupNoTextItem = 11;
+constexpr int16_t kEllipsisCharacter = 2;
+constexpr int16_t kChartCharacterList = 14510;
+constexpr int16_t kChartFileTextsList = 14512;
+constexpr gfx::Pattern kPopupGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+
+ChartPopupItem* PopupRecord(Handle item) {
+  return item == nullptr || *item == nullptr ? nullptr : reinterpret_cast<ChartPopupItem*>(*item);
+}
+
+// The title (label), text and arrow rectangles within the item's.
+void PlacePopupParts(ChartPopupItem* p, const Rect& whole) {
+  p->itemRect = whole;
+  p->titleRect = whole;
+  const int16_t label = p->noLabel ? 0 : p->labelWidth;
+  if (p->rightToLeft) {
+    p->titleRect.left = int16_t(whole.right - label);
+    p->itemRect.right = p->titleRect.left;
+    p->arrowRect = Rect{whole.top, p->itemRect.left, whole.bottom, int16_t(p->itemRect.left + kPopupArrowWidth)};
+  } else {
+    p->titleRect.right = int16_t(whole.left + label);
+    p->itemRect.left = p->titleRect.right;
+    p->arrowRect = Rect{whole.top, int16_t(p->itemRect.right - kPopupArrowWidth), whole.bottom, p->itemRect.right};
+  }
+}
+
+}  // namespace
+
+Handle NewPopupItem(Handle menu, int16_t item, const Rect* rect, int16_t labelWidth, bool fixedWidth, bool noLabel) {
+  Handle h = AllocZeroedHandle(int32_t(sizeof(ChartPopupItem)));
+  if (h == nullptr) return nullptr;
+  ChartPopupItem* p = PopupRecord(h);
+  p->menu = menu;
+  p->current = item;
+  p->labelWidth = labelWidth;
+  p->noLabel = noLabel;
+  p->enabled = 1;
+  p->rightToLeft = SystemTextDirection() != 0;
+  Rect whole = *rect;
+  if (!noLabel && !fixedWidth && menu != nullptr) {
+    int16_t width = 0, height = 0;
+    GetMenuSize(menu, &width, &height);
+    const int32_t wanted = labelWidth + width + kPopupMenuExtra;
+    if (wanted < rect->right - rect->left) {
+      if (p->rightToLeft) whole.left = int16_t(rect->right - wanted);
+      else whole.right = int16_t(rect->left + wanted);
+    }
+  }
+  PlacePopupParts(p, whole);
+  return h;
+}
+
+void DisposePopupItem(Handle* item) {
+  if (*item != nullptr) FreeHandle(*item);
+  *item = nullptr;
+}
+
+void PopupItemText(Handle item, int16_t width, StringPtr text) {
+  text[0] = 0;
+  const ChartPopupItem* p = PopupRecord(item);
+  if (p == nullptr) return;
+  if (p->menu != nullptr && p->current > 0 && p->current <= MenuItemCount(p->menu))
+    ReadMenuItemText(p->menu, p->current, text);
+  if (text[0] == 0) GetIndexedString(text, kChartFileTextsList, kPopupNoTextItem);
+  if (MeasureTextRun(text + 1, 0, text[0]) <= width) return;
+  const uint8_t ellipsis = uint8_t(CharFromList(kEllipsisCharacter, kChartCharacterList));
+  while (text[0] > 0) {
+    --text[0];
+    text[text[0] + 1] = ellipsis;
+    if (MeasureTextRun(text + 1, 0, int16_t(text[0] + 1)) <= width) {
+      ++text[0];
+      return;
+    }
+  }
+}
+
+void DrawPopupItem(Handle item) {
+  const ChartPopupItem* p = PopupRecord(item);
+  if (p == nullptr) return;
+  Rect box = p->itemRect;
+  --box.right;
+  --box.bottom;
+  EraseRectArea(&p->itemRect);
+  OutlineRect(&box);
+  // The one-pixel shadow below and right.
+  MovePenTo(int16_t(box.left + 1), box.bottom);
+  DrawLineTo(box.right, box.bottom);
+  DrawLineTo(box.right, int16_t(box.top + 1));
+  PlotSmallIcon(kPopupArrowIcon, &p->arrowRect, 0);
+  Str255 text;
+  const int16_t room = int16_t(p->itemRect.right - p->itemRect.left - kPopupArrowWidth - 8);
+  PopupItemText(item, room, text);
+  const int16_t h = p->rightToLeft ? int16_t(p->arrowRect.right + 4) : int16_t(p->itemRect.left + 4);
+  MovePenTo(h, int16_t(box.bottom - 4));
+  DrawTextRun(text + 1, 0, text[0]);
+  if (p->dimmed || !p->enabled) {
+    PenState pen;
+    SavePenState(&pen);
+    SetPenPattern(&kPopupGrey);
+    SetPenMode(11);  // bit clear: the grey over the item
+    PaintRectArea(&p->itemRect);
+    RestorePenState(&pen);
+  }
+}
+
+int16_t TrackPopupItem(Handle item) {
+  ChartPopupItem* p = PopupRecord(item);
+  if (p == nullptr || p->menu == nullptr || !p->enabled || p->dimmed) return 0;
+  SetMenuItemCheck(p->menu, p->current, true);
+  Point where{p->itemRect.top, p->itemRect.left};
+  LocalToGlobalPoint(&where);
+  const int32_t choice = PopUpMenuChoice(p->menu, where, p->current, 0, 0, false);
+  p = PopupRecord(item);
+  SetMenuItemCheck(p->menu, p->current, false);
+  const int16_t chosen = int16_t(choice & 0xFFFF);
+  if (choice >> 16 != 0 && chosen > 0) p->current = chosen;
+  DrawPopupItem(item);
+  return choice >> 16 != 0 ? chosen : 0;
+}
+
+void SetPopupCurrent(Handle item, int16_t current) {
+  if (ChartPopupItem* p = PopupRecord(item)) p->current = current;
+}
+int16_t PopupCurrent(Handle item) {
+  const ChartPopupItem* p = PopupRecord(item);
+  return p == nullptr ? 0 : p->current;
+}
+void SetPopupLabelWidth(Handle item, int16_t width) {
+  ChartPopupItem* p = PopupRecord(item);
+  if (p == nullptr) return;
+  p->labelWidth = width;
+  Rect whole = p->itemRect;
+  if (p->rightToLeft) whole.right = p->titleRect.right;
+  else whole.left = p->titleRect.left;
+  PlacePopupParts(p, whole);
+}
+int16_t PopupLabelWidth(Handle item) {
+  const ChartPopupItem* p = PopupRecord(item);
+  return p == nullptr ? 0 : p->labelWidth;
+}
+void SetPopupEnabled(Handle item, bool enabled) {
+  if (ChartPopupItem* p = PopupRecord(item)) p->enabled = enabled;
+}
+void SetPopupDimmed(Handle item, bool dimmed) {
+  if (ChartPopupItem* p = PopupRecord(item)) p->dimmed = dimmed;
 }

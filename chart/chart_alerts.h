@@ -48,3 +48,35 @@ int16_t ChartAlertItem(ChartDocument* document, int16_t alert, int16_t item);
 void ChartErrorMessage(int16_t code, StringPtr text);
 // The text shown with alert 14532; nothing for 0 and for 20 (cancelled).
 void ChartErrorAlert(ChartDocument* document, int16_t code);
+
+// A pop-up menu item of a dialog: the menu, its current item, the label,
+// title and arrow rectangles, the text direction and the enabled and
+// dimmed states, in a block of its own.
+struct ChartPopupItem {
+  Handle menu;
+  int16_t current;
+  Rect itemRect;
+  Rect titleRect;
+  Rect arrowRect;
+  uint8_t rightToLeft;
+  uint8_t noLabel;
+  uint8_t enabled;
+  uint8_t dimmed;
+  int16_t labelWidth;
+};
+// With a label and no fixed width the item is as wide as the menu + 21,
+// within `rect`; null without memory.
+Handle NewPopupItem(Handle menu, int16_t item, const Rect* rect, int16_t labelWidth, bool fixedWidth, bool noLabel);
+void DisposePopupItem(Handle* item);
+// The text shown: the current item's (STR# 14512 item 11 without one),
+// cut from its end with the ellipsis character when wider than `width`.
+void PopupItemText(Handle item, int16_t width, StringPtr text);
+void DrawPopupItem(Handle item);
+// Pops the menu up over the item; the choice (0 none) becomes current.
+int16_t TrackPopupItem(Handle item);
+void SetPopupCurrent(Handle item, int16_t current);
+int16_t PopupCurrent(Handle item);
+void SetPopupLabelWidth(Handle item, int16_t width);
+int16_t PopupLabelWidth(Handle item);
+void SetPopupEnabled(Handle item, bool enabled);
+void SetPopupDimmed(Handle item, bool dimmed);

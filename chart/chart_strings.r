@@ -152,8 +152,9 @@ resource 'STR#' 14511 "Window titles"
 end
 
 # File types of the open and save dialogs, then the prompts of the save
-# dialogs (5 to 7), the printing progress (8, 9), the save-changes question
-# (12) and the merge dialog's record count (13).
+# dialogs (5 to 7), the printing progress (8, 9), a pop-up item's text when
+# it has none (11), the save-changes question (12) and the merge dialog's
+# record count (13).
 resource 'STR#' 14512 "File types"
   strings
     "Chart document"
@@ -166,7 +167,7 @@ resource 'STR#' 14512 "File types"
     "Printing ^0"
     "Printing record ^0 of ^1"
     ""
-    ""
+    "None"
     "Save the changes to"
     "^0 records selected"
   end

@@ -14,6 +14,7 @@
 #include "chart/chart_document_commands.h"
 #include "chart/chart_files.h"
 #include "chart/chart_globals.h"
+#include "chart/chart_toolbox.h"
 #include "chart/document/chart_embedded.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_shapes.h"
@@ -27,6 +28,8 @@
 #include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/tbx/menus.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
@@ -559,6 +562,46 @@ TEST_F(ChartDocumentCommands, DialogsArePlacedAndErrorsWorded) {
   EXPECT_EQ(rgb.red, 0x99 * 257);
   EXPECT_EQ(rgb.green, 0x66 * 257);
   EXPECT_EQ(rgb.blue, 0x33 * 257);
+}
+
+// A pop-up item: as wide as its menu with a label; the current item's
+// text, cut with the ellipsis when wider than the room; a chosen item's
+// text; without an item the list's text for none.
+TEST_F(ChartDocumentCommands, PopupItemsFitTheirText) {
+  Handle menu = NewMenuFromResource(14502);
+  ASSERT_NE(menu, nullptr);
+  const Rect rect{10, 10, 30, 400};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &rect, nullptr, nullptr, 0), 0);
+  const GrafPtr saved = CurrentPort();
+  SetCurrentWorld(world, nullptr);
+  Handle item = NewPopupItem(menu, 5, &rect, 60, true, false);
+  ASSERT_NE(item, nullptr);
+  const auto* p = reinterpret_cast<const ChartPopupItem*>(*item);
+  EXPECT_EQ(p->titleRect.right - p->titleRect.left, 60);
+  EXPECT_EQ(p->itemRect.left, 70);
+  EXPECT_EQ(p->arrowRect.right, 400);
+  Str255 text;
+  PopupItemText(item, 1000, text);
+  EXPECT_EQ(ToText(text), "Save As...");
+  const int16_t narrow = MeasureTextRun("Save", 0, 4);
+  ASSERT_GT(narrow, 0);
+  PopupItemText(item, narrow, text);
+  ASSERT_GT(text[0], 1);
+  EXPECT_LT(text[0], 10);
+  EXPECT_EQ(text[text[0]], uint8_t(CharFromList(2, 14510)));  // the ellipsis ends it
+  EXPECT_LE(MeasureTextRun(text + 1, 0, text[0]), narrow);
+  EXPECT_EQ(ToText(text).substr(0, size_t(text[0] - 1)), std::string("Save As...").substr(0, size_t(text[0] - 1)));
+  SetPopupCurrent(item, 0);
+  PopupItemText(item, 1000, text);
+  EXPECT_EQ(ToText(text), "None");
+  SetPopupLabelWidth(item, 20);
+  EXPECT_EQ(reinterpret_cast<const ChartPopupItem*>(*item)->itemRect.left, 30);
+  DisposePopupItem(&item);
+  EXPECT_EQ(item, nullptr);
+  DisposeMenuRecord(menu);
+  SetCurrentPort(saved);
+  DisposeOffscreenWorld(world);
 }
 
 }  // namespace
