@@ -151,13 +151,14 @@ resource 'STR#' 14511 "Window titles"
   end
 end
 
-# File types of the open and save dialogs, then the prompts of the save
+# The untitled document's name (1), file types of the open and save dialogs
+# (2, 3), then the prompts of the save
 # dialogs (5 to 7), the printing progress (8, 9), a pop-up item's text when
 # it has none (11), the save-changes question (12) and the merge dialog's
 # record count (13).
 resource 'STR#' 14512 "File types"
   strings
-    "Chart document"
+    "Untitled"
     "Text"
     "Picture"
     ""

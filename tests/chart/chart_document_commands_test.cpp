@@ -604,4 +604,43 @@ TEST_F(ChartDocumentCommands, PopupItemsFitTheirText) {
   DisposeOffscreenWorld(world);
 }
 
+// The File menu: saving without a file asks for one (cancelled: still
+// untitled, still changed); a file of neither type gives 17 and leaves the
+// document; a picture file is inserted as a picture object; New empties the
+// document and, with a file open, closes it.
+TEST_F(ChartDocumentCommands, TheFileMenuSavesOpensAndInserts) {
+  ChartDocument* d = Document();
+  AddRectangle(50 * 1024, 40 * 1024, 0, 0x00FF0000);
+  d->modified = 1;
+  FileMenuHandler(d, 4);
+  EXPECT_EQ(d->fileRef, 0);
+  EXPECT_EQ(d->modified, 1);
+  EXPECT_EQ(d->fileName[0], 0);
+
+  sandbox_.WriteFile("C/notes.txt", "plain text");
+  EXPECT_EQ(OpenByType(d, false, FourCC("TEXT"), 0, reinterpret_cast<const uint8_t*>("\x0b" "C:\\notes.txt")),
+            kChartUnsupportedFile);
+  EXPECT_EQ(ListCount(d->objects), 1);
+
+  Str255 path, type;
+  PString("C:\\box.pict", path);
+  PString("PICT", type);
+  int16_t selection = 0;
+  ASSERT_EQ(Run(3, {path, type, &selection}), 0);
+  ASSERT_EQ(OpenByType(d, true, FourCC("PICT"), 0, path), 0);
+  ASSERT_EQ(ListCount(d->objects), 2);
+  EXPECT_EQ(ObjectKind(ListEntry(d->objects, 2)), 2);
+
+  PString("C:\\kept.QZCT", path);
+  PString("CTDC", type);
+  ASSERT_EQ(Run(3, {path, type, &selection}), 0);
+  EXPECT_NE(d->fileRef, 0);
+  AskToSave(d) = 0;
+  FileMenuHandler(d, 1);
+  EXPECT_EQ(d->fileRef, 0);
+  EXPECT_EQ(ListCount(d->objects), 0);
+  EXPECT_TRUE(IsUntitledName(reinterpret_cast<const uint8_t*>("\x0a" "Untitled 3")));
+  EXPECT_FALSE(IsUntitledName(reinterpret_cast<const uint8_t*>("\x04" "Unti")));
+}
+
 }  // namespace
