@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "chart/chart_memory.h"
-#include "chart/document/chart_bitmaps.h"
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_picture_objects.h"
@@ -13,6 +12,7 @@
 #include "chart/document/chart_view.h"
 #include "chart/document/chart_writer.h"
 #include "platform/base/endian.h"
+#include "platform/gfx/surface.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_recording.h"
@@ -55,6 +55,26 @@ Handle EmbeddedEmptyListPicture() {
   return picture;
 }
 
+// The edges moved in past the rows and columns left white.
+void EmbeddedTightenToDrawn(Rect* rect, const gfx::Surface* pixels) {
+  if (pixels == nullptr) return;
+  const int32_t width = pixels->Width(), height = pixels->Height();
+  int32_t top = height, left = width, bottom = 0, right = 0;
+  for (int32_t v = 0; v < height; ++v) {
+    const uint32_t* row = pixels->Row(v);
+    for (int32_t h = 0; h < width; ++h) {
+      if ((row[h] & 0xFFFFFF) == 0xFFFFFF) continue;
+      top = std::min(top, v);
+      bottom = std::max(bottom, v + 1);
+      left = std::min(left, h);
+      right = std::max(right, h + 1);
+    }
+  }
+  if (top == height) return;
+  *rect = Rect{int16_t(rect->top + top), int16_t(rect->left + left), int16_t(rect->top + bottom),
+               int16_t(rect->left + right)};
+}
+
 void EmbeddedDrawList(ChartDocument* d, Handle list) {
   const DocRect everything{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
   DrawObjectsInRect(d, &everything, list);
@@ -82,11 +102,11 @@ OSErr RecordSelectionPicture(ChartDocument* d, Handle list, Handle* picture, boo
     const GrafPtr saved = CurrentPort();
     if (tight) {
       GrafPtr probe = nullptr;
-      if (!EmbeddedEmptyRect(frame) && NewOffscreenWorld(&probe, 1, &frame, nullptr, nullptr, 0) == 0) {
+      if (!EmbeddedEmptyRect(frame) && NewOffscreenWorld(&probe, 32, &frame, nullptr, nullptr, 0) == 0) {
         SetCurrentWorld(probe, nullptr);
         EraseRectArea(&frame);
         EmbeddedDrawList(d, list);
-        TightenToBits(&frame, OffscreenPixels(probe));
+        EmbeddedTightenToDrawn(&frame, PortSurface(probe));
         SetCurrentPort(saved);
         DisposeOffscreenWorld(probe);
       }

@@ -16,7 +16,7 @@ constexpr int16_t kChartNoPicture = 8;
 
 // The objects of the list drawn at zoom 1.0 into a new picture framed by
 // their update frame (moved near the pixel origin); with `tight` the frame
-// is first reduced to the pixels the objects set. An empty list gives a
+// is first reduced to the pixels the objects draw (all but white). An empty list gives a
 // valid 1 x 1 picture. 8 when the picture holds no more than 10 bytes.
 OSErr RecordSelectionPicture(ChartDocument* document, Handle list, Handle* picture, bool tight);
 

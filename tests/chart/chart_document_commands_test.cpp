@@ -22,6 +22,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "platform/base/endian.h"
 #include "platform/fs/file_meta.h"
+#include "platform/fs/win_file_dialogs.h"
 #include "chart/document/chart_picture_files.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
@@ -84,6 +85,7 @@ class ChartDocumentCommands : public SandboxTest {
     host_.answers[EX_FIELD_SET] = FieldStore::Set;
     FieldStore::Value().clear();
     FieldStore::Type() = 3;
+    win::ClearFileDialogAnswers();
     package_ = std::make_unique<ChartPackage>(&host_);
     area_ = int32_t(package_->Command(10, {}));
     ASSERT_NE(area_, 0);
@@ -308,6 +310,21 @@ TEST_F(ChartDocumentCommands, AnEmptyPathAsksAndAnswersThePath) {
   EXPECT_EQ(Run(3, {path, type, &selection}), kChartUserCancelled);
   EXPECT_EQ(path[0], 0);
   EXPECT_EQ(Document()->fileRef, 0);
+
+  sandbox_.WriteFile("C/Charts/keep.txt", "");
+  win::QueueFileDialogAnswer("C:\\Charts\\chosen.QZCT", 1);
+  ASSERT_EQ(Run(3, {path, type, &selection}), 0);
+  EXPECT_EQ(ToText(path), "C:\\Charts\\chosen.QZCT");
+  EXPECT_NE(Document()->fileRef, 0);
+  EXPECT_EQ(ToText(Document()->name), "chosen.QZCT");
+  // Command 2 without a path asks for the file too.
+  ASSERT_EQ(Run(4, {}), 0);
+  win::QueueFileDialogAnswer("C:\\Charts\\chosen.QZCT", 1);
+  Str255 none;
+  none[0] = 0;
+  int16_t keep = 0;
+  ASSERT_EQ(Run(2, {none, &keep}), 0);
+  EXPECT_EQ(ListCount(Document()->objects), 1);
 }
 
 // Menu codes: the File and Objects renumbering, the Arrange menu's items
@@ -641,6 +658,46 @@ TEST_F(ChartDocumentCommands, TheFileMenuSavesOpensAndInserts) {
   EXPECT_EQ(ListCount(d->objects), 0);
   EXPECT_TRUE(IsUntitledName(reinterpret_cast<const uint8_t*>("\x0a" "Untitled 3")));
   EXPECT_FALSE(IsUntitledName(reinterpret_cast<const uint8_t*>("\x04" "Unti")));
+}
+
+// The selection's picture: of nothing a valid 1 x 1 picture; tight, the
+// frame of the pixels the objects set (a rectangle's outline inside its
+// update frame); a picture carried in a field value of another program
+// (no chart) is one picture object.
+TEST_F(ChartDocumentCommands, SelectionPicturesOfNothingAndTight) {
+  Handle empty = nullptr;
+  ASSERT_EQ(NewChartObjectList(0, &empty), 0);
+  Handle picture = nullptr;
+  ASSERT_EQ(RecordSelectionPicture(Document(), empty, &picture, false), 0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GT(HandleByteSize(picture), 10);
+  Rect frame{};
+  std::memcpy(&frame, *picture + 2, sizeof frame);
+  EXPECT_EQ(frame.bottom - frame.top, 1);
+  EXPECT_EQ(frame.right - frame.left, 1);
+  FreeHandle(picture);
+  DisposeListShell(&empty);
+
+  AddRectangle(40 * 1024, 20 * 1024);
+  Handle loose = nullptr, tight = nullptr;
+  ASSERT_EQ(RecordSelectionPicture(Document(), Document()->objects, &loose, false), 0);
+  ASSERT_EQ(RecordSelectionPicture(Document(), Document()->objects, &tight, true), 0);
+  Rect a{}, b{};
+  std::memcpy(&a, *loose + 2, sizeof a);
+  std::memcpy(&b, *tight + 2, sizeof b);
+  EXPECT_EQ(a.right - a.left, 41);  // the outline's last column and row included
+  EXPECT_EQ(a.bottom - a.top, 21);
+  EXPECT_GE(b.right - b.left, 40);
+  EXPECT_LE(b.right - b.left, 41);
+  EXPECT_GE(b.bottom - b.top, 20);
+  EXPECT_LE(b.bottom - b.top, 21);
+  FreeHandle(loose);
+
+  // Plain picture data (no chart) loads as one picture object.
+  ASSERT_EQ(LoadChartFromPicture(Document(), true, tight), 0);
+  ASSERT_EQ(ListCount(Document()->objects), 1);
+  EXPECT_EQ(ObjectKind(ListEntry(Document()->objects, 1)), 2);
+  FreeHandle(tight);
 }
 
 }  // namespace
