@@ -32,6 +32,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/menus.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/ui/system_settings.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "platform/testkit/sandbox.h"
@@ -544,6 +545,19 @@ TEST_F(ChartDocumentCommands, DialogsArePlacedAndErrorsWorded) {
   Rect tall{0, 0, 700, 100};
   PlaceOnScreen(&screen, &tall);
   EXPECT_EQ(tall.top, 1);
+  // Without colour drawing the package's screen bounds: a 600-pixel main
+  // screen keeps 12 at its top, so 200 pixels go to 12 + (600 - 12 - 200) / 3.
+  ChartGlobals* g = package_->globals();
+  const uint8_t colour = g->colourAvailable;
+  const Rect keptBounds = g->screenBounds;
+  g->colourAvailable = 0;
+  g->screenBounds = Rect{0, 0, 600, 800};
+  Rect classic{0, 0, 200, 300};
+  PlaceOnScreen(nullptr, &classic);
+  EXPECT_EQ(classic.top, 141);
+  EXPECT_EQ(classic.left, 250);
+  g->colourAvailable = colour;
+  g->screenBounds = keptBounds;
   if (const GDevice* main = MainDisplayDevice()) {
     Rect m{0, 0, 200, 100};
     PlaceOnScreen(main, &m);
@@ -574,6 +588,21 @@ TEST_F(ChartDocumentCommands, DialogsArePlacedAndErrorsWorded) {
   EXPECT_EQ(host_.Count(249) + host_.Count(250), 1);
   EXPECT_EQ(ChartAlert(Document(), kChartConfirmAlert, message), 2);  // not confirmed
   EXPECT_EQ(host_.Count(250), 1);
+  // The dialogs' magenta becomes the button face, in pixels and in a table.
+  RGBColor face{};
+  ColorRefToRGB(win::GetSysColor(15), &face);
+  uint32_t pixels[] = {0xFFFF00FF, 0xFF123456, 0x00FF00FF};
+  FixDialogPixels(pixels, 3);
+  const uint32_t faceValue = uint32_t(face.red >> 8) << 16 | uint32_t(face.green >> 8) << 8 | (face.blue >> 8);
+  EXPECT_EQ(pixels[0], 0xFF000000u | faceValue);
+  EXPECT_EQ(pixels[1], 0xFF123456u);
+  EXPECT_EQ(pixels[2], faceValue);
+  RGBColor table[] = {{65535, 0, 65535}, {65535, 1, 65535}, {65535, 9, 65535}};
+  FixDialogColourTable(table, 3);
+  EXPECT_EQ(table[0].green, 0);  // no green: left alone
+  EXPECT_EQ(table[1].red, face.red);
+  EXPECT_EQ(table[1].green, face.green);
+  EXPECT_EQ(table[2].green, 9);  // only the first
   RGBColor rgb{};
   ColorRefToRGB(0x00336699, &rgb);
   EXPECT_EQ(rgb.red, 0x99 * 257);
