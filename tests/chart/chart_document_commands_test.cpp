@@ -685,6 +685,20 @@ TEST_F(ChartDocumentCommands, TheFileMenuSavesOpensAndInserts) {
   FileMenuHandler(d, 1);
   EXPECT_EQ(d->fileRef, 0);
   EXPECT_EQ(ListCount(d->objects), 0);
+  // A window the language opened: each new untitled document takes the
+  // next number, and the host's window gets the title.
+  d->external = 1;
+  d->offscreen = 0;
+  const int16_t counter = package_->globals()->untitledCount;
+  host_.calls.clear();
+  ResetDocument(d);
+  const std::string first = ToText(d->name);
+  ResetDocument(d);
+  EXPECT_EQ(first, "Untitled" + std::to_string(counter + 1));
+  EXPECT_EQ(ToText(d->name), "Untitled" + std::to_string(counter + 2));
+  EXPECT_EQ(host_.Count(EX_WINDOW_RENAME), 2);
+  d->external = 0;
+  d->offscreen = 1;
   EXPECT_TRUE(IsUntitledName(reinterpret_cast<const uint8_t*>("\x0a" "Untitled 3")));
   EXPECT_FALSE(IsUntitledName(reinterpret_cast<const uint8_t*>("\x04" "Unti")));
 }
