@@ -83,13 +83,13 @@ int16_t OpenChartFileCommand(ChartDocument* d, intptr_t*, void** parameters) {
   if (path == nullptr || path[0] == 0) {
     if (!AskChartDocumentToOpen(&type, &volume, name)) return kChartUserCancelled;
   } else {
-    FileSpec spec{};
-    if (OSErr e = ResolveChartFilePath(path, true, &spec, nullptr)) return e;
+    FileSpec fileSpec{};
+    if (OSErr e = ResolveChartFilePath(path, true, &fileSpec, nullptr)) return e;
     std::string native;
-    if (OSErr e = NativePathOfSpec(&spec, &native)) return e;
+    if (OSErr e = NativePathOfSpec(&fileSpec, &native)) return e;
     OSType creator = 0;
     GetTypeAndCreator(native, &type, &creator);
-    if (OSErr e = SpecVolumeAndName(spec, &volume, name)) return e;
+    if (OSErr e = FileVolumeAndName(fileSpec, &volume, name)) return e;
   }
   return OpenByType(d, keep, type, volume, name);
 }
@@ -104,11 +104,11 @@ int16_t SaveChartFileCommand(ChartDocument* d, intptr_t*, void** parameters) {
     OSType type = kChartDocumentFileType;
     if (typeText != nullptr && typeText[0] == 4)
       type = OSType(typeText[1]) << 24 | OSType(typeText[2]) << 16 | OSType(typeText[3]) << 8 | typeText[4];
-    FileSpec spec{};
-    if (OSErr e = ResolveChartFilePath(path, false, &spec, nullptr)) return e;
+    FileSpec fileSpec{};
+    if (OSErr e = ResolveChartFilePath(path, false, &fileSpec, nullptr)) return e;
     int16_t volume = 0;
     Str255 name;
-    if (OSErr e = SpecVolumeAndName(spec, &volume, name)) return e;
+    if (OSErr e = FileVolumeAndName(fileSpec, &volume, name)) return e;
     return SaveByType(d, true, selectionOnly, type, volume, name);
   }
   int16_t volume = 0;

@@ -75,23 +75,23 @@ void FilesRefreshAfterOpen(ChartDocument* d) {
 
 }  // namespace
 
-OSErr ResolveChartFilePath(ConstStringPtr path, bool mustExist, FileSpec* spec, std::string* fullPath) {
-  *spec = FileSpec{};
+OSErr ResolveChartFilePath(ConstStringPtr path, bool mustExist, FileSpec* fileSpec, std::string* fullPath) {
+  *fileSpec = FileSpec{};
   std::string text = FilesText(path);
   if (text.find_first_of(":\\/") == std::string::npos) text = HostFolderOfPath() + text;
   std::replace(text.begin(), text.end(), '/', '\\');
   if (text.size() > size_t(kPathMax)) return kChartPathTooLong;
   Str255 name;
   FilesPString(text, name);
-  OSErr e = MakeFileSpec(0, 0, name, spec);
+  OSErr e = MakeFileSpec(0, 0, name, fileSpec);
   if (e == -43 && !mustExist) e = 0;
   if (fullPath != nullptr) *fullPath = text;
   return e;
 }
 
-OSErr SpecVolumeAndName(const FileSpec& spec, int16_t* volume, StringPtr name) {
-  FilesCopyName(name, spec.name);
-  return OpenWorkingDirectory(spec.volume, spec.folderId, volume);
+OSErr FileVolumeAndName(const FileSpec& fileSpec, int16_t* volume, StringPtr name) {
+  FilesCopyName(name, fileSpec.name);
+  return OpenWorkingDirectory(fileSpec.volume, fileSpec.folderId, volume);
 }
 
 OSErr FolderPathText(int16_t volume, StringPtr text) {
@@ -341,8 +341,8 @@ OSErr SaveCopy(ChartDocument* d) {
       DisposeChartHandle(block);
     }
   } else if (e == 0) {
-    FileSpec spec{};
-    const bool exists = MakeFileSpec(d->fileVolume, 0, name, &spec) == 0;
+    FileSpec fileSpec{};
+    const bool exists = MakeFileSpec(d->fileVolume, 0, name, &fileSpec) == 0;
     if (exists && ChartAlertItem(d, kChartConfirmAlert, kReplaceConfirmItem) != 1) return 0;
     e = WriteFileReplacing(
         name, d->fileVolume, kChartDocumentFileType, kChartFileCreator,

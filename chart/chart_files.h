@@ -28,13 +28,13 @@ constexpr OSType kChartExportType = FourCC("PICT");
 constexpr OSType kChartTextExportType = FourCC("TEXT");
 
 // A path from a command: one holding ':', '\' or '/' is taken as it is, a
-// bare name is put in the folder the host reports. *spec names the file;
+// bare name is put in the folder the host reports. *fileSpec names the file;
 // when it need not exist a missing file (-43) counts as found. *fullPath
 // (when given) answers the path used.
-OSErr ResolveChartFilePath(ConstStringPtr path, bool mustExist, FileSpec* spec, std::string* fullPath);
+OSErr ResolveChartFilePath(ConstStringPtr path, bool mustExist, FileSpec* fileSpec, std::string* fullPath);
 // The volume (a working directory) and name of a specification, as the
 // writer and the reader take them.
-OSErr SpecVolumeAndName(const FileSpec& spec, int16_t* volume, StringPtr name);
+OSErr FileVolumeAndName(const FileSpec& fileSpec, int16_t* volume, StringPtr name);
 // The folder path of the volume followed by its separator; 53 when it
 // would reach 255 characters.
 OSErr FolderPathText(int16_t volume, StringPtr text);
