@@ -25,6 +25,7 @@
 #include "platform/fs/win_file_dialogs.h"
 #include "chart/document/chart_picture_files.h"
 #include "platform/mem/handles.h"
+#include "platform/print/print_jobs.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
@@ -741,6 +742,29 @@ TEST_F(ChartDocumentCommands, SelectionPicturesOfNothingAndTight) {
   ASSERT_EQ(ListCount(Document()->objects), 1);
   EXPECT_EQ(ObjectKind(ListEntry(Document()->objects, 1)), 2);
   FreeHandle(tight);
+}
+
+// Commands 56 and 57: a plain print goes to the printer (one page here);
+// the print and page set-up dialogs cancelled give 20; a merge value of 0
+// asks for the table (cancelled: 20), a negative one is 6.
+TEST_F(ChartDocumentCommands, PrintingCommandsPrintOrAreCancelled) {
+  AddRectangle(100 * 1024, 50 * 1024);
+  int16_t dialog = 0, setup = 0;
+  ASSERT_EQ(Run(56, {&dialog, &setup}), 0);
+  const std::string job = print::LastJobFile();
+  ASSERT_FALSE(job.empty());
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  EXPECT_EQ(testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + job + "' 2>/dev/null"), "Pages"), "1");
+  dialog = 1;
+  EXPECT_EQ(Run(56, {&dialog, &setup}), kChartUserCancelled);
+  dialog = 0;
+  setup = 1;
+  EXPECT_EQ(Run(56, {&dialog, &setup}), kChartUserCancelled);
+  setup = 0;
+  int16_t merge = 0;
+  EXPECT_EQ(Run(57, {&merge, &dialog, &setup}), kChartUserCancelled);
+  merge = -1;
+  EXPECT_EQ(Run(57, {&merge, &dialog, &setup}), 6);
 }
 
 }  // namespace
