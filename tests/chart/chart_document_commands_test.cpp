@@ -1,9 +1,10 @@
-// The language's document, menu, view and page commands on an off-screen
-// area, called through the package's entry as the host calls them: files
-// saved, reopened and written again byte for byte (and as a picture file
-// that ImageMagick converts to a reviewed image), pictures that carry the
-// chart and read back, fields, menu codes and item states, view options,
-// the page; and the placement and texts of the package's alerts.
+// The language's document, menu, view, page and printing commands on an
+// off-screen area, called through the package's entry as the host calls
+// them: files saved, reopened and written again byte for byte (and as a
+// picture file, drawn against a reviewed image and read by ImageMagick at
+// its size), pictures that carry the chart and read back, fields, menu
+// codes and item states, view options, the page, the File menu; and the
+// placement, pop-up items and texts of the package's dialogs and alerts.
 #include <gtest/gtest.h>
 
 #include <cstring>
