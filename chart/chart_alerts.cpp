@@ -15,6 +15,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/text/number_text.h"
+#include "platform/time/clock.h"
 #include "platform/text/script_system.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/dialog_resources.h"
@@ -95,6 +96,24 @@ OSErr DialogResourcesExist(int16_t id) {
   if (FetchResource(FourCC("DITL"), id) == nullptr) return LastResourceError() != 0 ? LastResourceError() : OSErr(-192);
   return 0;
 }
+
+WindowPtr OpenChartDialog(const GDevice* device, int16_t id, ChartDialogStorage* storage) {
+  if (storage != nullptr) *storage = ChartDialogStorage{};
+  WindowPtr dialog = OpenChartDialogWindow(nullptr, device, id, storage != nullptr ? &storage->record : nullptr);
+  if (dialog == nullptr) return nullptr;
+  SetCurrentPort(&dialog->port);
+  if (storage != nullptr) {
+    storage->lastKey = 0;
+    storage->defaultItem = 1;
+    std::memset(storage->itemEnabled, 0xFF, sizeof storage->itemEnabled);
+    storage->timeout = 0;
+    storage->timeoutStart = int32_t(CurrentTicks());
+    storage->iconId = -1;
+  }
+  return dialog;
+}
+
+void CloseChartDialog(WindowPtr dialog) { CloseChartDialogWindow(dialog); }
 
 void ColorRefToRGB(uint32_t colour, RGBColor* rgb) {
   rgb->red = uint16_t((colour & 0xFF) * 257);

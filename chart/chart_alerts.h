@@ -28,6 +28,25 @@ void PlaceDialogResource(const GDevice* device, ResType type, int16_t id, Rect* 
 // 0 when 'DLOG' id and 'DITL' id are both there, else the resource error.
 OSErr DialogResourcesExist(int16_t id);
 
+// The chart's own dialogs: the dialog record, then what the chart keeps
+// with it (the last key, the default item, the items' enabled bits, a
+// time-out in ticks with its start, an icon).
+struct ChartDialogStorage {
+  WindowRecord record;
+  int16_t lastKey;
+  int16_t defaultItem;
+  uint8_t itemEnabled[32];  // bit n of the 256: item n enabled
+  int32_t timeout;          // ticks, 0 none
+  int32_t timeoutStart;
+  int16_t iconId;           // -1 none
+};
+// The dialog of 'DLOG'/'DITL' id placed on the device's screen, in front,
+// current, its storage set up (all items enabled, default item 1, no
+// time-out, no icon); null without the resources or the window.
+WindowPtr OpenChartDialog(const GDevice* device, int16_t id, ChartDialogStorage* storage);
+// Disposes it and discards the mouse and key events still waiting.
+void CloseChartDialog(WindowPtr dialog);
+
 // A Windows colour (red in the low byte) as three 16-bit components.
 void ColorRefToRGB(uint32_t colour, RGBColor* rgb);
 // The dialogs' colour fix-up on pixels about to be drawn: in 32-bit pixels

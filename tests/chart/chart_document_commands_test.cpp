@@ -567,6 +567,22 @@ TEST_F(ChartDocumentCommands, DialogsArePlacedAndErrorsWorded) {
     EXPECT_EQ(m.top, main->pixels.bounds.top + 12 + (height - 12 - 200) / 3);
   }
 
+  // The package's own dialog: placed, current, its storage set up.
+  EXPECT_EQ(DialogResourcesExist(14514), 0);
+  EXPECT_NE(DialogResourcesExist(14599), 0);
+  auto* storage = new ChartDialogStorage{};
+  storage->iconId = 7;
+  EXPECT_EQ(OpenChartDialog(nullptr, 14599, storage), nullptr);
+  WindowPtr dialog = OpenChartDialog(nullptr, 14514, storage);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog, &storage->record);
+  EXPECT_EQ(CurrentPort(), &dialog->port);
+  EXPECT_EQ(storage->defaultItem, 1);
+  EXPECT_EQ(storage->iconId, -1);
+  EXPECT_EQ(storage->itemEnabled[31], 0xFF);
+  CloseChartDialog(dialog);
+  delete storage;
+
   struct Case {
     int16_t code;
     const char* text;
