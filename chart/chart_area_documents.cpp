@@ -360,59 +360,14 @@ void LoadChartFromHandle(ChartDocument* d, bool resetFirst, Handle handle) {
     d->needsRedraw = 1;
     return;
   }
-  auto* scratch = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
-  if (scratch == nullptr) {
-    AreaShowLoadError(-108);
+  // A chart: read as the picture commands read one; a damaged chart leaves
+  // the document as it was and is reported.
+  const OSErr e = LoadChartFromPicture(d, resetFirst, handle);
+  if (e != 0) {
+    AreaShowLoadError(e);
     return;
   }
-  scratch->displayMode = d->displayMode;
-  Handle objects = nullptr, links = nullptr;
-  // Settings read into the scratch document are known by its print record.
-  const OSErr e = ReadEmbeddedChartFromBlock(scratch, handle, &objects, &links);
-  if (e != 0) AreaShowLoadError(e);
-  const bool hadSettings = e == 0 && scratch->printRecord != nullptr;
-  bool replaced = false;
-  if (hadSettings) {
-    DisposeChartContents(d);
-    std::memcpy(d->settings, scratch->settings, size_t(kChartSettingsBytes));
-    d->printRecord = scratch->printRecord;
-    scratch->printRecord = nullptr;
-    d->objects = objects;
-    objects = nullptr;
-    if (d->objects == nullptr) (void)NewChartObjectList(0, &d->objects);
-    d->links = links;
-    links = nullptr;
-    replaced = true;
-  } else {
-    if (resetFirst) {
-      DisposeChartContents(d);
-      d->innerRect = InnerAreaRect(d);
-      replaced = true;
-    }
-    if (d->objects == nullptr) (void)NewChartObjectList(0, &d->objects);
-    if (objects != nullptr && ListCount(objects) > 0) {
-      RecomputeListBounds(d, objects);
-      ObjectRect bounds = GetObjectBounds(d, ListEntry(objects, 1));
-      for (int16_t n = 2; n <= ListCount(objects); ++n)
-        bounds = UnionBounds(bounds, GetObjectBounds(d, ListEntry(objects, n)));
-      // The page's top-left corner.
-      const ChartArea page = DrawingArea(d);
-      const int32_t pageTop = page.top, pageLeft = page.left;
-      if (ConcatChartObjectLists(objects, d->objects) != 0) {
-        DisposeChartObjectList(d, &objects);
-      } else {
-        MoveObjects(d, pageLeft - bounds.left, pageTop - bounds.top, objects);
-        DisposeListShell(&objects);
-      }
-    }
-    DisposeChartObjectList(d, &objects);
-  }
-  DisposeLinks(&links);
-  DisposeChartHandle(scratch->printRecord);
-  std::free(scratch);
-  d->modified = 0;
-  d->changedSinceAutoSave = 0;
-  if (replaced) d->needsRedraw = 1;
+  if (resetFirst) d->innerRect = InnerAreaRect(d);
 }
 
 uint8_t AutoSaveErrorDialog(ChartDocument*, uint8_t tried) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chart/chart_alerts.h"
 #include "chart/chart_host_call.h"
 #include "chart/chart_memory.h"
 #include "foundation/foundation.h"
@@ -354,23 +355,12 @@ int32_t ChartStackLeft(int32_t minimum) {
 
 WindowPtr OpenChartDialogWindow(ChartDocument* document, const GDevice* screen, int16_t id, void* storage) {
   (void)document;
-  if (screen == nullptr) screen = MainDisplayDevice();
-  // The dialog's size from its 'DLOG' (big-endian top, left, bottom, right).
-  int32_t width = 0, height = 0;
-  if (Handle dlog = FetchResource(FourCC("DLOG"), id); dlog != nullptr && *dlog != nullptr && HandleByteSize(dlog) >= 8) {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(*dlog);
-    auto word = [p](int32_t at) { return int32_t(int16_t(uint16_t(p[at] << 8 | p[at + 1]))); };
-    width = word(6) - word(2);
-    height = word(4) - word(0);
-  }
+  if (DialogResourcesExist(id) != 0) return nullptr;
+  // The 'DLOG' is placed on the screen first: the dialog opens there.
+  Rect placed{};
+  PlaceDialogResource(screen, FourCC("DLOG"), id, &placed);
   WindowPtr dialog = LoadDialogResource(id, storage, reinterpret_cast<WindowPtr>(intptr_t(-1)));
   if (dialog == nullptr) return nullptr;
-  if (screen != nullptr) {
-    const Rect& bounds = screen->pixels.bounds;  // right and bottom inclusive
-    const int32_t h = bounds.left + std::max<int32_t>(0, (bounds.right + 1 - bounds.left - width) / 2);
-    const int32_t v = bounds.top + std::max<int32_t>(0, (bounds.bottom + 1 - bounds.top - height) / 3);
-    MoveWindowRecord(dialog, int16_t(h), int16_t(v), false);
-  }
   ShowWindowRecord(dialog);
   return dialog;
 }

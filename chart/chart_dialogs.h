@@ -91,8 +91,8 @@ int32_t ChartStackLeft(int32_t minimum);
 
 // The chart area's own small windows made from its 'DLOG' and 'DITL'
 // resources (the progress window of printing). The dialog is placed on the
-// screen given (the main screen for none): centred across, a third of the
-// way down. Opened in the storage given (a zeroed WindowRecord, or null for
+// screen given (the main screen for none) as PlaceOnScreen places its frame
+// (chart_alerts.h): centred across, a third of the free height down. Opened in the storage given (a zeroed WindowRecord, or null for
 // the layer's own), shown, and answered; null when the resources cannot be
 // read or the window cannot be made.
 WindowPtr OpenChartDialogWindow(ChartDocument* document, const GDevice* screen, int16_t id, void* storage);

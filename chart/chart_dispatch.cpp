@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/chart_document_commands.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
@@ -77,7 +78,7 @@ ChartCommandHandler DocumentCommandHandler(int16_t command) {
     case 11: return CloseOffscreenChartCommand;
     case 14: return SetErrorMethodCommand;
     case 16: return SetNotifyMethodCommand;
-    default: return nullptr;
+    default: return ChartDocumentCommandHandler(command);
   }
 }
 
@@ -117,10 +118,14 @@ void CallErrorMethodByText(int16_t code) {
 
 // The frame of an area command: the document selected, drawing through its
 // own port, clipped to it; the host's port back afterwards.
-int16_t RunAreaCommand(ChartCommandHandler handler, void** parameters, intptr_t* result) {
+int16_t RunAreaCommand(int16_t command, ChartCommandHandler handler, void** parameters, intptr_t* result) {
   const int32_t reference = parameters != nullptr && parameters[0] != nullptr ? *static_cast<int32_t*>(parameters[0]) : 0;
   Handle h = ChartDocumentOfReference(reference);
-  if (!SelectChartDocument(h)) return kChartNotOpen;
+  if (!SelectChartDocument(h)) {
+    // Some commands mark their outputs as not computed.
+    if (ChartCommandAnswersWithoutDocument(command)) (void)handler(nullptr, result, parameters);
+    return kChartNotOpen;
+  }
   ChartDocument* d = DocumentRecord(h);
   const GrafPtr saved = CurrentPort();
   GrafPtr port = d->offscreenWindow != nullptr ? d->offscreenWindow : d->hostPort;
@@ -148,7 +153,7 @@ int16_t RunChartCommand(Handle defaultDocument, void** parameters, int16_t comma
   const ChartCommandEntry entry = LookupChartCommand(command);
   if (entry.handler == nullptr) return 0;
   if (entry.kind == ChartCommandKind::kFree) return entry.handler(DocumentRecord(defaultDocument), result, parameters);
-  return RunAreaCommand(entry.handler, parameters, result);
+  return RunAreaCommand(command, entry.handler, parameters, result);
 }
 
 void ChartCommandDispatch(int16_t command, void** parameters, intptr_t* result) {

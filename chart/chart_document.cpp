@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chart/chart_globals.h"
+#include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/document/chart_objects.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kToolOffset = 867 - 763;         // 16-bit current tool
+constexpr int32_t kToolOffset = 867 - 763;         // the current tool (a byte; 868 is the tool lock)
 constexpr int32_t kChartTypeOffset = 882 - 763;    // 16-bit default chart type
 constexpr int16_t kInitialChartType = 2;
 constexpr int32_t kExternalArea = -1;
@@ -97,8 +98,8 @@ int32_t DocumentScale(const ChartDocument* d) {
 }
 void SetDocumentScale(ChartDocument* d, int32_t scale) { StoreLE32(d->settings + kScaleOffset, uint32_t(scale)); }
 
-int16_t CurrentTool(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kToolOffset)); }
-void SetCurrentTool(ChartDocument* d, int16_t tool) { StoreLE16(d->settings + kToolOffset, uint16_t(tool)); }
+int16_t CurrentTool(const ChartDocument* d) { return d->settings[kToolOffset]; }
+void SetCurrentTool(ChartDocument* d, int16_t tool) { d->settings[kToolOffset] = uint8_t(tool); }
 int16_t DefaultChartType(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kChartTypeOffset)); }
 void SetDefaultChartType(ChartDocument* d, int16_t type) {
   StoreLE16(d->settings + kChartTypeOffset, uint16_t(type));
@@ -164,6 +165,9 @@ int16_t MakeOffscreenWindow(ChartDocument* d) {
   static const uint8_t kNoTitle[1] = {0};
   WindowPtr window = NewWindowRecord(nullptr, &kOffscreenBounds, kNoTitle, false, 0, nullptr, false, 0);
   if (window == nullptr) return kChartNoWindow;
+  // The package's own: the process that happened to make it ends before
+  // the area does (an area in an interprocess variable lives on).
+  (void)ChartSetWindowProcess(window, 0);
   d->offscreenWindow = &window->port;
   return 0;
 }

@@ -188,6 +188,8 @@ inline uint8_t& ToolStripShown(ChartDocument* d) { return d->settings[859 - 763]
 inline uint8_t& VerticalRulerShown(ChartDocument* d) { return d->settings[860 - 763]; }
 inline uint8_t& HorizontalRulerShown(ChartDocument* d) { return d->settings[861 - 763]; }
 inline uint8_t& AskToSave(ChartDocument* d) { return d->settings[1523 - 763]; }
+// Set when a tool chosen by a command stays chosen after one use.
+inline uint8_t& ToolLocked(ChartDocument* d) { return d->settings[868 - 763]; }
 // The page: the drawing area (1/1024 point, top the larger y), the page
 // size (1/1024 point), the document scale (16.16) and the page order (1
 // across first, 0 down first), kept with the stored settings.

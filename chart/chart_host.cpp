@@ -484,6 +484,21 @@ int16_t ChartStructureFileName(StringPtr name, int16_t* value) {
   return error;
 }
 
+int16_t ChartSetWindowProcess(void* window, int32_t process) {
+  ServiceCall c;
+  c.p.handle = window;
+  c.p.long1 = process;
+  return c.Send(EX_WINDOW_PROCESS_SET);
+}
+
+int16_t ChartHostFilePath(StringPtr path) {
+  ServiceCall c;
+  path[0] = 0;
+  const int16_t error = c.Send(EX_HOST_FILE_PATH);
+  if (error == 0) CopyPStringMax(path, c.p.text, kHostTextMax);
+  return error;
+}
+
 int16_t ChartLoadFromHandle(Handle h) {
   ServiceCall c;
   c.p.handle = h;

@@ -101,6 +101,12 @@ bool ChartTrackMouse(Point* mouse);
 int16_t ChartSetWindowTitle(Handle window, ConstStringPtr title);
 int16_t ChartStructureFileName(StringPtr name, int16_t* value);
 int16_t ChartLoadFromHandle(Handle h);
+// Gives a window to a process (0: to none, so that no process's end
+// closes it).
+int16_t ChartSetWindowProcess(void* window, int32_t process);
+// The path the host keeps for the package's files (entry 411): a folder,
+// or a file whose folder is meant.
+int16_t ChartHostFilePath(StringPtr path);
 bool ChartToolBarShown();
 void ChartSetToolBar(int16_t state);
 // Codes this host does not serve: the chart gets 0 or -1 and acts as if

@@ -19,25 +19,29 @@ resource 'MENU' 14502 "File"
   byte 0 0 0 0
   pstring "Open..."
   byte 0 0 0 0
-  pstring "-"
+  pstring "Insert..."
   byte 0 0 0 0
   pstring "Save"
   byte 0 0 0 0
   pstring "Save As..."
   byte 0 0 0 0
-  pstring "Revert"
+  pstring "Export Page..."
   byte 0 0 0 0
-  pstring "-"
+  pstring "Export Selection..."
   byte 0 0 0 0
-  pstring "Import..."
-  byte 0 0 0 0
-  pstring "Export..."
+  pstring "Save a Copy"
   byte 0 0 0 0
   pstring "-"
   byte 0 0 0 0
   pstring "Page Setup..."
   byte 0 0 0 0
+  pstring "Print One Copy"
+  byte 0 0 0 0
   pstring "Print..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Quit"
   byte 0 0 0 0
   byte 0
 end

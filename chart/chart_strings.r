@@ -151,12 +151,14 @@ resource 'STR#' 14511 "Window titles"
   end
 end
 
-# File types of the open and save dialogs, then the prompts of the save
-# dialogs (5 to 7), the printing progress (8, 9), the save-changes question
-# (12) and the merge dialog's record count (13).
+# The untitled document's name (1), file types of the open and save dialogs
+# (2, 3), then the prompts of the save
+# dialogs (5 to 7), the printing progress (8, 9), a pop-up item's text when
+# it has none (11), the save-changes question (12) and the merge dialog's
+# record count (13).
 resource 'STR#' 14512 "File types"
   strings
-    "Chart document"
+    "Untitled"
     "Text"
     "Picture"
     ""
@@ -166,7 +168,7 @@ resource 'STR#' 14512 "File types"
     "Printing ^0"
     "Printing record ^0 of ^1"
     ""
-    ""
+    "None"
     "Save the changes to"
     "^0 records selected"
   end
@@ -242,14 +244,14 @@ resource 'STR#' 14520 "System errors"
     "The file is busy."
     "End of file reached."
     "The file is already open."
-    "The file is locked."
     "File not found."
+    "The file is locked."
     "No such volume."
     "The name is not valid."
     "The volume is locked."
     "The file is open for writing by someone else."
-    "Bad file name."
-    "Write error."
+    "The folder was not found."
+    "Input or output error."
     "Read error."
     "The disk is not in the drive."
     "Duplicate file name."

@@ -1,8 +1,12 @@
 #include "chart/document/chart_embedded.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "chart/chart_host.h"
+#include "chart/document/chart_reader.h"
+#include "chart/document/chart_picture_objects.h"
+#include "chart/chart_memory.h"
 #include "chart/document/chart_bitmaps.h"
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_object_drawing.h"
@@ -65,6 +69,14 @@ PicHandle EmbedRecordInWorld(const Rect& frame, ChartDocument* document, Handle 
   SetCurrentPort(saved);
   DisposeOffscreenWorld(world);
   return picture;
+}
+
+// The frame of a picture handle (its header rectangle).
+Rect EmbeddedPictureFrame(Handle picture) {
+  Rect r{0, 0, 0, 0};
+  if (picture == nullptr || HandleByteSize(picture) < 10) return r;
+  std::memcpy(&r, *picture + 2, sizeof r);
+  return r;
 }
 
 }  // namespace
@@ -238,4 +250,74 @@ Handle DocumentPictureWithTrailer(ChartDocument* document) {
     return nullptr;
   }
   return picture;
+}
+
+OSErr AppendPictureTrailer(Handle picture, const uint8_t* trailer) {
+  if (picture == nullptr) return kChartNoPicture;
+  static const uint8_t kZeros[kChartTrailerBytes] = {};
+  return AppendTrailer(picture, trailer != nullptr ? trailer : kZeros);
+}
+
+OSErr LoadChartFromPicture(ChartDocument* d, bool reset, Handle picture) {
+  if (picture == nullptr) return kChartNoPicture;
+  // The settings are read into a scratch record of the same display mode,
+  // so a damaged chart leaves the document as it was.
+  auto* scratch = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
+  if (scratch == nullptr) return -108;
+  scratch->displayMode = d->displayMode;
+  std::memcpy(scratch->settings, d->settings, sizeof d->settings);
+  Handle objects = nullptr, links = nullptr;
+  OSErr e = ReadEmbeddedChartFromBlock(scratch, picture, &objects, &links);
+  const bool withSettings = e == 0 && scratch->printRecord != nullptr;
+  if (e == 0 && withSettings) {
+    DisposeChartContents(d);
+    std::memcpy(d->settings, scratch->settings, sizeof d->settings);
+    d->printRecord = scratch->printRecord;
+    scratch->printRecord = nullptr;
+    if (objects == nullptr) e = NewChartObjectList(0, &objects);
+    d->objects = objects;
+    d->links = links;
+    objects = links = nullptr;
+  } else if (e == 0) {
+    if (reset) DisposeChartContents(d);
+    if (d->objects == nullptr) e = NewChartObjectList(0, &d->objects);
+    if (e == 0 && objects != nullptr) {
+      RecomputeListBounds(d, objects);
+      ObjectRect box{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
+      for (int16_t n = 1; n <= ListCount(objects); ++n) box = UnionBounds(box, GetObjectBounds(d, ListEntry(objects, n)));
+      const ChartArea page = DrawingArea(d);
+      if (ListCount(objects) > 0) MoveObjects(d, page.left - box.left, page.top - box.top, objects);
+      e = ConcatChartObjectLists(objects, d->objects);
+      if (e == 0) DisposeListShell(&objects);
+    }
+    DisposeLinks(&links);
+  } else if (e == kChartNotDocument) {
+    // No chart: the picture itself, at the area's top left.
+    e = 0;
+    if (reset) DisposeChartContents(d);
+    if (d->objects == nullptr) e = NewChartObjectList(0, &d->objects);
+    Handle copy = picture;
+    if (e == 0) e = CloneHandle(&copy);
+    if (e == 0) {
+      const Rect frame = EmbeddedPictureFrame(picture);
+      const Rect inner = InnerAreaRect(d);
+      const Rect placed{inner.top, inner.left, int16_t(inner.top + (frame.bottom - frame.top)),
+                        int16_t(inner.left + (frame.right - frame.left))};
+      DocRect bounds{};
+      PixelRectToDoc(d, &placed, &bounds);
+      Handle object = nullptr;
+      e = NewPictureObject(d, copy, &bounds, &object);
+      if (e == 0) {
+        e = AppendToChartObjectList(object, d->objects);
+        if (e != 0) DisposeChartObject(d, &object);
+      }
+    }
+  }
+  DisposeChartObjectList(d, &objects);
+  DisposeChartHandle(scratch->printRecord);
+  std::free(scratch);
+  d->modified = 0;
+  d->changedSinceAutoSave = 0;
+  d->needsRedraw = 1;
+  return e;
 }

@@ -67,3 +67,14 @@ void ReadFieldTrailer(int16_t table, int16_t field, uint8_t trailer[kChartTraile
 // The picture of all the document's top-level objects followed by 6 zero
 // bytes; null when it has no objects or no memory is left.
 Handle DocumentPictureWithTrailer(ChartDocument* document);
+
+// AppendTrailer with zeros when `trailer` is null; 8 without a picture.
+OSErr AppendPictureTrailer(Handle picture, const uint8_t* trailer);
+
+// Reads a picture that may carry a chart into the document. With a chart
+// holding settings the document takes them with the objects and links;
+// with objects only they are added (after clearing when `reset`) and moved
+// so that their top-left corner lands on the page's top-left. A picture
+// without a chart becomes one picture object at the area's top-left. The
+// caller keeps the handle; a damaged chart leaves the document as it was.
+OSErr LoadChartFromPicture(ChartDocument* document, bool reset, Handle picture);

@@ -190,13 +190,18 @@ OSErr WritePictureFile(ChartDocument* document, Handle objects) {
 OSErr ExportPictureFile(ChartDocument* document, int16_t typeIndex, int16_t volume, ConstStringPtr name,
                         Handle objects) {
   if (typeIndex < 0 || typeIndex >= kExportTypeCount || name == nullptr || name[0] == 0) return -50;
+  return ExportPictureFileAs(document, kExportTypes[typeIndex], volume, name, objects);
+}
+
+OSErr ExportPictureFileAs(ChartDocument* document, OSType type, int16_t volume, ConstStringPtr name, Handle objects) {
+  if (name == nullptr || name[0] == 0) return -50;
   const ChartOutput kept = document->output;
   const OSErr e = WriteFileReplacing(
-      name, volume, kExportTypes[typeIndex], kChartFileCreator,
+      name, volume, type, kChartFileCreator,
       [&](int16_t file) -> OSErr {
         document->output = ChartOutput{};
         document->output.fileRef = file;
-        OSErr err = typeIndex == 0 ? WritePictureFile(document, objects) : OSErr(0);
+        OSErr err = WritePictureFile(document, objects);
         int32_t mark = 0, length = 0;
         if (!err) err = GetFilePosition(file, &mark);
         if (!err) err = GetEOF(file, &length);

@@ -36,6 +36,9 @@ OSErr WritePictureFile(ChartDocument* document, Handle objects);
 // file of its own behind.
 OSErr ExportPictureFile(ChartDocument* document, int16_t typeIndex, int16_t volume, ConstStringPtr name,
                         Handle objects);
+// The same picture file under any file type (a picture file given the
+// text type by the language's save command, for one).
+OSErr ExportPictureFileAs(ChartDocument* document, OSType type, int16_t volume, ConstStringPtr name, Handle objects);
 // count zero bytes to the output file (one at a time when no block can be
 // had); the writer's error holds the result.
 OSErr WriteZeroBytes(ChartDocument* document, int32_t count);

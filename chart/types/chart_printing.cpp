@@ -175,13 +175,13 @@ void ResizeDrawingArea(ChartDocument* d, int32_t width, int32_t height) {
   d->view.pageTop = area.top;
 }
 
-void ChartPageSetup(ChartDocument* d, Handle printRecord) {
-  if (printRecord == nullptr) return;
+bool ChartPageSetup(ChartDocument* d, Handle printRecord) {
+  if (printRecord == nullptr) return false;
   PrintOpenDriver();
-  if (PrintLastError() != 0) return;
+  if (PrintLastError() != 0) return false;
   const bool accepted = PrintStyleDialog(printRecord);
   PrintCloseDriver();
-  if (!accepted) return;
+  if (!accepted) return false;
   d->modified = 1;
   d->changedSinceAutoSave = 1;
   // The paper around the printable page, in points.
@@ -195,6 +195,7 @@ void ChartPageSetup(ChartDocument* d, Handle printRecord) {
     ResizeDrawingArea(d, std::min(width, extent), std::min(height, extent));
   }
   d->needsRedraw = 1;
+  return true;
 }
 
 ChartPagePlace PagePlacement(ChartDocument* d, int32_t page, int32_t across, int32_t down) {

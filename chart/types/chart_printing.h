@@ -15,8 +15,9 @@ constexpr int16_t kChartPrintStopped = 20;  // the user stopped printing
 constexpr int32_t kChartPagesPerPrintDocument = 128;
 
 // The page-setup dialog on the print record; when accepted the document's
-// page size follows the paper and the drawing area is fitted to it.
-void ChartPageSetup(ChartDocument* document, Handle printRecord);
+// page size follows the paper and the drawing area is fitted to it. False
+// when cancelled (or without a driver).
+bool ChartPageSetup(ChartDocument* document, Handle printRecord);
 // The largest drawing extent for the scale (16.16), at most 3584000.
 int32_t MaxDrawingExtent(int32_t scale);
 // The drawing area centred on the origin at the size; objects move with it.

@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int32_t kChartPlainPictureObjects = -3;
+
 // The declared parameter types of chart command `command`; false when the
 // package does not declare it.
 bool ChartDeclaration(int16_t command, CommandEntry* entry) {
@@ -103,8 +105,16 @@ void ChartCallBridge(int16_t command, void* arguments, Handle* data, intptr_t* r
   for (int16_t i = 0; i < entry.parameterCount; ++i) WriteBack(slots[size_t(i)], args->values[i]);
 }
 
-// The web's chart images: the page of the area a variable names.
-Handle ChartPicture(int32_t reference) { return ChartAreaPicture(&ChartPackageData, reference); }
+// The web's chart images: the package's own picture command (9) on the
+// area a variable names, all its objects as a plain picture.
+Handle ChartPicture(int32_t reference) {
+  int32_t area = reference;
+  int32_t objects = kChartPlainPictureObjects;
+  void* parameters[] = {&area, &objects, nullptr};
+  intptr_t result = 0;
+  ChartAreaEntry(kChartPictureSelector, parameters, &ChartPackageData, &result);
+  return reinterpret_cast<Handle>(result);
+}
 
 }  // namespace
 

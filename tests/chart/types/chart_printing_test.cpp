@@ -159,7 +159,9 @@ TEST_F(ChartPrinting, TheProgressWindowOpensOnTheMainScreen) {
   LocalToGlobalPoint(&topLeft);
   SetCurrentPort(nullptr);
   EXPECT_LE(std::abs(topLeft.h - (screen.left + (screen.right + 1 - screen.left - 340) / 2)), 1);
-  EXPECT_LE(std::abs(topLeft.v - (screen.top + (screen.bottom + 1 - screen.top - 48) / 3)), 1);
+  // A third of the free height down: the main screen keeps 12 pixels at its
+  // top, and the dialog's frame reaches 8 pixels around it.
+  EXPECT_LE(std::abs(topLeft.v - (screen.top + 12 + (screen.bottom + 1 - screen.top - 12 - 48 - 16) / 3 + 8)), 1);
   // Closing discards the keys typed meanwhile.
   ASSERT_EQ(PostEventRecord(kKeyDown, 'a'), 0);
   CloseChartDialogWindow(w);

@@ -4,8 +4,13 @@
 // area fail with error 1, which reaches the error method it set; another
 // makes area charts from arrays, a table's records and a cross-tabulation;
 // a polar chart of records is drawn on the hidden area and shown by the web,
-// and so is a 3-D column chart of an area of its own.
+// and so is a 3-D column chart of an area of its own; a visitor's dialog
+// shows a chart variable as an image. The web's image of an area is the
+// package's picture of its objects (its picture command).
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
@@ -26,15 +31,15 @@ class ChartAreaTest : public ServedDatabaseTest {
     return true;
   }
   // Runs the web method that makes a chart (its reply "<p>1 0</p>": chart 1,
-  // no error) and keeps the web's 1000 x 1000 picture of the area in file.
-  void MakeChartAndFetchItsPicture(const std::string& action, const std::string& file) {
+  // no error) and keeps the web's picture of the area's objects in file, of
+  // the size given.
+  void MakeChartAndFetchItsPicture(const std::string& action, const std::string& file, const std::string& size) {
     const WebReply made = Fetch("/QZACTION/" + action);
     EXPECT_EQ(made.body.rfind("<p>1 0</p>", 0), 0u) << made.head << made.body << program_.output();
     const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
     ASSERT_EQ(image.status, 200) << image.head;
     sandbox_.WriteFile("db/" + file, image.body);
-    EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile(file) + " 2>/dev/null"),
-              "1000 1000");
+    EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile(file) + " 2>/dev/null"), size);
   }
 };
 
@@ -75,22 +80,26 @@ TEST_F(ChartAreaTest, TheWebShowsTheAreaAVariableNamesAsAnImage) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   QZ_REQUIRE_PROGRAM("convert", "imagemagick");
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
+  // Chart 1, and the size of its frame.
   const WebReply made = Fetch("/QZACTION/ChartPicture");
-  EXPECT_EQ(made.body.rfind("<p>1</p>", 0), 0u) << made.head << made.body;
+  ASSERT_EQ(made.body.rfind("<p>1 ", 0), 0u) << made.head << made.body;
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(made.body.c_str() + 5, "%d %d", &width, &height), 2) << made.body;
   // Session -2: an image that needs no session of its own.
   const WebReply image = Fetch("/QZimg/QZVar-vChart/%23%23-2");
   ASSERT_EQ(image.status, 200) << image.head;
   sandbox_.WriteFile("db/chart.img", image.body);
-  // The area's page: 1000 x 1000, the first series' band red, the
-  // second's blue, white above them.
+  // The chart at the size of its frame, the pixels of its right and bottom
+  // edge included: the first series' band red, the second's blue, white
+  // above them.
   EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("chart.img") + " 2>/dev/null"),
-            "1000 1000");
+            std::to_string(width + 1) + " " + std::to_string(height + 1));
   struct Probe {
     int h, v, rgb[3];
   };
   // (The reply is a JPEG: small shapes such as the legend's swatches are
   // blurred, so the probes sit inside large areas.)
-  const Probe probes[] = {{470, 300, {208, 48, 48}}, {200, 850, {32, 64, 192}}, {750, 155, {255, 255, 255}},
+  const Probe probes[] = {{450, 250, {208, 48, 48}}, {250, 750, {32, 64, 192}}, {700, 60, {255, 255, 255}},
                           {800, 800, {32, 64, 192}}};
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
@@ -113,7 +122,7 @@ TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
   QZ_REQUIRE_PROGRAM("convert", "imagemagick");
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
   // Chart 1 of the hidden area, no error.
-  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("ChartPolar", "polar.img"));
+  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("ChartPolar", "polar.img", "965 871"));
   // The four dots of the one pair, red: radius 10 (the axis minimum) on the
   // centre, 20 at 90 degrees to its right, 30 at 180 below it, 40 at 270 on
   // the outer circle's left; white below the plot. (The reply is a JPEG:
@@ -122,7 +131,7 @@ TEST_F(ChartAreaTest, AMethodMakesAPolarChartOfRecordsOnTheHiddenArea) {
     int h, v;
     bool red;
   };
-  const Probe probes[] = {{446, 457, true}, {585, 457, true}, {446, 736, true}, {28, 457, true}, {700, 950, false}};
+  const Probe probes[] = {{435, 434, true}, {574, 434, true}, {435, 713, true}, {17, 432, true}, {689, 860, false}};
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
     int r = 0, g = 0, b = 0;
@@ -142,7 +151,7 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   QZ_REQUIRE_PROGRAM("convert", "imagemagick");
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
-  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("Chart3D", "column3d.img"));
+  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("Chart3D", "column3d.img", "964 952"));
   // The front faces of the first series' columns (30 and 45) red and its
   // flat last column (20, the axis minimum) red on the floor; the second
   // series' columns behind them blue where they stand out (40 beside the
@@ -152,8 +161,8 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
     int h, v;
     char colour;  // r red, b blue, w white or light grey
   };
-  const Probe probes[] = {{150, 750, 'r'}, {350, 500, 'r'}, {590, 885, 'r'}, {270, 400, 'b'},
-                          {700, 650, 'b'}, {500, 30, 'w'}};
+  const Probe probes[] = {{175, 675, 'r'}, {375, 500, 'r'}, {575, 862, 'r'}, {250, 375, 'b'},
+                          {700, 625, 'b'}, {500, 25, 'w'}};
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
     int r = 0, g = 0, b = 0;
@@ -165,6 +174,36 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
     }
   }
   EXPECT_EQ(Fetch("/QZACTION/ChartPictureDone").body.rfind("<p>0</p>", 0), 0u);
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A visitor's dialog shows a chart variable: the page's image tag leads to
+// the picture of the area's objects, which ImageMagick reads at the chart's
+// size (its frame and the pixels of its right and bottom edge).
+TEST_F(ChartAreaTest, ADialogPageCarriesTheImageOfItsChartVariable) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("identify", "imagemagick");
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("chartforms.qzdb")));
+  const WebReply home = Fetch("/", {"-L"});
+  ASSERT_EQ(home.status, 200) << home.head << home.body;
+  // The menu bar's item runs the method, whose dialog is the reply.
+  const size_t show = home.body.find("\">Show</A>");
+  ASSERT_NE(show, std::string::npos) << home.body;
+  const size_t href = home.body.rfind("Href=\"", show) + 6;
+  const WebReply page = Fetch(home.body.substr(href, show - href), {"-L"});
+  ASSERT_EQ(page.status, 200) << page.head << page.body;
+  const size_t tag = page.body.find("<IMG Src=\"");
+  ASSERT_NE(tag, std::string::npos) << page.body;
+  const size_t start = tag + 10;
+  const std::string url = page.body.substr(start, page.body.find('"', start) - start);
+  EXPECT_EQ(url.rfind("/QZimg/QZVar.vChart/", 0), 0u) << url;
+  const WebReply image = Fetch(url);
+  ASSERT_EQ(image.status, 200) << url << "\n" << image.head;
+  sandbox_.WriteFile("db/dialog_chart.img", image.body);
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(AwaitFile(DatabaseFile("frame.txt")).c_str(), "%d %d", &width, &height), 2);
+  EXPECT_EQ(testkit::ProgramOutput("identify -format '%w %h' " + DatabaseFile("dialog_chart.img") + " 2>/dev/null"),
+            std::to_string(width + 1) + " " + std::to_string(height + 1));
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
