@@ -119,6 +119,7 @@ void CXDocument::NewDocumentDefaults() {
 
 void CXDocument::ClearDocument() {
   referenceLog_.Clear();
+  undoList_->Clear();
   DisposeAllCells();
   SetCurrentCellQuietly(0, 0);
   SetColumnCount(0, true);

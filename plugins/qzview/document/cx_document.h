@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "plugins/qzview/document/cx_document_store.h"
+#include "plugins/qzview/document/cx_undo.h"
 #include "framework/views/geometry/vpoint.h"
 #include "framework/views/geometry/vshape.h"
 #include "plugins/qzview/model/cx_attributes.h"
@@ -774,6 +775,40 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool MoveBlockToCurrentCell();
   // Undoes the last structural change; false when there is none.
   bool UndoStructure();
+  // Undoes a structural step an undo action kept (the sheet as the step
+  // left it); the referring documents are linked again.
+  void UndoStructureStep(CXReferenceLog::Step* step);
+
+  // --- undo and redo (cx_document_undo.cpp) -------------------------------------
+  CXUndoList& UndoList() { return *undoList_; }
+  const CXUndoList& UndoList() const { return *undoList_; }
+  // Whether the editing operations build undo actions now.
+  bool IsRecording() const { return undoList_->IsRecording(); }
+  // An action handed to the list (which takes it in every case).
+  void RecordAction(CXAction* action) { undoList_->Add(action); }
+  // The area's Undo and Redo: the most recent step replayed, the sheet
+  // marked changed and the Undo and Redo items given their new texts.
+  void Undo();
+  void Redo();
+  // The Undo and Redo items' texts and states from the list.
+  void RefreshUndoItems();
+  // A column's (row's) record as an undo action keeps it, and put back.
+  CXLineState LineState(bool columns, int32_t line) const;
+  void RestoreLineState(bool columns, int32_t line, const CXLineState& state);
+  // The size a column's (row's) record stores: -1 (65535) for the default;
+  // line 0 is the default size.
+  int16_t StoredLineSize(bool columns, int32_t line) const;
+  // Manual page breaks before a column (row), kept sorted.
+  bool HasPageBreak(bool columns, int32_t line) const;
+  void FlipPageBreak(bool columns, int32_t line);
+  // The header title of a column (row); an empty or null text removes it.
+  void SetHeaderText(bool columns, int32_t line, const VString* text);
+  bool GetHeaderText(bool columns, int32_t line, VString* text) const;
+  // The cells that carry their own attribute object, each retained for
+  // the caller; and such a list put back (every other cell loses its own
+  // attributes, emptied cells go).
+  std::vector<CXAttributesAction::Own> OwnAttributeCells();
+  void RestoreOwnAttributeCells(const std::vector<CXAttributesAction::Own>& cells);
   // A global recomputation: the formulas that read the host or the clock
   // drop their results and are computed again when next read.
   void RefreshVolatileFormulas();
@@ -866,6 +901,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t skipActivation_ = 0;
   int32_t previousColumn_ = 0;
   int32_t previousRow_ = 0;
+  std::unique_ptr<CXUndoList> undoList_ = std::make_unique<CXUndoList>();
   int16_t undoCode_ = 0;
   std::unique_ptr<VValue> undoValue_;
   int16_t dropMode_ = 0;
