@@ -38,6 +38,11 @@ void CXDocument::RefreshUndoItems() {
   }
 }
 
+void CXDocument::CommitRecordedCell(int32_t column, int32_t row, CXCell* cell) {
+  if (IsRecording()) RecordAction(new CXCellAction(this, column, row, false));
+  CommitCellValue(column, row, cell);
+}
+
 void CXDocument::UndoStructureStep(CXReferenceLog::Step* step) {
   CXSheetStructure::UndoStep(this, step);
   RelinkReferredDocuments();

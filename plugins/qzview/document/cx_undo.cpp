@@ -365,12 +365,13 @@ void CXMoveCellsAction::Undo(CXDocument* document) {
     document->UndoStructureStep(step_.get());
     step_.reset();
   } else {
-    document->MoveCellBlock(destination_, source_.left, source_.top);
+    document->MoveBlock(destination_, source_.left, source_.top, Opposite(direction_));
+    (void)document->ReferenceLog()->TakeLastStep(CXReferenceLog::Kind::kMoveBlock, INT32_MIN, 0);
   }
 }
 
 void CXMoveCellsAction::Redo(CXDocument* document) {
-  document->MoveCellBlock(source_, destination_.left, destination_.top);
+  document->MoveBlock(source_, destination_.left, destination_.top, direction_);
   step_ = document->ReferenceLog()->TakeLastStep(CXReferenceLog::Kind::kMoveBlock, INT32_MIN, 0);
 }
 

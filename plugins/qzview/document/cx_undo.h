@@ -333,6 +333,7 @@ class CXRowVisibilityAction : public CXVisibilityAction {
 class CXColumnPageBreakAction : public CXAction {
  public:
   explicit CXColumnPageBreakAction(CXDocument* document);
+  CXColumnPageBreakAction(CXDocument* document, int32_t column) : CXAction(kCXActionColumnBreak), column_(column) {}
   void Undo(CXDocument* document) override;
   void Redo(CXDocument* document) override { Undo(document); }
 
@@ -343,6 +344,7 @@ class CXColumnPageBreakAction : public CXAction {
 class CXRowPageBreakAction : public CXAction {
  public:
   explicit CXRowPageBreakAction(CXDocument* document);
+  CXRowPageBreakAction(CXDocument* document, int32_t row) : CXAction(kCXActionRowBreak), row_(row) {}
   void Undo(CXDocument* document) override;
   void Redo(CXDocument* document) override { Undo(document); }
 

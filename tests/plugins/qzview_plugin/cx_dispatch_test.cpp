@@ -410,16 +410,19 @@ TEST_F(SheetDispatchTest, CellsShiftAlongTheirRowOrColumn) {
       EXPECT_EQ(Text(124, {token, 1, 1}), "=C2");
     }
   }
-  // Past the sheet's end: the deleted cells have nothing to close over them.
-  ASSERT_EQ(shift(81, 2, 1, 70000, 3), 0);
+  // As many as the column holds after B1: only empty cells close over them.
+  ASSERT_EQ(shift(81, 2, 1, document->GetRowCount() - 1, 3), 0);
   EXPECT_EQ(document->CellAt(2, 1), nullptr);
   ASSERT_TRUE(document->UndoStructure());
   EXPECT_EQ(textAt(2, 1), "c");
+  // The count may reach the end of the row (column) from the cell, no more.
   const struct {
-    int32_t command, column, row, direction, error;
-  } refused[] = {{80, 1, 1, 2, 5}, {81, 1, 1, 0, 5}, {80, 0, 1, 0, 60}, {81, 1, 0, 3, 61}, {80, 2049, 1, 0, 60}};
+    int32_t command, column, row, count, direction, error;
+  } refused[] = {{80, 1, 1, 1, 2, 5},      {81, 1, 1, 1, 0, 5},  {80, 0, 1, 1, 0, 60},
+                 {81, 1, 0, 1, 3, 61},     {80, 2049, 1, 1, 0, 60}, {81, 2, 1, 70000, 3, 61},
+                 {80, 2040, 1, 9, 0, 60}};
   for (const auto& r : refused)
-    EXPECT_EQ(shift(r.command, r.column, r.row, 1, r.direction), r.error) << r.command << " " << r.direction;
+    EXPECT_EQ(shift(r.command, r.column, r.row, r.count, r.direction), r.error) << r.command << " " << r.direction;
   EXPECT_EQ(textAt(2, 1), "c");
 }
 
