@@ -7,7 +7,6 @@
 
 #include "framework/framework.h"
 #include "framework/core/host/host_arrays.h"
-#include "framework/views/split/vsplit_view.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_commands.h"
