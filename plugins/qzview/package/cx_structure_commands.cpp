@@ -354,7 +354,7 @@ int32_t CXSelectRangeCommand(CXPackage* package, const CXCommandArgs& args) {
   CXDocument* document = scope.Document();
   const int16_t mode = CXSelectionMode(document, args.Word(5), false);
   const int32_t left = args.Long(1), top = args.Long(2), right = args.Long(3), bottom = args.Long(4);
-  document->CheckRange(left, top, right, bottom);
+  if (!document->IsValidRange(left, top, right, bottom)) document->RaiseError(kCXErrorBadRange);
   const VGridRange range(left, top, right, bottom);
   document->Select(&range, mode, left, top, true);
   document->SetChanged();
@@ -364,7 +364,7 @@ int32_t CXSelectRangeCommand(CXPackage* package, const CXCommandArgs& args) {
 int32_t CXIsRangeSelected(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   const int32_t left = args.Long(1), top = args.Long(2), right = args.Long(3), bottom = args.Long(4);
-  scope.Document()->CheckRange(left, top, right, bottom);
+  if (!scope.Document()->IsValidRange(left, top, right, bottom)) scope.Document()->RaiseError(kCXErrorBadRange);
   const VGridRange range(left, top, right, bottom);
   return scope.Document()->IsRangeSelected(&range) ? 1 : 0;
 }
