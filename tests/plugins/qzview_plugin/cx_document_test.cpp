@@ -470,4 +470,135 @@ TEST_F(SheetDocumentTest, PageBreaksAndSizesSwapBackAndForth) {
   EXPECT_EQ(document_->GetColumnWidth(3, false), 120);
 }
 
+TEST_F(SheetDocumentTest, SortingRowsPutsEmptyKeysLastAndOrdersTiesByTheNextKey) {
+  const auto text = [&](int32_t column, int32_t row) {
+    VStr<255> out;
+    document_->GetEditText(column, row, &out);
+    return Utf8(out);
+  };
+  // Column B is the first key, column A the second.
+  const char* rows[][2] = {{"e", "3"}, {"d", ""}, {"c", "1"}, {"b", "3"}, {"a", "2"}, {"f", ""}};
+  for (int32_t r = 0; r < 6; ++r) {
+    Enter(1, r + 1, rows[r][0]);
+    if (*rows[r][1]) Enter(2, r + 1, rows[r][1]);
+  }
+  Enter(3, 7, "=A1");  // below the used rows of A:B; moves with nothing
+  const struct {
+    std::vector<int32_t> keys;
+    std::vector<uint8_t> orders;
+    const char* order;  // column A afterwards
+  } cases[] = {
+      {{2, 1}, {1, 1}, "cabedf"},  // empty B last; 3s by A ascending
+      {{2, 1}, {0, 0}, "ebacfd"},  // descending: empty B still last
+      {{2}, {1}, nullptr},         // one key: ties in some order
+      {{4}, {1}, "edcbaf"},        // key outside the range: nothing
+  };
+  for (const auto& c : cases) {
+    const std::string key = std::to_string(c.keys[0]) + (c.orders[0] ? " up" : " down");
+    document_->SortRows(CXRange{1, 1, 3, 2147483647}, c.keys, c.orders);
+    std::string order;
+    for (int32_t r = 1; r <= 6; ++r) order += text(1, r);
+    if (c.order) {
+      EXPECT_EQ(order, c.order) << key;
+    }
+    // The key and its row stay together.
+    for (int32_t r = 1; r <= 6; ++r)
+      for (const auto& row : rows)
+        if (text(1, r) == row[0]) {
+          EXPECT_EQ(text(2, r), row[1]) << key << " row " << r;
+        }
+    // One undo puts the rows back.
+    if (document_->UndoList().CanUndo()) document_->Undo();
+    order.clear();
+    for (int32_t r = 1; r <= 6; ++r) order += text(1, r);
+    EXPECT_EQ(order, "edcbaf") << key;
+  }
+  EXPECT_EQ(text(3, 7), "=A1");
+  // Columns sort the same way by a key row.
+  Enter(5, 10, "2");
+  Enter(6, 10, "1");
+  Enter(5, 11, "two");
+  Enter(6, 11, "one");
+  document_->SortColumns(CXRange{5, 10, 6, 11}, {10}, {1});
+  EXPECT_EQ(text(5, 11), "one");
+  EXPECT_EQ(text(6, 11), "two");
+}
+
+TEST_F(SheetDocumentTest, SwappedCellsLeaveTheLooksInPlaceAndNamesStayUnique) {
+  Enter(1, 1, "left");
+  Enter(2, 1, "right");
+  CXCellAttributes bold;
+  bold.locked = 1;
+  auto* shared = new CXSharedAttributes(bold);
+  document_->CellAt(1, 1)->SetAttributes(shared);
+  CXSharedAttributes::Release(shared);
+  document_->SwapCells(1, 1, 1, 1);
+  CXCellAttributes look;
+  document_->ResolveAttributes(&look, 1, 1, true);
+  EXPECT_EQ(look.locked, 1);
+  document_->SwapCells(1, 1, 2, 1);
+  VStr<63> text;
+  document_->GetEditText(2, 1, &text);
+  EXPECT_EQ(Utf8(text), "left");
+  // The contents change places; each place keeps the look it had.
+  document_->ResolveAttributes(&look, 2, 1, true);
+  EXPECT_EQ(look.locked, 0);
+  document_->ResolveAttributes(&look, 1, 1, true);
+  EXPECT_EQ(look.locked, 1);
+  // A name the list holds already is not added twice; the undo of the
+  // attempt changes nothing either.
+  VStr<31> name;
+  name.SetCString("total", 0);
+  document_->AddCellName(1, 1, &name);
+  document_->AddCellName(3, 3, &name);
+  EXPECT_EQ(document_->Names().Count(), 1);
+  int32_t column = 0, row = 0;
+  ASSERT_TRUE(document_->CellOfName(&name, &column, &row));
+  EXPECT_EQ(column, 1);
+  document_->Undo();
+  EXPECT_EQ(document_->Names().Count(), 1);
+  document_->Undo();
+  EXPECT_EQ(document_->Names().Count(), 0);
+}
+
+TEST_F(SheetDocumentTest, AMovedBlockComesBackWithItsNamesOnUndo) {
+  Enter(2, 2, "b");
+  Enter(3, 3, "c");
+  Enter(1, 1, "=B2+C3");
+  VStr<31> name;
+  name.SetCString("corner", 0);
+  document_->AddCellName(2, 2, &name);
+  // A 2 x 2 block one cell right and down: every value kept.
+  document_->MoveBlock(CXRange{2, 2, 3, 3}, 3, 3, 0);
+  VStr<63> text;
+  document_->GetEditText(3, 3, &text);
+  EXPECT_EQ(Utf8(text), "b");
+  document_->GetEditText(4, 4, &text);
+  EXPECT_EQ(Utf8(text), "c");
+  document_->GetEditText(1, 1, &text);
+  EXPECT_EQ(Utf8(text), "=C3+D4");
+  int32_t column = 0, row = 0;
+  ASSERT_TRUE(document_->CellOfName(&name, &column, &row));
+  EXPECT_EQ(column, 3);
+  document_->Undo();
+  document_->GetEditText(2, 2, &text);
+  EXPECT_EQ(Utf8(text), "b");
+  document_->GetEditText(1, 1, &text);
+  EXPECT_EQ(Utf8(text), "=B2+C3");
+  ASSERT_TRUE(document_->CellOfName(&name, &column, &row));
+  EXPECT_EQ(column, 2);
+  document_->Redo();
+  document_->GetEditText(4, 4, &text);
+  EXPECT_EQ(Utf8(text), "c");
+  ASSERT_TRUE(document_->CellOfName(&name, &column, &row));
+  EXPECT_EQ(column, 3);
+  // Off the sheet's end the cells go until the undo.
+  document_->MoveBlock(CXRange{3, 3, 4, 4}, 2048, 3, 0);
+  EXPECT_EQ(document_->CellAt(4, 4), nullptr);
+  EXPECT_NE(document_->CellAt(2048, 3), nullptr);
+  document_->Undo();
+  document_->GetEditText(4, 4, &text);
+  EXPECT_EQ(Utf8(text), "c");
+}
+
 }  // namespace qzview_document_test
