@@ -231,6 +231,8 @@ bool CXPlugIn::IsActionOff(int32_t command) const {
 uint8_t CXPlugIn::RefreshControls(bool now) {
   if (now) {
     (void)RefreshCommandStates();
+    // After the general refresh, which enables every attached item.
+    if (document_) document_->RefreshUndoItems();
     refreshPending_ = 0;
     return 1;
   }

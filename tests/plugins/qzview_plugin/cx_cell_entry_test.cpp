@@ -536,6 +536,24 @@ TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
   Sheet()->PluginString(kCXCellTexts, 37, &nothing);
   EXPECT_EQ(title(122), Utf8(nothing));
 
+  // The items name the next step of the undo list ('STR#' 12277, 12278).
+  area_->RefreshControls(true);
+  EXPECT_EQ(title(1), "Can't Undo");
+  EXPECT_FALSE(area_->GetAttachedObject(1)->IsEnabled());
+  auto* typed = new VUniString();
+  typed->SetCString("12", 1);
+  ASSERT_TRUE(Sheet()->CommitCellValue(1, 1, typed, false));
+  area_->RefreshControls(true);
+  EXPECT_EQ(title(1), "Undo Typing");
+  EXPECT_EQ(title(2), "Can't Redo");
+  EXPECT_TRUE(area_->GetAttachedObject(1)->IsEnabled());
+  EXPECT_FALSE(area_->GetAttachedObject(2)->IsEnabled());
+  EXPECT_EQ(area_->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(title(1), "Can't Undo");
+  EXPECT_EQ(title(2), "Redo Typing");
+  EXPECT_TRUE(area_->GetAttachedObject(2)->IsEnabled());
+  EXPECT_EQ(Sheet()->CellAt(1, 1), nullptr);
+
   VUniString typing;
   typing.SetCString("Typing", 1);
   Sheet()->RefreshUndoMenus(&typing, nullptr);

@@ -1062,4 +1062,33 @@ TEST_F(SheetDispatchTest, SizePaneAndSelectionCommandsCheckTheirArguments) {
   }
 }
 
+// The area's Undo and Redo actions replay the document's list.
+TEST_F(SheetDispatchTest, TheAreasUndoAndRedoReplayTheNextStep) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  const auto kinds = [&] {
+    const CXAction* undo = document->UndoList().NextUndo();
+    const CXAction* redo = document->UndoList().NextRedo();
+    return std::pair<int32_t, int32_t>{undo ? undo->GetKind() : -1, redo ? redo->GetKind() : -1};
+  };
+  EXPECT_EQ(kinds(), (std::pair<int32_t, int32_t>{-1, -1}));
+  Text(95, {token, 1, 1}, "first");
+  Text(95, {token, 1, 1}, "second");
+  Run(73, token, 1, 1);
+  EXPECT_EQ(kinds(), (std::pair<int32_t, int32_t>{2, -1}));
+  EXPECT_EQ(Text(96, {token, 1, 2}), "second");
+  EXPECT_EQ(area->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(kinds(), (std::pair<int32_t, int32_t>{4, 2}));
+  EXPECT_EQ(Text(96, {token, 1, 1}), "second");
+  EXPECT_EQ(area->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(Text(96, {token, 1, 1}), "first");
+  EXPECT_EQ(area->DoAction(nullptr, 2, 0), 1);
+  EXPECT_EQ(Text(96, {token, 1, 1}), "second");
+  // A new step: nothing left to redo. A deletion's group of kind 0 takes
+  // the kind of its first action, the names' (11).
+  Run(74, token, 3, 1);
+  EXPECT_EQ(kinds(), (std::pair<int32_t, int32_t>{11, -1}));
+}
+
 }  // namespace qzview_dispatch_test
