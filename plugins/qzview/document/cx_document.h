@@ -678,7 +678,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   const CXCellAttributes& DefaultAttributes(int16_t which) const override;
   bool DefaultFont(VString* name, int16_t* size) const override;
   void EffectiveAttributes(int32_t column, int32_t row, CXCellAttributes* out) const override;
-  double ZoomFactor() const override { return 1.0; }
+  double ZoomFactor() const override { return zoom; }
   CXPixelRect CellRect(int32_t column, int32_t row) const override;
   int32_t ColumnAt(int32_t x) const override { return VGrid::ColumnAt(x, true); }
   int32_t RowAt(int32_t y) const override { return VGrid::RowAt(y, true); }
@@ -798,6 +798,38 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The page break before the column (row) flipped, 0 or less the current
   // one; recorded for undo.
   void TogglePageBreak(bool columns, int32_t line);
+  // --- column and row sizes, zoom, limits, options (cx_document_lines.cpp) --------
+  // The width a column's content needs over rows first..last: 108 for a
+  // column without a record, else the widest of its cells (measured with
+  // their resolved look) and its header title's need (an empty title 40);
+  // -1 when nothing answers.
+  int32_t BestColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow);
+  // The height a row's cells over columns first..last need; the default
+  // height when none is filled, 0 for a sheet without column records. Row
+  // -1 over one column measures its header title.
+  int32_t BestRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn);
+  // Columns (rows) first..first + count - 1 set to their best size plus
+  // extra, last to first, laid out once.
+  void FitLines(bool columns, int32_t first, int32_t count, int32_t extra);
+  // The zoom as a percent, kept within 25 to 1000; the header strips follow
+  // the headers' font.
+  void SetZoom(int32_t percent);
+  // The last displayed column and row (0: they follow the counts).
+  void SetDisplayLimits(int32_t lastColumn, int32_t lastRow);
+  // Display options: 0 page breaks, 1 pictures, 2 references. A setter
+  // answers whether the option changed; a toggle answers the new value.
+  bool SetDisplayOption(int16_t which, bool on);
+  bool ToggleDisplayOption(int16_t which);
+  // The horizontal (vertical) grid line colour; the changed flag only when
+  // asked.
+  void SetLineColour(bool horizontal, int32_t colour, bool markChanged);
+  bool HasHeaderText(bool columns, int32_t line) const {
+    VStr<255> text;
+    return GetHeaderText(columns, line, &text);
+  }
+  // The width the column's header title needs (its part of a best width),
+  // -1 without a title.
+  int32_t HeaderContentWidth(int32_t column) const;
   // Columns (rows) first..last shown or hidden, recorded for undo.
   void ShowLines(bool columns, int32_t first, int32_t last, bool show);
   // Undoes the last structural change; false when there is none.

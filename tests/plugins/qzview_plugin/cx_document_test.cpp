@@ -601,4 +601,53 @@ TEST_F(SheetDocumentTest, AMovedBlockComesBackWithItsNamesOnUndo) {
   EXPECT_EQ(Utf8(text), "c");
 }
 
+TEST_F(SheetDocumentTest, BestSizesZoomAndDisplayOptionsFollowTheirRules) {
+  // Best widths: no record 108; a record without cells or title -1; a
+  // title part with an empty title 40; a filled cell its own need.
+  document_->SetColumnWidth(50, 2, false);
+  VStr<8> empty;
+  document_->SetHeaderText(true, 3, &empty);  // an empty title is no title
+  EXPECT_EQ(document_->BestColumnWidth(1, 1, 100), 108);
+  EXPECT_EQ(document_->BestColumnWidth(2, 1, 100), -1);
+  EXPECT_EQ(document_->BestColumnWidth(3, 1, 100), 108);
+  Enter(4, 2, "a rather long text for the column");
+  const int32_t need = document_->BestColumnWidth(4, 1, 100);
+  EXPECT_GT(need, 40);
+  EXPECT_EQ(document_->BestColumnWidth(4, 3, 100), -1);  // its cell lies outside the rows
+  // Fitting stores the best width plus the extra, and a default for -1.
+  document_->FitLines(true, 2, 3, 5);
+  EXPECT_EQ(document_->GetColumnWidth(4, false), need + 5);
+  EXPECT_EQ(document_->GetColumnWidth(2, false), 4);  // -1 + 5
+  // A width of 65535 removes the explicit width again.
+  document_->SetColumnWidth(int16_t(-1), 2, false);
+  EXPECT_EQ(document_->StoredLineSize(true, 2), -1);
+
+  const struct {
+    int32_t percent;
+    double factor;
+  } zooms[] = {{10, 0.25}, {100, 1.0}, {250, 2.5}, {5000, 10.0}};
+  for (const auto& z : zooms) {
+    document_->SetZoom(z.percent);
+    EXPECT_DOUBLE_EQ(document_->ZoomFactor(), z.factor) << z.percent;
+  }
+  EXPECT_GT(document_->GetRowHeaderWidth(), 4);
+
+  // A setter answers a change only; a toggle its new value.
+  EXPECT_TRUE(document_->SetDisplayOption(0, true));
+  EXPECT_FALSE(document_->SetDisplayOption(0, true));
+  EXPECT_FALSE(document_->ToggleDisplayOption(0));
+  EXPECT_EQ(document_->Display().pageBreaksShown, 0);
+  document_->ClearChanged();
+  document_->SetLineColour(true, 0x0000FF, false);
+  EXPECT_FALSE(document_->IsChanged());
+  EXPECT_EQ(document_->Display().horizontalColour, 0x0000FF);
+  document_->SetLineColour(false, 0x00FF00, true);
+  EXPECT_TRUE(document_->IsChanged());
+  // Lines after the display limits are not shown.
+  document_->SetDisplayLimits(10, 20);
+  EXPECT_TRUE(document_->IsColumnShown(10));
+  EXPECT_FALSE(document_->IsColumnShown(11));
+  EXPECT_FALSE(document_->IsRowShown(21));
+}
+
 }  // namespace qzview_document_test
