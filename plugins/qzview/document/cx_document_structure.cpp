@@ -96,6 +96,8 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
   if (recording) {
     if (columns) RecordAction(new CXDeleteColumnsAction(this, first, count));
     else RecordAction(new CXDeleteRowsAction(this, first, count));
+    // The linked block's first row and table come back with the columns.
+    if (columns && store_.linkedRows && !store_.linkedRows->links.empty()) RecordAction(new CXLinkedRowsAction(this));
     if (!columns) undoList_->EndGroup(this);
   }
 }

@@ -650,4 +650,33 @@ TEST_F(SheetDocumentTest, BestSizesZoomAndDisplayOptionsFollowTheirRules) {
   EXPECT_FALSE(document_->IsRowShown(21));
 }
 
+TEST_F(SheetDocumentTest, InsertedRowsTakeTheLookOfTheRowThatWasThere) {
+  Enter(2, 5, "five");
+  CXCellAttributes locked;
+  locked.locked = 1;
+  auto* shared = new CXSharedAttributes(locked);
+  document_->CellAt(2, 5)->SetAttributes(shared);
+  CXSharedAttributes::Release(shared);
+  VStr<31> name;
+  name.SetCString("five", 0);
+  document_->AddCellName(2, 5, &name);
+  document_->InsertLines(false, 5, 2);
+  for (int32_t row : {5, 6, 7}) {
+    CXCellAttributes look;
+    document_->ResolveAttributes(&look, 2, row, true);
+    EXPECT_EQ(look.locked, 1) << row;
+  }
+  CXCellAttributes beside;
+  document_->ResolveAttributes(&beside, 3, 5, true);
+  EXPECT_EQ(beside.locked, 0);
+  int32_t column = 0, row = 0;
+  ASSERT_TRUE(document_->CellOfName(&name, &column, &row));
+  EXPECT_EQ(row, 7);
+  // The undo takes the new rows and their looks away again.
+  document_->Undo();
+  EXPECT_EQ(document_->CellAt(2, 6), nullptr);
+  ASSERT_TRUE(document_->CellOfName(&name, &column, &row));
+  EXPECT_EQ(row, 5);
+}
+
 }  // namespace qzview_document_test
