@@ -136,9 +136,40 @@ void CXDocument::MoveBlock(const CXRange& block, int32_t column, int32_t row, in
   borders->CopyFrom(store_.borders);
   auto ranges = std::make_shared<CXRangeAttributeMap>();
   ranges->CopyFrom(ranges_);
+  // A shift down (right) leaves the lines it empties with the look of the
+  // block's first row (column): its runs of equal attributes, taken before
+  // anything moves.
+  std::vector<CXRangeAttributes> carried;
+  const int64_t span = kind == 3 ? int64_t(row) - block.top : kind == 4 ? int64_t(column) - block.left : 0;
+  if (span > 0) {
+    const bool down = kind == 3;
+    const int32_t end = down ? std::min(block.right, GetColumnCount()) : std::min(block.bottom, GetRowCount());
+    const int32_t begin = down ? block.left : block.top;
+    const int32_t last = int32_t(std::min<int64_t>((down ? block.top : block.left) + span - 1, kCXLastLine));
+    CXCellAttributes none;
+    none.Clear();
+    int32_t runStart = begin;
+    CXCellAttributes runLook;
+    for (int64_t at = begin; at <= int64_t(end) + 1; ++at) {
+      CXCellAttributes look;
+      look.Clear();
+      if (at <= end) (void)ResolveAttributes(&look, down ? int32_t(at) : block.left, down ? block.top : int32_t(at), false);
+      if (at > begin && (at > end || !look.Equals(runLook))) {
+        if (!runLook.Equals(none) && !runLook.Equals(defaults_[0])) {
+          const int32_t runEnd = int32_t(at - 1);
+          carried.push_back({down ? CXRange{runStart, block.top, runEnd, last} : CXRange{block.left, runStart, last, runEnd},
+                             runLook});
+        }
+        runStart = int32_t(at);
+      }
+      runLook = look;
+    }
+  }
   names_.MoveCells(GetColumnCount(), GetRowCount(), block, column, row, kind);
   store_.borders.MoveBorders(this, block, column, row, kind);
   MoveRangeAttributes(block, column, row, kind);
+  const CXCellAttributes neutral;
+  for (const CXRangeAttributes& entry : carried) ranges_.SetRange(this, neutral, entry.range, entry.attributes);
   // Given to the move's step before the undo action takes it.
   moveRestore_ = [this, names, borders, ranges] {
     while (names_.Count() > 0) names_.RemoveCell(names_.At(1).column, names_.At(1).row);

@@ -679,4 +679,29 @@ TEST_F(SheetDocumentTest, InsertedRowsTakeTheLookOfTheRowThatWasThere) {
   EXPECT_EQ(row, 5);
 }
 
+TEST_F(SheetDocumentTest, ShiftingCellsDownLeavesTheFirstRowsLookBehind) {
+  // B2:C2 locked, D2 plain: shifting B2:D9 down by 3 gives rows 2 to 4 of
+  // B:C the lock, and D none.
+  CXCellAttributes locked;
+  locked.locked = 1;
+  for (int32_t column : {2, 3}) {
+    Enter(column, 2, "x");
+    auto* shared = new CXSharedAttributes(locked);
+    document_->CellAt(column, 2)->SetAttributes(shared);
+    CXSharedAttributes::Release(shared);
+  }
+  Enter(4, 2, "y");
+  document_->MoveBlock(CXRange{2, 2, 4, 9}, 2, 5, 3);
+  for (int32_t row = 2; row <= 5; ++row)
+    for (int32_t column = 2; column <= 4; ++column) {
+      CXCellAttributes look;
+      document_->ResolveAttributes(&look, column, row, true);
+      EXPECT_EQ(look.locked, column < 4 ? 1 : 0) << column << "," << row;
+    }
+  VStr<8> text;
+  document_->GetEditText(4, 5, &text);
+  EXPECT_EQ(Utf8(text), "y");
+  EXPECT_EQ(document_->CellAt(2, 2), nullptr);
+}
+
 }  // namespace qzview_document_test
