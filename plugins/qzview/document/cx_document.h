@@ -620,7 +620,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // --- names and links ------------------------------------------------------
   // The column's letter name: 1 "A", 26 "Z", 27 "AA", 702 "ZZ", 703 "AAA".
   static void ColumnName(int32_t column, VString* name);
-  // The default header label of a row or column.
+  // The header label of a row or column: its title when one is set, else
+  // the letter name or the number.
   void HeaderLabel(bool column, int32_t number, VString* label) const;
   // Whether the text may name a cell (the formula language's name rule).
   static bool IsValidName(const VString* name);

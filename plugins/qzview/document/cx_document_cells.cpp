@@ -367,6 +367,8 @@ void CXDocument::ColumnName(int32_t column, VString* name) {
 }
 
 void CXDocument::HeaderLabel(bool column, int32_t number, VString* label) const {
+  // A title set for the line shows in place of its letters or number.
+  if (GetHeaderText(column, number, label)) return;
   if (column) {
     ColumnName(number, label);
   } else {

@@ -133,6 +133,8 @@ class CXUndoList {
   void RedoText(const CXDocument* document, VString* text) const;
 
   bool IsRecording() const { return replaying_ < 1 && depth_ > 0; }
+  // An undo or redo runs now (or recording is suspended).
+  bool IsReplaying() const { return replaying_ > 0; }
   int32_t Depth() const { return depth_; }
   // The oldest actions beyond a smaller depth are dropped at once.
   void SetDepth(int32_t depth);

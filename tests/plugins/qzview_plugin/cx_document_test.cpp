@@ -510,10 +510,17 @@ TEST_F(SheetDocumentTest, SortingRowsPutsEmptyKeysLastAndOrdersTiesByTheNextKey)
     // One undo puts the rows back.
     if (document_->UndoList().CanUndo()) document_->Undo();
     order.clear();
-    for (int32_t r = 1; r <= 6; ++r) order += text(1, r);
-    EXPECT_EQ(order, "edcbaf") << key;
+    for (int32_t r = 1; r <= 6; ++r) order += text(1, r) + text(2, r);
+    EXPECT_EQ(order, "e3dc1b3a2f") << key;
   }
   EXPECT_EQ(text(3, 7), "=A1");
+  // A large range's undo puts its cells back without asking first.
+  for (int32_t r = 1; r <= 320; ++r) Put(8, r, 1000 - r);
+  document_->SortRows(CXRange{8, 1, 8, 320}, {8}, {1});
+  EXPECT_EQ(text(8, 1), "680");
+  document_->Undo();
+  EXPECT_EQ(text(8, 1), "999");
+  EXPECT_EQ(text(8, 320), "680");
   // Columns sort the same way by a key row.
   Enter(5, 10, "2");
   Enter(6, 10, "1");
