@@ -1091,4 +1091,55 @@ TEST_F(SheetDispatchTest, TheAreasUndoAndRedoReplayTheNextStep) {
   EXPECT_EQ(kinds(), (std::pair<int32_t, int32_t>{11, -1}));
 }
 
+// A host array of longs for the selection commands.
+struct SelectionArray : TaggedValue {
+  explicit SelectionArray(uint8_t kind, std::vector<int32_t> values = {}) : TaggedValue{} {
+    tag = kind;
+    ArrayResize(this, 0);
+    for (int32_t v : values) ArrayAppendLong(this, v);
+  }
+  ~SelectionArray() { ClearValue(this); }
+  SelectionArray(const SelectionArray&) = delete;
+  SelectionArray& operator=(const SelectionArray&) = delete;
+};
+
+// 178 selects ranges from four arrays, stopping at a bad one; 179 gives
+// the selection back with open ends counted out.
+TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  int32_t token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  const auto run = [&](int32_t command, TaggedValue* a, TaggedValue* b, TaggedValue* c, TaggedValue* d,
+                       int32_t mode = 0) {
+    void* block[] = {&token, a, b, c, d, &mode};
+    package_->DoCommand(command, block, nullptr);
+    return package_->LastError();
+  };
+  const struct {
+    std::vector<int32_t> lefts, tops, rights, bottoms;
+    uint8_t kind;
+    int32_t error;
+    int32_t selected;  // ranges selected afterwards
+  } cases[] = {
+      {{1, 4}, {1, 4}, {2, 5}, {2, 2147483647}, kTagLongintArray, 0, 2},
+      {{1, 3}, {1, 1}, {1, 2}, {1, 1}, kTagLongintArray, 63, 1},  // 3 > 2 stops after the first
+      {{}, {}, {}, {}, kTagLongintArray, 10, 1},
+      {{1}, {1, 2}, {1}, {1}, kTagLongintArray, 11, 1},
+      {{1}, {1}, {1}, {1}, kTagTextArray, 8, 1},
+  };
+  for (const auto& c : cases) {
+    SelectionArray lefts(kTagLongintArray, c.lefts), tops(c.kind, c.kind == kTagLongintArray ? c.tops : std::vector<int32_t>{});
+    SelectionArray rights(kTagLongintArray, c.rights), bottoms(kTagLongintArray, c.bottoms);
+    EXPECT_EQ(run(178, &lefts, &tops, &rights, &bottoms), c.error) << c.error;
+    EXPECT_EQ(document->GetSelection().GetCount(), c.selected) << c.error;
+    if (c.error == 0) {
+      SelectionArray l(kTagLongintArray), t(kTagLongintArray), r(kTagLongintArray), b(kTagLongintArray);
+      ASSERT_EQ(run(179, &l, &t, &r, &b), 0);
+      ASSERT_EQ(ArrayCount(&b), 2);
+      EXPECT_EQ(ArrayGetLong(&r, 1), 2);
+      EXPECT_EQ(ArrayGetLong(&b, 2), document->GetRowCount());
+    }
+  }
+}
+
 }  // namespace qzview_dispatch_test
