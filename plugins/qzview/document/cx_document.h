@@ -852,6 +852,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void Redo();
   // The Undo and Redo items' texts and states from the list.
   void RefreshUndoItems();
+  // A column's width (row's height; line 0 the default) set, recorded for
+  // undo first.
+  void SetLineSizeRecorded(bool columns, int32_t line, int16_t size);
   // A column's (row's) record as an undo action keeps it, and put back.
   CXLineState LineState(bool columns, int32_t line) const;
   void RestoreLineState(bool columns, int32_t line, const CXLineState& state);

@@ -43,6 +43,17 @@ void CXDocument::CommitRecordedCell(int32_t column, int32_t row, CXCell* cell) {
   CommitCellValue(column, row, cell);
 }
 
+void CXDocument::SetLineSizeRecorded(bool columns, int32_t line, int16_t size) {
+  if (IsRecording()) {
+    if (columns) RecordAction(new CXColumnWidthAction(this, line));
+    else RecordAction(new CXRowHeightAction(this, line));
+  }
+  if (columns) SetColumnWidth(size, line, true);
+  else SetRowHeight(size, line, true);
+  SetChanged();
+  SetModified();
+}
+
 void CXDocument::UndoStructureStep(CXReferenceLog::Step* step) {
   CXSheetStructure::UndoStep(this, step);
   RelinkReferredDocuments();

@@ -468,6 +468,16 @@ TEST_F(SheetDocumentTest, PageBreaksAndSizesSwapBackAndForth) {
   EXPECT_EQ(document_->GetColumnWidth(3, false), document_->GetDefaultColumnWidth());
   document_->Redo();
   EXPECT_EQ(document_->GetColumnWidth(3, false), 120);
+  // One size for the selected columns is one step.
+  document_->SelectColumns(5, 2, 0, 5, 1, false);
+  const size_t before = document_->UndoList().UndoCount();
+  document_->SetColumnWidthForAll(70);
+  EXPECT_EQ(document_->UndoList().UndoCount(), before + 1);
+  EXPECT_EQ(document_->GetColumnWidth(6, false), 70);
+  document_->Undo();
+  EXPECT_EQ(document_->GetColumnWidth(5, false), document_->GetDefaultColumnWidth());
+  EXPECT_EQ(document_->GetColumnWidth(6, false), document_->GetDefaultColumnWidth());
+  EXPECT_EQ(document_->GetColumnWidth(3, false), 120);
 }
 
 TEST_F(SheetDocumentTest, SortingRowsPutsEmptyKeysLastAndOrdersTiesByTheNextKey) {
