@@ -238,12 +238,14 @@ uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
     // 179 hide and 180 show the selected columns, 181 and 182 the rows.
     const bool columns = command <= kHideColumnsAction + 1;
     const bool show = command == kHideColumnsAction + 1 || command == kShowRowsAction;
-    if (document_->GetSelection().GetCount() > 0) document_->UndoList().BeginGroup(show ? 13 : 12);
-    for (int32_t i = 1; i <= document_->GetSelection().GetCount(); ++i) {
-      const VGridRange* range = document_->GetSelection().GetAt(i);
-      document_->ShowLines(columns, columns ? range->left : range->top, columns ? range->right : range->bottom, show);
+    {
+      CXUndoGroup group(&document_->UndoList(), document_.get(), show ? 13 : 12);
+      for (int32_t i = 1; i <= document_->GetSelection().GetCount(); ++i) {
+        const VGridRange* range = document_->GetSelection().GetAt(i);
+        document_->ShowLines(columns, columns ? range->left : range->top, columns ? range->right : range->bottom,
+                             show);
+      }
     }
-    if (document_->GetSelection().GetCount() > 0) document_->UndoList().EndGroup(document_.get());
     RefreshControls(true);
     return 1;
   }

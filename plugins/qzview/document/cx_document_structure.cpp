@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "plugins/qzview/document/cx_document.h"
@@ -52,8 +53,9 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
   // deletion's own step. Rows make one group; columns go into the caller's
   // group, or one by one.
   const bool recording = IsRecording();
+  std::optional<CXUndoGroup> group;
+  if (recording && !columns) group.emplace(undoList_.get(), this, kCXActionNone);
   if (recording) {
-    if (!columns) undoList_->BeginGroup(kCXActionNone);
     RecordAction(new CXNamesAction(this));
     RecordAction(new CXBordersAction(this));
     RecordAction(new CXAttributesAction(this));
@@ -98,7 +100,6 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
     else RecordAction(new CXDeleteRowsAction(this, first, count));
     // The linked block's first row and table come back with the columns.
     if (columns && store_.linkedRows && !store_.linkedRows->links.empty()) RecordAction(new CXLinkedRowsAction(this));
-    if (!columns) undoList_->EndGroup(this);
   }
 }
 
@@ -274,16 +275,16 @@ bool CXDocument::MoveBlockToCurrentCell() {
   const CXRange range{std::max(chosen->left, 1), std::max(chosen->top, 1), std::min(chosen->right, GetColumnCount()),
                       std::min(chosen->bottom, GetRowCount())};
   if (range.IsEmpty()) return false;
-  const bool recording = IsRecording();
-  if (recording) {
-    undoList_->BeginGroup(kCXActionMoveBlock);
-    RecordAction(new CXAttributesAction(this));
-    RecordAction(new CXBordersAction(this));
-    RecordAction(new CXNamesAction(this));
-    RecordAction(new CXSelectionAction(this, kCXActionSelection));
+  {
+    CXUndoGroup group(undoList_.get(), this, kCXActionMoveBlock);
+    if (IsRecording()) {
+      RecordAction(new CXAttributesAction(this));
+      RecordAction(new CXBordersAction(this));
+      RecordAction(new CXNamesAction(this));
+      RecordAction(new CXSelectionAction(this, kCXActionSelection));
+    }
+    MoveBlock(range, column, row, 0);
   }
-  MoveBlock(range, column, row, 0);
-  if (recording) undoList_->EndGroup(this);
   SetChanged();
   SetUndoState(kMoveBlockUndoState, nullptr);
   return true;

@@ -289,7 +289,7 @@ std::vector<int32_t> RecordedLines(const VPagedList* records, int32_t count) {
 
 void CXDocument::SetRowHeightForAll(int16_t height) {
   const bool recording = IsRecording();
-  if (recording) undoList_->BeginGroup(kCXActionRowHeight);
+  CXUndoGroup group(undoList_.get(), this, kCXActionRowHeight);
   const auto set = [this, height, recording](int32_t row) {
     if (recording) RecordAction(new CXRowHeightAction(this, row));
     SetRowHeight(height, row, false);
@@ -304,7 +304,6 @@ void CXDocument::SetRowHeightForAll(int16_t height) {
       for (int32_t row = std::max(1, range->top); row <= last; ++row) set(row);
     }
   }
-  if (recording) undoList_->EndGroup(this);
   RowsChanged(true);
   SetChanged();
   SetModified();
@@ -315,7 +314,7 @@ void CXDocument::SetRowHeightForAll(int16_t height) {
 
 void CXDocument::SetColumnWidthForAll(int16_t width) {
   const bool recording = IsRecording();
-  if (recording) undoList_->BeginGroup(kCXActionColumnWidth);
+  CXUndoGroup group(undoList_.get(), this, kCXActionColumnWidth);
   const auto set = [this, width, recording](int32_t column) {
     if (recording) RecordAction(new CXColumnWidthAction(this, column));
     SetColumnWidth(width, column, false);
@@ -330,7 +329,6 @@ void CXDocument::SetColumnWidthForAll(int16_t width) {
       for (int32_t column = std::max(1, range->left); column <= last; ++column) set(column);
     }
   }
-  if (recording) undoList_->EndGroup(this);
   ColumnsChanged(true);
   SetChanged();
   SetModified();

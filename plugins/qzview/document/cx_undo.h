@@ -158,6 +158,22 @@ class CXUndoList {
   int32_t groupDepth_ = 0;
 };
 
+// A group open for the length of a scope, closed however the scope ends (a
+// raised error included), so that no later action is caught in it.
+class CXUndoGroup {
+ public:
+  CXUndoGroup(CXUndoList* list, CXDocument* document, int32_t kind) : list_(list), document_(document) {
+    list_->BeginGroup(kind);
+  }
+  ~CXUndoGroup() { (void)list_->EndGroup(document_); }
+  CXUndoGroup(const CXUndoGroup&) = delete;
+  CXUndoGroup& operator=(const CXUndoGroup&) = delete;
+
+ private:
+  CXUndoList* list_;
+  CXDocument* document_;
+};
+
 // --- cells ---------------------------------------------------------------------
 
 // One cell's content: its formula or value (none for an empty or absent

@@ -346,6 +346,18 @@ TEST_F(SheetDocumentTest, TheUndoListKeepsItsDepthGroupsAndRedo) {
          list.Redo(nullptr);
        },
        0, 0, 0, ""},
+      {"a scope's group closes when an error leaves it",
+       [&](CXUndoList& list) {
+         try {
+           CXUndoGroup group(&list, nullptr, 6);
+           list.Add(new JournalAction(&journal, 'a'));
+           throw CXLanguageErrorKind{61};
+         } catch (const CXLanguageErrorKind&) {
+         }
+         EXPECT_FALSE(list.IsGroupOpen());
+         list.Add(new JournalAction(&journal, 'b', 9));
+       },
+       2, 0, 9, ""},
       {"depth 0 records nothing",
        [&](CXUndoList& list) {
          list.SetDepth(0);
