@@ -8,15 +8,17 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 
+// An edit in progress is abandoned first: committing it would make it the
+// step undone.
 void CXDocument::Undo() {
-  EndEditing(false);
+  EndEditing(true);
   undoList_->Undo(this);
   SetChanged();
   RefreshUndoItems();
 }
 
 void CXDocument::Redo() {
-  EndEditing(false);
+  EndEditing(true);
   undoList_->Redo(this);
   SetChanged();
   RefreshUndoItems();

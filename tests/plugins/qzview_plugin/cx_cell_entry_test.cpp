@@ -273,6 +273,16 @@ TEST_F(CellEntryTest, AClickSelectsAndTypingCommitsWithReturn) {
   EXPECT_EQ(Sheet()->GetCurrentColumn(), 3);
   ASSERT_NE(Sheet()->CellAt(2, 4), nullptr);
   EXPECT_EQ(Sheet()->GetCellKind(2, 4), kValueKindReal);
+  // Undo with the editor open drops what is being typed and undoes the last
+  // committed entry; redo brings that back.
+  Type("7");
+  ASSERT_NE(Sheet()->CellEditor(), nullptr);
+  EXPECT_EQ(area_->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(Sheet()->CellEditor(), nullptr);
+  EXPECT_EQ(Sheet()->CellAt(3, 4), nullptr);
+  EXPECT_EQ(Sheet()->CellAt(2, 4), nullptr);
+  EXPECT_EQ(area_->DoAction(nullptr, 2, 0), 1);
+  EXPECT_EQ(CellText(2, 4), "12");
 }
 
 // A double click opens the editor with the cell's text; escape closes it
