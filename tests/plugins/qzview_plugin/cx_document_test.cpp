@@ -733,4 +733,69 @@ TEST_F(SheetDocumentTest, ShiftingCellsDownLeavesTheFirstRowsLookBehind) {
   EXPECT_EQ(document_->CellAt(2, 2), nullptr);
 }
 
+TEST_F(SheetDocumentTest, SnapshotActionsSwapTheirListsBackAndForth) {
+  Enter(1, 1, "x");
+  CXCellAttributes locked;
+  locked.locked = 1;
+  VStr<31> heading;
+  heading.SetCString("Heading", 0);
+  struct Case {
+    const char* name;
+    std::function<CXAction*()> record;
+    std::function<void()> change;
+    std::function<bool()> changed;  // true once the change shows
+  } cases[] = {
+      {"attributes",
+       [&] { return new CXAttributesAction(document_.get()); },
+       [&] {
+         auto* shared = new CXSharedAttributes(locked);
+         document_->CellAt(1, 1)->SetAttributes(shared);
+         CXSharedAttributes::Release(shared);
+         document_->AttributeRanges()->SetRange(document_.get(), CXCellAttributes(), CXRange{3, 3, 4, 4}, locked);
+         auto* own = new CXSharedAttributes(locked);
+         document_->PlaceCell(6, 6, new CXEmptyCell(own));
+         CXSharedAttributes::Release(own);
+       },
+       [&] {
+         CXCellAttributes a, b;
+         document_->ResolveAttributes(&a, 1, 1, true);
+         document_->ResolveAttributes(&b, 4, 4, true);
+         return a.locked == 1 && b.locked == 1 && document_->CellAt(6, 6) != nullptr;
+       }},
+      {"borders", [&] { return new CXBordersAction(document_.get()); },
+       [&] { document_->Borders().SetHorizontal(CXRange{1, 1, 2, 1}, CXBorderLine::FromColour(2, 0xFF)); },
+       [&] { return !document_->Borders().Horizontal().empty(); }},
+      {"styles", [&] { return new CXStylesAction(document_.get()); },
+       [&] { (void)const_cast<CXStyleList*>(document_->Styles())->Add(&heading); },
+       [&] { return document_->Styles()->Count() == 1; }},
+      {"print ranges", [&] { return new CXPrintRangesAction(document_.get()); },
+       [&] { document_->PrintOptions().ranges.push_back(CXRange{1, 1, 3, 3}); },
+       [&] { return document_->PrintOptions().ranges.size() == 1; }},
+      {"selection", [&] { return new CXSelectionAction(document_.get(), 10); },
+       [&] {
+         const VGridRange range(2, 2, 5, 5);
+         document_->Select(&range, 0, 2, 2, false);
+       },
+       [&] { return document_->IsCellSelected(5, 5) && document_->GetCurrentColumn() == 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.changed());
+    document_->RecordAction(c.record());
+    c.change();
+    ASSERT_TRUE(c.changed());
+    document_->Undo();
+    EXPECT_FALSE(c.changed());
+    document_->Redo();
+    EXPECT_TRUE(c.changed());
+    document_->Undo();
+    EXPECT_FALSE(c.changed());
+  }
+  // The own attributes came off the cell that kept its value; the cell made
+  // for a look alone went.
+  ASSERT_NE(document_->CellAt(1, 1), nullptr);
+  EXPECT_EQ(document_->CellAt(1, 1)->Attributes(), nullptr);
+  EXPECT_EQ(document_->CellAt(6, 6), nullptr);
+}
+
 }  // namespace qzview_document_test
