@@ -1,5 +1,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 
+#include <algorithm>
+
 #include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -12,6 +14,16 @@ constexpr OSType kCXScrapType = FourCC("CLRX");
 constexpr int32_t kSaveAsTemplateAction = 104;
 constexpr int32_t kAutoRecomputeAction = 119;
 constexpr int32_t kMoveBlockAction = 124;
+constexpr int32_t kUndoAction = 1;
+constexpr int32_t kRedoAction = 2;
+constexpr int32_t kSortAscendingAction = 132;
+constexpr int32_t kSortDescendingAction = 133;
+constexpr int32_t kColumnBreakAction = 211;
+constexpr int32_t kBestWidthAction = 174;
+constexpr int32_t kBestHeightAction = 177;
+constexpr int32_t kHideColumnsAction = 179;
+constexpr int32_t kShowRowsAction = 182;
+constexpr int32_t kRowBreakAction = 212;
 // Clear formulas, clear values: the cleared cells are reported by event.
 constexpr int32_t kClearFormulasAction = 230;
 constexpr int32_t kClearValuesAction = 231;
@@ -199,6 +211,49 @@ uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
     if (document_->MoveBlockToCurrentCell()) RefreshControls(true);
     return 1;
   }
+  if ((command == kUndoAction || command == kRedoAction) && document_) {
+    if (command == kUndoAction) document_->Undo();
+    else document_->Redo();
+    RefreshControls(true);
+    return 1;
+  }
+  if ((command == kSortAscendingAction || command == kSortDescendingAction) && document_) {
+    if (document_->SortSelection(command == kSortAscendingAction ? 1 : 0)) RefreshControls(true);
+    return 1;
+  }
+  if ((command == kBestWidthAction || command == kBestHeightAction) && document_) {
+    // The selected columns (rows) fitted to their content.
+    const bool columns = command == kBestWidthAction;
+    for (int32_t i = 1; i <= document_->GetSelection().GetCount(); ++i) {
+      const VGridRange* range = document_->GetSelection().GetAt(i);
+      const int32_t first = std::max(columns ? range->left : range->top, 1);
+      const int32_t last = std::min(columns ? range->right : range->bottom,
+                                    columns ? document_->GetColumnCount() : document_->GetRowCount());
+      if (last >= first) document_->FitLines(columns, first, last - first + 1, 0);
+    }
+    RefreshControls(true);
+    return 1;
+  }
+  if (command >= kHideColumnsAction && command <= kShowRowsAction && document_) {
+    // 179 hide and 180 show the selected columns, 181 and 182 the rows.
+    const bool columns = command <= kHideColumnsAction + 1;
+    const bool show = command == kHideColumnsAction + 1 || command == kShowRowsAction;
+    {
+      CXUndoGroup group(&document_->UndoList(), document_.get(), show ? 13 : 12);
+      for (int32_t i = 1; i <= document_->GetSelection().GetCount(); ++i) {
+        const VGridRange* range = document_->GetSelection().GetAt(i);
+        document_->ShowLines(columns, columns ? range->left : range->top, columns ? range->right : range->bottom,
+                             show);
+      }
+    }
+    RefreshControls(true);
+    return 1;
+  }
+  if ((command == kColumnBreakAction || command == kRowBreakAction) && document_) {
+    document_->TogglePageBreak(command == kColumnBreakAction, 0);
+    RefreshControls(true);
+    return 1;
+  }
   return 0;
 }
 
@@ -210,6 +265,8 @@ bool CXPlugIn::IsActionOff(int32_t command) const {
 uint8_t CXPlugIn::RefreshControls(bool now) {
   if (now) {
     (void)RefreshCommandStates();
+    // After the general refresh, which enables every attached item.
+    if (document_) document_->RefreshUndoItems();
     refreshPending_ = 0;
     return 1;
   }

@@ -457,7 +457,8 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
     range.right = std::min(range.right, GetColumnCount());
     range.bottom = std::min(range.bottom, GetRowCount());
   }
-  if (!fills.empty() && CellCount(fills.back()) >= kLargePaste) {
+  // An undo puts its cells back unasked.
+  if (!fills.empty() && CellCount(fills.back()) >= kLargePaste && !undoList_->IsReplaying()) {
     VStr<255> text;
     PluginString(kCXMessageList, kLargePasteQuestion, &text);
     if (text.GetLength() == 0) text.SetCString("Many cells are about to be replaced. Go on?", 1);

@@ -125,7 +125,7 @@ bool CXDocument::CommitCellValue(int32_t column, int32_t row, VValue* value, boo
       ShowCurrentCellInEntryBar();
       return false;
     }
-    CommitCellValue(column, row, cell);
+    CommitRecordedCell(column, row, cell);
     changedCells_.emplace_back(column, row);
   }
   SendChangedCells();
@@ -630,12 +630,12 @@ void CXDocument::ColumnHeaderMouseDown(VGridAreaView* area, int32_t column, VMou
       this, area, event, SelectionIsWholeColumns() && SelectionIsWholeRows(),
       [this](VGridAreaView* a, VMouseEvent& e, int32_t* i, int32_t* s) { return TrackColumnResize(a, e, i, s); },
       [this](int32_t i) { return GetFitColumnWidth(i, 1, kGridOpenEnd); },
-      [this](int32_t i, int16_t s) { SetColumnWidth(s, i, true); },
+      [this](int32_t i, int16_t s) { SetLineSizeRecorded(true, i, s); },
       [this](int32_t i, int16_t s) {
         if (IsColumnSelected(i))
           SetColumnWidthForAll(s);
         else
-          SetColumnWidth(s, i, true);
+          SetLineSizeRecorded(true, i, s);
       },
       1, 0);
   if (resized || column < 1) return;
@@ -657,12 +657,12 @@ void CXDocument::RowHeaderMouseDown(VGridAreaView* area, int32_t row, VMouseEven
       this, area, event, SelectionIsWholeColumns() && SelectionIsWholeRows(),
       [this](VGridAreaView* a, VMouseEvent& e, int32_t* i, int32_t* s) { return TrackRowResize(a, e, i, s); },
       [this](int32_t i) { return GetFitRowHeight(i, 1, kGridOpenEnd); },
-      [this](int32_t i, int16_t s) { SetRowHeight(s, i, true); },
+      [this](int32_t i, int16_t s) { SetLineSizeRecorded(false, i, s); },
       [this](int32_t i, int16_t s) {
         if (IsRowSelected(i))
           SetRowHeightForAll(s);
         else
-          SetRowHeight(s, i, true);
+          SetLineSizeRecorded(false, i, s);
       },
       0, 1);
   if (resized || row < 1) return;

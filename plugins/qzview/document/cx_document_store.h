@@ -47,6 +47,7 @@ struct CXDisplayOptions {
   uint8_t verticalBar = 1;
   uint8_t areaOption = 0;  // kept by documents of the reduced form only
   // Held while shown, not stored.
+  uint8_t referencesShown = 0;  // linked pictures drawn as their link's text
   uint8_t rowsBeyondEnd = 0;
   uint8_t plainRowNumbers = 0;
   uint8_t selectionWhileInactive = 1;

@@ -288,14 +288,20 @@ std::vector<int32_t> RecordedLines(const VPagedList* records, int32_t count) {
 }  // namespace
 
 void CXDocument::SetRowHeightForAll(int16_t height) {
+  const bool recording = IsRecording();
+  CXUndoGroup group(undoList_.get(), this, kCXActionRowHeight);
+  const auto set = [this, height, recording](int32_t row) {
+    if (recording) RecordAction(new CXRowHeightAction(this, row));
+    SetRowHeight(height, row, false);
+  };
   if (SelectionIsWholeRows() && SelectionIsWholeColumns()) {
-    for (int32_t row : RecordedLines(GetRowRecords(), GetRowCount())) SetRowHeight(height, row, false);
-    SetRowHeight(height, 0, false);
+    for (int32_t row : RecordedLines(GetRowRecords(), GetRowCount())) set(row);
+    set(0);
   } else {
     for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
       const VGridRange* range = selection_.GetAt(i);
       const int32_t last = std::min(range->bottom, GetRowCount());
-      for (int32_t row = std::max(1, range->top); row <= last; ++row) SetRowHeight(height, row, false);
+      for (int32_t row = std::max(1, range->top); row <= last; ++row) set(row);
     }
   }
   RowsChanged(true);
@@ -307,14 +313,20 @@ void CXDocument::SetRowHeightForAll(int16_t height) {
 }
 
 void CXDocument::SetColumnWidthForAll(int16_t width) {
+  const bool recording = IsRecording();
+  CXUndoGroup group(undoList_.get(), this, kCXActionColumnWidth);
+  const auto set = [this, width, recording](int32_t column) {
+    if (recording) RecordAction(new CXColumnWidthAction(this, column));
+    SetColumnWidth(width, column, false);
+  };
   if (SelectionIsWholeRows() && SelectionIsWholeColumns()) {
-    for (int32_t column : RecordedLines(GetColumnRecords(), GetColumnCount())) SetColumnWidth(width, column, false);
-    SetColumnWidth(width, 0, false);
+    for (int32_t column : RecordedLines(GetColumnRecords(), GetColumnCount())) set(column);
+    set(0);
   } else {
     for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
       const VGridRange* range = selection_.GetAt(i);
       const int32_t last = std::min(range->right, GetColumnCount());
-      for (int32_t column = std::max(1, range->left); column <= last; ++column) SetColumnWidth(width, column, false);
+      for (int32_t column = std::max(1, range->left); column <= last; ++column) set(column);
     }
   }
   ColumnsChanged(true);

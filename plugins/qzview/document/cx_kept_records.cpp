@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "framework/framework.h"
+#include "framework/core/host/host_arrays.h"
 #include "framework/core/host/host_values.h"
+#include "framework/core/values/vboolean.h"
 #include "framework/core/values/varray_value.h"
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vlong.h"

@@ -102,6 +102,38 @@ HandlerTable MakeHandlers() {
   t[267] = CXGetAllowedMethods;
   t[268] = CXSetAllowedCommands;
   t[269] = CXGetAllowedCommands;
+  t[47] = CXSplitPaneColumn;
+  t[48] = CXRemovePaneColumn;
+  t[49] = CXSetPaneColumn;
+  t[50] = CXGetPaneColumn;
+  t[55] = CXSplitPaneRow;
+  t[56] = CXRemovePaneRow;
+  t[57] = CXSetPaneRow;
+  t[58] = CXGetPaneRow;
+  t[65] = CXSetColumnWidths;
+  t[67] = CXSetColumnTitle;
+  t[68] = CXGetColumnTitle;
+  t[75] = CXSetRowHeights;
+  t[76] = CXGetRowHeight;
+  t[77] = CXSetRowTitle;
+  t[78] = CXGetRowTitle;
+  t[147] = CXEndEditing;
+  t[149] = CXGotoCell;
+  t[150] = CXMoveCurrentCell;
+  t[151] = CXGetPreviousCell;
+  t[152] = CXRefuseEvent;
+  t[174] = CXSelectCell;
+  t[175] = CXIsCellSelected;
+  t[176] = CXSelectRangeCommand;
+  t[177] = CXIsRangeSelected;
+  t[178] = CXSelectRanges;
+  t[179] = CXGetSelectionArrays;
+  t[180] = CXSelectColumnsCommand;
+  t[181] = CXIsColumnSelected;
+  t[182] = CXSelectRowsCommand;
+  t[183] = CXIsRowSelected;
+  t[184] = CXSelectAllCommand;
+  t[185] = CXIsAllSelected;
   return t;
 }
 

@@ -273,6 +273,16 @@ TEST_F(CellEntryTest, AClickSelectsAndTypingCommitsWithReturn) {
   EXPECT_EQ(Sheet()->GetCurrentColumn(), 3);
   ASSERT_NE(Sheet()->CellAt(2, 4), nullptr);
   EXPECT_EQ(Sheet()->GetCellKind(2, 4), kValueKindReal);
+  // Undo with the editor open drops what is being typed and undoes the last
+  // committed entry; redo brings that back.
+  Type("7");
+  ASSERT_NE(Sheet()->CellEditor(), nullptr);
+  EXPECT_EQ(area_->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(Sheet()->CellEditor(), nullptr);
+  EXPECT_EQ(Sheet()->CellAt(3, 4), nullptr);
+  EXPECT_EQ(Sheet()->CellAt(2, 4), nullptr);
+  EXPECT_EQ(area_->DoAction(nullptr, 2, 0), 1);
+  EXPECT_EQ(CellText(2, 4), "12");
 }
 
 // A double click opens the editor with the cell's text; escape closes it
@@ -535,6 +545,24 @@ TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
   VUniString nothing;
   Sheet()->PluginString(kCXCellTexts, 37, &nothing);
   EXPECT_EQ(title(122), Utf8(nothing));
+
+  // The items name the next step of the undo list ('STR#' 12277, 12278).
+  area_->RefreshControls(true);
+  EXPECT_EQ(title(1), "Can't Undo");
+  EXPECT_FALSE(area_->GetAttachedObject(1)->IsEnabled());
+  auto* typed = new VUniString();
+  typed->SetCString("12", 1);
+  ASSERT_TRUE(Sheet()->CommitCellValue(1, 1, typed, false));
+  area_->RefreshControls(true);
+  EXPECT_EQ(title(1), "Undo Typing");
+  EXPECT_EQ(title(2), "Can't Redo");
+  EXPECT_TRUE(area_->GetAttachedObject(1)->IsEnabled());
+  EXPECT_FALSE(area_->GetAttachedObject(2)->IsEnabled());
+  EXPECT_EQ(area_->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(title(1), "Can't Undo");
+  EXPECT_EQ(title(2), "Redo Typing");
+  EXPECT_TRUE(area_->GetAttachedObject(2)->IsEnabled());
+  EXPECT_EQ(Sheet()->CellAt(1, 1), nullptr);
 
   VUniString typing;
   typing.SetCString("Typing", 1);

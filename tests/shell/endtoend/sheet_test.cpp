@@ -53,6 +53,18 @@ TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Rows, sizes, titles and the selection by the served plug-in's commands.
+TEST_F(SheetTest, AMethodInsertsRowsAndSetsSizesTitlesAndTheSelection) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetStructure");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>=A7|7|100|Totals|10|64</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // A method saves a sheet with 38 (also as SYLK and HTML, which ssconvert
 // and xmllint read), closes its area and opens the file again with 37 in a
 // new one: the value, the text and the name come back. A copy
