@@ -601,38 +601,3 @@ void CXDocument::SendChangedCells() {
   cells.swap(changedCells_);
   for (const auto& [column, row] : cells) (void)SendAreaEvent(kCXCellChangedEvent, column, row, 0);
 }
-
-bool CXDocument::Clear(bool values, bool formulas, bool attributes, bool borders, bool notify) {
-  const std::vector<CXRange> ranges = SelectedRanges();
-  const CXCellAttributes neutral;
-  for (const CXRange& range : ranges) {
-    if (attributes) ranges_.ResetRange(neutral, range, 0xFFFF);
-    if (borders) store_.borders.ClearRange(range);
-    if (!values && !formulas && !attributes) continue;
-    std::vector<std::pair<int32_t, int32_t>> cleared;
-    std::vector<std::pair<int32_t, int32_t>> bare;
-    CXCellIterator cells(this, &range);
-    int32_t column = 0, row = 0;
-    while (VGridCell* next = cells.Next(&column, &row)) {
-      auto* cell = static_cast<CXCell*>(next);
-      const bool constant = cell->IsValue();
-      if ((values && constant) || (formulas && !constant)) cleared.emplace_back(column, row);
-      else if (attributes && cell->Attributes()) bare.emplace_back(column, row);
-    }
-    for (const auto& [c, r] : cleared) {
-      CXCell* cell = CellAt(c, r);
-      if (attributes) cell->SetAttributes(nullptr);
-      if (cell->IsEmpty() && cell->Attributes()) continue;
-      CommitCellValue(c, r, nullptr);
-      if (notify) changedCells_.emplace_back(c, r);
-    }
-    for (const auto& [c, r] : bare) {
-      CXCell* cell = CellAt(c, r);
-      cell->SetAttributes(nullptr);
-      if (cell->IsEmpty()) CommitCellValue(c, r, nullptr);
-    }
-  }
-  SetModified();
-  SetChanged();
-  return true;
-}
