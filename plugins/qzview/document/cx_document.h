@@ -285,6 +285,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Bit k - 1 for edit command k.
   int32_t GetEditMenuState();
   int32_t GetEditFlags() override { return GetEditMenuState(); }
+  bool CanPasteType(uint32_t type) override { return AcceptsScrapType(type); }
+  // Undo and redo are the sheet's own.
+  bool HandlesUndo() override { return true; }
   static bool AcceptsScrapType(FourCharCode type);
   // The text flavour's separators: a quote (0 none), the column separator
   // and the row end.
