@@ -12,6 +12,12 @@ constexpr OSType kCXScrapType = FourCC("CLRX");
 constexpr int32_t kSaveAsTemplateAction = 104;
 constexpr int32_t kAutoRecomputeAction = 119;
 constexpr int32_t kMoveBlockAction = 124;
+constexpr int32_t kUndoAction = 1;
+constexpr int32_t kRedoAction = 2;
+constexpr int32_t kSortAscendingAction = 132;
+constexpr int32_t kSortDescendingAction = 133;
+constexpr int32_t kColumnBreakAction = 211;
+constexpr int32_t kRowBreakAction = 212;
 // Clear formulas, clear values: the cleared cells are reported by event.
 constexpr int32_t kClearFormulasAction = 230;
 constexpr int32_t kClearValuesAction = 231;
@@ -197,6 +203,21 @@ uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
   }
   if (command == kMoveBlockAction && document_) {
     if (document_->MoveBlockToCurrentCell()) RefreshControls(true);
+    return 1;
+  }
+  if ((command == kUndoAction || command == kRedoAction) && document_) {
+    if (command == kUndoAction) document_->Undo();
+    else document_->Redo();
+    RefreshControls(true);
+    return 1;
+  }
+  if ((command == kSortAscendingAction || command == kSortDescendingAction) && document_) {
+    if (document_->SortSelection(command == kSortAscendingAction ? 1 : 0)) RefreshControls(true);
+    return 1;
+  }
+  if ((command == kColumnBreakAction || command == kRowBreakAction) && document_) {
+    document_->TogglePageBreak(command == kColumnBreakAction, 0);
+    RefreshControls(true);
     return 1;
   }
   return 0;

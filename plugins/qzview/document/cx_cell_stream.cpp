@@ -15,6 +15,7 @@
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_undo.h"
 #include "plugins/qzview/document/cx_native_form.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -457,12 +458,33 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
     range.right = std::min(range.right, GetColumnCount());
     range.bottom = std::min(range.bottom, GetRowCount());
   }
-  if (!fills.empty() && CellCount(fills.back()) >= kLargePaste) {
+  const bool large = !fills.empty() && CellCount(fills.back()) >= kLargePaste;
+  if (large) {
     VStr<255> text;
     PluginString(kCXMessageList, kLargePasteQuestion, &text);
     if (text.GetLength() == 0) text.SetCString("Many cells are about to be replaced. Go on?", 1);
     if (!HostConfirm(&text)) return 0;
   }
+  // One undo step holds what the paste covers, as it was; a large paste
+  // records none. What the paste does on the way (its clear) is not
+  // recorded by itself.
+  struct PasteUndoScope {
+    CXDocument* document;
+    bool grouped;
+    ~PasteUndoScope() {
+      document->UndoList().Resume();
+      if (grouped) (void)document->UndoList().EndGroup(document);
+    }
+  };
+  const bool recordPaste = !large && IsRecording();
+  if (recordPaste) {
+    (void)UndoList().BeginGroup(kCXActionTyping);
+    for (const CXRange& range : fills)
+      if (!range.IsEmpty())
+        RecordAction(new CXRangeContentAction(this, VGridRange(range.left, range.top, range.right, range.bottom)));
+  }
+  UndoList().Suspend();
+  const PasteUndoScope pasteUndo{this, recordPaste};
   selection_.RemoveAll(false);
   for (const CXRange& range : fills) {
     if (range.IsEmpty()) continue;

@@ -180,12 +180,11 @@ void CXDocument::PasteText(const VString* text) {
   }
   OpenUndoGroup(0);
   for (const Field& f : fields) {
-    if (UndoRecording()) NoteCellForUndo(f.column, f.row);
     auto* value = new VUniString;
     value->SetString(&f.text);
     CXCellAttributes attributes;
     ResolveAttributes(&attributes, f.column, f.row, true);
-    // As if typed: a refused entry (a formula the sheet does not allow)
+    // As if typed (the commit records the cell for undo): a refused entry (a formula the sheet does not allow)
     // leaves that cell and the paste goes on.
     try {
       (void)CommitCellValue(f.column, f.row, value, attributes.formats.asText == 1);

@@ -119,6 +119,7 @@ void CXDocument::NewDocumentDefaults() {
 
 void CXDocument::ClearDocument() {
   referenceLog_.Clear();
+  undoList_->Clear();
   DisposeAllCells();
   SetCurrentCellQuietly(0, 0);
   SetColumnCount(0, true);
@@ -221,8 +222,13 @@ bool CXDocument::SendAreaEvent(int32_t event, int32_t first, int32_t second, int
   VLong area{HostAreaReference()}, number{event}, modifiers{keys}, one{first}, two{second};
   VWord last{extra};
   const VValue* values[6] = {&area, &number, &modifiers, &one, &two, &last};
+  // The method may refuse what the area is handling (command 152).
+  const uint8_t outer = refused_;
+  refused_ = 0;
   std::unique_ptr<VValue> answer(CallMethod(method, values, 6));
-  return answer && answer->GetValueKind() == kValueKindBoolean && answer->GetBoolean();
+  const bool refused = refused_ != 0;
+  refused_ = outer;
+  return refused || (answer && answer->GetValueKind() == kValueKindBoolean && answer->GetBoolean());
 }
 
 void CXDocument::SetEventMethod(int32_t event, VHostMethod* method) {

@@ -18,11 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "plugins/qzview/document/cx_document_store.h"
+#include "plugins/qzview/document/cx_undo.h"
 #include "framework/views/geometry/vpoint.h"
 #include "framework/views/geometry/vshape.h"
 #include "plugins/qzview/model/cx_attributes.h"
@@ -682,6 +684,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Replaces the cell at (column, row) (null empties it) and marks the
   // document changed and modified. Takes the cell.
   void CommitCellValue(int32_t column, int32_t row, CXCell* cell);
+  // The same, recorded for undo first (a CXCellAction) while recording.
+  void CommitRecordedCell(int32_t column, int32_t row, CXCell* cell);
   // The walk of the language's next-cell command: order 0 next column, 1
   // next row, 2 previous column, 3 previous row; (0, 0) when it comes back.
   void NextFilledCell(int16_t order, int32_t* column, int32_t* row);
@@ -728,6 +732,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // the 16-bit extra); true (cancel the default handling) only when the
   // method answers a boolean true. False without a method.
   bool SendAreaEvent(int32_t event, int32_t first, int32_t second, int16_t extra);
+  // An event method refuses the move, click or key the area handles: the
+  // event's sending answers true (cancel) as if the method had said so.
+  void RefuseEvent() { refused_ = 1; }
   // The method of the event, the document's own first, else the package's.
   VHostMethod* EventMethod(int32_t event) const;
   // The document's own method of the event, null when it has none.
@@ -853,7 +860,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // reference log keeps what UndoStructure needs to put them back.
   void InsertLines(bool columns, int32_t first, int32_t count);
   void DeleteLines(bool columns, int32_t first, int32_t count);
-  void MoveCellBlock(const CXRange& block, int32_t column, int32_t row);
+  // The cells alone (kind as MoveBlock's), recorded for undo.
+  void MoveCellBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind = 0);
+  // The lines from first to last whose record, header title or page break
+  // an undo keeps.
+  std::vector<int32_t> KeptLines(bool columns, int32_t first, int64_t last) const;
   // The same with the block's names and border lines (kind 0 a move, 1 and
   // 2 a shift left or up over deleted cells, 3 and 4 down or right).
   void MoveBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind);
@@ -868,8 +879,59 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // or of two the one that does not hold the current cell. False (nothing
   // moved) for any other selection.
   bool MoveBlockToCurrentCell();
+  // The two places exchange their cell objects (neither deleted) and then
+  // their resolved looks. Nothing for one place.
+  void SwapCells(int32_t column1, int32_t row1, int32_t column2, int32_t row2);
+  // The rows (columns) of the range, clipped to the used extent, ordered
+  // by the key columns (rows), each with its order byte (1 ascending, 0
+  // descending); a key of 0 ends the list. Runs of equal values go by the
+  // next key; empty values come last. Nothing unless the first key lies in
+  // the range and it has two lines. One undo step (the range's content).
+  void SortRows(const CXRange& range, const std::vector<int32_t>& keyColumns, const std::vector<uint8_t>& orders);
+  void SortColumns(const CXRange& range, const std::vector<int32_t>& keyRows, const std::vector<uint8_t>& orders);
+  // With exactly one selected range, its rows sorted by the current column.
+  bool SortSelection(uint8_t order);
+  // The page break before the column (row) flipped, 0 or less the current
+  // one; recorded for undo.
+  void TogglePageBreak(bool columns, int32_t line);
+  // Columns (rows) first..last shown or hidden, recorded for undo.
+  void ShowLines(bool columns, int32_t first, int32_t last, bool show);
   // Undoes the last structural change; false when there is none.
   bool UndoStructure();
+  // Undoes a structural step an undo action kept (the sheet as the step
+  // left it); the referring documents are linked again.
+  void UndoStructureStep(CXReferenceLog::Step* step);
+
+  // --- undo and redo (cx_document_undo.cpp) -------------------------------------
+  CXUndoList& UndoList() { return *undoList_; }
+  const CXUndoList& UndoList() const { return *undoList_; }
+  // Whether the editing operations build undo actions now.
+  bool IsRecording() const { return undoList_->IsRecording(); }
+  // An action handed to the list (which takes it in every case).
+  void RecordAction(CXAction* action) { undoList_->Add(action); }
+  // The area's Undo and Redo: the most recent step replayed, the sheet
+  // marked changed and the Undo and Redo items given their new texts.
+  void Undo();
+  void Redo();
+  // The Undo and Redo items' texts and states from the list.
+  void RefreshUndoItems();
+  // A column's (row's) record as an undo action keeps it, and put back.
+  CXLineState LineState(bool columns, int32_t line) const;
+  void RestoreLineState(bool columns, int32_t line, const CXLineState& state);
+  // The size a column's (row's) record stores: -1 (65535) for the default;
+  // line 0 is the default size.
+  int16_t StoredLineSize(bool columns, int32_t line) const;
+  // Manual page breaks before a column (row), kept sorted.
+  bool HasPageBreak(bool columns, int32_t line) const;
+  void FlipPageBreak(bool columns, int32_t line);
+  // The header title of a column (row); an empty or null text removes it.
+  void SetHeaderText(bool columns, int32_t line, const VString* text);
+  bool GetHeaderText(bool columns, int32_t line, VString* text) const;
+  // The cells that carry their own attribute object, each retained for
+  // the caller; and such a list put back (every other cell loses its own
+  // attributes, emptied cells go).
+  std::vector<CXAttributesAction::Own> OwnAttributeCells();
+  void RestoreOwnAttributeCells(const std::vector<CXAttributesAction::Own>& cells);
   // A global recomputation: the formulas that read the host or the clock
   // drop their results and are computed again when next read.
   void RefreshVolatileFormulas();
@@ -910,6 +972,14 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void ForEachCellsArea(VPort* port, F draw);
   // The font and size of the first or second record of 'Styl' 13000.
   void ReadDefaultFont();
+
+  void SortLines(bool rows, const CXRange& range, const std::vector<int32_t>& keys,
+                 const std::vector<uint8_t>& orders);
+  void SortLinesPart(bool rows, const CXRange& range, const std::vector<int32_t>& keys,
+                     const std::vector<uint8_t>& orders, size_t level);
+  // A cell's place got another object: its dependants are told (or the
+  // change kept while automatic evaluation is off).
+  void NoteCellMoved(int32_t column, int32_t row);
 
   CXPackage* package_;
   CXPlugIn* area_;
@@ -984,6 +1054,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t skipActivation_ = 0;
   int32_t previousColumn_ = 0;
   int32_t previousRow_ = 0;
+  std::unique_ptr<CXUndoList> undoList_ = std::make_unique<CXUndoList>();
+  // What a block move's step puts back of the document's lists.
+  std::function<void()> moveRestore_;
+  uint8_t refused_ = 0;
   int16_t undoCode_ = 0;
   std::unique_ptr<VValue> undoValue_;
   int16_t dropMode_ = 0;

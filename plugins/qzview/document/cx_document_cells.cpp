@@ -398,7 +398,12 @@ bool CXDocument::IsValidName(const VString* name) {
 }
 
 void CXDocument::AddCellName(int32_t column, int32_t row, const VString* name) {
-  names_.Insert(column, row, name);
+  if (IsRecording()) RecordAction(new CXNamesAction(this));
+  int32_t c = 0, r = 0;
+  // A name the list holds already stays as it is.
+  if (name && name->GetLength() > 0 && !names_.Find(name, &c, &r)) names_.Insert(column, row, name);
+  // Formulas that use the name are evaluated again.
+  CellChanged(column, row, NextChangeStamp());
   SetChanged();
   SetModified();
 }
@@ -420,7 +425,7 @@ void CXDocument::NameOfCell(int32_t column, int32_t row, VString* name) const { 
 void CXDocument::LinkCellToVariable(int32_t column, int32_t row, const VString* name) {
   // A restricted sheet binds only the variables of its list.
   if (!AllowsVariable(name)) RaiseError(kCXErrorNotAVariable);
-  CommitCellValue(column, row, new CXVariableCell(column, row, name));
+  CommitRecordedCell(column, row, new CXVariableCell(column, row, name));
 }
 
 void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const VString* title,
@@ -428,7 +433,7 @@ void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const
   if (kind < kCXNoControl || kind > kCXComboControl) RaiseError(kCXErrorBadControl);
   if (kind == kCXNoControl) {
     CXCell* held = CellAt(column, row);
-    if (held && held->HasControl(this)) CommitCellValue(column, row, nullptr);
+    if (held && held->HasControl(this)) CommitRecordedCell(column, row, nullptr);
     return;
   }
   CXControlBinding binding;
@@ -442,7 +447,7 @@ void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const
   binding.title.SetString(title);
   // The control takes the place of the cell's content; its formatting stays.
   auto* control = new CXKeptControlCell(column, row, binding);
-  CommitCellValue(column, row, control);
+  CommitRecordedCell(column, row, control);
   control->Refresh(this);
 }
 
@@ -460,7 +465,7 @@ void CXDocument::EndCellEditing() {
     CheckWritableCell(column, row);
     CXCell* cell = nullptr;
     MakeCellFromValue(column, row, value.release(), &cell, false);
-    CommitCellValue(column, row, cell);
+    CommitRecordedCell(column, row, cell);
   } catch (const CXLanguageErrorKind&) {
     // The error is kept as the document's last; the click goes on.
   }
@@ -471,5 +476,5 @@ void CXDocument::LinkCellToField(int32_t column, int32_t row, int16_t table, int
   if (type == -1) RaiseError(kCXErrorNoSuchField);
   const bool accepted = (type >= 0 && type <= 4) || type == 6 || (type >= 8 && type <= 11) || type == 24;
   if (!accepted) RaiseError(kCXErrorBadFieldType);
-  CommitCellValue(column, row, new CXFieldCell(column, row, table, field));
+  CommitRecordedCell(column, row, new CXFieldCell(column, row, table, field));
 }

@@ -125,7 +125,7 @@ bool CXDocument::CommitCellValue(int32_t column, int32_t row, VValue* value, boo
       ShowCurrentCellInEntryBar();
       return false;
     }
-    CommitCellValue(column, row, cell);
+    CommitRecordedCell(column, row, cell);
     changedCells_.emplace_back(column, row);
   }
   SendChangedCells();

@@ -10,6 +10,7 @@
 #include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_undo.h"
 #include "plugins/qzview/model/cx_cell.h"
 
 namespace {
@@ -30,18 +31,19 @@ constexpr CXBorderLine kSelectionMixedSide{255, 255, 255, 255};
 }  // namespace
 
 // --- undo steps ----------------------------------------------------------------------
-// The undo list records them; until it is wired, each is a named step here.
 
-bool CXDocument::UndoRecording() const { return false; }
-void CXDocument::NoteAttributesForUndo() {}
-void CXDocument::NoteBordersForUndo() {}
-void CXDocument::NoteCellForUndo(int32_t, int32_t) {}
-void CXDocument::OpenUndoGroup(int32_t) {}
-void CXDocument::CloseUndoGroup() {}
-bool CXDocument::HasUndoSteps() const { return false; }
-bool CXDocument::HasRedoSteps() const { return false; }
-void CXDocument::UndoStep() { (void)UndoStructure(); }
-void CXDocument::RedoStep() {}
+bool CXDocument::UndoRecording() const { return IsRecording(); }
+void CXDocument::NoteAttributesForUndo() { RecordAction(new CXAttributesAction(this)); }
+void CXDocument::NoteBordersForUndo() { RecordAction(new CXBordersAction(this)); }
+void CXDocument::NoteCellForUndo(int32_t column, int32_t row) {
+  RecordAction(new CXCellAction(this, column, row, false));
+}
+void CXDocument::OpenUndoGroup(int32_t kind) { (void)UndoList().BeginGroup(kind); }
+void CXDocument::CloseUndoGroup() { (void)UndoList().EndGroup(this); }
+bool CXDocument::HasUndoSteps() const { return UndoList().CanUndo(); }
+bool CXDocument::HasRedoSteps() const { return UndoList().CanRedo(); }
+void CXDocument::UndoStep() { Undo(); }
+void CXDocument::RedoStep() { Redo(); }
 
 // --- cells -----------------------------------------------------------------------------
 

@@ -14,10 +14,55 @@ void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
   EvaluateAll(false);
   CXSheetStructure::InsertLines(this, columns, first, count);
   RelinkReferredDocuments();
+  // The new lines take the look of the line that was at `first`: its
+  // cells' own attributes spread over the new cells beside them.
+  const int64_t next = int64_t(first) + count;
+  if (next <= (columns ? GetColumnCount() : GetRowCount())) {
+    std::vector<std::pair<int32_t, CXSharedAttributes*>> looks;
+    if (columns)
+      ForEachCell(int32_t(next), 1, int32_t(next), kCXLastLine, [&looks](CXCell* cell, int32_t, int32_t row) {
+        if (cell->Attributes()) looks.emplace_back(row, cell->Attributes());
+        return false;
+      });
+    else
+      ForEachCell(1, int32_t(next), kCXLastLine, int32_t(next), [&looks](CXCell* cell, int32_t column, int32_t) {
+        if (cell->Attributes()) looks.emplace_back(column, cell->Attributes());
+        return false;
+      });
+    for (const auto& [line, look] : looks)
+      for (int64_t at = first; at < next; ++at) {
+        const int32_t column = columns ? int32_t(at) : line, row = columns ? line : int32_t(at);
+        if (CXCell* cell = CellAt(column, row)) cell->SetAttributes(look);
+        else PlaceCell(column, row, new CXEmptyCell(look));
+      }
+  }
+  if (IsRecording()) {
+    if (columns) RecordAction(new CXInsertColumnsAction(this, first, count));
+    else RecordAction(new CXInsertRowsAction(this, first, count));
+  }
+  SetChanged();
+  SetModified();
 }
 
 void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
   EvaluateAll(false);
+  const int64_t end = int64_t(first) + count - 1;
+  // What the deletion loses of the document's lists and of the lines'
+  // records is recorded first; the cells and formulas come back with the
+  // deletion's own step. Rows make one group; columns go into the caller's
+  // group, or one by one.
+  const bool recording = IsRecording();
+  if (recording) {
+    if (!columns) undoList_->BeginGroup(kCXActionNone);
+    RecordAction(new CXNamesAction(this));
+    RecordAction(new CXBordersAction(this));
+    RecordAction(new CXAttributesAction(this));
+    RecordAction(new CXPrintRangesAction(this));
+    for (int32_t at : KeptLines(columns, columns ? first : 1, columns ? end : INT32_MAX)) {
+      if (columns) RecordAction(new CXColumnStateAction(this, at));
+      else RecordAction(new CXRowStateAction(this, at));
+    }
+  }
   // The names of the deleted lines go with them; the undo gives them back.
   struct Kept {
     int32_t column, row;
@@ -48,6 +93,29 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
       ranges_.CopyFrom(*ranges);
       store_.borders.CopyFrom(*borders);
     });
+  if (recording) {
+    if (columns) RecordAction(new CXDeleteColumnsAction(this, first, count));
+    else RecordAction(new CXDeleteRowsAction(this, first, count));
+    if (!columns) undoList_->EndGroup(this);
+  }
+}
+
+std::vector<int32_t> CXDocument::KeptLines(bool columns, int32_t first, int64_t last) const {
+  std::vector<int32_t> lines;
+  const VPagedList* records = columns ? GetColumnRecords() : GetRowRecords();
+  const int64_t end = std::min<int64_t>(last, columns ? GetColumnCount() : GetRowCount());
+  for (int32_t at = first; records && at <= end; ++at) {
+    if (!records->NextFrom(&at) || at > end) break;
+    lines.push_back(at);
+    if (at == INT32_MAX) break;
+  }
+  for (const CXHeaderText& h : columns ? store_.columnHeaders : store_.rowHeaders)
+    if (h.line >= first && h.line <= end) lines.push_back(h.line);
+  for (int32_t line : columns ? store_.columnBreaks : store_.rowBreaks)
+    if (line >= first && line <= end) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
 }
 
 void CXDocument::MoveBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind) {
@@ -69,16 +137,15 @@ void CXDocument::MoveBlock(const CXRange& block, int32_t column, int32_t row, in
   names_.MoveCells(GetColumnCount(), GetRowCount(), block, column, row, kind);
   store_.borders.MoveBorders(this, block, column, row, kind);
   MoveRangeAttributes(block, column, row, kind);
-  const CXReferenceLog::Step* before = referenceLog_.LastStep();
-  MoveCellBlock(block, column, row);
-  const CXReferenceLog::Step* step = referenceLog_.LastStep();
-  if (step != before)
-    referenceLog_.SetRestore(step, [this, names, borders, ranges] {
-      while (names_.Count() > 0) names_.RemoveCell(names_.At(1).column, names_.At(1).row);
-      for (const Kept& k : *names) names_.Insert(k.column, k.row, &k.name);
-      store_.borders.CopyFrom(*borders);
-      ranges_.CopyFrom(*ranges);
-    });
+  // Given to the move's step before the undo action takes it.
+  moveRestore_ = [this, names, borders, ranges] {
+    while (names_.Count() > 0) names_.RemoveCell(names_.At(1).column, names_.At(1).row);
+    for (const Kept& k : *names) names_.Insert(k.column, k.row, &k.name);
+    store_.borders.CopyFrom(*borders);
+    ranges_.CopyFrom(*ranges);
+  };
+  MoveCellBlock(block, column, row, kind);
+  moveRestore_ = nullptr;
 }
 
 void CXDocument::MoveRangeAttributes(const CXRange& block, int32_t column, int32_t row, int16_t kind) {
@@ -110,12 +177,24 @@ void CXDocument::MoveRangeAttributes(const CXRange& block, int32_t column, int32
   for (const CXRangeAttributes& entry : moved) ranges_.SetRange(this, neutral, entry.range, entry.attributes);
 }
 
-void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row) {
+void CXDocument::MoveCellBlock(const CXRange& block, int32_t column, int32_t row, int16_t kind) {
   EvaluateAll(false);
+  const CXReferenceLog::Step* before = referenceLog_.LastStep();
   CXSheetStructure::MoveBlock(this, block, column, row);
+  const CXReferenceLog::Step* step = referenceLog_.LastStep();
+  if (step != before && moveRestore_) referenceLog_.SetRestore(step, std::move(moveRestore_));
+  moveRestore_ = nullptr;
   RelinkReferredDocuments();
   SetChanged();
   SetModified();
+  if (IsRecording()) {
+    const int64_t dx = int64_t(column) - block.left, dy = int64_t(row) - block.top;
+    const auto clip = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const CXRange destination{clip(block.left + dx), clip(block.top + dy),
+                              block.right == kCXLastLine ? kCXLastLine : clip(block.right + dx),
+                              block.bottom == kCXLastLine ? kCXLastLine : clip(block.bottom + dy)};
+    RecordAction(new CXMoveCellsAction(this, block, destination, kind));
+  }
 }
 
 void CXDocument::ShiftCells(int32_t column, int32_t row, int32_t count, int32_t direction) {
@@ -162,12 +241,27 @@ bool CXDocument::MoveBlockToCurrentCell() {
   const CXRange range{std::max(chosen->left, 1), std::max(chosen->top, 1), std::min(chosen->right, GetColumnCount()),
                       std::min(chosen->bottom, GetRowCount())};
   if (range.IsEmpty()) return false;
+  const bool recording = IsRecording();
+  if (recording) {
+    undoList_->BeginGroup(kCXActionMoveBlock);
+    RecordAction(new CXAttributesAction(this));
+    RecordAction(new CXBordersAction(this));
+    RecordAction(new CXNamesAction(this));
+    RecordAction(new CXSelectionAction(this, kCXActionSelection));
+  }
   MoveBlock(range, column, row, 0);
+  if (recording) undoList_->EndGroup(this);
+  SetChanged();
   SetUndoState(kMoveBlockUndoState, nullptr);
   return true;
 }
 
 bool CXDocument::UndoStructure() {
+  // The most recent step of the undo list, else of the reference log.
+  if (undoList_->CanUndo()) {
+    Undo();
+    return true;
+  }
   if (!CXSheetStructure::UndoLast(this)) return false;
   RelinkReferredDocuments();
   SetChanged();
@@ -175,7 +269,48 @@ bool CXDocument::UndoStructure() {
   return true;
 }
 
+namespace {
+
+// Header texts and page breaks keyed by line follow inserted and deleted
+// lines; those on deleted lines go.
+void CXShiftKeyedLines(std::vector<CXHeaderText>* headers, std::vector<int32_t>* breaks, bool insert, int32_t first,
+                       int32_t count) {
+  const int64_t end = int64_t(first) + count - 1;
+  const auto moved = [&](int32_t line, bool* gone) -> int32_t {
+    *gone = false;
+    if (line < first) return line;
+    if (insert) return int32_t(std::min<int64_t>(int64_t(line) + count, INT32_MAX));
+    if (line <= end) {
+      *gone = true;
+      return line;
+    }
+    return line - count;
+  };
+  std::vector<CXHeaderText> keptHeaders;
+  for (CXHeaderText& h : *headers) {
+    bool gone = false;
+    h.line = moved(h.line, &gone);
+    if (!gone) keptHeaders.push_back(std::move(h));
+  }
+  headers->swap(keptHeaders);
+  std::vector<int32_t> keptBreaks;
+  for (int32_t line : *breaks) {
+    bool gone = false;
+    line = moved(line, &gone);
+    if (!gone) keptBreaks.push_back(line);
+  }
+  breaks->swap(keptBreaks);
+}
+
+}  // namespace
+
 void CXDocument::ShiftLines(bool columns, bool insert, int32_t first, int32_t count) {
+  CXShiftKeyedLines(columns ? &store_.columnHeaders : &store_.rowHeaders,
+                    columns ? &store_.columnBreaks : &store_.rowBreaks, insert, first, count);
+  if (insert && columns) InsertColumnsInRanges(&store_.print.ranges, first, count);
+  else if (insert) InsertRowsInRanges(&store_.print.ranges, first, count);
+  else if (columns) DeleteColumnsInRanges(&store_.print.ranges, first, count);
+  else DeleteRowsInRanges(&store_.print.ranges, first, count);
   if (insert && columns) {
     names_.InsertColumns(first, count);
     ranges_.InsertColumns(first, count);

@@ -88,6 +88,15 @@ void CXReferenceLog::SetRestore(const Step* step, std::function<void()> restore)
   if (step && !steps_.empty() && steps_.back().get() == step) steps_.back()->restore = std::move(restore);
 }
 
+std::unique_ptr<CXReferenceLog::Step> CXReferenceLog::TakeLastStep(Kind kind, int32_t first, int32_t count) {
+  if (steps_.empty() || steps_.back()->kind != kind) return nullptr;
+  const Step& last = *steps_.back();
+  if (first != INT32_MIN && (last.first != first || last.count != count)) return nullptr;
+  std::unique_ptr<Step> step = std::move(steps_.back());
+  steps_.pop_back();
+  return step;
+}
+
 CXReferenceLog::Step* CXReferenceLog::Open(Kind kind) {
   if (replaying_ != 0) return nullptr;
   open_ = std::make_unique<Step>();
@@ -259,6 +268,13 @@ bool CXSheetStructure::UndoLast(CXSheetDocument* sheet) {
   if (!log || log->steps_.empty()) return false;
   std::unique_ptr<CXReferenceLog::Step> step = std::move(log->steps_.back());
   log->steps_.pop_back();
+  UndoStep(sheet, step.get());
+  return true;
+}
+
+void CXSheetStructure::UndoStep(CXSheetDocument* sheet, CXReferenceLog::Step* step) {
+  CXReferenceLog* log = sheet ? sheet->ReferenceLog() : nullptr;
+  if (!log || !step) return;
   ++log->replaying_;
   using Kind = CXReferenceLog::Kind;
   switch (step->kind) {
@@ -312,5 +328,4 @@ bool CXSheetStructure::UndoLast(CXSheetDocument* sheet) {
   if (step->restore) step->restore();
   --log->replaying_;
   InvalidateFormulas(sheet);
-  return true;
 }

@@ -66,6 +66,10 @@ class CXReferenceLog {
   const Step* LastStep() const { return steps_.empty() ? nullptr : steps_.back().get(); }
   // The sheet's own part of undoing the step just recorded.
   void SetRestore(const Step* step, std::function<void()> restore);
+  // Takes the most recent step when it is of the kind (and, for lines,
+  // starts at `first` with `count` lines; a `first` of INT32_MIN takes any
+  // step of the kind); null otherwise. The caller keeps it for its undo.
+  std::unique_ptr<Step> TakeLastStep(Kind kind, int32_t first, int32_t count);
   // Forgets every step (a new or read document, or a cell changed in a way
   // the log does not follow).
   void Clear();
@@ -99,6 +103,9 @@ class CXSheetStructure {
   // Undoes the most recent step of the sheet's log; false when there is
   // none.
   static bool UndoLast(CXSheetDocument* sheet);
+  // Undoes a step taken out of the log (TakeLastStep); the sheet must stand
+  // as the step left it. The step's cells go back to the sheet.
+  static void UndoStep(CXSheetDocument* sheet, CXReferenceLog::Step* step);
 
  private:
   static void Insert(CXSheetDocument* sheet, bool columns, int32_t first, int32_t count);

@@ -66,7 +66,7 @@ struct CellCommand {
     return value ? value->GetValueKind() : kValueKindNone;
   }
   // A value cell holding the value (taken), committed.
-  void Put(VValue* value) const { document->CommitCellValue(column, row, new CXValueCell(value)); }
+  void Put(VValue* value) const { document->CommitRecordedCell(column, row, new CXValueCell(value)); }
 
   CommandScope scope;
   CXDocument* document;
@@ -89,7 +89,7 @@ void EnterText(const CellCommand& cell, VString* text, bool formulaOnly) {
     delete made;
     cell.document->RaiseError(kCXErrorNotAFormula);
   }
-  cell.document->CommitCellValue(cell.column, cell.row, made);
+  cell.document->CommitRecordedCell(cell.column, cell.row, made);
 }
 
 void TextOfValue(const VValue* value, VString* text) {
@@ -318,7 +318,7 @@ int32_t CXSetCellPicture(CXPackage* package, const CXCommandArgs& args) {
   const int32_t size = host ? HandleByteSize(host) : 0;
   // The data without the six bytes that follow it; none empties the cell.
   if (size <= kHostPictureTrailer) {
-    cell.document->CommitCellValue(cell.column, cell.row, nullptr);
+    cell.document->CommitRecordedCell(cell.column, cell.row, nullptr);
     return 0;
   }
   auto picture = std::make_unique<VPICTPicture>();

@@ -45,16 +45,18 @@ int32_t ChangeLines(CXPackage* package, const CXCommandArgs& args, bool columns,
   CommandScope scope(package, uint32_t(args.Long(0)));
   CXDocument* document = scope.Document();
   const int32_t first = args.Long(1), count = args.Long(2);
-  if (columns) document->CheckColumn(first);
-  else document->CheckRow(first);
-  if (first == kCXLastLine) document->RaiseError(columns ? kCXErrorBadColumn : kCXErrorBadRow);
-  if (count < 1) return 0;
+  const int16_t lineError = columns ? kCXErrorBadColumn : kCXErrorBadRow;
+  const int32_t lines = columns ? document->GetColumnCount() : document->GetRowCount();
+  // An insertion may go at any line of the sheet (or at 1 of an empty one);
+  // a deletion must lie wholly inside it.
+  if (first < 1 || first == kCXLastLine || (lines > 0 && first > lines)) document->RaiseError(lineError);
   if (insert) {
-    if (int64_t(first) + count > kLastInsertedLine) document->RaiseError(kCXErrorTooManyLines);
-    document->InsertLines(columns, first, count);
-  } else {
-    document->DeleteLines(columns, first, count);
+    if (count < 1 || int64_t(first) + count > kLastInsertedLine) document->RaiseError(kCXErrorTooManyLines);
+  } else if (count < 1 || int64_t(first) + count - 1 > lines) {
+    document->RaiseError(lineError);
   }
+  if (insert) document->InsertLines(columns, first, count);
+  else document->DeleteLines(columns, first, count);
   if (CXPlugIn* area = scope.Area()) area->RefreshControls(true);
   return 0;
 }
@@ -220,6 +222,10 @@ int32_t ShiftCells(CXPackage* package, const CXCommandArgs& args, bool insert) {
   if (row == kCXLastLine) document->RaiseError(kCXErrorBadRow);
   if (insert ? direction != 0 && direction != 1 : direction != 2 && direction != 3)
     document->RaiseError(kCXErrorBadEvent);
+  // At most the cells after the given one along the shift.
+  const bool across = direction == 0 || direction == 2;
+  const int64_t room = int64_t(across ? document->GetColumnCount() : document->GetRowCount()) - (across ? column : row);
+  if (count > room) document->RaiseError(across ? kCXErrorBadColumn : kCXErrorBadRow);
   if (count < 1) return 0;
   document->ShiftCells(column, row, count, direction);
   if (CXPlugIn* area = scope.Area()) area->RefreshControls(true);

@@ -586,4 +586,41 @@ resource 'clut' 9000
   be16 253 0x2222 0x2222 0x2222
   be16 254 0x1111 0x1111 0x1111
   be16 255 0x0000 0x0000 0x0000
+
+# The Undo and Redo items: nothing to undo, nothing to redo, the undo
+# prefix and the redo prefix (the action's name follows a prefix).
+resource 'STR#' 12277
+  strings
+    "Can't Undo"
+    "Can't Redo"
+    "Undo "
+    "Redo "
+  end
+end
+
+# The names of the undoable actions: item n names kind n; item 20 names
+# the changes of kind 0 (deleted lines, a column's or row's state).
+resource 'STR#' 12278
+  strings
+    "Typing"
+    "Insert"
+    "Move"
+    "Typing"
+    "Format"
+    "Styles"
+    "Borders"
+    "Column Width"
+    "Row Height"
+    "Selection"
+    "Names"
+    "Hide"
+    "Show"
+    "Column Break"
+    "Row Break"
+    "Sort"
+    "Move Cells"
+    "Formula"
+    "Print Ranges"
+    "Delete"
+  end
 end

@@ -410,16 +410,19 @@ TEST_F(SheetDispatchTest, CellsShiftAlongTheirRowOrColumn) {
       EXPECT_EQ(Text(124, {token, 1, 1}), "=C2");
     }
   }
-  // Past the sheet's end: the deleted cells have nothing to close over them.
-  ASSERT_EQ(shift(81, 2, 1, 70000, 3), 0);
+  // As many as the column holds after B1: only empty cells close over them.
+  ASSERT_EQ(shift(81, 2, 1, document->GetRowCount() - 1, 3), 0);
   EXPECT_EQ(document->CellAt(2, 1), nullptr);
   ASSERT_TRUE(document->UndoStructure());
   EXPECT_EQ(textAt(2, 1), "c");
+  // The count may reach the end of the row (column) from the cell, no more.
   const struct {
-    int32_t command, column, row, direction, error;
-  } refused[] = {{80, 1, 1, 2, 5}, {81, 1, 1, 0, 5}, {80, 0, 1, 0, 60}, {81, 1, 0, 3, 61}, {80, 2049, 1, 0, 60}};
+    int32_t command, column, row, count, direction, error;
+  } refused[] = {{80, 1, 1, 1, 2, 5},      {81, 1, 1, 1, 0, 5},  {80, 0, 1, 1, 0, 60},
+                 {81, 1, 0, 1, 3, 61},     {80, 2049, 1, 1, 0, 60}, {81, 2, 1, 70000, 3, 61},
+                 {80, 2040, 1, 9, 0, 60}};
   for (const auto& r : refused)
-    EXPECT_EQ(shift(r.command, r.column, r.row, 1, r.direction), r.error) << r.command << " " << r.direction;
+    EXPECT_EQ(shift(r.command, r.column, r.row, r.count, r.direction), r.error) << r.command << " " << r.direction;
   EXPECT_EQ(textAt(2, 1), "c");
 }
 
@@ -913,6 +916,150 @@ TEST_F(SheetDispatchTest, LinkListsAreCheckedBeforeTheyAreUsed) {
   EXPECT_EQ(check({0, 1, 0}, {1, 4, 5}, true), 74);
   EXPECT_EQ(check({1, 0}, {4}, true), 74);
   EXPECT_EQ(check({1, 2}, {4, 4}, false), 0);
+}
+
+// Inserted and deleted rows carry formulas, names and print ranges along,
+// and one undo puts a deletion back whole.
+TEST_F(SheetDispatchTest, LinesCommandsMoveWhatIsKeyedByLineAndUndoAsOneStep) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  const auto lines = [&](int32_t command, int32_t first, int32_t count) {
+    Run(command, token, first, count);
+    return package_->LastError();
+  };
+  const auto nameAt = [&](int32_t column, int32_t row) {
+    VStr<63> name;
+    document->NameOfCell(column, row, &name);
+    return std::string(name.GetLength() ? "" : "-") + [&] {
+      std::string out;
+      for (int32_t i = 1; i <= name.GetLength(); ++i) out += char(name.GetUniChar(i));
+      return out;
+    }();
+  };
+  Text(123, {token, 1, 1}, "=A5");
+  Text(95, {token, 1, 5}, "five");
+  VStr<31> five, three, nine;
+  five.SetCString("five", 0);
+  document->AddCellName(1, 5, &five);
+  document->PrintOptions().ranges = {CXRange{1, 5, 2, 6}};
+  ASSERT_EQ(lines(73, 3, 2), 0);
+  EXPECT_EQ(Text(124, {token, 1, 1}), "=A7");
+  EXPECT_EQ(nameAt(1, 7), "five");
+  ASSERT_EQ(document->PrintOptions().ranges.size(), 1u);
+  EXPECT_EQ(document->PrintOptions().ranges[0].top, 7);
+  EXPECT_EQ(document->PrintOptions().ranges[0].bottom, 8);
+  document->Undo();
+  EXPECT_EQ(Text(124, {token, 1, 1}), "=A5");
+  EXPECT_EQ(nameAt(1, 5), "five");
+  EXPECT_EQ(document->PrintOptions().ranges[0].top, 5);
+
+  // Rows 3 and 4 go: their cells and names with them, what follows moves up.
+  Text(95, {token, 2, 3}, "x");
+  three.SetCString("three", 0);
+  nine.SetCString("nine", 0);
+  document->AddCellName(2, 3, &three);
+  document->AddCellName(2, 9, &nine);
+  document->SetRowHeight(30, 4, false);
+  const size_t before = document->UndoList().UndoCount();
+  ASSERT_EQ(lines(74, 3, 2), 0);
+  EXPECT_EQ(document->UndoList().UndoCount(), before + 1);  // one group
+  EXPECT_EQ(Text(96, {token, 2, 3}), "");
+  EXPECT_EQ(nameAt(2, 7), "nine");
+  EXPECT_EQ(nameAt(2, 3), "-");
+  EXPECT_EQ(Text(124, {token, 1, 1}), "=A3");
+  document->Undo();
+  EXPECT_EQ(Text(96, {token, 2, 3}), "x");
+  EXPECT_EQ(nameAt(2, 3), "three");
+  EXPECT_EQ(nameAt(2, 9), "nine");
+  EXPECT_EQ(document->GetRowHeight(4, false), 30);
+  EXPECT_EQ(Text(124, {token, 1, 1}), "=A5");
+  document->Redo();
+  EXPECT_EQ(nameAt(2, 7), "nine");
+  document->Undo();
+
+  // Columns record their parts one by one into the caller's group, or
+  // into the list when none is open.
+  document->SetColumnWidth(50, 3, false);
+  const size_t columnsBefore = document->UndoList().UndoCount();
+  ASSERT_EQ(lines(64, 3, 1), 0);
+  EXPECT_GT(document->UndoList().UndoCount(), columnsBefore + 1);
+  while (document->UndoList().UndoCount() > columnsBefore) document->Undo();
+  EXPECT_EQ(document->GetColumnWidth(3, false), 50);
+
+  const struct {
+    int32_t command, first, count, error;
+  } refused[] = {{63, 1, 0, 64}, {73, 1, 0, 64}, {63, 0, 1, 60}, {73, 65536, 1, 61}, {63, 5, 268435451, 64},
+                 {64, 2048, 2, 60}, {74, 65535, 2, 61}, {74, 1, 0, 61}};
+  for (const auto& r : refused) EXPECT_EQ(lines(r.command, r.first, r.count), r.error) << r.command << " " << r.first;
+}
+
+// Sizes, titles, panes, the current cell and the selection by command.
+TEST_F(SheetDispatchTest, SizePaneAndSelectionCommandsCheckTheirArguments) {
+  CXPlugIn* area = package_->MakeOffscreenArea();
+  const auto token = int32_t(package_->AreaToken(area));
+  CXDocument* document = area->Document();
+  // Every argument goes as 32 bits; 16-bit ones read the low half.
+  const auto call = [&](int32_t command, std::vector<int32_t> values) {
+    std::vector<void*> block;
+    values.insert(values.begin(), token);
+    for (int32_t& value : values) block.push_back(&value);
+    intptr_t result = 0;
+    package_->DoCommand(command, block.data(), &result);
+    return std::pair<int32_t, intptr_t>{package_->LastError(), result};
+  };
+  const struct {
+    int32_t command;
+    std::vector<int32_t> values;
+    int32_t error;
+    intptr_t result;  // checked for the commands that answer
+  } steps[] = {
+      {65, {0, 0, 100}, 0, 0},      {66, {0}, 0, 100},           {65, {2, 4, 50}, 0, 0},
+      {66, {3}, 0, 50},             {65, {1, 1, 32001}, 67, 0},   {65, {3, 2, 40}, 60, 0},
+      {65, {1, 2049, 40}, 60, 0},   {75, {0, 0, 33}, 0, 0},      {76, {0}, 0, 33},
+      {75, {1, 1, -1}, 68, 0},      {75, {2, 2, 44}, 0, 0},      {76, {2}, 0, 44},
+      {48, {1}, 57, 0},             {48, {2}, 55, 0},            {56, {1}, 57, 0},
+      {49, {1, 3, 32001}, 67, 0},   {49, {1, 9, 0}, 28, 0},      {50, {1, 7}, 28, 0},
+      {57, {2, 0, 1}, 56, 0},       {49, {1, 4, 0}, 60, 0},      {49, {1, 0, 1}, 0, 0},
+      {50, {1, 0}, 0, 1},           {149, {3, 4}, 0, 0},         {150, {2}, 0, 0},
+      {150, {4}, 39, 0},            {174, {2, 2, 2}, 31, 0},     {174, {2, 2, 0}, 0, 0},
+      {175, {2, 2}, 0, 1},          {175, {3, 3}, 0, 0},         {180, {4, 5, 2}, 0, 0},
+      {176, {1, 1, 3, 3, 0}, 0, 0}, {177, {1, 1, 3, 3}, 0, 1},   {177, {1, 1, 4, 4}, 0, 0},
+      {176, {3, 1, 1, 3, 0}, 63, 0}, {182, {2, 3, 1}, 0, 0},     {183, {2}, 0, 1},
+      {181, {4}, 0, 0},             {180, {4, 4, 0}, 0, 0},      {181, {4}, 0, 1},
+      {185, {}, 0, 0},              {184, {}, 0, 0},             {185, {}, 0, 1},
+  };
+  for (const auto& step : steps) {
+    const auto [error, result] = call(step.command, step.values);
+    EXPECT_EQ(error, step.error) << step.command;
+    if (step.error == 0 && (step.command == 50 || step.command == 66 || step.command == 76 || step.command >= 175)) {
+      EXPECT_EQ(result, step.result) << step.command;
+    }
+  }
+  // 149 then a step down: the current cell, and the one before it.
+  call(149, {3, 4});
+  call(150, {2});
+  EXPECT_EQ(document->GetCurrentColumn(), 3);
+  EXPECT_EQ(document->GetCurrentRow(), 5);
+  int32_t column = 0, row = 0;
+  document->GetPreviousCurrentCell(&column, &row);
+  EXPECT_EQ(column, 3);
+  EXPECT_EQ(row, 4);
+
+  // Header titles: set, read back, an empty one removes it.
+  EXPECT_EQ(Text(77, {token, 4}, "Totals"), "xyz");  // sets; leaves the result
+  EXPECT_EQ(Text(78, {token, 4}), "Totals");
+  Text(77, {token, 4}, "");
+  EXPECT_EQ(Text(78, {token, 4}), "");
+  {
+    int32_t values[] = {token, 2};
+    uint8_t in[256] = {5, 'P', 'r', 'i', 'c', 'e'}, out[256] = {};
+    void* set[] = {&values[0], &values[1], in};
+    package_->DoCommand(67, set, nullptr);
+    void* get[] = {&values[0], &values[1], out};
+    package_->DoCommand(68, get, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out + 1), out[0]), "Price");
+  }
 }
 
 }  // namespace qzview_dispatch_test
