@@ -586,6 +586,7 @@ resource 'clut' 9000
   be16 253 0x2222 0x2222 0x2222
   be16 254 0x1111 0x1111 0x1111
   be16 255 0x0000 0x0000 0x0000
+end
 
 # The Undo and Redo items: nothing to undo, nothing to redo, the undo
 # prefix and the redo prefix (the action's name follows a prefix).

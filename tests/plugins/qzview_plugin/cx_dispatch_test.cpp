@@ -1087,6 +1087,7 @@ TEST_F(SheetDispatchTest, SizePaneAndSelectionCommandsCheckTheirArguments) {
 #include "platform/tbx/layer_start.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_undo.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -1612,6 +1613,67 @@ TEST_F(SheetSelectionTest, ColoursAndTheColourTable) {
   EXPECT_EQ(Run(248, {L(0xFEFFFF)}), 1);
   for (int32_t position : {2, 40, 216, 250})
     EXPECT_EQ(Run(248, {L(int32_t(Run(249, {W(position)})))}), position) << position;
+}
+
+TEST_F(SheetSelectionTest, ClearsAttributesAndPastesAreUndoneAsOneStepEach) {
+  Put(1, 1, 3);
+  Put(1, 2, 4);
+  Select(1, 1, 1, 2);
+  ASSERT_TRUE(Sheet()->Clear(true, true, false, false, false));
+  EXPECT_EQ(TextAt(1, 1), "<none>");
+  Sheet()->Undo();
+  EXPECT_EQ(TextAt(1, 1), "3");
+  EXPECT_EQ(TextAt(1, 2), "4");
+  Sheet()->Redo();
+  EXPECT_EQ(TextAt(1, 2), "<none>");
+
+  // An attribute set by command, undone.
+  EXPECT_EQ(Error(85, {L(token_), L(5), L(5), L(5), L(5), L(20), L(30)}), 0);
+  EXPECT_EQ(Run(84, {L(token_), L(5), L(5), L(20)}), 30);
+  Sheet()->Undo();
+  EXPECT_NE(Run(84, {L(token_), L(5), L(5), L(20)}), 30);
+
+  // A text paste is one step however many cells it fills.
+  Sheet()->SetCurrentCell(3, 3);
+  PutClipboardText("7\t8\r9");
+  const size_t before = Sheet()->UndoList().UndoCount();
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(Sheet()->UndoList().UndoCount(), before + 1);
+  Sheet()->Undo();
+  EXPECT_EQ(TextAt(3, 3), "<none>");
+  EXPECT_EQ(TextAt(4, 3), "<none>");
+  EXPECT_EQ(TextAt(3, 4), "<none>");
+
+  // Cells pasted from the sheet's own kind come back out with one undo.
+  Put(1, 1, 5);
+  Put(2, 2, 6);
+  Select(1, 1, 2, 2);
+  Sheet()->Copy(false, false);
+  Select(6, 6, 6, 6);
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(TextAt(7, 7), "6");
+  Sheet()->Undo();
+  EXPECT_EQ(TextAt(6, 6), "<none>");
+  EXPECT_EQ(TextAt(7, 7), "<none>");
+
+  // Over 400 cells the paste asks first (item 49) and records no step.
+  int32_t questions = 0;
+  std::string asked;
+  host_.Answer(EX_CONFIRM, [&](EntryParamBlock* b) {
+    ++questions;
+    const auto* text = reinterpret_cast<const uint8_t*>(b->long1);
+    asked.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    b->long2 = 1;
+  });
+  Select(10, 10, 29, 29);
+  const size_t steps = Sheet()->UndoList().UndoCount();
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(asked, "Many cells will be pasted, and the paste cannot be undone. Paste anyway?");
+  EXPECT_EQ(TextAt(29, 29), "6");
+  EXPECT_EQ(Sheet()->UndoList().UndoCount(), steps);
+  // The edit menu now offers undo.
+  EXPECT_EQ(Sheet()->GetEditMenuState() & 1, 1);
 }
 
 }  // namespace qzview_selection_test
