@@ -607,7 +607,10 @@ void CXDocument::GrowRowHeightsToContent() {
   }
   // Rows never become lower.
   for (const auto& [row, need] : needs)
-    if (GetRowHeight(row, false) < need) SetRowHeight(int16_t(std::min(need, 32767)), row, true);
+    if (GetRowHeight(row, false) < need) {
+      if (IsRecording()) RecordAction(new CXRowHeightAction(this, row));
+      SetRowHeight(int16_t(std::min(need, 32767)), row, true);
+    }
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/tbx/layer_start.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_undo.h"
 #include "plugins/qzview/package/cx_commands.h"
 #include "plugins/qzview/package/cx_package.h"
 
@@ -228,6 +229,11 @@ int32_t AttrGetRange(CXPackage* package, uint32_t token, int32_t left, int32_t t
   return AttrGetProperty(document, gathered, property);
 }
 
+// The styles as they are, as one undo step, before a command changes them.
+void AttrRecordStyles(CXDocument* document) {
+  if (document->IsRecording()) document->RecordAction(new CXStylesAction(document));
+}
+
 uint16_t AttrExistingStyle(CXDocument* document, int32_t style) {
   if (style <= 0 || style >= 65535 || !document->Styles()->Find(uint16_t(style))) document->RaiseError(kAttrNoStyle);
   return uint16_t(style);
@@ -281,6 +287,7 @@ int32_t CXAddStyle(CXPackage* package, const CXCommandArgs& args) {
   VStr<255> name;
   args.Text(1, &name);
   if (document->Styles()->FindByName(&name) != kCXNoStyle) document->RaiseError(kAttrNameTaken);
+  AttrRecordStyles(document);
   const uint16_t id = document->StyleList().Add(&name);
   document->StylesChanged();
   return id;
@@ -289,7 +296,9 @@ int32_t CXAddStyle(CXPackage* package, const CXCommandArgs& args) {
 int32_t CXDeleteStyle(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   CXDocument* document = scope.Document();
-  document->StyleList().Remove(AttrExistingStyle(document, args.Long(1)));
+  const uint16_t id = AttrExistingStyle(document, args.Long(1));
+  AttrRecordStyles(document);
+  document->StyleList().Remove(id);
   document->StylesChanged();
   return 0;
 }
@@ -315,6 +324,7 @@ int32_t CXRenameStyle(CXPackage* package, const CXCommandArgs& args) {
   // A name any style holds is refused: two styles of one name would make
   // the lookup by name answer either.
   if (document->Styles()->FindByName(&name) != kCXNoStyle) document->RaiseError(kAttrNameTaken);
+  AttrRecordStyles(document);
   document->StyleList().Rename(id, &name);
   document->StylesChanged();
   return 0;
@@ -347,6 +357,7 @@ int32_t CXSetStyleAttribute(CXPackage* package, const CXCommandArgs& args) {
   CXCellAttributes set;
   (void)document->GetAttributeSet(id, &set);
   AttrSetProperty(document, &set, args.Long(2), args.Long(3));
+  AttrRecordStyles(document);
   (void)document->SetAttributeSet(id, set);
   document->SetModified();
   AttrRefresh(document);

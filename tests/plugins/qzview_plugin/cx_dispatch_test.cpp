@@ -1545,6 +1545,10 @@ TEST_F(SheetSelectionTest, StylesFontsFormatsAndFiltersByCommand) {
   // A style's own attribute.
   EXPECT_EQ(Error(196, {L(token_), L(style), L(20), L(16)}), 0);
   EXPECT_EQ(Run(197, {L(token_), L(style), L(20)}), 16);
+  Sheet()->Undo();
+  EXPECT_EQ(Run(197, {L(token_), L(style), L(20)}), 255);
+  Sheet()->Redo();
+  EXPECT_EQ(Run(197, {L(token_), L(style), L(20)}), 16);
   EXPECT_EQ(Error(196, {L(token_), L(style), L(100), L(16)}), 28);
   EXPECT_EQ(Error(85, {L(token_), L(1), L(1), L(1), L(1), L(4), L(style)}), 0);
   EXPECT_EQ(Error(190, {L(token_), L(style)}), 0);
