@@ -1680,4 +1680,53 @@ TEST_F(SheetSelectionTest, ClearsAttributesAndPastesAreUndoneAsOneStepEach) {
   EXPECT_EQ(Sheet()->GetEditMenuState() & 1, 1);
 }
 
+TEST_F(SheetSelectionTest, TheListsFillTheHostsArraysByNumberAndText) {
+  struct ListArray : TaggedValue {
+    explicit ListArray(uint8_t kind) : TaggedValue{} {
+      tag = kind;
+      ArrayResize(this, 0);
+    }
+    ~ListArray() { ClearValue(this); }
+    std::string At(int32_t i) const {
+      VStr<63> text;
+      ArrayGetText(this, i, &text);
+      return Plain(text);
+    }
+  };
+  (void)Run(189, {L(token_), T("Head")});
+  (void)Run(189, {L(token_), T("Body")});
+  (void)Run(198, {L(token_), T("Geneva")});
+  (void)Run(204, {L(token_), T("0.0")});
+  (void)Run(211, {L(token_), T("##")});
+  struct {
+    int32_t command;
+    std::vector<std::string> texts;
+  } lists[] = {{195, {"Head", "Body"}}, {210, {"0.0"}}, {217, {"##"}}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.command);
+    ListArray numbers(kTagLongintArray), texts(kTagTextArray);
+    int32_t area = token_;
+    void* block[] = {&area, &numbers, &texts};
+    package_->DoCommand(list.command, block, nullptr);
+    ASSERT_EQ(package_->LastError(), 0);
+    ASSERT_EQ(ArrayCount(&texts), int32_t(list.texts.size()));
+    for (size_t i = 0; i < list.texts.size(); ++i) {
+      EXPECT_EQ(texts.At(int32_t(i) + 1), list.texts[i]);
+      EXPECT_GT(ArrayGetLong(&numbers, int32_t(i) + 1), 0);
+    }
+    // The arrays of the wrong kinds.
+    void* swapped[] = {&area, &texts, &numbers};
+    package_->DoCommand(list.command, swapped, nullptr);
+    EXPECT_EQ(package_->LastError(), 8);
+  }
+  ListArray numbers(kTagLongintArray), texts(kTagTextArray);
+  int32_t area = token_;
+  void* block[] = {&area, &numbers, &texts};
+  package_->DoCommand(203, block, nullptr);
+  ASSERT_EQ(package_->LastError(), 0);
+  bool found = false;
+  for (int32_t i = 1; i <= ArrayCount(&texts); ++i) found = found || texts.At(i) == "Geneva";
+  EXPECT_TRUE(found);
+}
+
 }  // namespace qzview_selection_test
