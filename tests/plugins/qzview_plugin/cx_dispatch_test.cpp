@@ -1514,6 +1514,12 @@ TEST_F(SheetSelectionTest, AttributePropertiesAreCheckedSetAndRead) {
   EXPECT_EQ(Error(83, {L(token_), L(9), L(9), L(20), L(30)}), 0);
   EXPECT_EQ(Run(86, {L(token_), L(8), L(9), L(9), L(9), L(20)}), 255);
   EXPECT_EQ(Error(85, {L(token_), L(0), L(1), L(1), L(1), L(20), L(9)}), 60);
+  // Open ends reach the last column and row: one attribute range.
+  const int32_t ranges = Sheet()->AttributeRanges()->Count();
+  EXPECT_EQ(Error(85, {L(token_), L(20), L(1), L(2147483647), L(2147483647), L(31), L(2)}), 0);
+  EXPECT_EQ(Sheet()->AttributeRanges()->Count(), ranges + 1);
+  EXPECT_EQ(Run(84, {L(token_), L(2048), L(65535), L(31)}), 2);
+  EXPECT_EQ(Run(86, {L(token_), L(20), L(1), L(2147483647), L(2147483647), L(31)}), 2);
   // Widths: the columns named, or the default for the whole sheet.
   const int32_t before = Sheet()->GetColumnWidth(0, false);
   EXPECT_EQ(Error(85, {L(token_), L(2), L(1), L(3), L(1), L(100), L(77)}), 0);
