@@ -1079,6 +1079,7 @@ TEST_F(SheetDispatchTest, SizePaneAndSelectionCommandsCheckTheirArguments) {
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vres_file.h"
+#include "platform/ui/clipboard_store.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vreal.h"
 #include "platform/gdi/gdi.h"
@@ -1235,8 +1236,12 @@ TEST_F(SheetSelectionTest, CopyPutsTextPictureAndCellsOfOneRangeAndOnlyCellsOfTw
   Select(2, 2, 2, 2);
   Sheet()->Copy(true, true);
   EXPECT_EQ(ClipboardText(), "12\t\r");
-  EXPECT_GT(ClipboardGetSize(FourCC("PICT")), 0);
-  EXPECT_GT(ClipboardGetSize(FourCC("CLRX")), 0);
+  // In this order: the text, the picture, the cells.
+  int32_t at[3] = {};
+  const OSType order[3] = {FourCC("TEXT"), FourCC("PICT"), FourCC("CLRX")};
+  for (int32_t i = 0; i < 3; ++i) EXPECT_GT(ReadClipboard(nullptr, order[i], &at[i]), 0) << i;
+  EXPECT_LT(at[0], at[1]);
+  EXPECT_LT(at[1], at[2]);
 
   // A range past the used cells gives text up to the last used column and
   // row; an empty cell adds only its separator, a hidden column nothing.
