@@ -336,8 +336,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The sheet, or its selected ranges, as an HTML page of tables
   // (cx_html_export.cpp).
   void ExportHtml(VStream* stream, bool selectionOnly);
-  // The used part of the sheet, or of its selected ranges, as text: what
-  // each cell shows, a tab after every cell, CR LF after every row.
+  // The used part of the sheet, or of its stored selection's ranges, as
+  // text: what each cell shows, a tab after every cell, CR LF after every
+  // row.
   void ExportText(VStream* stream, bool selectionOnly);
   // The open dialog (settings 12256): the chosen file's path, false when
   // cancelled.

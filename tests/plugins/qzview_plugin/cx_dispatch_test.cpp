@@ -1080,6 +1080,8 @@ TEST_F(SheetDispatchTest, SizePaneAndSelectionCommandsCheckTheirArguments) {
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vres_file.h"
 #include "platform/ui/clipboard_store.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vreal.h"
 #include "platform/gdi/gdi.h"
@@ -1738,6 +1740,33 @@ TEST_F(SheetSelectionTest, TheListsFillTheHostsArraysByNumberAndText) {
   bool found = false;
   for (int32_t i = 1; i <= ArrayCount(&texts); ++i) found = found || texts.At(i) == "Geneva";
   EXPECT_TRUE(found);
+}
+
+TEST_F(SheetSelectionTest, TheTextExportTakesTheStoredSelectionWhenAsked) {
+  Put(1, 1, 1);
+  Put(2, 2, 2);
+  Put(3, 3, 3);
+  Select(1, 1, 1, 1);
+  auto exported = [&](bool stored) {
+    Handle data = nullptr;
+    std::string out;
+    {
+      VHandleStream stream(&data);
+      EXPECT_EQ(stream.OpenForWrite(), 0);
+      Sheet()->ExportText(&stream, stored);
+      stream.CloseWrite(true);
+    }
+    if (data) {
+      out.assign(static_cast<const char*>(*data), size_t(HandleByteSize(data)));
+      gMemoryMgr->DisposeHandle(data);
+    }
+    return out;
+  };
+  // No stored range: the used part, whatever is selected.
+  EXPECT_EQ(exported(true), "1\t\t\t\r\n\t2\t\t\r\n\t\t3\t\r\n");
+  Sheet()->Store().storedSelection = {CXRange{2, 2, 3, 9}};
+  EXPECT_EQ(exported(true), "2\t\t\r\n\t3\t\r\n");
+  EXPECT_EQ(exported(false), "1\t\t\t\r\n\t2\t\t\r\n\t\t3\t\r\n");
 }
 
 }  // namespace qzview_selection_test
