@@ -459,7 +459,10 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
     range.bottom = std::min(range.bottom, GetRowCount());
   }
   const bool large = !fills.empty() && CellCount(fills.back()) >= kLargePaste;
-  if (large) {
+  // An undo or redo that puts cells back is not asked: a refusal there
+  // would leave the step done in the lists and not in the sheet.
+  const bool replaying = !IsRecording() && UndoList().Depth() > 0;
+  if (large && !replaying) {
     VStr<255> text;
     PluginString(kCXMessageList, kLargePasteQuestion, &text);
     if (text.GetLength() == 0) text.SetCString("Many cells are about to be replaced. Go on?", 1);

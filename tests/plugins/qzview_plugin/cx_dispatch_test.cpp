@@ -1689,6 +1689,14 @@ TEST_F(SheetSelectionTest, ClearsAttributesAndPastesAreUndoneAsOneStepEach) {
   EXPECT_EQ(asked, "Many cells will be pasted, and the paste cannot be undone. Paste anyway?");
   EXPECT_EQ(TextAt(29, 29), "6");
   EXPECT_EQ(Sheet()->UndoList().UndoCount(), steps);
+  // Undoing a step that puts that many cells back asks nothing.
+  Sheet()->RecordAction(new CXRangeContentAction(Sheet(), VGridRange(10, 10, 29, 29)));
+  Select(10, 10, 29, 29);
+  ASSERT_TRUE(Sheet()->Clear(true, true, false, false, false));
+  Sheet()->Undo();  // the clear
+  Sheet()->Undo();  // the recorded content, as it was
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(TextAt(29, 29), "6");
   // The edit menu now offers undo.
   EXPECT_EQ(Sheet()->GetEditMenuState() & 1, 1);
 }
