@@ -133,7 +133,7 @@ void CXDocument::CutCommand() {
 
 // --- paste -------------------------------------------------------------------------------
 
-void CXDocument::PasteText(const VString* text) {
+void CXDocument::PasteText(const VString* text, bool notify) {
   int32_t startColumn = 0, startRow = 0;
   GetCurrentCell(&startColumn, &startRow);
   startColumn = std::max(startColumn, 1);
@@ -186,10 +186,13 @@ void CXDocument::PasteText(const VString* text) {
     ResolveAttributes(&attributes, f.column, f.row, true);
     // As if typed (the commit records the cell for undo): a refused entry (a formula the sheet does not allow)
     // leaves that cell and the paste goes on.
+    const size_t noted = changedCells_.size();
     try {
       (void)CommitCellValue(f.column, f.row, value, attributes.formats.asText == 1);
     } catch (const CXLanguageErrorKind&) {
     }
+    // Without notify (a language command's paste) no cell is told later.
+    if (!notify && changedCells_.size() > noted) changedCells_.resize(noted);
   }
   CloseUndoGroup();
 }
@@ -214,7 +217,7 @@ void CXDocument::Paste(bool values, bool formulas, bool attributes, bool borders
     SetChanged();
   } else if (ClipboardGetSize(kClipTextType) > 0) {
     VUniString text;
-    if (ClipboardGetTextInto(&text)) PasteText(&text);
+    if (ClipboardGetTextInto(&text)) PasteText(&text, notify);
     EndEditing(false);
     EvaluateAll(true);
     SetChanged();

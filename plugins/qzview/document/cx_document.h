@@ -1044,7 +1044,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void DropBareCell(int32_t column, int32_t row);
   // The text flavour of one range.
   void CopyRangeText(const CXRange& range, VString* text);
-  void PasteText(const VString* text);
+  void PasteText(const VString* text, bool notify);
   bool GatherRanges(const std::vector<CXRange>& ranges, CXCellAttributes* out, bool withDefaults);
   VStr<255> documentFile_;
   int32_t drawingPass_ = 0;

@@ -1289,6 +1289,12 @@ TEST_F(SheetSelectionTest, PastedTextFillsCellsAsTyped) {
     Sheet()->Paste(true, true, true, true, false);
     for (const auto& [cell, text] : c.expected) EXPECT_EQ(TextAt(cell.first, cell.second), text) << cell.first;
   }
+  // The language's paste (168) leaves no cell to be told afterwards.
+  PutClipboardText("5\t6");
+  Sheet()->ForgetChangedCells();
+  EXPECT_EQ(Error(168, {L(token_), W(1), W(1), W(1), W(1)}), 0);
+  EXPECT_EQ(TextAt(3, 5), "6");
+  EXPECT_TRUE(Sheet()->ChangedCells().empty());
 }
 
 TEST_F(SheetSelectionTest, APasteMeetingALockedCellAlertsAndChangesNothing) {
