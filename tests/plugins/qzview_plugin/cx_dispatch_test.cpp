@@ -1783,4 +1783,28 @@ TEST_F(SheetSelectionTest, TheTextExportTakesTheStoredSelectionWhenAsked) {
   EXPECT_EQ(exported(false), "1\t\t\t\r\n\t2\t\t\r\n\t\t3\t\r\n");
 }
 
+TEST_F(SheetSelectionTest, TheEditCommandsOfTheViewCopyClearUndoAndCut) {
+  Put(1, 1, 5);
+  Put(2, 1, 6);
+  Select(1, 1, 2, 1);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 4, 0));  // copy
+  EXPECT_EQ(ClipboardText(), "5\t6\t\r");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 6, 0));  // clear
+  EXPECT_EQ(TextAt(1, 1), "<none>");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 1, 0));  // undo
+  EXPECT_EQ(TextAt(2, 1), "6");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 2, 0));  // redo
+  EXPECT_EQ(TextAt(2, 1), "<none>");
+  Sheet()->Undo();
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 3, 0));  // cut
+  EXPECT_EQ(TextAt(1, 1), "<none>");
+  Select(4, 4, 4, 4);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 5, 0));  // paste
+  EXPECT_EQ(TextAt(5, 4), "6");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 7, 0));  // select all
+  bool columns = false, rows = false;
+  Sheet()->GetSelectionSpan(&columns, &rows);
+  EXPECT_TRUE(columns && rows);
+}
+
 }  // namespace qzview_selection_test
