@@ -15,6 +15,7 @@
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_undo.h"
 #include "plugins/qzview/document/cx_native_form.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
@@ -457,13 +458,35 @@ int16_t CXDocument::ReadCellStream(VStream* stream, bool values, bool formulas, 
     range.right = std::min(range.right, GetColumnCount());
     range.bottom = std::min(range.bottom, GetRowCount());
   }
-  // An undo puts its cells back unasked.
-  if (!fills.empty() && CellCount(fills.back()) >= kLargePaste && !undoList_->IsReplaying()) {
+  const bool large = !fills.empty() && CellCount(fills.back()) >= kLargePaste;
+  // An undo or redo puts its cells back unasked: a refusal there would
+  // leave the step done in the lists and not in the sheet.
+  if (large && !undoList_->IsReplaying()) {
     VStr<255> text;
     PluginString(kCXMessageList, kLargePasteQuestion, &text);
     if (text.GetLength() == 0) text.SetCString("Many cells are about to be replaced. Go on?", 1);
     if (!HostConfirm(&text)) return 0;
   }
+  // One undo step holds what the paste covers, as it was; a large paste
+  // records none. What the paste does on the way (its clear) is not
+  // recorded by itself.
+  struct PasteUndoScope {
+    CXDocument* document;
+    bool grouped;
+    ~PasteUndoScope() {
+      document->UndoList().Resume();
+      if (grouped) (void)document->UndoList().EndGroup(document);
+    }
+  };
+  const bool recordPaste = !large && IsRecording();
+  if (recordPaste) {
+    (void)UndoList().BeginGroup(kCXActionTyping);
+    for (const CXRange& range : fills)
+      if (!range.IsEmpty())
+        RecordAction(new CXRangeContentAction(this, VGridRange(range.left, range.top, range.right, range.bottom)));
+  }
+  UndoList().Suspend();
+  const PasteUndoScope pasteUndo{this, recordPaste};
   selection_.RemoveAll(false);
   for (const CXRange& range : fills) {
     if (range.IsEmpty()) continue;
@@ -586,7 +609,10 @@ void CXDocument::GrowRowHeightsToContent() {
   }
   // Rows never become lower.
   for (const auto& [row, need] : needs)
-    if (GetRowHeight(row, false) < need) SetRowHeight(int16_t(std::min(need, 32767)), row, true);
+    if (GetRowHeight(row, false) < need) {
+      if (IsRecording()) RecordAction(new CXRowHeightAction(this, row));
+      SetRowHeight(int16_t(std::min(need, 32767)), row, true);
+    }
 }
 
 namespace {
@@ -601,39 +627,4 @@ void CXDocument::SendChangedCells() {
   std::vector<std::pair<int32_t, int32_t>> cells;
   cells.swap(changedCells_);
   for (const auto& [column, row] : cells) (void)SendAreaEvent(kCXCellChangedEvent, column, row, 0);
-}
-
-bool CXDocument::Clear(bool values, bool formulas, bool attributes, bool borders, bool notify) {
-  const std::vector<CXRange> ranges = SelectedRanges();
-  const CXCellAttributes neutral;
-  for (const CXRange& range : ranges) {
-    if (attributes) ranges_.ResetRange(neutral, range, 0xFFFF);
-    if (borders) store_.borders.ClearRange(range);
-    if (!values && !formulas && !attributes) continue;
-    std::vector<std::pair<int32_t, int32_t>> cleared;
-    std::vector<std::pair<int32_t, int32_t>> bare;
-    CXCellIterator cells(this, &range);
-    int32_t column = 0, row = 0;
-    while (VGridCell* next = cells.Next(&column, &row)) {
-      auto* cell = static_cast<CXCell*>(next);
-      const bool constant = cell->IsValue();
-      if ((values && constant) || (formulas && !constant)) cleared.emplace_back(column, row);
-      else if (attributes && cell->Attributes()) bare.emplace_back(column, row);
-    }
-    for (const auto& [c, r] : cleared) {
-      CXCell* cell = CellAt(c, r);
-      if (attributes) cell->SetAttributes(nullptr);
-      if (cell->IsEmpty() && cell->Attributes()) continue;
-      CommitCellValue(c, r, nullptr);
-      if (notify) changedCells_.emplace_back(c, r);
-    }
-    for (const auto& [c, r] : bare) {
-      CXCell* cell = CellAt(c, r);
-      cell->SetAttributes(nullptr);
-      if (cell->IsEmpty()) CommitCellValue(c, r, nullptr);
-    }
-  }
-  SetModified();
-  SetChanged();
-  return true;
 }

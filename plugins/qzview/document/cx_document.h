@@ -190,7 +190,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int16_t ReadCellStream(VStream* stream, bool values, bool formulas, bool attributes, bool borders, bool notify);
   // Clears the selected cells' values (constants), formulas (every other
   // kind of cell), attributes and borders as the flags say; a cleared cell
-  // that keeps its own attributes stays as an empty cell.
+  // that keeps its own attributes stays as an empty cell. Clearing values
+  // by the user where a selected cell is locked alerts item 48 of 'STR#'
+  // 12260 and clears nothing (false); a language command goes through.
+  // One undo step.
   bool Clear(bool values, bool formulas, bool attributes, bool borders, bool notify);
   // The cells that pastes and clears changed, when asked to note them.
   const std::vector<std::pair<int32_t, int32_t>>& ChangedCells() const { return changedCells_; }
@@ -208,6 +211,91 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXNumberedTextList& InputFilters() { return store_.filters; }
   DocumentInfo& Information() { return store_.info; }
   CXCellAttributes& DefaultsAt(int32_t which) { return defaults_[which]; }
+
+  // --- attributes and borders of the selection (cx_document_selection.cpp) --
+  // The attribute ranges and the cells' own attributes leave the selection.
+  void ClearSelectionAttributes();
+  // The record (taken) given to the range: ranges of fewer than 7 cells
+  // cell by cell (a cell whose look its attribute range already gives keeps
+  // no record of its own), larger ones as an attribute range whose fields
+  // the cells' own records give up. In import mode the cells are compared
+  // with the document's defaults and larger ranges leave the cells alone.
+  void ApplyAttributesToRange(const CXRange& range, CXSharedAttributes* attributes, bool import);
+  void ApplyAttributeSet(const CXRange& range, const CXCellAttributes& attributes);
+  // The same on every selected range; the entry bar follows the current
+  // cell's editability.
+  void ApplyAttributesToSelection(const CXCellAttributes& attributes);
+  // Each listed cell gets its record, every other existing cell loses its
+  // own (the undo of an attribute change).
+  struct CellRecord {
+    int32_t column;
+    int32_t row;
+    CXSharedAttributes* attributes;  // retained by the holder of the list
+  };
+  void RestoreCellAttributes(const std::vector<CellRecord>& list);
+  // The resolved attributes of every selected cell in one record, a field
+  // on which cells differ inherited; with defaults the places no cell and
+  // no attribute range covers count with the document's defaults. True
+  // when the walk ended early with every field inherited.
+  bool GatherSelectionAttributes(CXCellAttributes* out, bool withDefaults);
+  bool GatherRangeAttributes(const CXRange& range, CXCellAttributes* out, bool withDefaults);
+  // The record applied to a range as one undo step (the language's
+  // attribute commands).
+  void ApplyRangeAttributesUndoably(const CXRange& range, const CXCellAttributes& attributes);
+  // Every selected cell is unlocked.
+  bool IsSelectionUnlocked();
+  // The set (six sides: left, inner vertical, right, top, inner horizontal,
+  // bottom) becomes the current set and goes onto every selected range.
+  int16_t ApplyBorderSet(const CXBorderSet& set, bool recordUndo);
+  // The current set onto one range (ends of 2147483647 reach the last
+  // column or row), as one undo step.
+  void ApplyBorderSetToRange(const CXRange& range);
+  // The selection's lines; sides on which the ranges differ are mixed (all
+  // four bytes 255), sides with no information stay unchanged (255, 1, 2, 3).
+  void GetSelectionBorderSet(CXBorderSet* set);
+  const CXBorderSet& CurrentBorderSet() const { return borderSet_; }
+  void SetCurrentBorderSet(const CXBorderSet& set) { borderSet_ = set; }
+  void GetSelectionSpan(bool* severalColumns, bool* severalRows);
+  // This build keeps no linked rows: always false.
+  bool SelectionCrossesLinkedRows() const;
+  bool IsCurrentCellEditable();
+  // The range marked for redraw in every view of the document.
+  bool RedrawRange(const CXRange& range, uint16_t pass);
+  // The last remembered action again (a width, a height, an attribute
+  // record, a block move); false when there is none to repeat.
+  bool RepeatLastAction();
+  // An attribute action (codes 183 to 201) and its record, for the repeat.
+  void RememberAttributeAction(int16_t code, const CXCellAttributes& attributes);
+
+  // --- clipboard (cx_clipboard.cpp) ---------------------------------------------
+  // 'TEXT' (a single range: the used part, a column separator after every
+  // cell, a row end after every row) and 'PICT' (a picture of a single
+  // range) as asked, then 'CLRX' (the cell stream of every selected range).
+  void Copy(bool text, bool picture);
+  void Cut(bool values, bool formulas, bool attributes, bool borders, bool notify);
+  void CutCommand();
+  // The first of 'CLRX', 'TEXT' and 'PICT' the clipboard holds, at the
+  // current cell or the selection. Text goes in as if typed, a field per
+  // cell (tab between fields, CR, or CR LF, between lines); a field for a
+  // cell that cannot be edited alerts item 48 and pastes nothing.
+  void Paste(bool values, bool formulas, bool attributes, bool borders, bool notify);
+  void PasteCommand();
+  void PasteWithOptions();
+  // The edit commands 1 to 7 (undo, redo, cut, copy, paste, clear, select
+  // all); the rest go to the grid.
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
+  // Bit k - 1 for edit command k.
+  int32_t GetEditMenuState();
+  int32_t GetEditFlags() override { return GetEditMenuState(); }
+  bool CanPasteType(uint32_t type) override { return AcceptsScrapType(type); }
+  // Undo and redo are the sheet's own.
+  bool HandlesUndo() override { return true; }
+  static bool AcceptsScrapType(FourCharCode type);
+  // The text flavour's separators: a quote (0 none), the column separator
+  // and the row end.
+  void SetTextSeparators(char16_t quote, char16_t column, char16_t row) {
+    quoteChar_ = quote, columnSeparator_ = column, rowEnd_ = row;
+  }
 
   // --- files (cx_document_files.cpp) -----------------------------------------
   // Reads the file into the document by its type ('????', 0: the file's own
@@ -248,8 +336,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The sheet, or its selected ranges, as an HTML page of tables
   // (cx_html_export.cpp).
   void ExportHtml(VStream* stream, bool selectionOnly);
-  // The used part of the sheet, or of its selected ranges, as text: what
-  // each cell shows, a tab after every cell, CR LF after every row.
+  // The used part of the sheet, or of its stored selection's ranges, as
+  // text: what each cell shows, a tab after every cell, CR LF after every
+  // row.
   void ExportText(VStream* stream, bool selectionOnly);
   // The open dialog (settings 12256): the chosen file's path, false when
   // cancelled.
@@ -674,6 +763,14 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
 
   // --- what the sheet model asks of its document ----------------------------
   const CXStyleList* Styles() const override { return &styles_; }
+  CXStyleList& StyleList() { return styles_; }
+  // After a style was added, renamed or deleted: the style menu follows
+  // and the document is modified and changed.
+  void StylesChanged() {
+    RefreshStyleMenu();
+    SetModified();
+    SetChanged();
+  }
   FontList* Fonts() const override { return &fonts_; }
   FormatList* Formats() const override { return &formats_; }
   const CXCellAttributes& DefaultAttributes(int16_t which) const override;
@@ -963,6 +1060,28 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t askToSave_ = 1;
   uint8_t scratch_ = 0;  // a document read to check a stream, never shown
   CXDocumentStore store_;
+  CXBorderSet borderSet_;
+  CXCellAttributes lastActionAttributes_;
+  char16_t quoteChar_ = 0;
+  char16_t columnSeparator_ = 9;
+  char16_t rowEnd_ = 13;
+  // The undo steps of the selection's operations (cx_document_selection.cpp).
+  bool UndoRecording() const;
+  void NoteAttributesForUndo();
+  void NoteBordersForUndo();
+  void NoteCellForUndo(int32_t column, int32_t row);
+  void OpenUndoGroup(int32_t kind);
+  void CloseUndoGroup();
+  bool HasUndoSteps() const;
+  bool HasRedoSteps() const;
+  void UndoStep();
+  void RedoStep();
+  // An empty cell with no record of its own (and no control) leaves the grid.
+  void DropBareCell(int32_t column, int32_t row);
+  // The text flavour of one range.
+  void CopyRangeText(const CXRange& range, VString* text);
+  void PasteText(const VString* text, bool notify);
+  bool GatherRanges(const std::vector<CXRange>& ranges, CXCellAttributes* out, bool withDefaults);
   VStr<255> documentFile_;
   int32_t drawingPass_ = 0;
   int32_t picturePasses_ = 0;  // the document's own pass counter

@@ -163,12 +163,10 @@ void CXDocument::ImportText(VStream* stream, FourCharCode type) {
 void CXDocument::ExportText(VStream* stream, bool selectionOnly) {
   int32_t lastColumn = 0, lastRow = 0;
   if (!GetUsedExtent(&lastColumn, &lastRow, nullptr)) return;
+  // The stored selection when asked (a copy: nothing here changes it),
+  // else, or when it holds no range, the used part of the sheet.
   std::vector<CXRange> ranges;
-  if (selectionOnly)
-    for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
-      const VGridRange* range = selection_.GetAt(i);
-      ranges.push_back(CXRange{range->left, range->top, range->right, range->bottom});
-    }
+  if (selectionOnly) ranges = store_.storedSelection;
   if (ranges.empty()) ranges.push_back(CXRange{1, 1, lastColumn, lastRow});
   std::string text;
   std::vector<char> buffer;

@@ -1,5 +1,8 @@
 // The linked rows, pictures and control cells of a stored document, read
 // field by field and written back in the same form.
+#include "framework/framework.h"
+#include "framework/core/host/host_arrays.h"
+#include "framework/core/values/vboolean.h"
 #include "plugins/qzview/document/cx_kept_records.h"
 
 #include <algorithm>

@@ -57,6 +57,20 @@ uint16_t CXNumberedTextList::NumberFor(const VString* text) {
   return number;
 }
 
+bool CXNumberedTextList::Remove(uint16_t number) {
+  const int32_t position = FindByNumber(number);
+  if (position == 0) return false;
+  entries_.erase(entries_.begin() + (position - 1));
+  return true;
+}
+
+bool CXNumberedTextList::SetText(uint16_t number, const VString* text) {
+  const int32_t position = FindByNumber(number);
+  if (position == 0) return false;
+  Keep(&entries_[size_t(position - 1)].text, text);
+  return true;
+}
+
 void CXNumberedTextList::FillLists(VStringArray* texts, VLongArray* numbers) const {
   texts->SetCount(Count(), true);
   if (numbers) numbers->SetCount(Count(), true);

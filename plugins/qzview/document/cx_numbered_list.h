@@ -39,6 +39,9 @@ class CXNumberedTextList {
   uint16_t FindByText(const VString* text) const;
   // The number of the text's entry, made with the next number when absent.
   uint16_t NumberFor(const VString* text);
+  // False when no entry has the number.
+  bool Remove(uint16_t number);
+  bool SetText(uint16_t number, const VString* text);
   // Texts (and numbers when given) sized to the count, entry k at k.
   void FillLists(VStringArray* texts, VLongArray* numbers) const;
 

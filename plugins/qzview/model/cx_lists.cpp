@@ -67,6 +67,22 @@ int16_t CXTextList<N>::Add(const VString* text) {
 }
 
 template <int32_t N>
+bool CXTextList<N>::Remove(int16_t id) {
+  const Entry* entry = Find(id);
+  if (!entry) return false;
+  entries_.erase(entries_.begin() + (entry - entries_.data()));
+  return true;
+}
+
+template <int32_t N>
+bool CXTextList<N>::SetText(int16_t id, const VString* text) {
+  const Entry* entry = Find(id);
+  if (!entry) return false;
+  entries_[size_t(entry - entries_.data())].text.SetString(text);
+  return true;
+}
+
+template <int32_t N>
 void CXTextList<N>::FillArray(VStringArray* array) const {
   array->SetCount(Count(), true);
   for (int32_t i = 0; i < Count(); ++i) array->SetFromString(&entries_[size_t(i)].text, i + 1);

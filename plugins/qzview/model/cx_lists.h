@@ -34,6 +34,9 @@ class CXTextList {
   // 0 when no entry has the text.
   int16_t IdOf(const VString* text) const;
   int16_t Add(const VString* text);
+  // False when no entry has the id.
+  bool Remove(int16_t id);
+  bool SetText(int16_t id, const VString* text);
   void FillArray(VStringArray* array) const;
   int32_t Count() const { return int32_t(entries_.size()); }
   // The id of entry i (from 0, in list order); 0 outside the list.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "framework/framework.h"
+#include "platform/tbx/layer_start.h"
 #include "plugins/qzview/area/cx_design_area.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -180,6 +181,14 @@ void CXPackage::RemoveDocument(CXDocument* document) { std::erase(documents_, do
 void CXPackage::PluginString(int16_t list, int16_t index, VString* text) const {
   text->Empty(false);
   if (resFile_ && index > 0) resFile_->GetIndString(text, list, index);
+}
+
+Handle CXPackage::PluginColourTable(int16_t id) const {
+  if (!resFile_) return nullptr;
+  resFile_->BeginUse();
+  Handle table = LoadColorTable(id);
+  resFile_->EndUse();
+  return table;
 }
 
 void CXPackage::ErrorText(int32_t code, VString* text) const {

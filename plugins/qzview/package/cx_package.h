@@ -84,6 +84,9 @@ class CXPackage : public VPackage {
   void ErrorText(int32_t code, VString* text) const;
   // The plug-in's string `index` of list `list`.
   void PluginString(int16_t list, int16_t index, VString* text) const;
+  // A copy of the plug-in's colour table `id` ('clut': an 8-byte head, then
+  // 8-byte entries, big-endian), the caller's; null when it is missing.
+  Handle PluginColourTable(int16_t id) const;
 
   // --- installed methods (owned) ---------------------------------------------------
   VHostMethod* ErrorMethod() const { return errorMethod_; }

@@ -1143,3 +1143,748 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 }
 
 }  // namespace qzview_dispatch_test
+
+// The selection's clipboard, clearing, attributes and borders, and the
+// attribute, style, list, border and colour commands, on an offscreen sheet
+// of a package that has the plug-in's built resource file (its messages and
+// its colour table).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/io/vclipboard.h"
+#include "framework/core/io/vres_file.h"
+#include "platform/ui/clipboard_store.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/vreal.h"
+#include "platform/gdi/gdi.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/tbx/layer_start.h"
+#include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_undo.h"
+#include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
+#include "plugins/qzview/package/cx_package.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
+
+namespace qzview_selection_test {
+
+std::string Plain(const VString& text) {
+  std::string out;
+  for (int32_t i = 1; i <= text.GetLength(); ++i) out += char(text.GetUniChar(i));
+  return out;
+}
+
+// One argument of a command: a 32-bit or 16-bit number or a text.
+struct Arg {
+  enum Kind { kLong, kWord, kText } kind;
+  int32_t number = 0;
+  std::string text;
+};
+Arg L(int32_t n) { return Arg{Arg::kLong, n, {}}; }
+Arg W(int32_t n) { return Arg{Arg::kWord, n, {}}; }
+Arg T(const std::string& s) { return Arg{Arg::kText, 0, s}; }
+
+class SheetSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartGraphics();
+    ASSERT_EQ(StartToolboxEmulation(512000), 0);
+    savedEntry_ = gHostEntry;
+    gHostEntry = ScriptedHost::Entry();
+    host_.Answer(EX_ALERT, [this](EntryParamBlock* b) {
+      const auto* text = reinterpret_cast<const uint8_t*>(b->long1);
+      alerts_.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    });
+    const std::string path = std::string(QZ_BUILT_PLUGINS) + "/QZView.RSR";
+    Str255 name{};
+    name[0] = uint8_t(path.size());
+    std::memcpy(name + 1, path.data(), path.size());
+    const int16_t file = OpenResourceFile(name);
+    ASSERT_GT(file, 0) << path;
+    resources_ = std::make_unique<VResFile>(file);
+    package_ = std::make_unique<CXPackage>(0x700, &version_, resources_.get());
+    area_ = package_->MakeOffscreenArea();
+    token_ = int32_t(package_->AreaToken(area_));
+    ClipboardClear();
+  }
+  void TearDown() override {
+    ClipboardClear();
+    package_.reset();
+    resources_.reset();
+    gHostEntry = savedEntry_;
+    StopToolboxEmulation();
+    EndGraphics();
+  }
+  CXDocument* Sheet() const { return area_->Document(); }
+
+  // Command n; the 32-bit result (or the text result as "<text>"), and the
+  // error the command raised in `error`.
+  intptr_t Run(int32_t n, std::vector<Arg> args, int32_t* error = nullptr, std::string* text = nullptr) {
+    std::vector<std::vector<uint8_t>> storage;
+    std::vector<void*> block;
+    storage.reserve(args.size());
+    for (const Arg& a : args) {
+      storage.emplace_back(256, 0);
+      uint8_t* slot = storage.back().data();
+      if (a.kind == Arg::kLong) std::memcpy(slot, &a.number, 4);
+      if (a.kind == Arg::kWord) {
+        const auto w = int16_t(a.number);
+        std::memcpy(slot, &w, 2);
+      }
+      if (a.kind == Arg::kText) {
+        slot[0] = uint8_t(a.text.size());
+        std::memcpy(slot + 1, a.text.data(), a.text.size());
+      }
+      block.push_back(slot);
+    }
+    uint8_t out[256] = {};
+    intptr_t result = text ? reinterpret_cast<intptr_t>(out) : 0;
+    package_->DoCommand(n, block.data(), &result);
+    if (error) *error = package_->LastError();
+    if (text) *text = std::string(reinterpret_cast<const char*>(out + 1), out[0]);
+    // The 16-bit and 32-bit outputs go back into the arguments.
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i].kind == Arg::kLong) std::memcpy(&outputs_[i], storage[i].data(), 4);
+      if (args[i].kind == Arg::kWord) {
+        int16_t w = 0;
+        std::memcpy(&w, storage[i].data(), 2);
+        outputs_[i] = w;
+      }
+    }
+    return result;
+  }
+  int32_t Error(int32_t n, std::vector<Arg> args) {
+    int32_t error = 0;
+    (void)Run(n, std::move(args), &error);
+    return error;
+  }
+
+  void Select(int32_t left, int32_t top, int32_t right, int32_t bottom, bool add = false) {
+    VGridRange range(left, top, right, bottom);
+    Sheet()->Select(&range, add ? 1 : 0, left, top, false);
+  }
+  void Put(int32_t column, int32_t row, double value) {
+    Sheet()->CommitCellValue(column, row, new CXValueCell(new VReal(value)));
+  }
+  void PutFormula(int32_t column, int32_t row, const char* formula) {
+    VUniString text;
+    text.SetCString(formula, 1);
+    Sheet()->CommitCellValue(column, row, new CXFormulaCell(Sheet(), &text, column, row));
+  }
+  std::string TextAt(int32_t column, int32_t row) {
+    std::unique_ptr<VValue> value(Sheet()->GetCellValue(column, row));
+    if (!value) return "<none>";
+    VUniString text;
+    value->GetString(&text, nullptr);
+    return Plain(text);
+  }
+  std::string ClipboardText() {
+    VUniString text;
+    if (!ClipboardGetTextInto(&text)) return "<none>";
+    return Plain(text);
+  }
+  void PutClipboardText(const char* text) {
+    ClipboardClear();
+    VUniString t;
+    t.SetCString(text, 1);
+    ASSERT_TRUE(ClipboardPutText(&t));
+  }
+
+  ConverterFixture framework_;
+  ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
+  HostEntryProc savedEntry_ = nullptr;
+  std::unique_ptr<VResFile> resources_;
+  int32_t version_ = 0;
+  std::unique_ptr<CXPackage> package_;
+  CXPlugIn* area_ = nullptr;
+  int32_t token_ = 0;
+  std::vector<std::string> alerts_;
+  int32_t outputs_[16] = {};
+};
+
+TEST_F(SheetSelectionTest, CopyPutsTextPictureAndCellsOfOneRangeAndOnlyCellsOfTwo) {
+  Put(2, 2, 12);
+  Select(2, 2, 2, 2);
+  Sheet()->Copy(true, true);
+  EXPECT_EQ(ClipboardText(), "12\t\r");
+  // In this order: the text, the picture, the cells.
+  int32_t at[3] = {};
+  const OSType order[3] = {FourCC("TEXT"), FourCC("PICT"), FourCC("CLRX")};
+  for (int32_t i = 0; i < 3; ++i) EXPECT_GT(ReadClipboard(nullptr, order[i], &at[i]), 0) << i;
+  EXPECT_LT(at[0], at[1]);
+  EXPECT_LT(at[1], at[2]);
+
+  // A range past the used cells gives text up to the last used column and
+  // row; an empty cell adds only its separator, a hidden column nothing.
+  Put(3, 3, 4);
+  Put(5, 2, 7);
+  Sheet()->SetColumnShown(4, false, false);
+  Select(2, 2, 40, 60);
+  Sheet()->Copy(true, false);
+  EXPECT_EQ(ClipboardText(), "12\t\t7\t\r\t4\t\t\r");
+  EXPECT_LE(ClipboardGetSize(FourCC("PICT")), 0);
+
+  // Two ranges: the cells' stream alone.
+  Select(2, 2, 2, 2);
+  Select(3, 3, 3, 3, true);
+  Sheet()->Copy(true, true);
+  EXPECT_LE(ClipboardGetSize(FourCC("TEXT")), 0);
+  EXPECT_LE(ClipboardGetSize(FourCC("PICT")), 0);
+  EXPECT_GT(ClipboardGetSize(FourCC("CLRX")), 0);
+}
+
+TEST_F(SheetSelectionTest, PastedTextFillsCellsAsTyped) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::pair<int32_t, int32_t>, std::string>> expected;
+  };
+  const Case cases[] = {
+      // An empty field leaves its cell; CR LF is one line end.
+      {"1\t\t3\r\n4", {{{2, 5}, "1"}, {{3, 5}, "kept"}, {{4, 5}, "3"}, {{2, 6}, "4"}}},
+      // A line feed alone is part of the field: everything stays in row 5.
+      {"a\nb\tc\n", {{{2, 5}, "a\nb"}, {{3, 5}, "c\n"}, {{2, 6}, "<none>"}}},
+      // "=" makes a formula, as typing does.
+      {"=2*3\t5", {{{2, 5}, "6"}, {{3, 5}, "5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Sheet()->ClearDocument();
+    Sheet()->NewDocumentDefaults();
+    auto* kept = new VUniString;
+    kept->SetCString("kept", 1);
+    Sheet()->CommitCellValue(3, 5, new CXValueCell(kept));
+    Sheet()->SetCurrentCell(2, 5);
+    PutClipboardText(c.text);
+    Sheet()->Paste(true, true, true, true, false);
+    for (const auto& [cell, text] : c.expected) EXPECT_EQ(TextAt(cell.first, cell.second), text) << cell.first;
+  }
+  // The language's paste (168) leaves no cell to be told afterwards.
+  PutClipboardText("5\t6");
+  Sheet()->ForgetChangedCells();
+  EXPECT_EQ(Error(168, {L(token_), W(1), W(1), W(1), W(1)}), 0);
+  EXPECT_EQ(TextAt(3, 5), "6");
+  EXPECT_TRUE(Sheet()->ChangedCells().empty());
+}
+
+TEST_F(SheetSelectionTest, APasteMeetingALockedCellAlertsAndChangesNothing) {
+  CXCellAttributes locked;
+  locked.locked = 1;
+  Sheet()->ApplyAttributeSet(CXRange{3, 2, 3, 2}, locked);
+  Sheet()->SetCurrentCell(2, 1);
+  PutClipboardText("1\t2\r3\t4");
+  Sheet()->Paste(true, true, true, true, false);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0], "Locked cells cannot be changed.");
+  EXPECT_EQ(TextAt(2, 1), "<none>");
+  EXPECT_EQ(TextAt(3, 1), "<none>");
+}
+
+TEST_F(SheetSelectionTest, CellsCopiedAndPastedThroughTheClipboardKeepTheirKinds) {
+  Put(1, 1, 5);
+  PutFormula(2, 1, "=A1*2");
+  Select(1, 1, 2, 1);
+  Sheet()->Copy(true, true);
+  Select(1, 4, 1, 4);
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(TextAt(1, 4), "5");
+  EXPECT_EQ(TextAt(2, 4), "10");
+  ASSERT_NE(Sheet()->CellAt(2, 4), nullptr);
+  EXPECT_TRUE(Sheet()->CellAt(2, 4)->IsFormula());
+  // A cut takes the cells away after copying them (command 169), a paste
+  // (168) puts them back elsewhere.
+  Select(1, 1, 2, 1);
+  EXPECT_EQ(Error(169, {L(token_), W(1), W(1), W(1), W(1)}), 0);
+  EXPECT_EQ(Sheet()->CellAt(1, 1), nullptr);
+  Select(3, 7, 3, 7);
+  EXPECT_EQ(Error(168, {L(token_), W(1), W(1), W(1), W(1)}), 0);
+  EXPECT_EQ(TextAt(3, 7), "5");
+  // Data on the clipboard that is no cell stream pastes nothing.
+  ClipboardClear();
+  ASSERT_TRUE(ClipboardPutData(FourCC("CLRX"), "garbage!", 8));
+  Select(6, 6, 6, 6);
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(Sheet()->CellAt(6, 6), nullptr);
+}
+
+TEST_F(SheetSelectionTest, TheEditMenuStateFollowsTheSelection) {
+  Sheet()->GetSelection().RemoveAll(false);
+  EXPECT_EQ(Sheet()->GetEditMenuState(), 16);
+  Select(1, 1, 2, 2);
+  EXPECT_EQ(Sheet()->GetEditMenuState(), 124);
+  EXPECT_TRUE(CXDocument::AcceptsScrapType(FourCC("TEXT")));
+  EXPECT_FALSE(CXDocument::AcceptsScrapType(FourCC("RTF ")));
+}
+
+TEST_F(SheetSelectionTest, SmallRangesGetCellRecordsAndLargeOnesAnAttributeRange) {
+  CXCellAttributes font;
+  font.text.size = 14;
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 2, 3}, font);
+  int32_t holders = 0;
+  for (int32_t column = 1; column <= 2; ++column)
+    for (int32_t row = 1; row <= 3; ++row)
+      holders += Sheet()->CellAt(column, row) && Sheet()->CellAt(column, row)->Attributes() ? 1 : 0;
+  EXPECT_EQ(holders, 6);
+  EXPECT_EQ(Sheet()->AttributeRanges()->Count(), 0);
+
+  Sheet()->ApplyAttributeSet(CXRange{4, 1, 4, 7}, font);
+  EXPECT_EQ(Sheet()->AttributeRanges()->Count(), 1);
+  for (int32_t row = 1; row <= 7; ++row) EXPECT_EQ(Sheet()->CellAt(4, row), nullptr) << row;
+
+  // The very look the range gives: the cell keeps no record and, holding
+  // nothing else, goes.
+  CXCellAttributes other;
+  other.text.size = 20;
+  Sheet()->ApplyAttributeSet(CXRange{4, 2, 4, 2}, other);
+  ASSERT_NE(Sheet()->CellAt(4, 2), nullptr);
+  Sheet()->ApplyAttributeSet(CXRange{4, 2, 4, 2}, font);
+  EXPECT_EQ(Sheet()->CellAt(4, 2), nullptr);
+
+  // A large range over cells with records of their own takes the fields it
+  // sets from them.
+  CXCellAttributes bold;
+  bold.text.size = 9;
+  bold.horizontal = 2;
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 1, 1}, bold);
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 3, 5}, font);
+  ASSERT_NE(Sheet()->CellAt(1, 1)->Attributes(), nullptr);
+  EXPECT_EQ(Sheet()->CellAt(1, 1)->Attributes()->Attributes().text.size, kCXSizeUndefined);
+  EXPECT_EQ(Sheet()->CellAt(1, 1)->Attributes()->Attributes().horizontal, 2);
+  EXPECT_EQ(Sheet()->CellAt(2, 2), nullptr);  // only the size: nothing left of its own
+}
+
+TEST_F(SheetSelectionTest, ClearingTakesWhatItsFlagsName) {
+  struct Case {
+    bool values, formulas;
+    bool constantKept, formulaKept;
+  };
+  const Case cases[] = {
+      {false, true, true, false},
+      {true, false, false, true},
+      {true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    Sheet()->ClearDocument();
+    Sheet()->NewDocumentDefaults();
+    Put(1, 1, 3);
+    PutFormula(1, 2, "=1+1");
+    Select(1, 1, 1, 2);
+    EXPECT_TRUE(Sheet()->Clear(c.values, c.formulas, false, false, false));
+    EXPECT_EQ(Sheet()->CellAt(1, 1) != nullptr, c.constantKept) << c.values << c.formulas;
+    EXPECT_EQ(Sheet()->CellAt(1, 2) != nullptr, c.formulaKept) << c.values << c.formulas;
+  }
+  // A cleared cell with a look of its own stays as an empty cell with it.
+  CXCellAttributes font;
+  font.text.size = 14;
+  Put(2, 1, 8);
+  Sheet()->ApplyAttributeSet(CXRange{2, 1, 2, 1}, font);
+  Select(2, 1, 2, 1);
+  Sheet()->Clear(true, true, false, false, false);
+  ASSERT_NE(Sheet()->CellAt(2, 1), nullptr);
+  EXPECT_TRUE(Sheet()->CellAt(2, 1)->IsEmpty());
+  Sheet()->Clear(false, false, true, false, false);
+  EXPECT_EQ(Sheet()->CellAt(2, 1), nullptr);
+}
+
+TEST_F(SheetSelectionTest, ClearingLockedValuesIsRefusedToTheUserOnly) {
+  Put(1, 1, 3);
+  CXCellAttributes locked;
+  locked.locked = 1;
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 1, 1}, locked);
+  Select(1, 1, 2, 2);
+  EXPECT_FALSE(Sheet()->IsSelectionUnlocked());
+  EXPECT_FALSE(Sheet()->Clear(true, false, false, false, true));
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(TextAt(1, 1), "3");
+  // The language's clear (167) goes through.
+  EXPECT_EQ(Error(167, {L(token_), W(1), W(0), W(0), W(0)}), 0);
+  EXPECT_EQ(TextAt(1, 1), "<none>");
+  EXPECT_EQ(alerts_.size(), 1u);
+  Select(3, 3, 4, 4);
+  EXPECT_TRUE(Sheet()->IsSelectionUnlocked());
+}
+
+TEST_F(SheetSelectionTest, GatheredAttributesKeepWhatEveryCellShares) {
+  CXCellAttributes look;
+  look.text.size = 14;
+  look.horizontal = 2;
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 1, 1}, look);
+  look.horizontal = 3;
+  Sheet()->ApplyAttributeSet(CXRange{2, 1, 2, 1}, look);
+  Select(1, 1, 2, 1);
+  CXCellAttributes gathered;
+  EXPECT_FALSE(Sheet()->GatherSelectionAttributes(&gathered, false));
+  EXPECT_EQ(gathered.text.size, 14);
+  EXPECT_EQ(gathered.horizontal, kCXByteUndefined);
+  // With the defaults an empty place counts: its size is the document's.
+  Select(1, 1, 3, 1);
+  EXPECT_FALSE(Sheet()->GatherSelectionAttributes(&gathered, true));
+  EXPECT_EQ(gathered.text.size, kCXSizeUndefined);
+}
+
+TEST_F(SheetSelectionTest, BorderSetsGoOntoTheSelectionAndAreReadBack) {
+  CXBorderSet set;
+  for (CXBorderLine& line : set.lines) line = CXBorderLine{1, 0, 0, 0};
+  Select(2, 2, 3, 3);
+  EXPECT_EQ(Sheet()->ApplyBorderSet(set, true), 0);
+  CXBorderSet read;
+  Sheet()->GetSelectionBorderSet(&read);
+  for (int32_t side = 0; side < 6; ++side) EXPECT_EQ(read.lines[side].type, 1) << side;
+  // A second range without lines: every side differs, so every side is
+  // mixed.
+  Select(6, 6, 7, 7, true);
+  Sheet()->GetSelectionBorderSet(&read);
+  EXPECT_EQ(read.lines[CXBorderSet::kLeft], (CXBorderLine{255, 255, 255, 255}));
+  // One cell has no inner sides: they stay unchanged.
+  Select(2, 2, 2, 2);
+  Sheet()->GetSelectionBorderSet(&read);
+  EXPECT_EQ(read.lines[CXBorderSet::kInnerVertical], CXBorderLine{});
+  EXPECT_EQ(read.lines[CXBorderSet::kTop].type, 1);
+  bool columns = true, rows = true;
+  Sheet()->GetSelectionSpan(&columns, &rows);
+  EXPECT_FALSE(columns || rows);
+  // Clearing the borders takes them away.
+  Select(2, 2, 3, 3);
+  Sheet()->Clear(false, false, false, true, false);
+  Sheet()->GetSelectionBorderSet(&read);
+  EXPECT_EQ(read.lines[CXBorderSet::kTop].type, 0);
+}
+
+TEST_F(SheetSelectionTest, RepeatGivesTheLastWidthAgain) {
+  EXPECT_FALSE(Sheet()->RepeatLastAction());
+  Select(2, 1, 3, 1);
+  Sheet()->SetColumnWidthForAll(120);
+  Select(5, 1, 5, 1);
+  EXPECT_TRUE(Sheet()->RepeatLastAction());
+  EXPECT_EQ(Sheet()->GetColumnWidth(5, false), 120);
+  // An attribute action repeats its record.
+  CXCellAttributes size;
+  size.text.size = 18;
+  Sheet()->RememberAttributeAction(187, size);
+  Select(7, 7, 7, 7);
+  EXPECT_TRUE(Sheet()->RepeatLastAction());
+  ASSERT_NE(Sheet()->CellAt(7, 7), nullptr);
+  EXPECT_EQ(Sheet()->CellAt(7, 7)->Attributes()->Attributes().text.size, 18);
+}
+
+TEST_F(SheetSelectionTest, AttributePropertiesAreCheckedSetAndRead) {
+  VStr<8> formatText;
+  formatText.SetCString("0.00", 1);
+  (void)Sheet()->Formats()->Add(&formatText);
+  const int16_t format = Sheet()->Formats()->IdAt(0);
+  struct Case {
+    int32_t property, value, error, read;
+  };
+  const Case cases[] = {
+      {20, 254, 5, 0},   {20, 253, 0, 253}, {20, 0, 5, 0},     {0, 3, 47, 0},     {0, 1, 0, 1},
+      {7, 12, 0, 12},    {7, 40, 50, 0},    {7, format, 0, format}, {9, 22, 44, 0}, {10, 7, 45, 0},
+      {29, 4, 40, 0},    {30, 0, 40, 0},    {30, 2, 0, 2},     {31, 4, 41, 0},    {4, 7, 49, 0},
+      {19, 9, 52, 0},    {5, 3, 51, 0},     {21, 5, 0, 5},     {23, 1, 0, 1},     {13, 0x123456, 0, 0x123456},
+      {33, 0, 28, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.property << " " << c.value);
+    EXPECT_EQ(Error(85, {L(token_), L(2), L(2), L(3), L(3), L(c.property), L(c.value)}), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(Run(84, {L(token_), L(3), L(3), L(c.property)}), c.read);
+      EXPECT_EQ(Run(86, {L(token_), L(2), L(2), L(3), L(3), L(c.property)}), c.read);
+    }
+  }
+  // A vertical alignment never set reads as 3 (the stored 0 of the
+  // defaults).
+  EXPECT_EQ(Run(84, {L(token_), L(9), L(9), L(30)}), 3);
+  // Mixed cells read as inherited.
+  EXPECT_EQ(Error(83, {L(token_), L(9), L(9), L(20), L(30)}), 0);
+  EXPECT_EQ(Run(86, {L(token_), L(8), L(9), L(9), L(9), L(20)}), 255);
+  EXPECT_EQ(Error(85, {L(token_), L(0), L(1), L(1), L(1), L(20), L(9)}), 60);
+  // Open ends reach the last column and row: one attribute range.
+  const int32_t ranges = Sheet()->AttributeRanges()->Count();
+  EXPECT_EQ(Error(85, {L(token_), L(20), L(1), L(2147483647), L(2147483647), L(31), L(2)}), 0);
+  EXPECT_EQ(Sheet()->AttributeRanges()->Count(), ranges + 1);
+  EXPECT_EQ(Run(84, {L(token_), L(2048), L(65535), L(31)}), 2);
+  EXPECT_EQ(Run(86, {L(token_), L(20), L(1), L(2147483647), L(2147483647), L(31)}), 2);
+  // Widths: the columns named, or the default for the whole sheet.
+  const int32_t before = Sheet()->GetColumnWidth(0, false);
+  EXPECT_EQ(Error(85, {L(token_), L(2), L(1), L(3), L(1), L(100), L(77)}), 0);
+  EXPECT_EQ(Sheet()->GetColumnWidth(3, false), 77);
+  EXPECT_EQ(Error(85, {L(token_), L(1), L(1), L(2147483647), L(1), L(100), L(90)}), 0);
+  EXPECT_EQ(Sheet()->GetColumnWidth(0, false), 90);
+  EXPECT_NE(before, 90);
+  EXPECT_EQ(Sheet()->GetColumnWidth(3, false), 77);
+  EXPECT_EQ(Run(86, {L(token_), L(3), L(1), L(3), L(1), L(100)}), 77);
+  EXPECT_EQ(Error(85, {L(token_), L(1), L(1), L(1), L(1), L(101), L(32001)}), 5);
+}
+
+TEST_F(SheetSelectionTest, StylesFontsFormatsAndFiltersByCommand) {
+  const auto style = int32_t(Run(189, {L(token_), T("Heading")}));
+  EXPECT_GT(style, 0);
+  EXPECT_EQ(Error(189, {L(token_), T("Heading")}), 85);
+  const auto second = int32_t(Run(189, {L(token_), T("Body")}));
+  EXPECT_EQ(Run(191, {L(token_), T("Body")}), second);
+  EXPECT_EQ(Run(191, {L(token_), T("None")}), 65535);
+  EXPECT_EQ(Run(192, {L(token_), W(9)}), 0);
+  // Renaming to a name another style holds is refused like creating it.
+  EXPECT_EQ(Error(193, {L(token_), L(second), T("Heading")}), 85);
+  EXPECT_EQ(Error(193, {L(token_), L(second), T("Text")}), 0);
+  std::string name;
+  int32_t error = 0;
+  (void)Run(194, {L(token_), L(second)}, &error, &name);
+  EXPECT_EQ(name, "Text");
+  EXPECT_EQ(Error(194, {L(token_), L(999)}), 49);
+  // A style's own attribute.
+  EXPECT_EQ(Error(196, {L(token_), L(style), L(20), L(16)}), 0);
+  EXPECT_EQ(Run(197, {L(token_), L(style), L(20)}), 16);
+  Sheet()->Undo();
+  EXPECT_EQ(Run(197, {L(token_), L(style), L(20)}), 255);
+  Sheet()->Redo();
+  EXPECT_EQ(Run(197, {L(token_), L(style), L(20)}), 16);
+  EXPECT_EQ(Error(196, {L(token_), L(style), L(100), L(16)}), 28);
+  EXPECT_EQ(Error(85, {L(token_), L(1), L(1), L(1), L(1), L(4), L(style)}), 0);
+  EXPECT_EQ(Error(190, {L(token_), L(style)}), 0);
+  EXPECT_EQ(Error(190, {L(token_), L(style)}), 49);
+
+  // Fonts: found or added, by name; deleting an unknown one raises 52.
+  const auto font = int32_t(Run(198, {L(token_), T("Courier")}));
+  EXPECT_EQ(Run(198, {L(token_), T("Courier")}), font);
+  EXPECT_EQ(Run(200, {L(token_), T("Courier")}), font);
+  EXPECT_EQ(Run(200, {L(token_), T("Nothing")}), 0);
+  (void)Run(202, {L(token_), L(font)}, &error, &name);
+  EXPECT_EQ(name, "Courier");
+  EXPECT_EQ(Error(199, {L(token_), L(font)}), 0);
+  EXPECT_EQ(Error(199, {L(token_), L(font)}), 52);
+  EXPECT_EQ(Run(201, {L(token_), L(0)}), 0);
+
+  // Display formats and input filters: text replaced, deleted.
+  const auto format = int32_t(Run(204, {L(token_), T("0.0")}));
+  EXPECT_EQ(Error(208, {L(token_), L(format), T("0.000")}), 0);
+  EXPECT_EQ(Run(206, {L(token_), T("0.000")}), format);
+  EXPECT_EQ(Error(205, {L(token_), L(format)}), 0);
+  EXPECT_EQ(Error(209, {L(token_), L(format)}), 50);
+  const auto filter = int32_t(Run(211, {L(token_), T("###")}));
+  EXPECT_EQ(Run(213, {L(token_), T("###")}), filter);
+  EXPECT_EQ(Error(215, {L(token_), L(filter), T("#")}), 0);
+  (void)Run(216, {L(token_), L(filter)}, &error, &name);
+  EXPECT_EQ(name, "#");
+  EXPECT_EQ(Error(212, {L(token_), L(filter)}), 0);
+  EXPECT_EQ(Error(212, {L(token_), L(filter)}), 51);
+}
+
+TEST_F(SheetSelectionTest, BorderSidesAreSetCheckedAndApplied) {
+  const struct {
+    int32_t sides, type, error;
+  } cases[] = {{0, 1, 36}, {64, 1, 36}, {1, 15, 37}, {1, -1, 37}, {1 | 8, 3, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Error(223, {L(token_), L(c.sides), L(c.type), L(0x0000FF)}), c.error) << c.sides << " " << c.type;
+  EXPECT_EQ(Error(224, {L(token_), L(8), L(0), L(0)}), 0);
+  EXPECT_EQ(outputs_[2], 3);
+  EXPECT_EQ(outputs_[3], 0x0000FF);
+  EXPECT_EQ(Error(224, {L(token_), L(3), L(0), L(0)}), 36);
+  EXPECT_EQ(Error(222, {L(token_), L(2), L(2), L(3), L(3)}), 0);
+  EXPECT_EQ(Sheet()->Borders().VerticalLineAt(2, 2).type, 3);
+  EXPECT_EQ(Sheet()->Borders().HorizontalLineAt(2, 4).type, 3);
+  EXPECT_EQ(Error(222, {L(token_), L(0), L(2), L(3), L(3)}), 60);
+}
+
+TEST_F(SheetSelectionTest, ColoursAndTheColourTable) {
+  const struct {
+    int32_t first, second, third, colour;
+  } values[] = {{255, 0, 0, 255}, {0, 0, 255, 16711680}, {1, 2, 3, 0x030201}};
+  for (const auto& v : values) {
+    EXPECT_EQ(Run(246, {L(v.first), L(v.second), L(v.third)}), v.colour);
+    EXPECT_EQ(Error(247, {L(v.colour), W(0), W(0), W(0)}), 0);
+    EXPECT_EQ(std::vector<int32_t>({outputs_[1], outputs_[2], outputs_[3]}),
+              std::vector<int32_t>({v.first, v.second, v.third}));
+  }
+  // The table: white first, black last; the nearest entry by the sum of the
+  // component distances.
+  EXPECT_EQ(Run(249, {W(1)}), 0xFFFFFF);
+  EXPECT_EQ(Run(249, {W(256)}), 0);
+  EXPECT_EQ(Error(249, {W(257)}), 46);
+  EXPECT_EQ(Error(249, {W(0)}), 46);
+  EXPECT_EQ(Run(248, {L(0xFFFFFF)}), 1);
+  EXPECT_EQ(Run(248, {L(0)}), 256);
+  EXPECT_EQ(Run(248, {L(0xFEFFFF)}), 1);
+  for (int32_t position : {2, 40, 216, 250})
+    EXPECT_EQ(Run(248, {L(int32_t(Run(249, {W(position)})))}), position) << position;
+}
+
+TEST_F(SheetSelectionTest, ClearsAttributesAndPastesAreUndoneAsOneStepEach) {
+  Put(1, 1, 3);
+  Put(1, 2, 4);
+  Select(1, 1, 1, 2);
+  ASSERT_TRUE(Sheet()->Clear(true, true, false, false, false));
+  EXPECT_EQ(TextAt(1, 1), "<none>");
+  Sheet()->Undo();
+  EXPECT_EQ(TextAt(1, 1), "3");
+  EXPECT_EQ(TextAt(1, 2), "4");
+  Sheet()->Redo();
+  EXPECT_EQ(TextAt(1, 2), "<none>");
+
+  // An attribute set by command, undone.
+  EXPECT_EQ(Error(85, {L(token_), L(5), L(5), L(5), L(5), L(20), L(30)}), 0);
+  EXPECT_EQ(Run(84, {L(token_), L(5), L(5), L(20)}), 30);
+  Sheet()->Undo();
+  EXPECT_NE(Run(84, {L(token_), L(5), L(5), L(20)}), 30);
+
+  // A text paste is one step however many cells it fills.
+  Sheet()->SetCurrentCell(3, 3);
+  PutClipboardText("7\t8\r9");
+  const size_t before = Sheet()->UndoList().UndoCount();
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(Sheet()->UndoList().UndoCount(), before + 1);
+  Sheet()->Undo();
+  EXPECT_EQ(TextAt(3, 3), "<none>");
+  EXPECT_EQ(TextAt(4, 3), "<none>");
+  EXPECT_EQ(TextAt(3, 4), "<none>");
+
+  // Cells pasted from the sheet's own kind come back out with one undo.
+  Put(1, 1, 5);
+  Put(2, 2, 6);
+  Select(1, 1, 2, 2);
+  Sheet()->Copy(false, false);
+  Select(6, 6, 6, 6);
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(TextAt(7, 7), "6");
+  Sheet()->Undo();
+  EXPECT_EQ(TextAt(6, 6), "<none>");
+  EXPECT_EQ(TextAt(7, 7), "<none>");
+
+  // Over 400 cells the paste asks first (item 49) and records no step.
+  int32_t questions = 0;
+  std::string asked;
+  host_.Answer(EX_CONFIRM, [&](EntryParamBlock* b) {
+    ++questions;
+    const auto* text = reinterpret_cast<const uint8_t*>(b->long1);
+    asked.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    b->long2 = 1;
+  });
+  Select(10, 10, 29, 29);
+  const size_t steps = Sheet()->UndoList().UndoCount();
+  Sheet()->Paste(true, true, true, true, false);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(asked, "Many cells will be pasted, and the paste cannot be undone. Paste anyway?");
+  EXPECT_EQ(TextAt(29, 29), "6");
+  EXPECT_EQ(Sheet()->UndoList().UndoCount(), steps);
+  // Undoing a step that puts that many cells back asks nothing.
+  Sheet()->RecordAction(new CXRangeContentAction(Sheet(), VGridRange(10, 10, 29, 29)));
+  Select(10, 10, 29, 29);
+  ASSERT_TRUE(Sheet()->Clear(true, true, false, false, false));
+  Sheet()->Undo();  // the clear
+  Sheet()->Undo();  // the recorded content, as it was
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(TextAt(29, 29), "6");
+  // The edit menu now offers undo.
+  EXPECT_EQ(Sheet()->GetEditMenuState() & 1, 1);
+}
+
+TEST_F(SheetSelectionTest, TheListsFillTheHostsArraysByNumberAndText) {
+  struct ListArray : TaggedValue {
+    explicit ListArray(uint8_t kind) : TaggedValue{} {
+      tag = kind;
+      ArrayResize(this, 0);
+    }
+    ~ListArray() { ClearValue(this); }
+    std::string At(int32_t i) const {
+      VStr<63> text;
+      ArrayGetText(this, i, &text);
+      return Plain(text);
+    }
+  };
+  (void)Run(189, {L(token_), T("Head")});
+  (void)Run(189, {L(token_), T("Body")});
+  (void)Run(198, {L(token_), T("Geneva")});
+  (void)Run(204, {L(token_), T("0.0")});
+  (void)Run(211, {L(token_), T("##")});
+  struct {
+    int32_t command;
+    std::vector<std::string> texts;
+  } lists[] = {{195, {"Head", "Body"}}, {210, {"0.0"}}, {217, {"##"}}};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.command);
+    ListArray numbers(kTagLongintArray), texts(kTagTextArray);
+    int32_t area = token_;
+    void* block[] = {&area, &numbers, &texts};
+    package_->DoCommand(list.command, block, nullptr);
+    ASSERT_EQ(package_->LastError(), 0);
+    ASSERT_EQ(ArrayCount(&texts), int32_t(list.texts.size()));
+    for (size_t i = 0; i < list.texts.size(); ++i) {
+      EXPECT_EQ(texts.At(int32_t(i) + 1), list.texts[i]);
+      EXPECT_GT(ArrayGetLong(&numbers, int32_t(i) + 1), 0);
+    }
+    // The arrays of the wrong kinds.
+    void* swapped[] = {&area, &texts, &numbers};
+    package_->DoCommand(list.command, swapped, nullptr);
+    EXPECT_EQ(package_->LastError(), 8);
+  }
+  ListArray numbers(kTagLongintArray), texts(kTagTextArray);
+  int32_t area = token_;
+  void* block[] = {&area, &numbers, &texts};
+  package_->DoCommand(203, block, nullptr);
+  ASSERT_EQ(package_->LastError(), 0);
+  bool found = false;
+  for (int32_t i = 1; i <= ArrayCount(&texts); ++i) found = found || texts.At(i) == "Geneva";
+  EXPECT_TRUE(found);
+}
+
+TEST_F(SheetSelectionTest, TheTextExportTakesTheStoredSelectionWhenAsked) {
+  Put(1, 1, 1);
+  Put(2, 2, 2);
+  Put(3, 3, 3);
+  Select(1, 1, 1, 1);
+  auto exported = [&](bool stored) {
+    Handle data = nullptr;
+    std::string out;
+    {
+      VHandleStream stream(&data);
+      EXPECT_EQ(stream.OpenForWrite(), 0);
+      Sheet()->ExportText(&stream, stored);
+      stream.CloseWrite(true);
+    }
+    if (data) {
+      out.assign(static_cast<const char*>(*data), size_t(HandleByteSize(data)));
+      gMemoryMgr->DisposeHandle(data);
+    }
+    return out;
+  };
+  // No stored range: the used part, whatever is selected.
+  EXPECT_EQ(exported(true), "1\t\t\t\r\n\t2\t\t\r\n\t\t3\t\r\n");
+  Sheet()->Store().storedSelection = {CXRange{2, 2, 3, 9}};
+  EXPECT_EQ(exported(true), "2\t\t\r\n\t3\t\r\n");
+  EXPECT_EQ(exported(false), "1\t\t\t\r\n\t2\t\t\r\n\t\t3\t\r\n");
+}
+
+TEST_F(SheetSelectionTest, TheEditCommandsOfTheViewCopyClearUndoAndCut) {
+  Put(1, 1, 5);
+  Put(2, 1, 6);
+  Select(1, 1, 2, 1);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 4, 0));  // copy
+  EXPECT_EQ(ClipboardText(), "5\t6\t\r");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 6, 0));  // clear
+  EXPECT_EQ(TextAt(1, 1), "<none>");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 1, 0));  // undo
+  EXPECT_EQ(TextAt(2, 1), "6");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 2, 0));  // redo
+  EXPECT_EQ(TextAt(2, 1), "<none>");
+  Sheet()->Undo();
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 3, 0));  // cut
+  EXPECT_EQ(TextAt(1, 1), "<none>");
+  Select(4, 4, 4, 4);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 5, 0));  // paste
+  EXPECT_EQ(TextAt(5, 4), "6");
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 7, 0));  // select all
+  bool columns = false, rows = false;
+  Sheet()->GetSelectionSpan(&columns, &rows);
+  EXPECT_TRUE(columns && rows);
+}
+
+}  // namespace qzview_selection_test

@@ -189,7 +189,8 @@ TEST_F(SheetAreaTest, ClearedCellsAreToldToTheCellChangedEvent) {
   // Clearing values leaves the formula.
   EXPECT_EQ(document->CellAt(1, 1), nullptr);
   EXPECT_NE(document->CellAt(2, 3), nullptr);
-  // During a command the list waits for the next sending outside one.
+  // A clear while a language command works on the area notes nothing: the
+  // command's own method is not told of what it did.
   told.clear();
   fill();
   area_->BeginCommand();
@@ -197,7 +198,8 @@ TEST_F(SheetAreaTest, ClearedCellsAreToldToTheCellChangedEvent) {
   EXPECT_TRUE(told.empty());
   area_->EndCommand();
   document->SendChangedCells();
-  EXPECT_EQ(told, (std::vector<std::pair<int32_t, int32_t>>{{2, 3}}));
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(document->CellAt(2, 3), nullptr);
 }
 
 TEST_F(SheetAreaTest, PicturesOfTwoKindsAreListedAndReplacedByKind) {

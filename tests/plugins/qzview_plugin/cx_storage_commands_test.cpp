@@ -261,6 +261,15 @@ TEST_F(StorageCommandsTest, FilesGetTheirTypesAndAreNotReplacedUnasked) {
   EXPECT_EQ(exportAs("C:\\out.slk", 1, 3), 0);
   EXPECT_EQ(TypeAndCreator("C:\\out.slk"), "HTML/MOSS");
   EXPECT_EQ(exportAs("C:\\out.qzcx", 0, 0), 23);
+  // Text: what each cell shows up to the last used cell, a hidden column's
+  // cells too, a tab after every cell and CR LF after every row.
+  auto* shown = new VUniString;
+  shown->SetCString("x", 1);
+  Sheet()->CommitCellValue(3, 2, new CXValueCell(shown));
+  Sheet()->SetColumnShown(3, false, false);
+  EXPECT_EQ(exportAs("C:\\out.txt", 0, 1), 0);
+  EXPECT_EQ(TypeAndCreator("C:\\out.txt"), "TEXT/QZCV");
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/out.txt")), "8\t\t\t\r\n\t\tx\t\r\n");
 
   // Opened again: the saved sheet comes back; the template too.
   Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(0)));

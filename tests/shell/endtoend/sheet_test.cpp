@@ -144,4 +144,20 @@ TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The clipboard in the running program: a sheet's copied cells give their
+// text (a tab after every cell, CR after every row) to the language's
+// clipboard command and their cells, the formula moved along, to a paste
+// into another sheet; the colour table is the built plug-in's.
+TEST_F(SheetTest, AMethodCopiesCellsToTheClipboardAndPastesThemIntoAnotherSheet) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetClipboard");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>1<t>2<t><r>a<t>3<t><r>|2|a|=D4+E4|3|1|16777215|256|16711680</p>", 0), 0u)
+      << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
