@@ -12,6 +12,7 @@
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_messages.h"
 #include "platform/tbx/screen_port.h"
+#include "platform/tbx/window_records.h"
 #include "platform/ui/native_menus.h"
 
 namespace {
@@ -466,7 +467,15 @@ int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font
   question.item = item;
   question.font = font;
   question.size = size;
-  const int32_t answer = AskMenuResponder(question);
+  int32_t answer = AskMenuResponder(question);
+  if (answer == kMenuQuestionDeclined) {
+    // Nobody answers for the user: the menu pops up as a native one over the
+    // window in front (or the desk), as the menu bar's menus do, and the
+    // display tracks it.
+    WindowPtr front = FrontWindow();
+    win::HWND owner = front ? NativeWindowHandle(front) : nullptr;
+    answer = PopUpNativeMenuChoice(menu, where, item, owner ? owner : LayerDeskWindow());
+  }
   if (marked) marked->mark = previousMark;
   if (answer <= 0) return 0;
   const int16_t id = int16_t(answer >> 16);

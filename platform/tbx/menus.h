@@ -148,6 +148,9 @@ void GetMenuSize(MenuHandle menu, int16_t* width, int16_t* height);
 // asked for its size and place, draws through the screen port and chooses
 // at the mouse while the button is held and once at the release; the item
 // it holds then is the choice (markItem is the routine's own business).
+// Any other menu goes to the responder; when none answers, it pops up as a
+// native menu (PopUpNativeMenuChoice) over the front window or the desk, so
+// that a display tracks it as it tracks the menu bar's.
 int32_t PopUpMenuChoice(MenuHandle menu, Point where, int16_t item, int16_t font, int16_t size,
                         bool markItem);
 // The same pop-up shown as a native menu on the window (native_menus.h):

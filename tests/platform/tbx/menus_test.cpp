@@ -207,6 +207,40 @@ TEST_F(MenusTest, ANativePopUpShowsTheRecordWithItsSubMenuAndAnswersTheChoice) {
   win::ResetNativeWindows();
 }
 
+// Without a responder a pop-up goes to the display as a native menu over
+// the desk; what the display chooses is the answer, checked as any other.
+TEST_F(MenusTest, APopUpNoResponderAnswersGoesToTheDisplay) {
+  win::ResetNativeWindows();
+  win::WNDCLASSA wc{};
+  wc.lpfnWndProc = &win::DefWindowProcA;
+  wc.lpszClassName = "PopUpDesk";
+  win::RegisterClassA(&wc);
+  win::HWND desk =
+      win::CreateWindowExA(0, "PopUpDesk", "", win::WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  const win::HWND previousDesk = LayerDeskWindow();
+  SetLayerDeskWindow(desk);
+  MenuHandle m = NewMenuRecord(300, reinterpret_cast<ConstStringPtr>("\x04" "File"));
+  MenuHandle sub = NewMenuRecord(9, reinterpret_cast<ConstStringPtr>("\x04" "More"));
+  AppendMenuItems(m, reinterpret_cast<ConstStringPtr>("\x0F" "Open;(Close;-;M"));
+  AppendMenuItems(sub, reinterpret_cast<ConstStringPtr>("\x03" "A;B"));
+  SetMenuItemKey(m, 4, 27);
+  SetMenuItemMark(m, 4, 9);
+  InsertMenuIntoBar(sub, 0);
+  EXPECT_EQ(PopUpMenuChoice(m, Point{5, 5}, 1, 0, 12, true), 0) << "no display: nothing chosen";
+  NativeLook look;
+  win::SetMenuTracker(&InspectingTracker, &look);
+  EXPECT_EQ(PopUpMenuChoice(m, Point{5, 5}, 1, 0, 12, true), (9 << 16) | 2);
+  DimMenuItem(sub, 2);
+  EXPECT_EQ(PopUpMenuChoice(m, Point{5, 5}, 1, 0, 12, true), 0) << "a dimmed item is no choice";
+  win::SetMenuTracker(nullptr, nullptr);
+  EXPECT_EQ(GetMenuItemMark(m, 1), 0) << "the check mark goes with the pop-up";
+  SetLayerDeskWindow(previousDesk);
+  RemoveMenuFromBar(9);
+  DisposeMenuRecord(sub);
+  DisposeMenuRecord(m);
+  win::ResetNativeWindows();
+}
+
 // The bar as one pop-up: a title per menu in bar order, a dimmed menu
 // dimmed without its items; the chosen item of a menu is its command.
 struct BarLook {

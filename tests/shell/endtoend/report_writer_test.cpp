@@ -176,4 +176,51 @@ TEST_F(ReportWriterTest, AnAcceptedFormStoresTheReportDrawnInItsArea) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The editor's menu strip in the running server: a press on a title pops
+// its menu up on the display (written to menu.txt, its items listed), and
+// the item chosen there is carried out: the rectangle just drawn, selected
+// with "Select all" and taken away with "Clear", is gone from the page.
+TEST_F(ReportWriterTest, TheMenuStripsMenusPopUpOnTheDisplayAndTheirItemsRun) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "KeepReport"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("keeping.txt")), "keeping 0") << program_.output();
+  const auto type = [&](const std::string& line) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << line << "\n";
+  };
+  gfx::Surface desk;
+  // The area's strip runs along its top (the area at 314, 231 of the desk):
+  // the emblem, then the titles File and Edit.
+  ASSERT_TRUE(Shot("before", &desk)) << program_.output();
+  type("click 434 257");
+  ASSERT_TRUE(Shot("tool", &desk)) << program_.output();
+  type("drag 464 380 564 430");
+  ASSERT_TRUE(Shot("drawn", &desk)) << program_.output();
+  // The rectangle's top edge, drawn black across the drag.
+  const auto edgeInk = [&] {
+    int32_t dark = 0;
+    for (int32_t h = 480; h < 550; ++h) dark += (desk.PixelAt(h, 380) & 0xFFFFFFu) == 0;
+    return dark;
+  };
+  EXPECT_GT(edgeInk(), 60) << "the rectangle is drawn";
+  for (const char* item : {"8", "6"}) {  // Select all, then Clear
+    type("click 370 241");
+    const std::string menu = AwaitFile(sandbox_.Path("screen/menu.txt"));
+    EXPECT_NE(menu.find("Select all"), std::string::npos) << menu << program_.output();
+    EXPECT_NE(menu.find("Duplicate"), std::string::npos) << menu;
+    type(std::string("choose ") + item);
+    ASSERT_TRUE(Shot(std::string("chosen") + item, &desk)) << program_.output();
+  }
+  EXPECT_EQ(edgeInk(), 0) << "Clear took the selected rectangle away";
+  type("click 844 571");
+  const std::string kept = AwaitFile(DatabaseFile("kept.txt"));
+  EXPECT_EQ(kept.rfind("kept ", 0), 0u) << kept << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
