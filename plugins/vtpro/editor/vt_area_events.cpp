@@ -183,8 +183,10 @@ void VTDrawArea(Handle context) {
   ClipToRect(&frame);
   VTDrawFocusFrame(context);
   c = VTContext(context);
-  if (c->eraseBackground) {
-    const VTRect e = (c->eraseFirst && c->redrawAll) ? AreaInset(c->innerRect, 1) : c->innerRect;
+  // Only a whole pass erases: a pass for some parts draws those alone, and
+  // erasing the rest would leave the strip, tool bar and rulers blank.
+  if (c->eraseBackground && c->redrawAll) {
+    const VTRect e = c->eraseFirst ? AreaInset(c->innerRect, 1) : c->innerRect;
     const Rect r{e.top, e.left, e.bottom, e.right};
     EraseRectArea(&r);
   }

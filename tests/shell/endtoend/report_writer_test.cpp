@@ -207,6 +207,15 @@ TEST_F(ReportWriterTest, TheMenuStripsMenusPopUpOnTheDisplayAndTheirItemsRun) {
     return dark;
   };
   EXPECT_GT(edgeInk(), 60) << "the rectangle is drawn";
+  // The strip's titles: their ink before and after the menus' commands.
+  const auto titleInk = [&] {
+    int32_t dark = 0;
+    for (int32_t v = 233; v < 249; ++v)
+      for (int32_t h = 318; h < 480; ++h) dark += (desk.PixelAt(h, v) & 0xFFFFFFu) == 0;
+    return dark;
+  };
+  const int32_t titlesDrawn = titleInk();
+  EXPECT_GT(titlesDrawn, 20);
   for (const char* item : {"8", "6"}) {  // Select all, then Clear
     type("click 370 241");
     const std::string menu = AwaitFile(sandbox_.Path("screen/menu.txt"));
@@ -216,6 +225,7 @@ TEST_F(ReportWriterTest, TheMenuStripsMenusPopUpOnTheDisplayAndTheirItemsRun) {
     ASSERT_TRUE(Shot(std::string("chosen") + item, &desk)) << program_.output();
   }
   EXPECT_EQ(edgeInk(), 0) << "Clear took the selected rectangle away";
+  EXPECT_EQ(titleInk(), titlesDrawn) << "the strip is drawn again after a command from it";
   type("click 844 571");
   const std::string kept = AwaitFile(DatabaseFile("kept.txt"));
   EXPECT_EQ(kept.rfind("kept ", 0), 0u) << kept << program_.output();
