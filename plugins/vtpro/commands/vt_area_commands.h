@@ -93,3 +93,12 @@ OSErr VTResizeNumberArray(TaggedValue* array, int32_t count);
 void VTSetNumberElement(TaggedValue* array, int32_t index, int32_t value);
 int32_t VTNumberElement(const TaggedValue* array, int32_t index);
 bool VTIsNumberArray(const TaggedValue* array);
+
+// Part `part` (1-4) of a four-part text block in machine order, or of a
+// plain text (part 1): false for an empty, missing or damaged part.
+bool VTTextBlockPart(Handle block, int part, const char** bytes, int32_t* length);
+// A part into a text parameter; a text parameter into a part of *block
+// (made when null, a plain text becoming a four-part block). 0 or the
+// memory error.
+OSErr VTTextPartToParam(Handle block, int part, VTTextParam* to);
+OSErr VTParamToTextPart(const VTTextParam* from, int part, Handle* block);

@@ -16,11 +16,6 @@
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/model/vt_text_block.h"
 
-// Parts of the four-part texts (vt_section_commands.cpp).
-bool VTTextBlockPart(Handle block, int part, const char** bytes, int32_t* length);
-OSErr VTTextPartToParam(Handle block, int part, VTTextParam* to);
-OSErr VTParamToTextPart(const VTTextParam* from, int part, Handle* block);
-
 namespace {
 
 int16_t* ObjI16(const VTCommandCall& call, int n) { return static_cast<int16_t*>(call.params[n - 1]); }
