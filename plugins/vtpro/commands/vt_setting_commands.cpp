@@ -255,7 +255,8 @@ int32_t VTSetOriginCommand(const VTCommandCall& call) {
   VTSetOrigin(call.context, *SetI32(call, 2) == 1 ? 1 : 0);
   d = VTDoc(VTContext(call.context)->document);
   if ((d->marginLeft != left0 || d->marginTop != top0) && (flags & 7) != 0)
-    VTShiftReport(call.context, int16_t(left0 - d->marginLeft), int16_t(top0 - d->marginTop), (flags & 1) != 0,
+    // The content keeps its place on the paper: it moves as the origin does.
+    VTShiftReport(call.context, int16_t(d->marginLeft - left0), int16_t(d->marginTop - top0), (flags & 1) != 0,
                   (flags & 2) != 0, (flags & 4) != 0);
   VTAreaContext* c = VTContext(call.context);
   VTUpdateScrollRanges(c);

@@ -313,6 +313,13 @@ TEST_F(VTCommandsTest, PackageTextsSwitchesToolsAndTips) {
   EXPECT_EQ(s[0], 31);
   EXPECT_EQ(CmdText(VTPackage(package_)->runVariableNames[kVTRunPage]), CmdText(s));
 
+  // Command 75: an item of the plug-in's own string list into the result.
+  Str255 item{0};
+  result_ = reinterpret_cast<intptr_t>(item);
+  int16_t list = 3, number = 1;
+  RunPlain(VTPluginStringCommand, {&list, &number});
+  EXPECT_EQ(CmdText(item), "VTP_Date");
+
   // Record-loading switches: -1 reads, others set 0 or 1.
   int16_t a = 5, b = 0;
   ASSERT_EQ(RunPlain(VTReloadSwitchesCommand, {&a, &b}), 0);
@@ -378,6 +385,41 @@ TEST_F(VTCommandsTest, MethodsOfTheAreaAreStoredAndLookedUp) {
   ASSERT_EQ(Run(VTEventMethodCommand, {&unused, name, &option}), 0);
   EXPECT_EQ(CmdText(C().eventMethodName), std::string(31, 'e'));
   EXPECT_EQ(C().eventMethodOption, 3);
+}
+
+TEST_F(VTCommandsTest, ChangingTheOriginKeepsTheContentOnThePaper) {
+  // A page 18 points in from the paper's left and 24 from its top.
+  Handle record = D().printRecord;
+  ASSERT_GE(HandleByteSize(record), kVTPrintRecordBytes);
+  const VTRect page{24, 18, 700, 500}, paper{0, 0, 792, 612};
+  std::memcpy(*record + 8, &page, sizeof page);
+  std::memcpy(*record + 16, &paper, sizeof paper);
+  int32_t printable = 2, flags = 0;
+  ASSERT_EQ(Run(VTSetOriginCommand, {&printable, &flags}), 0);
+  const int32_t box = NewObject(kVTRectangle, {10, 10, 30, 40});
+  CmdArray across(kTagIntegerArray, {50}), down(kTagIntegerArray, {60});
+  ASSERT_EQ(Run(VTSetGuidesCommand, {&across.value, &down.value}), 0);
+  const int16_t marker = S().records[kVTDetailSection].markerRect.top;
+
+  // To the paper edge moving objects and guides, not the markers.
+  int32_t paperEdge = 1;
+  flags = 1 | 4;
+  ASSERT_EQ(Run(VTSetOriginCommand, {&paperEdge, &flags}), 0);
+  int32_t origin = 0;
+  ASSERT_EQ(Run(VTGetOriginCommand, {&origin}), 0);
+  EXPECT_EQ(origin, 1);
+  EXPECT_EQ(At(box).bounds.top, 34);
+  EXPECT_EQ(At(box).bounds.left, 28);
+  EXPECT_EQ(S().records[kVTDetailSection].markerRect.top, marker);
+  CmdArray h(kTagIntegerArray, {}), v(kTagIntegerArray, {});
+  ASSERT_EQ(Run(VTGetGuidesCommand, {&h.value, &v.value}), 0);
+  EXPECT_EQ(h.Elements(), (std::vector<int32_t>{74}));
+  EXPECT_EQ(v.Elements(), (std::vector<int32_t>{78}));
+  // And back, the markers too.
+  flags = 1 | 2;
+  ASSERT_EQ(Run(VTSetOriginCommand, {&printable, &flags}), 0);
+  EXPECT_EQ(At(box).bounds.top, 10);
+  EXPECT_EQ(S().records[kVTDetailSection].markerRect.top, marker - 24);
 }
 
 TEST_F(VTCommandsTest, MenuPositionsAndItems) {
