@@ -445,6 +445,16 @@ TEST_F(VTCommandsTest, MenuPositionsAndItems) {
   EXPECT_EQ(menu, 7);
   EXPECT_EQ(item, 7);
 
+  // Command 2 runs the item of a number (303: the rulers); an unknown
+  // number runs nothing.
+  for (int32_t n : {303, 99999}) {
+    const int16_t rulers = C().showRulers;
+    int32_t run = n;
+    int16_t direct = 0;
+    ASSERT_EQ(Run(VTRunMenuCommand, {&run, &direct}), 0);
+    EXPECT_EQ(C().showRulers != rulers, n == 303) << n;
+  }
+
   // Command 12: flags 0 reads and changes nothing; 2 on 405 moves the
   // area's script-edit option with the check; unknown numbers -8006.
   Str255 text{0}, second{0};
