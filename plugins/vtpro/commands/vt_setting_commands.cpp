@@ -221,15 +221,31 @@ int32_t VTPackageTextCommand(const VTCommandCall& call) {
   return 0;
 }
 
+namespace {
+
+// A linked twin takes the area's report.
+void SetShareWithTwin(Handle context) {
+  const VTAreaContext& c = *VTContext(context);
+  Handle twin = c.linkedPreview ? c.linkedPreview : c.linkedEditor;
+  if (twin == nullptr || !VTIsLiveAreaContext(c.package, twin)) return;
+  SetAreaLock locked(twin);
+  (void)VTCopyToTwin(context, twin);
+}
+
+}  // namespace
+
+// The structure and variables menus are not built from the named arrays
+// yet: the area keeps none, as with empty arrays.
 int32_t VTStructureMenusCommand(const VTCommandCall& call) {
   VTContext(call.context)->structureOptions = *SetI32(call, 3);
   if (VTValueKindByName(SetStr(call, 2)) != int16_t(kTagFixedStringArray)) return kVTWrongKind;
-  // The structure menus are made from the named array's tables (none yet).
+  SetShareWithTwin(call.context);
   return 0;
 }
 
 int32_t VTVariablesMenusCommand(const VTCommandCall& call) {
   if (VTValueKindByName(SetStr(call, 2)) != int16_t(kTagFixedStringArray)) return kVTWrongKind;
+  SetShareWithTwin(call.context);
   return 0;
 }
 

@@ -961,6 +961,14 @@ TEST_F(VTCommandsTest, StructureArraysAnswerEmptyUntilTheListsExist) {
             kVTWrongKind);
   EXPECT_EQ(Run(VTTableArraysCommand, {&numbers.value, &numbers.value, &options}), kVTWrongKind);
   ClearValue(&names);
+  // A name the host cannot give as a string array is refused; the options
+  // are kept.
+  Str255 arrayName;
+  CmdSet(arrayName, "aTables");
+  int32_t structure = 0x42;
+  EXPECT_EQ(Run(VTStructureMenusCommand, {arrayName, &structure}), kVTWrongKind);
+  EXPECT_EQ(C().structureOptions, 0x42);
+  EXPECT_EQ(Run(VTVariablesMenusCommand, {arrayName}), kVTWrongKind);
 }
 
 }  // namespace
