@@ -93,6 +93,8 @@ OSErr VTResizeNumberArray(TaggedValue* array, int32_t count);
 void VTSetNumberElement(TaggedValue* array, int32_t index, int32_t value);
 int32_t VTNumberElement(const TaggedValue* array, int32_t index);
 bool VTIsNumberArray(const TaggedValue* array);
+// The array's count, no more than its element handle holds (0 or more).
+int32_t VTNumberArrayCount(const TaggedValue* array);
 
 // Part `part` (1-4) of a four-part text block in machine order, or of a
 // plain text (part 1): false for an empty, missing or damaged part.

@@ -520,7 +520,8 @@ int32_t VTMoveObjectsCommand(const VTCommandCall& call) {
   const bool toFront = *ObjI32(call, 2) != 0;
   const TaggedValue* numbers = ObjArray(call, 3);
   if (!VTIsNumberArray(numbers)) return kVTWrongKind;
-  const int32_t count = std::max<int32_t>(ValueArrayCount(numbers), 0);
+  // A count past the elements the array holds would read what is not there.
+  const int32_t count = VTNumberArrayCount(numbers);
   Handle list = ObjList(call.context);
   for (int32_t k = 1; k <= count; ++k)
     if (!ObjExists(list, VTNumberElement(numbers, k))) return kVTNoObject;

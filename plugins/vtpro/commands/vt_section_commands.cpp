@@ -132,6 +132,13 @@ bool VTIsNumberArray(const TaggedValue* array) {
   return array != nullptr && (array->tag == kTagIntegerArray || array->tag == kTagLongintArray);
 }
 
+int32_t VTNumberArrayCount(const TaggedValue* array) {
+  const Handle elements = ValueArrayElements(array);
+  const int32_t width = array->tag == kTagIntegerArray ? 2 : 4;
+  const int32_t held = elements != nullptr ? HandleByteSize(elements) / width - 1 : 0;
+  return std::clamp<int32_t>(ValueArrayCount(array), 0, std::max<int32_t>(held, 0));
+}
+
 OSErr VTResizeNumberArray(TaggedValue* array, int32_t count) {
   const int32_t width = array->tag == kTagIntegerArray ? 2 : 4;
   const int32_t bytes = (count + 1) * width;
@@ -208,9 +215,9 @@ int32_t VTSetGuidesCommand(const VTCommandCall& call) {
   const TaggedValue* across = SecArray(call, 2);
   const TaggedValue* down = SecArray(call, 3);
   if (across->tag != kTagIntegerArray || down->tag != kTagIntegerArray) return kVTWrongKind;
-  // Counts are 16-bit: the arrays' low halves, never below 0.
-  const int32_t nh = std::max<int32_t>(int16_t(ValueArrayCount(across)), 0);
-  const int32_t nv = std::max<int32_t>(int16_t(ValueArrayCount(down)), 0);
+  // Every element the arrays hold is taken, also past 32767 (the list's
+  // count is 32 bits wide).
+  const int32_t nh = VTNumberArrayCount(across), nv = VTNumberArrayCount(down);
   SecAreaLock locked(call.context);
   (void)VTSaveUndo(call.context, kVTUndoGuides);
   Handle list = AllocHandle(4 + 4 * (nh + nv));

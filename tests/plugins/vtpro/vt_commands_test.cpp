@@ -538,9 +538,16 @@ TEST_F(VTCommandsTest, GuidesGoOutAndComeBackAsTwoArrays) {
   EXPECT_EQ(VTNumberElement(&h.value, 0), 0);
   EXPECT_EQ(ValueArrayCurrent(&h.value), 0) << "a current element past the count is reset";
 
-  CmdArray longs(kTagLongintArray, {1});
+  CmdArray longs(kTagLongintArray, {1}), none0(kTagIntegerArray, {});
   EXPECT_EQ(Run(VTGetGuidesCommand, {&longs.value, &v.value}), kVTWrongKind);
   EXPECT_EQ(Run(VTSetGuidesCommand, {&h.value, &longs.value}), kVTWrongKind);
+  // A count past the elements held takes only those there are.
+  CmdArray claims(kTagIntegerArray, {70});
+  SetValueArrayCount(&claims.value, 1000000);
+  ASSERT_EQ(Run(VTSetGuidesCommand, {&claims.value, &none0.value}), 0);
+  ASSERT_EQ(Run(VTGetGuidesCommand, {&h.value, &v.value}), 0);
+  EXPECT_EQ(h.Elements(), (std::vector<int32_t>{70}));
+  EXPECT_TRUE(v.Elements().empty());
   // Two empty arrays remove every guide.
   CmdArray none1(kTagIntegerArray, {}), none2(kTagIntegerArray, {});
   ASSERT_EQ(Run(VTSetGuidesCommand, {&none1.value, &none2.value}), 0);
