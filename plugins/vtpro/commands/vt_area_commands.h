@@ -96,7 +96,7 @@ bool VTIsNumberArray(const TaggedValue* array);
 // The array's count, no more than its element handle holds (0 or more).
 int32_t VTNumberArrayCount(const TaggedValue* array);
 
-// Part `part` (1-4) of a four-part text block in machine order, or of a
+// Text `part` (1-4) of a four-part text block in machine order, or of a
 // plain text (part 1): false for an empty, missing or damaged part.
 bool VTTextBlockPart(Handle block, int part, const char** bytes, int32_t* length);
 // A part into a text parameter; a text parameter into a part of *block

@@ -50,7 +50,7 @@ constexpr int16_t kSecPageHeader = 0, kSecSummary = 14, kSecPageFooter = 15;
 // ---------------------------------------------------------------------------
 // Parts of a four-part text block, read and written in place.
 
-// Part `part` (1-4) of a block in machine order, or of a plain text (part 1);
+// Text `part` (1-4) of a block in machine order, or of a plain text (part 1);
 // false for an empty or damaged one.
 bool VTTextBlockPart(Handle block, int part, const char** bytes, int32_t* length) {
   *bytes = nullptr;
@@ -80,7 +80,7 @@ bool VTTextBlockPart(Handle block, int part, const char** bytes, int32_t* length
   return false;
 }
 
-// Part `part` of the block into the text parameter.
+// Text `part` of the block into the text parameter.
 OSErr VTTextPartToParam(Handle block, int part, VTTextParam* to) {
   const char* bytes = nullptr;
   int32_t length = 0;
@@ -93,7 +93,7 @@ OSErr VTTextPartToParam(Handle block, int part, VTTextParam* to) {
   return err;
 }
 
-// Part `part` of *block becomes the parameter's characters; the block is
+// Text `part` of *block becomes the parameter's characters; the block is
 // made when there is none.
 OSErr VTParamToTextPart(const VTTextParam* from, int part, Handle* block) {
   if (from == nullptr) return -50;
