@@ -130,7 +130,8 @@ void FollowMargins(Handle context, int16_t left0, int16_t top0) {
   if (left == left0 && top == top0) return;
   bool objects = true, sections = true, guides = true;
   if (VTAskAdjustContent(context, &objects, &sections, &guides) != 1) return;
-  VTShiftReport(context, int16_t(left0 - left), int16_t(top0 - top), objects, sections, guides);
+  // The content keeps its place on the paper: it moves as the origin does.
+  VTShiftReport(context, int16_t(left - left0), int16_t(top - top0), objects, sections, guides);
 }
 
 void ShowResultAlert(int32_t code) {

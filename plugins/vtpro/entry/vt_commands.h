@@ -21,6 +21,7 @@ struct VTCommandCall {
   void** params;
   Handle package;
   Handle context;  // the guarded or looked-up area, else null
+  intptr_t* result = nullptr;  // the host's result slot (a string result's buffer)
 };
 
 int32_t VTSaveAreaToBlob(const VTCommandCall& call);       // 6

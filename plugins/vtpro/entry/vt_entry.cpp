@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/mem/handles.h"
 #include "platform/mod/plugin_export.h"
 #include "plugins/host/loader/pack_init_block.h"
+#include "plugins/vtpro/commands/vt_area_commands.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_dialogs.h"
@@ -70,6 +72,27 @@ struct SelectorTable {
     at[42].handler = VTDisposeAreaCommand;
     at[32].handler = VTAboutCommand;
     at[77].handler = VTDisplayFormatCommand;
+    // Area, package, menu, section, guide, script and object commands.
+    const std::pair<int16_t, int32_t (*)(const VTCommandCall&)> settings[] = {
+        {2, VTRunMenuCommand},          {5, VTDocumentSettingCommand},  {8, VTGetModifiedCommand},
+        {11, VTMenuPositionCommand},    {12, VTMenuItemCommand},        {14, VTEventMethodCommand},
+        {15, VTAreaSwitchesCommand},    {23, VTReloadSwitchesCommand},  {26, VTSetModifiedCommand},
+        {27, VTPackageTextCommand},     {28, VTStructureMenusCommand},  {30, VTVariablesMenusCommand},
+        {33, VTCommandListCommand},     {37, VTGetOriginCommand},       {38, VTSetOriginCommand},
+        {39, VTGetAreaSettingsCommand}, {40, VTSetAreaSettingsCommand}, {43, VTObjectMethodCommand},
+        {44, VTGetGuidesCommand},       {45, VTSetGuidesCommand},       {46, VTGetScriptsCommand},
+        {47, VTSetScriptsCommand},      {48, VTGetSectionMasksCommand}, {49, VTSetSectionMasksCommand},
+        {50, VTGetSectionCommand},      {51, VTSetSectionCommand},      {52, VTGetSectionTextsCommand},
+        {53, VTSetSectionTextsCommand}, {54, VTGetObjectCommand},       {55, VTSetObjectCommand},
+        {56, VTGetObjectStyleCommand},  {57, VTSetObjectStyleCommand},  {58, VTGetObjectTextsCommand},
+        {59, VTSetObjectTextsCommand},  {60, VTGetObjectContentCommand}, {61, VTSetObjectContentCommand},
+        {62, VTCountObjectsCommand},    {63, VTNewObjectCommand},       {64, VTDeleteObjectCommand},
+        {65, VTListObjectsCommand},     {66, VTMoveObjectCommand},      {67, VTMoveObjectsCommand},
+        {74, VTChooserCommand},         {75, VTPluginStringCommand},    {78, VTTableArraysCommand},
+        {79, VTFieldArraysCommand},     {80, VTGetToolTipsCommand},     {81, VTSetToolTipsCommand},
+        {84, VTSectionObjectsCommand},  {85, VTGetToolCommand},         {86, VTSetToolCommand},
+        {87, VTScriptMethodCommand},    {90, VTStoreValueCommand}};
+    for (const auto& [selector, handler] : settings) at[selector].handler = handler;
   }
 };
 
@@ -92,7 +115,7 @@ void Command(int16_t selector, void* block, Handle package, intptr_t* result) {
   const Selector& s = Selectors().at[selector];
   if (!s.known) return;
   void** params = static_cast<void**>(block);
-  VTCommandCall call{params, package, nullptr};
+  VTCommandCall call{params, package, nullptr, result};
   if (s.area != kNoArea) {
     const uint32_t reference = uint32_t(*static_cast<int32_t*>(params[0]));
     call.context = VTFindAreaContext(package, reference);

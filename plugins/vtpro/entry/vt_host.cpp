@@ -119,6 +119,14 @@ int32_t VTGetArraySizeByName(ConstStringPtr name) {
   return n;
 }
 
+int16_t VTValueKindByName(ConstStringPtr name) {
+  TaggedValue v;
+  if (!ValueByName(name, &v)) return -1;
+  const int16_t kind = v.tag;
+  ClearValue(&v);  // the host answers a copy
+  return kind;
+}
+
 Handle VTGetTextByName(ConstStringPtr name) {
   TaggedValue v;
   if (!ValueByName(name, &v)) return nullptr;

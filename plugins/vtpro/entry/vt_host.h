@@ -33,6 +33,8 @@ int32_t VTGetArraySizeByName(ConstStringPtr name);
 // A new handle with the text, null for an empty name or text, another kind
 // of value, or a host error. The caller owns it.
 Handle VTGetTextByName(ConstStringPtr name);
+// The kind byte of the named value, -1 when the name gives none.
+int16_t VTValueKindByName(ConstStringPtr name);
 void VTSetOK(int32_t value);
 
 void VTFirstRecord(int16_t table, int16_t flagA, int16_t flagB);

@@ -73,6 +73,20 @@ TEST_F(ReportWriterTest, AWebMethodMakesANewReportIntoABlob) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Commands on an area without window from a web method of the served
+// program: a new object's number, the count of the selected ones, the
+// sections' active switches with the four that always stay, and the
+// creator code as its bytes lie in memory.
+TEST_F(ReportWriterTest, AWebMethodBuildsAReportWithTheAreaCommands) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("reports.qzdb");
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/ObjectReport");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  EXPECT_EQ(reply.body.rfind("<p>0 1 0 0 49281 0 TvTG</p>", 0), 0u) << reply.body << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // A report saved into a document file by the served program: the file is
 // the stored report with the report kind, the area gives its path back,
 // and reading the file into a BLOB gives the area's own value.

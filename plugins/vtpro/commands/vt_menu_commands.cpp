@@ -1,0 +1,252 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
+#include "platform/tbx/cursors.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/menus.h"
+#include "plugins/vtpro/commands/vt_area_commands.h"
+#include "plugins/vtpro/editor/vt_menus.h"
+#include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_text.h"
+
+namespace {
+
+int16_t* MenuI16(const VTCommandCall& call, int n) { return static_cast<int16_t*>(call.params[n - 1]); }
+int32_t* MenuI32(const VTCommandCall& call, int n) { return static_cast<int32_t*>(call.params[n - 1]); }
+StringPtr MenuStr(const VTCommandCall& call, int n) { return static_cast<StringPtr>(call.params[n - 1]); }
+
+class MenuAreaLock {
+ public:
+  explicit MenuAreaLock(Handle h) : h_(h), state_(h ? GetHandleFlags(h) : 0) {
+    if (h_) LockHandle(h_);
+  }
+  ~MenuAreaLock() {
+    if (h_) SetHandleFlags(h_, state_);
+  }
+  MenuAreaLock(const MenuAreaLock&) = delete;
+  MenuAreaLock& operator=(const MenuAreaLock&) = delete;
+
+ private:
+  Handle h_;
+  uint8_t state_;
+};
+
+// The entry of a command number, 0 when the table has none.
+int32_t MenuEntryOf(Handle context, int32_t command) {
+  const int32_t count = VTCommandCount(context);
+  for (int32_t i = 1; i < count; ++i) {
+    const VTCommandEntry* e = VTCommandAt(context, i);
+    if (e != nullptr && e->item != 0 && e->commandNumber == command) return i;
+  }
+  return 0;
+}
+
+void MenuCut(uint8_t* field, ConstStringPtr text) {
+  const int n = std::min<int>(text[0], 31);
+  field[0] = uint8_t(n);
+  std::memcpy(field + 1, text + 1, size_t(n));
+}
+
+constexpr int32_t kMenuPreviewCommand = 110, kMenuScriptEditCommand = 405;
+constexpr int32_t kMenuFirstView = 301, kMenuLastView = 313;
+constexpr int16_t kMenuStripMenus = 5;
+constexpr int16_t kMenuPopUpSlot = 5;  // menus 18012 ... 18020 at slots 5 ... 13
+constexpr int16_t kMenuSubmenuSlot = 17, kMenuSubmenus = 5, kMenuFirstSubmenu = 223, kMenuSizeSubmenu = 226;
+constexpr int16_t kMenuColourTable = 2000;
+
+MenuHandle MenuSlot(Handle package, int16_t slot) {
+  return reinterpret_cast<MenuHandle>(VTPackage(package)->menus[slot]);
+}
+
+// Entry `number` (1-based) of colour table 2000 as 0x00RRGGBB; false when
+// there is none.
+bool MenuTableColour(int16_t number, int32_t* out) {
+  Handle table = FetchResource(FourCC("clut"), kMenuColourTable);
+  if (table == nullptr) return false;
+  const int32_t size = HandleByteSize(table);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*table);
+  const int32_t at = 8 + 8 * (number - 1);
+  const bool found = size >= 8 && number >= 1 && number <= int32_t(LoadBE16(bytes + 6)) + 1 && at + 8 <= size;
+  if (found) *out = (bytes[at + 2] << 16) | (bytes[at + 4] << 8) | bytes[at + 6];
+  ReleaseResourceData(table);
+  return found;
+}
+
+// Pops the menu up at the point (the mouse when both are 0), its
+// submenus held as hierarchical menus meanwhile; menu id << 16 | item, 0
+// for none.
+int32_t MenuPopUp(Handle package, MenuHandle menu, int16_t top, int16_t left, int16_t item, bool submenus) {
+  if (menu == nullptr) return 0;
+  Point where{top, left};
+  if (top == 0 && left == 0) {
+    GrafPtr port = CurrentPort();
+    SetCurrentPort(nullptr);
+    GetMousePoint(&where);
+    SetCurrentPort(port);
+  }
+  if (submenus)
+    for (int16_t k = 0; k < kMenuSubmenus; ++k)
+      if (MenuHandle sub = MenuSlot(package, int16_t(kMenuSubmenuSlot + k))) InsertHierarchicalMenu(sub);
+  const int32_t choice = PopUpMenuChoice(menu, where, item, VTSystemFontNumber(), 9, false);
+  if (submenus)
+    for (int16_t k = 0; k < kMenuSubmenus; ++k)
+      if (MenuHandle sub = MenuSlot(package, int16_t(kMenuSubmenuSlot + k))) RemoveMenuFromBar(MenuRecordId(sub));
+  return choice;
+}
+
+void MenuItemTextOf(Handle package, int32_t choice, StringPtr out) {
+  out[0] = 0;
+  const int16_t id = int16_t(choice >> 16), item = int16_t(choice & 0xFFFF);
+  MenuHandle menu = FindMenuById(id);
+  for (int16_t slot = 0; menu == nullptr && slot < 32; ++slot)
+    if (MenuSlot(package, slot) != nullptr && MenuRecordId(MenuSlot(package, slot)) == id)
+      menu = MenuSlot(package, slot);
+  if (menu != nullptr && item >= 1 && item <= MenuItemCount(menu)) ReadMenuItemText(menu, item, out);
+}
+
+}  // namespace
+
+int32_t VTRunMenuCommand(const VTCommandCall& call) {
+  MenuAreaLock locked(call.context);
+  const int32_t i = MenuEntryOf(call.context, *MenuI32(call, 2));
+  int32_t command = 0;
+  if (const VTCommandEntry* e = i > 0 ? VTCommandAt(call.context, i) : nullptr)
+    command = (int32_t(e->menuId) << 16) | uint16_t(e->item);
+  (void)VTDoMenuCommand(call.context, command, *MenuI16(call, 3));
+  return 0;
+}
+
+int32_t VTMenuPositionCommand(const VTCommandCall& call) {
+  int32_t* command = MenuI32(call, 2);
+  int16_t* menu = MenuI16(call, 3);
+  int16_t* item = MenuI16(call, 4);
+  if (*command == -1) {
+    *command = *menu >= 0 && *menu < kMenuStripMenus
+                   ? VTMenuCommandNumber((int32_t(kVTAboutMenu + *menu) << 16) | uint16_t(*item))
+                   : 0;
+    return 0;
+  }
+  const int32_t i = MenuEntryOf(call.context, *command);
+  if (const VTCommandEntry* e = i > 0 ? VTCommandAt(call.context, i) : nullptr) {
+    *menu = e->menuId;
+    *item = e->item;
+  }
+  return 0;
+}
+
+int32_t VTMenuItemCommand(const VTCommandCall& call) {
+  MenuAreaLock locked(call.context);
+  const int32_t flags = *MenuI32(call, 2), command = *MenuI32(call, 3);
+  const int32_t i = MenuEntryOf(call.context, command);
+  if (i == 0) return kVTUnknownKind;
+  int32_t result = 0;
+  VTCommandEntry e = *VTCommandAt(call.context, i);
+  if (flags == -1) {
+    const int16_t slot = e.submenuIndex >= 0 ? e.submenuIndex : e.menuIndex;
+    MenuHandle sub = slot >= 0 && slot < 32 ? MenuSlot(call.package, slot) : nullptr;
+    result = sub != nullptr ? MenuItemCount(sub) : 0;
+  } else if (flags > 0) {
+    if (flags & 0x1) MenuCut(e.itemText, MenuStr(call, 4));
+    if (flags & 0x2) {
+      e.enabled = *MenuI16(call, 5) != 0;
+      VTAreaContext* c = VTContext(call.context);
+      if (command == kMenuPreviewCommand && c->ownWindow == 0) c->showPreviewButton = e.enabled;
+      if (command == kMenuScriptEditCommand) c->optionScriptEdit = e.enabled;
+    }
+    if (flags & 0x4) e.mark = *MenuI16(call, 6);
+    if (flags & 0x8) MenuCut(e.statements, MenuStr(call, 7));
+    *VTCommandAt(call.context, i) = e;
+    if ((flags & 0x4) && command >= kMenuFirstView && command <= kMenuLastView) {
+      const int16_t on = *MenuI16(call, 6) != 0 ? 1 : 0;
+      if (command == 301) VTSetOrigin(call.context, on);
+      else if (command == 302) VTSetOrigin(call.context, on ? 0 : 1);
+      else if (command == 303) VTSetRulersShown(call.context, on);
+      else if (command >= 305) VTSetViewSwitch(call.context, e.item, on);
+      e = *VTCommandAt(call.context, i);
+    }
+    if (flags & 0x7) ++VTPackage(call.package)->currentMenuStamp;
+  }
+  MenuCut(MenuStr(call, 4), e.itemText);
+  *MenuI16(call, 5) = e.enabled;
+  *MenuI16(call, 6) = e.mark;
+  MenuCut(MenuStr(call, 7), e.statements);
+  *VTCommandAt(call.context, i) = e;
+  return result;
+}
+
+int32_t VTChooserCommand(const VTCommandCall& call) {
+  int32_t* kind = MenuI32(call, 2);
+  const int16_t top = *MenuI16(call, 3), left = *MenuI16(call, 4);
+  int32_t* value = MenuI32(call, 5);
+  StringPtr text = MenuStr(call, 6);
+  const bool needsNoArea = *kind == 5 || *kind == 6 || *kind == 7 || (*kind >= 11 && *kind <= 13);
+  if (!needsNoArea && (*kind < 0 || *kind > 3)) return kVTUnknownKind;
+  if (!needsNoArea && call.context == nullptr) return kVTNotAnArea;
+  MenuAreaLock locked(call.context);
+  if (*kind >= 0 && *kind <= 3) {
+    // The structure, variables and command lists are empty: nothing to
+    // choose from.
+    SysBeep(10);
+    return kVTCancelled;
+  }
+  const Handle package = call.package;
+  // Kinds 5 to 13 are the pop-up menus 18012 to 18020 at the same slots.
+  MenuHandle menu = MenuSlot(package, int16_t(kMenuPopUpSlot + *kind - 5));
+  if (menu == nullptr) return kVTCancelled;
+  switch (*kind) {
+    case 5:
+    case 6: {
+      const int32_t choice = MenuPopUp(package, menu, top, left, int16_t(*value), false);
+      if ((choice & 0xFFFF) == 0) return kVTCancelled;
+      *value = choice & 0xFFFF;
+      MenuItemTextOf(package, choice, text);
+      return 0;
+    }
+    case 7: {
+      const int32_t choice = MenuPopUp(package, menu, top, left, 0, true);
+      const int16_t id = int16_t(choice >> 16), item = int16_t(choice & 0xFFFF);
+      if (item == 0) return kVTCancelled;
+      if (id == kMenuSizeSubmenu) {
+        const int16_t sizes[] = {0, 1, 2, 0, 3, 4};
+        *value = item >= 1 && item <= 5 ? sizes[item] : 0;
+      } else {
+        *value = item - 1;
+      }
+      text[0] = 0;
+      if (id >= kMenuFirstSubmenu && id < kMenuFirstSubmenu + kMenuSubmenus) MenuItemTextOf(package, choice, text);
+      return 0;
+    }
+    case 11: {
+      const int32_t choice = MenuPopUp(package, menu, top, left, 0, false);
+      const int16_t item = int16_t(choice & 0xFFFF);
+      int32_t colour = 0;
+      if (item == 0 || !MenuTableColour(item, &colour)) return kVTCancelled;
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%d", item - 1);
+      VTFromCText(text, digits);
+      *value = colour;
+      return 0;
+    }
+    case 12: {
+      const int32_t choice = MenuPopUp(package, menu, top, left, 0, false);
+      const int16_t item = int16_t(choice & 0xFFFF);
+      if (item == 0 || item > VTPatternCount()) return kVTCancelled;
+      *value = item - 1;
+      text[0] = 0;
+      return 0;
+    }
+    default: {  // 13
+      for (int16_t i = 1; i <= MenuItemCount(menu); ++i) SetMenuItemCheck(menu, i, i == *value);
+      const int32_t choice = MenuPopUp(package, menu, top, left, *value > 0 ? int16_t(*value) : 0, false);
+      if ((choice & 0xFFFF) == 0) return kVTCancelled;
+      *value = choice & 0xFFFF;
+      MenuItemTextOf(package, choice, text);
+      return 0;
+    }
+  }
+}
