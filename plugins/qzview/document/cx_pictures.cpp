@@ -333,8 +333,10 @@ CXPictureObject* CXPictureList::HitTest(const CXDocument& document, const VPoint
     VRect r;
     picture->GetRect(document, &r, true);
     if (picture->selected && !picture->locked) {
-      const VRect grown(r.x - kPictureHandleReach, r.y - kPictureHandleReach, r.width + 2 * kPictureHandleReach,
-                        r.height + 2 * kPictureHandleReach);
+      // Bounds included on every side, as for the handles themselves: a
+      // handle 4 pixels past the right or bottom edge is still grabbed.
+      const VRect grown(r.x - kPictureHandleReach, r.y - kPictureHandleReach, r.width + 2 * kPictureHandleReach + 1,
+                        r.height + 2 * kPictureHandleReach + 1);
       if (!grown.Contains(point)) continue;
       *handle = CXPictureObject::HandleAt(r, point);
       if (*handle != kCXPictureBody) return picture;

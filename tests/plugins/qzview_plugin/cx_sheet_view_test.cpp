@@ -32,6 +32,8 @@
 #include "platform/ui/native_windows.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_pictures.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/host_language.h"
 #include "framework/core/pictures/picture_kinds.h"
@@ -266,6 +268,70 @@ TEST_F(SheetViewTest, SelectionAndCurrentCellFrameByTheMouseAndHighlightsUndoThe
   Sheet()->RedrawCurrentCell(nullptr);
   Update();
   EXPECT_TRUE(SamePixels(marked, Shot()));
+}
+
+// Pictures over the cells: a background one under C1's text, a selected
+// one over B2 with its handles; the mouse moves it by its body and resizes
+// it by its bottom-right handle, and a click beside it deselects it.
+TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
+  auto picture = [](uint32_t fill, uint32_t line) {
+    VOffscreenPort port(40, 30, 0);
+    port.SetFillRGB(fill);
+    port.PaintRect(0, 0, 40, 30);
+    port.SetPenRGB(line);
+    port.SetPenWidth(1.0);
+    port.DrawLine(0, 0, 39, 29);
+    return port.MakePicture();
+  };
+  Put(3, 1, new CXValueCell(Text("under")));
+  Put(2, 3, new CXValueCell(Text("covered")));
+  auto* back = new CXPictureObject(3, 1, picture(0x80E0FF, 0x000000));
+  back->background = 1;
+  back->offsetX = 4, back->offsetY = 2;
+  Sheet()->Pictures().Append(back);
+  auto* front = new CXPictureObject(2, 2, picture(0xFF8040, 0xFFFFFF));
+  ASSERT_EQ(front->width, 40);
+  ASSERT_EQ(front->height, 30);
+  front->offsetX = 6, front->offsetY = 3;
+  Sheet()->Pictures().Append(front);
+  ASSERT_TRUE(Sheet()->Pictures().SelectOnly(front));
+  Update();
+  const gfx::Surface shot = Shot();
+  int32_t h = 0, v = 0;
+  CellPoint(2, 2, 6 + 20, 3 + 10, &h, &v);
+  EXPECT_EQ(shot.PixelAt(h, v), 0x4080FFu) << "the front picture over the cells";
+  EXPECT_TRUE(Matches(shot, "sheet_pictures_and_handles"));
+
+  int32_t sx = 0, sy = 0;
+  area_->GetScreenOrigin(&sx, &sy);
+  auto drag = [&](int32_t fromH, int32_t fromV, int32_t dh, int32_t dv) {
+    InputScript script;
+    script.Press(sx + fromH - kLeft, sy + fromV - kTop);
+    script.MoveTo(sx + fromH + dh - kLeft, sy + fromV + dv - kTop);
+    script.Release(sx + fromH + dh - kLeft, sy + fromV + dv - kTop);
+    Send(kAreaMouseDown, int16_t(fromH), int16_t(fromV));
+  };
+  // One column to the right and a row down by the body.
+  Sheet()->SetModifiedByte(0);
+  drag(h, v, 48, 15);
+  EXPECT_EQ(front->column, 3);
+  EXPECT_EQ(front->row, 3);
+  EXPECT_EQ(front->offsetX, 6);
+  EXPECT_EQ(front->offsetY, 3);
+  EXPECT_NE(Sheet()->ModifiedByte(), 0);
+  EXPECT_EQ(Sheet()->Pictures().CountSelected(), 1);
+  // Wider and taller by the bottom-right handle, grabbed 2 pixels outside:
+  // the corner goes where the mouse ends.
+  CellPoint(3, 3, 6 + 40 + 2, 3 + 30 + 2, &h, &v);
+  drag(h, v, 20, 10);
+  EXPECT_EQ(front->width, 62);
+  EXPECT_EQ(front->height, 42);
+  EXPECT_EQ(front->column, 3);
+  // A click on a cell away from the pictures deselects them and is the cells'.
+  CellPoint(1, 6, 10, 5, &h, &v);
+  drag(h, v, 0, 0);
+  EXPECT_EQ(Sheet()->Pictures().CountSelected(), 0);
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 6);
 }
 
 // Over the cells: a page of 100 pixels breaks before columns C and E (two
