@@ -50,6 +50,7 @@ class VArrayValue;
 class VEMFPicture;
 class VView;
 class VKeyEvent;
+class VPicture;
 class VFrame;
 class VGridAreaView;
 class CXEntryView;
@@ -460,6 +461,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXPictureList& Pictures() { return store_.pictures; }
   const CXPictureList& Pictures() const { return store_.pictures; }
   int32_t CountSelectedPictures() const { return store_.pictures.CountSelected(); }
+  // A picture (adopted; none: an empty picture object) placed at the
+  // current cell with no offset, appended; answers its number.
+  int32_t AddPicture(VPicture* picture);
   // A click on a picture: the cell entry is accepted and the cell
   // selection cleared.
   void EndPictureClick();

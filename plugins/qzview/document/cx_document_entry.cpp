@@ -553,6 +553,16 @@ int32_t CXDocument::CellsCursor(VGridAreaView* area, VMouseEvent& event) {
   return cursor;
 }
 
+int32_t CXDocument::AddPicture(VPicture* picture) {
+  int32_t column = 0, row = 0;
+  GetCurrentCell(&column, &row);
+  const int32_t number =
+      store_.pictures.Append(new CXPictureObject(std::max(column, int32_t(1)), std::max(row, int32_t(1)), picture));
+  SetModified();
+  SetChanged();
+  return number;
+}
+
 void CXDocument::EndPictureClick() {
   EndEditing(false);
   SelectNone(currentColumn_, currentRow_, true);

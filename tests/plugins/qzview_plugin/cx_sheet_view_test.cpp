@@ -289,11 +289,17 @@ TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
   back->background = 1;
   back->offsetX = 4, back->offsetY = 2;
   Sheet()->Pictures().Append(back);
-  auto* front = new CXPictureObject(2, 2, picture(0xFF8040, 0xFFFFFF));
+  // Placed at the current cell, after the background one.
+  Sheet()->SetCurrentCell(2, 2);
+  Sheet()->SetModifiedByte(0);
+  ASSERT_EQ(Sheet()->AddPicture(picture(0xFF8040, 0xFFFFFF)), 2);
+  EXPECT_NE(Sheet()->ModifiedByte(), 0);
+  CXPictureObject* front = Sheet()->Pictures().GetAt(2);
+  ASSERT_EQ(front->column, 2);
   ASSERT_EQ(front->width, 40);
   ASSERT_EQ(front->height, 30);
+  EXPECT_EQ(front->displayMode, 5);
   front->offsetX = 6, front->offsetY = 3;
-  Sheet()->Pictures().Append(front);
   ASSERT_TRUE(Sheet()->Pictures().SelectOnly(front));
   Update();
   const gfx::Surface shot = Shot();
@@ -301,6 +307,19 @@ TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
   CellPoint(2, 2, 6 + 20, 3 + 10, &h, &v);
   EXPECT_EQ(shot.PixelAt(h, v), 0x4080FFu) << "the front picture over the cells";
   EXPECT_TRUE(Matches(shot, "sheet_pictures_and_handles"));
+  // The cursor over the picture's body and its top-left handle, in the
+  // cells area's own coordinates; beside it the sheet's.
+  VGridAreaView* cells = Sheet()->GetActiveArea();
+  ASSERT_NE(cells, nullptr);
+  auto cursorAt = [&](int32_t x, int32_t y) {
+    VMouseEvent at(x - cells->GetScrollX(), y - cells->GetScrollY(), 0, false, false, false, false, false, 1, 0);
+    return Sheet()->CellsCursor(cells, at);
+  };
+  const int32_t left = Sheet()->GetColumnOffset(2, true) + 6, top = Sheet()->GetRowOffset(2, true) + 3;
+  EXPECT_EQ(cursorAt(left + 20, top + 10), kCXPictureMoveCursor);
+  EXPECT_EQ(cursorAt(left + 1, top - 2), kCXPictureFallingCursor);
+  EXPECT_EQ(cursorAt(left + 40 + 3, top + 15), kCXPictureSideCursor);
+  EXPECT_EQ(cursorAt(Sheet()->GetColumnOffset(1, true) + 5, top), 0);
 
   int32_t sx = 0, sy = 0;
   area_->GetScreenOrigin(&sx, &sy);
