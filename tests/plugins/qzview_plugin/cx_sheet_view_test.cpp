@@ -351,6 +351,28 @@ TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
   drag(h, v, 0, 0);
   EXPECT_EQ(Sheet()->Pictures().CountSelected(), 0);
   EXPECT_EQ(Sheet()->GetCurrentRow(), 6);
+
+  // Cut and pasted through the clipboard as 'PICT': the copy lands on the
+  // current cell, selected alone, at the picture's own size.
+  ASSERT_TRUE(Sheet()->Pictures().SelectOnly(front));
+  EXPECT_EQ(Sheet()->GetEditMenuState() & 124, 124);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 3, 0));
+  ASSERT_EQ(Sheet()->Pictures().GetCount(), 1);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 3);
+  Sheet()->SetCurrentCell(4, 4);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 5, 0));
+  ASSERT_EQ(Sheet()->Pictures().GetCount(), 2);
+  const CXPictureObject* pasted = Sheet()->Pictures().GetAt(2);
+  EXPECT_EQ(pasted->column, 4);
+  EXPECT_EQ(pasted->row, 4);
+  EXPECT_EQ(pasted->width, 40);
+  EXPECT_EQ(pasted->height, 30);
+  EXPECT_EQ(pasted->selected, 1);
+  EXPECT_EQ(Sheet()->Pictures().CountSelected(), 1);
+  // Clear (edit command 6) takes the selected pictures only.
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 6, 0));
+  EXPECT_EQ(Sheet()->Pictures().GetCount(), 1);
+  EXPECT_EQ(Sheet()->Pictures().GetAt(1), back);
 }
 
 // Over the cells: a page of 100 pixels breaks before columns C and E (two
