@@ -106,6 +106,12 @@ class CXPictureList {
   // Adopts the picture; answers its number.
   int32_t Append(CXPictureObject* picture);
   void Clear() { pictures_.clear(); }
+  // Deletes the picture of that number; false when there is none.
+  bool Remove(int32_t number) {
+    if (number < 1 || number > GetCount()) return false;
+    pictures_.erase(pictures_.begin() + (number - 1));
+    return true;
+  }
 
   void Draw(const CXDocument& document, VPort* port, const VRegion* update, int32_t x, int32_t y, int32_t width,
             int32_t height, bool drawHandles, int16_t layer, bool zoomed);
