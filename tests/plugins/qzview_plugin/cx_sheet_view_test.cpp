@@ -320,6 +320,13 @@ TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
   EXPECT_EQ(cursorAt(left + 1, top - 2), kCXPictureFallingCursor);
   EXPECT_EQ(cursorAt(left + 40 + 3, top + 15), kCXPictureSideCursor);
   EXPECT_EQ(cursorAt(Sheet()->GetColumnOffset(1, true) + 5, top), 0);
+  // Pictures hidden: each shows as a crossed frame in its place.
+  ASSERT_TRUE(Sheet()->SetDisplayOption(1, false));
+  Update();
+  const gfx::Surface hidden = Shot();
+  EXPECT_EQ(hidden.PixelAt(h, v), 0xFFFFFFu);
+  EXPECT_TRUE(Matches(hidden, "sheet_pictures_hidden"));
+  ASSERT_TRUE(Sheet()->SetDisplayOption(1, true));
 
   int32_t sx = 0, sy = 0;
   area_->GetScreenOrigin(&sx, &sy);
