@@ -186,7 +186,7 @@ void CXPictureObject::Draw(const CXDocument& document, VPort* port, bool zoomed)
     port->ClipToRect(r, true);
     frame_->SetPositionAndSize(r.x, r.y, r.width, r.height);
     const double zoom = zoomed ? document.ZoomFactor() : 1.0;
-    if (displayMode == 2 || (displayMode == 1 && zoomed && zoom != 1.0)) {
+    if (displayMode == 2 || (displayMode == 1 && zoomed)) {
       port->EraseRect(r.x, r.y, r.width, r.height);
       frame_->SetDrawMode(5);
       frame_->SetSize(int32_t(zoom * naturalWidth), int32_t(zoom * naturalHeight));

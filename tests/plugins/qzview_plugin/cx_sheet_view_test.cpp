@@ -353,6 +353,19 @@ TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
   EXPECT_EQ(front->width, 62);
   EXPECT_EQ(front->height, 42);
   EXPECT_EQ(front->column, 3);
+  // Shown centred at its own size (mode 2): 11 and 6 pixels of erased room
+  // around it; scaled to the frame (mode 5) it fills the top edge too.
+  const int32_t fx = front->offsetX, fy = front->offsetY;
+  auto pixelOfFront = [&](int32_t dx, int32_t dy) {
+    Update();
+    CellPoint(front->column, front->row, fx + dx, fy + dy, &h, &v);
+    return Shot().PixelAt(h, v);
+  };
+  front->displayMode = 2;
+  EXPECT_EQ(pixelOfFront(14, 3), 0xFFFFFFu);
+  EXPECT_EQ(pixelOfFront(20, 8), 0x4080FFu);
+  front->displayMode = 5;
+  EXPECT_EQ(pixelOfFront(14, 3), 0x4080FFu);
   // A click on a cell away from the pictures deselects them and is the cells'.
   CellPoint(1, 6, 10, 5, &h, &v);
   drag(h, v, 0, 0);
