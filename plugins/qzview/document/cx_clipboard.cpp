@@ -80,8 +80,16 @@ void CXDocument::CopyRangeText(const CXRange& range, VString* text) {
 
 void CXDocument::Copy(bool text, bool picture) {
   ClipboardClear();
-  // Selected pictures would go alone as 'PICT'; this build keeps none.
-  if (CountSelectedPictures() > 0) return;
+  // Selected pictures: the first one's picture goes alone as 'PICT'.
+  if (CountSelectedPictures() > 0) {
+    for (int32_t i = 1; i <= store_.pictures.GetCount(); ++i) {
+      const CXPictureObject* picture = store_.pictures.GetAt(i);
+      if (!picture->selected) continue;
+      if (const VPicture* shown = picture->GetPicture()) (void)ClipboardPutPicture(shown);
+      break;
+    }
+    return;
+  }
   const std::vector<CXRange> ranges = SelectedRanges();
   if (ranges.size() == 1) {
     CXRange range = ranges[0];
@@ -125,6 +133,11 @@ void CXDocument::Cut(bool values, bool formulas, bool attributes, bool borders, 
 }
 
 void CXDocument::CutCommand() {
+  if (CountSelectedPictures() > 0) {
+    Copy(true, true);
+    (void)store_.pictures.DeleteSelected(this);
+    return;
+  }
   bool flags[4] = {true, true, true, true};
   if (ClipShiftHeld() && !ClipAskOptions(kClipCutPrompt, flags)) return;
   Cut(flags[0], flags[1], flags[2], flags[3], true);
@@ -221,9 +234,15 @@ void CXDocument::Paste(bool values, bool formulas, bool attributes, bool borders
     EndEditing(false);
     EvaluateAll(true);
     SetChanged();
+  } else if (ClipboardGetSize(kClipPictureType) > 0) {
+    // A picture over the current cell, the only one selected.
+    if (VPICTPicture* picture = ClipboardGetPicture()) {
+      SelectNone(currentColumn_, currentRow_, true);
+      const int32_t number = AddPicture(picture);
+      (void)store_.pictures.SelectOnly(store_.pictures.GetAt(number));
+      SetChanged();
+    }
   }
-  // A picture ('PICT') would become a picture over the current cell; this
-  // build keeps no pictures over the sheet.
   ShowCurrentCellInEntryBar();
 }
 
@@ -267,6 +286,10 @@ bool CXDocument::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
       PasteCommand();
       break;
     case 6: {
+      if (CountSelectedPictures() > 0) {
+        (void)store_.pictures.DeleteSelected(this);
+        break;
+      }
       bool flags[4] = {true, true, true, true};
       if (area_ && area_->IsActionOff(kClipClearWithOptionsAction)) break;
       if (!ClipAskOptions(kClipClearPrompt, flags)) break;

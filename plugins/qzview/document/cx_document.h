@@ -50,6 +50,7 @@ class VArrayValue;
 class VEMFPicture;
 class VView;
 class VKeyEvent;
+class VPicture;
 class VFrame;
 class VGridAreaView;
 class CXEntryView;
@@ -456,8 +457,19 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void SetKeyEventFlag(bool flag) { keyEventFlag_ = flag ? 1 : 0; }
   // The sheet view is active: itself, or the area it is docked in.
   bool IsViewActive();
-  // Whether graphic objects over the sheet are selected (none are kept yet).
-  int32_t CountSelectedPictures() const { return 0; }
+  // The pictures over the sheet (cx_pictures.h) and how many are selected.
+  CXPictureList& Pictures() { return store_.pictures; }
+  const CXPictureList& Pictures() const { return store_.pictures; }
+  int32_t CountSelectedPictures() const { return store_.pictures.CountSelected(); }
+  // A picture (adopted; none: an empty picture object) placed at the
+  // current cell with no offset, appended; answers its number.
+  int32_t AddPicture(VPicture* picture);
+  // A click on a picture: the cell entry is accepted and the cell
+  // selection cleared.
+  void EndPictureClick();
+  // The keys the selected pictures take (arrows, delete, tab): true when
+  // the key was theirs.
+  bool PictureKey(const VKeyEvent& event);
 
   // --- cell entry (cx_document_entry.cpp) ------------------------------------
   // The entered value (taken) into the cell: a formula for a text that
@@ -652,6 +664,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Clicks on the cells and on the header strips select by dragging, when
   // the edit filter lets the click through.
   void CellsClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) override;
+  // A picture's cursor over it, else the grid's.
+  int32_t CellsCursor(VGridAreaView* area, VMouseEvent& event) override;
   void ColumnHeaderClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) override;
   void RowHeaderClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) override;
   // The kinds of data the sheet takes by drag or paste.

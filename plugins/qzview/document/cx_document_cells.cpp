@@ -331,8 +331,16 @@ bool CXDocument::GetUsedExtent(int32_t* lastColumn, int32_t* lastRow, const CXRa
 }
 
 bool CXDocument::GetContentExtent(int32_t* lastColumn, int32_t* lastRow, const CXRange* range) {
-  if (GetUsedExtent(lastColumn, lastRow, range)) return true;
-  // Borders and pictures extend the extent once they are kept here.
+  const bool cells = GetUsedExtent(lastColumn, lastRow, range);
+  // Pictures reach as far as the cells under their far corners.
+  if (range) {
+    const VGridRange limit(range->left, range->top, range->right, range->bottom);
+    store_.pictures.ExtendUsedRange(*this, lastColumn, lastRow, &limit);
+  } else {
+    store_.pictures.ExtendUsedRange(*this, lastColumn, lastRow, nullptr);
+  }
+  if (cells || *lastRow > 0) return true;
+  // Borders extend the extent once they are kept here.
   return range != nullptr;
 }
 

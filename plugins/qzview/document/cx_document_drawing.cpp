@@ -42,6 +42,7 @@ void CXDocument::BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* updat
   if (pass == 1) {
     drawingPass_ = NextDrawingPass();
     (void)DrawLayers(port, area ? area->GetPane() : nullptr, h, v, width, height, 1);
+    store_.pictures.Draw(*this, port, update, h, v, width, height, true, CXPictureList::kBackgroundLayer, true);
   } else if (pass == 2) {
     // The cells start with a fresh pen.
     port->SetPenPattern(5);
@@ -50,7 +51,7 @@ void CXDocument::BeginCellsPass(VGridAreaView* area, VPort* port, VRegion* updat
   }
 }
 
-void CXDocument::EndCellsPass(VGridAreaView* area, VPort* port, VRegion*, int32_t h, int32_t v, int32_t width,
+void CXDocument::EndCellsPass(VGridAreaView* area, VPort* port, VRegion* update, int32_t h, int32_t v, int32_t width,
                               int32_t height, int16_t pass, int16_t) {
   if (pass != 3) return;
   VSplitPane* pane = area ? area->GetPane() : nullptr;
@@ -60,6 +61,7 @@ void CXDocument::EndCellsPass(VGridAreaView* area, VPort* port, VRegion*, int32_
     AddRangesRegion(area, selection_, &region);
     DrawSelection(area, selection_, port, &region);
   }
+  store_.pictures.Draw(*this, port, update, h, v, width, height, true, CXPictureList::kForegroundLayer, true);
   const bool frameShown = IsViewActive() || store_.display.keepFrame != 0;
   if (pane && IsActivePane(pane) && IsCurrentCellFrameShown() && frameShown && CountSelectedPictures() == 0 &&
       currentColumn_ > 0 && currentRow_ > 0) {

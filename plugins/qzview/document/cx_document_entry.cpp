@@ -401,7 +401,8 @@ int32_t CXDocument::HandleKey(VKeyEvent& event) {
   } else {
     SetKeyEventFlag(true);
   }
-  // 2. Pictures over the sheet: none is selected in this build.
+  // 2. Selected pictures take the arrows, delete and tab.
+  if (CountSelectedPictures() > 0 && PictureKey(event)) return 0;
   const bool editing = cellEditor_ != nullptr || IsEntryBarActive();
   const int16_t mode = GetSelectionMode();
   const bool selecting = mode != 0 && mode != 7;
@@ -543,6 +544,47 @@ int32_t CXDocument::HandleKey(VKeyEvent& event) {
 
 // --- the mouse -------------------------------------------------------------------------------
 
+int32_t CXDocument::CellsCursor(VGridAreaView* area, VMouseEvent& event) {
+  int32_t cursor = CXSheetGrid::CellsCursor(area, event);
+  if (store_.pictures.IsEmpty() || !area) return cursor;
+  // The cursor's point is the view's; the pictures are placed on the sheet.
+  const VPoint point(event.x + area->GetScrollX(), event.y + area->GetScrollY());
+  store_.pictures.ChooseCursor(*this, point, &cursor);
+  return cursor;
+}
+
+int32_t CXDocument::AddPicture(VPicture* picture) {
+  int32_t column = 0, row = 0;
+  GetCurrentCell(&column, &row);
+  const int32_t number =
+      store_.pictures.Append(new CXPictureObject(std::max(column, int32_t(1)), std::max(row, int32_t(1)), picture));
+  SetModified();
+  SetChanged();
+  return number;
+}
+
+void CXDocument::EndPictureClick() {
+  EndEditing(false);
+  SelectNone(currentColumn_, currentRow_, true);
+}
+
+bool CXDocument::PictureKey(const VKeyEvent& event) {
+  const int32_t step = event.IsShiftKey() ? 10 : 1;
+  switch (event.GetKeyCode()) {
+    case kCXKeyLeft: store_.pictures.MoveSelected(this, -step, 0); return true;
+    case kCXKeyRight: store_.pictures.MoveSelected(this, step, 0); return true;
+    case kCXKeyUp: store_.pictures.MoveSelected(this, 0, -step); return true;
+    case kCXKeyDown: store_.pictures.MoveSelected(this, 0, step); return true;
+    case kCXKeyBackspace:
+    case kCXKeyDelete: (void)store_.pictures.DeleteSelected(this); return true;
+    case kCXKeyTab:
+      if (event.IsShiftKey() || event.IsOptionKey()) return false;
+      if (store_.pictures.SelectOnly(nullptr)) SetChanged();
+      return true;
+    default: return false;
+  }
+}
+
 void CXDocument::CellsClicked(VGridAreaView* area, int32_t column, int32_t row, VMouseEvent& event) {
   if (event.IsButtonUp()) return;
   CellMouseDown(area, column, row, event);
@@ -565,7 +607,8 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
   if (SendAreaEvent(kind, column, row, 0)) return;
   // The sheet takes the keys after a click in its cells.
   if (!cellEditor_ && GetFocus() != this) (void)RequestFocus();
-  // 2. No picture lies over the cells in this build.
+  // 2. A picture over the cells takes the click first.
+  if (store_.pictures.MouseDown(this, area, event)) return;
   // 3. Pointing at cells while a formula is typed.
   lastClickColumn_ = column, lastClickRow_ = row;
   if (!referenceMode_ && IsFormulaEntry() && (cellEditor_ || IsEntryBarActive())) referenceMode_ = 1;

@@ -12,6 +12,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "plugins/qzview/document/cx_kept_records.h"
 #include "plugins/qzview/document/cx_numbered_list.h"
+#include "plugins/qzview/document/cx_pictures.h"
 #include "plugins/qzview/document/cx_print_options.h"
 #include "plugins/qzview/model/cx_border.h"
 #include "plugins/qzview/model/cx_lists.h"
@@ -81,7 +82,7 @@ struct CXDocumentStore {
   uint8_t objectsDisplay = 0;
   // Kept as read and written back: the sheet does not show them.
   std::unique_ptr<CXKeptLinkedRows> linkedRows;
-  std::vector<CXKeptPicture> pictures;
+  CXPictureList pictures;
 
   // Everything back to a new document's state; the information's dates
   // become now.

@@ -349,21 +349,25 @@ void CXDocument::ShiftLines(bool columns, bool insert, int32_t first, int32_t co
     names_.InsertColumns(first, count);
     ranges_.InsertColumns(first, count);
     store_.borders.InsertColumns(first, count);
+    store_.pictures.InsertColumns(first, count);
     CXSheetGrid::InsertColumns(first, count, true);
   } else if (insert) {
     names_.InsertRows(first, count);
     ranges_.InsertRows(first, count);
     store_.borders.InsertRows(first, count);
+    store_.pictures.InsertRows(first, count);
     CXSheetGrid::InsertRows(first, count, true);
   } else if (columns) {
     names_.DeleteColumns(first, count);
     ranges_.DeleteColumns(first, count);
     store_.borders.DeleteColumns(first, count);
+    store_.pictures.DeleteColumns(first, count);
     CXSheetGrid::DeleteColumns(first, count, true, true);
   } else {
     names_.DeleteRows(first, count);
     ranges_.DeleteRows(first, count);
     store_.borders.DeleteRows(first, count);
+    store_.pictures.DeleteRows(first, count);
     CXSheetGrid::DeleteRows(first, count, true, true);
   }
   SetChanged();

@@ -75,6 +75,12 @@ void CXDocument::SelectRange(const VGridRange& range) {
 }
 
 void CXDocument::SelectAll() {
+  // With pictures selected, all of them are.
+  if (CountSelectedPictures() > 0) {
+    store_.pictures.SelectAll();
+    SetChanged();
+    return;
+  }
   VGrid::SelectAll(currentColumn_, currentRow_, true);
   ShowCurrentCellInEntryBar();
   (void)SendAreaEvent(kEventSelection, 1, 1, 0);

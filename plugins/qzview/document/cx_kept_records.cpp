@@ -1,4 +1,4 @@
-// The linked rows, pictures and control cells of a stored document, read
+// The linked rows and control cells of a stored document, read
 // field by field and written back in the same form.
 #include "framework/framework.h"
 #include "framework/core/host/host_arrays.h"
@@ -106,52 +106,6 @@ void CXKeptLinkedRows::Write(VStream* stream) const {
       stream->PutLong(link.resultType);
       PutText(stream, link.name);
     }
-  }
-}
-
-void CXReadKeptPictures(VStream* stream, std::vector<CXKeptPicture>* pictures) {
-  pictures->clear();
-  if (KeptWord(stream) > 1) throw CXLanguageErrorKind{kCXErrorNewerVersion};
-  const int32_t count = KeptLong(stream);
-  CXCheckCount(stream, count, 2 + 16 + 4 + 12);
-  for (int32_t i = 0; i < count; ++i) {
-    CXKeptPicture picture;
-    if (KeptWord(stream) > 2) throw CXLanguageErrorKind{kCXErrorNewerVersion};
-    picture.column = KeptLong(stream);
-    picture.row = KeptLong(stream);
-    picture.width = KeptLong(stream);
-    picture.height = KeptLong(stream);
-    for (uint8_t& flag : picture.flags) flag = stream->ReadByte();
-    picture.offsetX = KeptLong(stream);
-    picture.offsetY = KeptLong(stream);
-    // A picture drawn from a host link needs the link's own form, which
-    // this sheet does not read: such a document is refused whole.
-    if (KeptLong(stream) != 0) throw CXLanguageErrorKind{kCXErrorUnknownControl};
-    const int32_t at = stream->GetPosition();
-    if (KeptLong(stream) != 0) {
-      stream->SetPosition(at);
-      picture.picture.reset(stream->ReadNewValue());
-      if (stream->GetError() != 0 || !picture.picture) KeptDamaged();
-    }
-    pictures->push_back(std::move(picture));
-  }
-}
-
-void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pictures) {
-  stream->PutWord(1);
-  stream->PutLong(int32_t(pictures.size()));
-  for (const CXKeptPicture& picture : pictures) {
-    stream->PutWord(2);
-    stream->PutLong(picture.column);
-    stream->PutLong(picture.row);
-    stream->PutLong(picture.width);
-    stream->PutLong(picture.height);
-    for (uint8_t flag : picture.flags) stream->PutByte(flag);
-    stream->PutLong(picture.offsetX);
-    stream->PutLong(picture.offsetY);
-    stream->PutLong(0);
-    if (picture.picture) stream->WriteObject(picture.picture.get(), true);
-    else stream->PutLong(0);
   }
 }
 

@@ -1,8 +1,7 @@
 // Parts of a stored document that this sheet keeps without acting on them:
-// the linked rows and the pictures over the sheet. They are read with every
-// field, kept, and written back as they came, so that opening and saving a
-// document loses none of them; the sheet shows no linked block and no
-// picture for them. Cells that hold a control keep the control's binding
+// the linked rows. They are read with every field, kept, and written back
+// as they came, so that opening and saving a document loses none of them;
+// the sheet shows no linked block for them. Cells that hold a control keep the control's binding
 // (cx_control_cell.h), which the language sets and reads, and show the live
 // control (view/cx_control_views.h) in every cells area of the sheet.
 #pragma once
@@ -44,24 +43,6 @@ struct CXKeptLinkedRows {
   void Read(VStream* stream);
   void Write(VStream* stream) const;
 };
-
-// A picture over the sheet: its anchor, its size and offset as stored (in
-// twips), its four flags and the picture value. Pictures that take their
-// image from a host link cannot be kept: reading one throws 25.
-struct CXKeptPicture {
-  int32_t column = 0;
-  int32_t row = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  uint8_t flags[4] = {0, 0, 0, 0};
-  int32_t offsetX = 0;
-  int32_t offsetY = 0;
-  std::unique_ptr<VValue> picture;  // none: a picture object without a picture
-};
-
-// The list block: reading throws 24 for a newer version.
-void CXReadKeptPictures(VStream* stream, std::vector<CXKeptPicture>* pictures);
-void CXWriteKeptPictures(VStream* stream, const std::vector<CXKeptPicture>& pictures);
 
 // A cell that holds a control's binding. It is linked like a variable cell:
 // the host watches the variable for it, and on every change the value comes

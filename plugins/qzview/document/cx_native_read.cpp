@@ -212,7 +212,7 @@ void CXDocument::ReadContent(VStream* stream) {
   ReadRangeList(&store_.storedSelection, stream);
   fonts_.Read(stream);
   store_.filters.ReadFrom(stream);
-  CXReadKeptPictures(stream, &store_.pictures);
+  store_.pictures.Read(stream);
   const uint32_t printTag = uint32_t(Long(stream));
   if (printTag == kPrintRecordTag) {
     auto record = std::make_unique<VPrintRecord>();

@@ -138,7 +138,7 @@ int16_t CXDocument::WriteDocument(VStream* stream, bool reduced) {
   WriteRangeList(store_.storedSelection, stream);
   fonts_.Write(stream);
   store_.filters.WriteTo(stream);
-  CXWriteKeptPictures(stream, store_.pictures);
+  store_.pictures.Write(stream);
   if (store_.printRecord) {
     stream->PutLong(int32_t(kPrintRecordTag));
     store_.printRecord->WriteToStream(stream, kPrintRecordTag);
@@ -240,5 +240,5 @@ void CXDocumentStore::Clear() {
   autoRecompute = 1;
   objectsDisplay = 0;
   linkedRows.reset();
-  pictures.clear();
+  pictures.Clear();
 }

@@ -187,6 +187,11 @@ int32_t CXSetCellBoolean(CXPackage* package, const CXCommandArgs& args);     // 
 int32_t CXGetCellBoolean(CXPackage* package, const CXCommandArgs& args);     // 108
 int32_t CXSetCellPicture(CXPackage* package, const CXCommandArgs& args);     // 109
 int32_t CXGetCellPicture(CXPackage* package, const CXCommandArgs& args);     // 110
+int32_t CXPlaceGraphicObject(CXPackage* package, const CXCommandArgs& args);  // 237
+int32_t CXRemoveGraphicObject(CXPackage* package, const CXCommandArgs& args); // 238
+int32_t CXGetGraphicPicture(CXPackage* package, const CXCommandArgs& args);   // 239
+int32_t CXSetGraphicProperty(CXPackage* package, const CXCommandArgs& args);  // 240
+int32_t CXGetGraphicProperty(CXPackage* package, const CXCommandArgs& args);  // 241
 int32_t CXLinkToVariable(CXPackage* package, const CXCommandArgs& args);     // 119
 int32_t CXGetCellVariable(CXPackage* package, const CXCommandArgs& args);    // 120
 int32_t CXLinkToField(CXPackage* package, const CXCommandArgs& args);        // 121

@@ -79,6 +79,11 @@ HandlerTable MakeHandlers() {
   t[108] = CXGetCellBoolean;
   t[109] = CXSetCellPicture;
   t[110] = CXGetCellPicture;
+  t[237] = CXPlaceGraphicObject;
+  t[238] = CXRemoveGraphicObject;
+  t[239] = CXGetGraphicPicture;
+  t[240] = CXSetGraphicProperty;
+  t[241] = CXGetGraphicProperty;
   t[119] = CXLinkToVariable;
   t[120] = CXGetCellVariable;
   t[121] = CXLinkToField;

@@ -203,7 +203,7 @@ int32_t CXGetSheetSetting(CXPackage* package, const CXCommandArgs& args) {
   switch (args.Long(1)) {
     case 0: return document->GetColumnCount();
     case 1: return document->GetRowCount();
-    case 2: return int32_t(document->Store().pictures.size());
+    case 2: return document->Store().pictures.GetCount();
     case 3: return int32_t(document->Store().restricted != 0);
     case 4: return document->ModifiedByte();
     default: document->RaiseError(kCXErrorBadSetting); return 0;

@@ -6,14 +6,21 @@
 
 #include <functional>
 #include <memory>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "framework/core/io/vhandle_stream.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/core/views/vkey_event.h"
+#include "framework/core/views/vmouse_event.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_pictures.h"
 #include "plugins/qzview/document/cx_undo.h"
+#include "platform/mem/handles.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
@@ -796,6 +803,283 @@ TEST_F(SheetDocumentTest, SnapshotActionsSwapTheirListsBackAndForth) {
   ASSERT_NE(document_->CellAt(1, 1), nullptr);
   EXPECT_EQ(document_->CellAt(1, 1)->Attributes(), nullptr);
   EXPECT_EQ(document_->CellAt(6, 6), nullptr);
+}
+
+// --- pictures over the sheet --------------------------------------------------------------------
+
+class SheetPicturesTest : public SheetDocumentTest {
+ protected:
+  void SetUp() override {
+    SheetDocumentTest::SetUp();
+    document_->SetColumnWidth(50, 0, false);
+    document_->SetRowHeight(20, 0, false);
+  }
+  // A picture without an image, of the size given, appended to the list.
+  CXPictureObject* Add(int32_t column, int32_t row, int16_t width, int16_t height) {
+    auto* picture = new CXPictureObject(column, row, nullptr);
+    picture->width = width, picture->height = height;
+    document_->Pictures().Append(picture);
+    return picture;
+  }
+  VRect RectOf(const CXPictureObject* picture) {
+    VRect r;
+    picture->GetRect(*document_, &r, true);
+    return r;
+  }
+  bool Key(uint16_t code, bool shift = false, bool option = false) {
+    VKeyEvent key(0, code, 0, uint8_t(option), uint8_t(shift));
+    (void)document_->HandleKey(key);
+    return true;
+  }
+};
+
+TEST_F(SheetPicturesTest, HandlesAreHitWithinFourPixelsAndMiddlesFromTwentyFive) {
+  const struct {
+    int32_t width, height, x, y, handle;
+  } cases[] = {
+      {40, 40, 104, 104, 1}, {40, 40, 96, 96, 1},   {40, 40, 105, 100, 0}, {40, 40, 100, 95, 0},
+      {40, 40, 96, 144, 6},  {40, 40, 144, 96, 3},  {40, 40, 144, 144, 8}, {40, 40, 145, 145, 0},
+      {24, 40, 112, 100, 0}, {25, 40, 112, 100, 2}, {25, 40, 112, 140, 7}, {24, 40, 112, 140, 0},
+      {40, 24, 100, 112, 0}, {40, 25, 100, 112, 4}, {40, 25, 140, 112, 5}, {40, 40, 120, 120, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y);
+    EXPECT_EQ(CXPictureObject::HandleAt(VRect(100, 100, c.width, c.height), VPoint(c.x, c.y)), c.handle);
+  }
+}
+
+TEST_F(SheetPicturesTest, TheLastPictureWinsAndOnlyASelectedUnlockedOneIsGrabbedOutside) {
+  CXPictureList& list = document_->Pictures();
+  int32_t handle = -1;
+  EXPECT_EQ(list.HitTest(*document_, VPoint(10, 10), &handle), nullptr);
+  EXPECT_EQ(handle, 0);
+  CXPictureObject* under = Add(1, 1, 60, 40);
+  CXPictureObject* over = Add(1, 1, 30, 30);
+  EXPECT_EQ(list.HitTest(*document_, VPoint(10, 10), &handle), over);
+  EXPECT_EQ(list.HitTest(*document_, VPoint(50, 35), &handle), under);
+  // 3 pixels past the lower picture's right edge: only once it is selected.
+  EXPECT_EQ(list.HitTest(*document_, VPoint(63, 20), &handle), nullptr);
+  EXPECT_TRUE(list.SelectOnly(under));
+  EXPECT_FALSE(list.SelectOnly(under));
+  EXPECT_EQ(list.HitTest(*document_, VPoint(63, 20), &handle), under);
+  EXPECT_EQ(handle, 5);
+  EXPECT_EQ(list.HitTest(*document_, VPoint(64, 44), &handle), under);
+  EXPECT_EQ(handle, 8);
+  // A locked picture is never selected alone, and offers no handles even
+  // when all are selected.
+  under->locked = 1;
+  EXPECT_TRUE(list.SelectOnly(under));
+  EXPECT_EQ(list.CountSelected(), 0);
+  list.SelectAll();
+  EXPECT_EQ(list.CountSelected(), 2);
+  EXPECT_EQ(list.HitTest(*document_, VPoint(63, 20), &handle), nullptr);
+  int32_t cursor = 7;
+  list.ChooseCursor(*document_, VPoint(50, 35), &cursor);
+  EXPECT_EQ(cursor, 7) << "a locked picture leaves the cursor";
+  list.ChooseCursor(*document_, VPoint(10, 10), &cursor);
+  EXPECT_EQ(cursor, kCXPictureMoveCursor);
+  list.ChooseCursor(*document_, VPoint(30, 30), &cursor);
+  EXPECT_EQ(cursor, kCXPictureFallingCursor);
+}
+
+TEST_F(SheetPicturesTest, AnchorsFollowInsertedAndDeletedLinesAndPicturesStay) {
+  const struct {
+    const char* name;
+    bool columns, insert;
+    int32_t first, count;
+    std::vector<int32_t> before, after;
+  } cases[] = {
+      {"delete 3 columns from 5", true, false, 5, 3, {6, 9, 4, 5}, {3, 6, 4, 2}},
+      {"delete 5 columns from 1", true, false, 1, 5, {3, 6}, {1, 1}},
+      {"insert 2 columns at 4", true, true, 4, 2, {3, 4, 9}, {3, 6, 11}},
+      {"delete 2 rows from 2", false, false, 2, 2, {1, 2, 3, 7}, {1, 1, 1, 5}},
+      {"insert 1 row at 2", false, true, 2, 1, {1, 2}, {1, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_->Pictures().Clear();
+    for (int32_t at : c.before) Add(c.columns ? at : 1, c.columns ? 1 : at, 10, 10);
+    if (c.insert) document_->InsertLines(c.columns, c.first, c.count);
+    else document_->DeleteLines(c.columns, c.first, c.count);
+    ASSERT_EQ(document_->Pictures().GetCount(), int32_t(c.after.size()));
+    for (size_t i = 0; i < c.after.size(); ++i) {
+      const CXPictureObject* picture = document_->Pictures().GetAt(int32_t(i + 1));
+      EXPECT_EQ(c.columns ? picture->column : picture->row, c.after[i]) << "picture " << i + 1;
+    }
+  }
+}
+
+TEST_F(SheetPicturesTest, MovesReanchorAndKeepTenPixelsOnTheSheet) {
+  const int32_t last = document_->GetColumnCount();
+  const struct {
+    const char* name;
+    int32_t column, row, offsetX, offsetY, dx, dy;
+    int32_t wantColumn, wantRow, wantX, wantY;
+  } cases[] = {
+      {"into the next cells", 1, 1, 40, 15, 20, 10, 2, 2, 10, 5},
+      {"back over the left edge", 2, 1, 5, 0, -80, 0, 1, 1, -20, 0},
+      {"above the first row", 1, 2, 0, 0, 0, -60, 1, 1, 0, -20},
+      {"past the last column", last, 1, 0, 0, 500, 0, last, 1, 40, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_->Pictures().Clear();
+    CXPictureObject* picture = Add(c.column, c.row, 30, 30);
+    picture->offsetX = int16_t(c.offsetX), picture->offsetY = int16_t(c.offsetY);
+    picture->selected = 1;
+    document_->SetModifiedByte(0);
+    document_->Pictures().MoveSelected(document_.get(), c.dx, c.dy);
+    EXPECT_EQ(picture->column, c.wantColumn);
+    EXPECT_EQ(picture->row, c.wantRow);
+    EXPECT_EQ(picture->offsetX, c.wantX);
+    EXPECT_EQ(picture->offsetY, c.wantY);
+    EXPECT_EQ(picture->width, 30);
+    EXPECT_NE(document_->ModifiedByte(), 0);
+  }
+  // At a zoom of 2 the offset is kept unzoomed.
+  document_->Pictures().Clear();
+  CXPictureObject* picture = Add(1, 1, 30, 30);
+  document_->SetZoom(200);
+  picture->SetFromRect(*document_, VRect(110, 50, 40, 20), true);
+  EXPECT_EQ(picture->column, 2);
+  EXPECT_EQ(picture->row, 2);
+  EXPECT_EQ(picture->offsetX, 5);
+  EXPECT_EQ(picture->offsetY, 5);
+  EXPECT_EQ(picture->width, 20);
+  EXPECT_EQ(RectOf(picture).width, 40);
+}
+
+TEST_F(SheetPicturesTest, ResizingFollowsTheHandleFlipsAndKeepsProportionsWithShift) {
+  const VRect start(100, 100, 40, 20);
+  const struct {
+    const char* name;
+    int32_t handle, mx, my;
+    bool proportional;
+    VRect want;
+  } cases[] = {
+      {"bottom-right freely", 8, 150, 130, false, VRect(100, 100, 50, 30)},
+      {"top only", 2, 170, 90, false, VRect(100, 90, 40, 30)},
+      {"left past the right side", 4, 160, 0, false, VRect(140, 100, 20, 20)},
+      {"top-left past the corner", 1, 150, 130, false, VRect(140, 120, 10, 10)},
+      {"bottom-right twice as wide", 8, 180, 105, true, VRect(100, 100, 80, 40)},
+      {"top-left from the far corner", 1, 120, 60, true, VRect(20, 60, 120, 60)},
+      {"right edge", 5, 120, 0, true, VRect(100, 100, 20, 10)},
+      {"bottom edge", 7, 0, 140, true, VRect(100, 100, 80, 40)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VRect got = CXPictureResizeDragger::Resized(start, c.handle, c.mx, c.my, c.proportional);
+    EXPECT_TRUE(got.Equals(c.want)) << got.x << "," << got.y << " " << got.width << "x" << got.height;
+  }
+  // Control-click on the bottom-right handle: the natural size, without a drag.
+  CXPictureObject* picture = Add(1, 1, 30, 30);
+  picture->naturalWidth = 12, picture->naturalHeight = 8;
+  picture->keepSize = 1;
+  VMouseEvent click;
+  click.SetCommandKey(true);
+  EXPECT_TRUE(picture->StartResize(document_.get(), nullptr, click, 8));
+  EXPECT_EQ(picture->width, 12);
+  EXPECT_EQ(picture->height, 8);
+}
+
+TEST_F(SheetPicturesTest, KeysMoveDeleteAndLeaveThePictures) {
+  CXPictureObject* first = Add(2, 3, 30, 30);
+  CXPictureObject* second = Add(4, 5, 30, 30);
+  second->locked = 1;
+  document_->Pictures().SelectAll();
+  ASSERT_EQ(document_->CountSelectedPictures(), 2);
+  // The arrows move every selected picture, locked ones too.
+  Key(kCXKeyRight);
+  Key(kCXKeyDown, true);
+  EXPECT_EQ(first->offsetX, 1);
+  EXPECT_EQ(first->offsetY, 10);
+  EXPECT_EQ(second->offsetX, 1);
+  // Shift-tab and option-tab are not the pictures': they stay selected.
+  Key(kCXKeyTab, true);
+  Key(kCXKeyTab, false, true);
+  EXPECT_EQ(document_->CountSelectedPictures(), 2);
+  // Select-all with pictures selected keeps to the pictures.
+  document_->SelectAll();
+  EXPECT_FALSE(document_->IsCellSelected(10, 10));
+  // Delete takes both; the cell of the one nearest the list's start becomes
+  // the current cell.
+  Key(kCXKeyDelete);
+  EXPECT_EQ(document_->Pictures().GetCount(), 0);
+  EXPECT_EQ(document_->GetCurrentColumn(), 2);
+  EXPECT_EQ(document_->GetCurrentRow(), 3);
+  EXPECT_TRUE(document_->IsCellSelected(2, 3));
+  // Tab deselects; nothing selected, the arrows are the cells' again.
+  CXPictureObject* third = Add(1, 1, 30, 30);
+  third->selected = 1;
+  Key(kCXKeyTab);
+  EXPECT_EQ(document_->CountSelectedPictures(), 0);
+  Key(kCXKeyRight);
+  EXPECT_EQ(third->offsetX, 0);
+}
+
+TEST_F(SheetPicturesTest, TheListIsStoredInTwipsAndReadBackInPixels) {
+  CXPictureObject* picture = Add(3, 4, 100, 50);
+  picture->offsetX = -20, picture->offsetY = 7;
+  picture->displayMode = 2, picture->background = 1, picture->keepSize = 1, picture->locked = 1;
+  picture->selected = 1;
+  Handle data = nullptr;
+  VHandleStream out(&data);
+  ASSERT_EQ(out.OpenForWrite(), 0);
+  document_->Pictures().Write(&out);
+  out.CloseWrite(true);
+  ASSERT_NE(data, nullptr);
+  const std::string bytes(reinterpret_cast<const char*>(*data), size_t(HandleByteSize(data)));
+  const std::string want("\x01\0\x01\0\0\0"                 // list version, one record
+                         "\x02\0\x03\0\0\0\x04\0\0\0"       // version, anchor
+                         "\xDC\x05\0\0\xEE\x02\0\0"         // 1500 and 750 twips
+                         "\x02\x01\x01\x01"                 // mode, background, keep size, locked
+                         "\xD4\xFE\xFF\xFF\x69\0\0\0"       // -300 and 105 twips
+                         "\0\0\0\0\0\0\0\0",                // no link, no picture
+                         2 + 4 + 2 + 8 + 8 + 4 + 8 + 8);
+  EXPECT_EQ(bytes, want);
+  // 1000 twips read back as 66 pixels; the selection is not kept.
+  std::string changed = bytes;
+  changed[16] = '\xE8', changed[17] = '\x03';
+  std::memcpy(*data, changed.data(), changed.size());
+  CXPictureList read;
+  VHandleStream in(&data);
+  ASSERT_EQ(in.OpenForRead(), 0);
+  read.Read(&in);
+  in.CloseRead();
+  ASSERT_EQ(read.GetCount(), 1);
+  const CXPictureObject* back = read.GetAt(1);
+  EXPECT_EQ(back->width, 66);
+  EXPECT_EQ(back->height, 50);
+  EXPECT_EQ(back->offsetX, -20);
+  EXPECT_EQ(back->offsetY, 7);
+  EXPECT_EQ(back->column, 3);
+  EXPECT_EQ(back->displayMode, 2);
+  EXPECT_EQ(back->locked, 1);
+  EXPECT_EQ(back->selected, 0);
+  EXPECT_EQ(back->GetPicture(), nullptr);
+  // A newer list is refused.
+  changed[0] = 2;
+  std::memcpy(*data, changed.data(), changed.size());
+  VHandleStream newer(&data);
+  ASSERT_EQ(newer.OpenForRead(), 0);
+  EXPECT_EQ(Raised([&] { read.Read(&newer); }), 24);
+  newer.CloseRead();
+  EXPECT_EQ(read.GetCount(), 0);
+  FreeHandle(data);
+}
+
+TEST_F(SheetPicturesTest, APictureWidensTheContentExtent) {
+  Put(1, 1, 5);
+  Add(2, 2, 120, 30);  // over B2 to D3
+  int32_t lastColumn = 0, lastRow = 0;
+  EXPECT_TRUE(document_->GetContentExtent(&lastColumn, &lastRow, nullptr));
+  EXPECT_EQ(lastColumn, 4);
+  EXPECT_EQ(lastRow, 3);
+  // A limit ending before the anchor column leaves the columns alone.
+  const CXRange limit{1, 1, 1, 10};
+  EXPECT_TRUE(document_->GetContentExtent(&lastColumn, &lastRow, &limit));
+  EXPECT_EQ(lastColumn, 1);
+  EXPECT_EQ(lastRow, 3);
 }
 
 }  // namespace qzview_document_test

@@ -389,8 +389,11 @@ TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
     EXPECT_EQ(control->Binding().element, 3);
     EXPECT_EQ(Utf8(control->Binding().method), "OnFlag");
     EXPECT_EQ(control->Attributes(), nullptr);
-    ASSERT_EQ(read.Store().pictures.size(), 1u);
-    EXPECT_EQ(read.Store().pictures[0].width, 1500);
+    ASSERT_EQ(read.Store().pictures.GetCount(), 1);
+    // 1500 and 750 twips, 15 and 30 twips of offset.
+    EXPECT_EQ(read.Store().pictures.GetAt(1)->width, 100);
+    EXPECT_EQ(read.Store().pictures.GetAt(1)->height, 50);
+    EXPECT_EQ(read.Store().pictures.GetAt(1)->offsetY, 2);
     EXPECT_EQ(RealAt(&read, 2, 3), 2.5);
     EXPECT_EQ(stampless(Write(&read)), stampless(little));
   }

@@ -32,6 +32,8 @@
 #include "platform/ui/native_windows.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_pictures.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/host_language.h"
 #include "framework/core/pictures/picture_kinds.h"
@@ -266,6 +268,131 @@ TEST_F(SheetViewTest, SelectionAndCurrentCellFrameByTheMouseAndHighlightsUndoThe
   Sheet()->RedrawCurrentCell(nullptr);
   Update();
   EXPECT_TRUE(SamePixels(marked, Shot()));
+}
+
+// Pictures over the cells: a background one under C1's text, a selected
+// one over B2 with its handles; the mouse moves it by its body and resizes
+// it by its bottom-right handle, and a click beside it deselects it.
+TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
+  auto picture = [](uint32_t fill, uint32_t line) {
+    VOffscreenPort port(40, 30, 0);
+    port.SetFillRGB(fill);
+    port.PaintRect(0, 0, 40, 30);
+    port.SetPenRGB(line);
+    port.SetPenWidth(1.0);
+    port.DrawLine(0, 0, 39, 29);
+    return port.MakePicture();
+  };
+  Put(3, 1, new CXValueCell(Text("under")));
+  Put(2, 3, new CXValueCell(Text("covered")));
+  auto* back = new CXPictureObject(3, 1, picture(0x80E0FF, 0x000000));
+  back->background = 1;
+  back->offsetX = 4, back->offsetY = 2;
+  Sheet()->Pictures().Append(back);
+  // Placed at the current cell, after the background one.
+  Sheet()->SetCurrentCell(2, 2);
+  Sheet()->SetModifiedByte(0);
+  ASSERT_EQ(Sheet()->AddPicture(picture(0xFF8040, 0xFFFFFF)), 2);
+  EXPECT_NE(Sheet()->ModifiedByte(), 0);
+  CXPictureObject* front = Sheet()->Pictures().GetAt(2);
+  ASSERT_EQ(front->column, 2);
+  ASSERT_EQ(front->width, 40);
+  ASSERT_EQ(front->height, 30);
+  EXPECT_EQ(front->displayMode, 5);
+  front->offsetX = 6, front->offsetY = 3;
+  ASSERT_TRUE(Sheet()->Pictures().SelectOnly(front));
+  Update();
+  const gfx::Surface shot = Shot();
+  int32_t h = 0, v = 0;
+  CellPoint(2, 2, 6 + 20, 3 + 10, &h, &v);
+  EXPECT_EQ(shot.PixelAt(h, v), 0x4080FFu) << "the front picture over the cells";
+  EXPECT_TRUE(Matches(shot, "sheet_pictures_and_handles"));
+  // The cursor over the picture's body and its top-left handle, in the
+  // cells area's own coordinates; beside it the sheet's.
+  VGridAreaView* cells = Sheet()->GetActiveArea();
+  ASSERT_NE(cells, nullptr);
+  auto cursorAt = [&](int32_t x, int32_t y) {
+    VMouseEvent at(x - cells->GetScrollX(), y - cells->GetScrollY(), 0, false, false, false, false, false, 1, 0);
+    return Sheet()->CellsCursor(cells, at);
+  };
+  const int32_t left = Sheet()->GetColumnOffset(2, true) + 6, top = Sheet()->GetRowOffset(2, true) + 3;
+  EXPECT_EQ(cursorAt(left + 20, top + 10), kCXPictureMoveCursor);
+  EXPECT_EQ(cursorAt(left + 1, top - 2), kCXPictureFallingCursor);
+  EXPECT_EQ(cursorAt(left + 40 + 3, top + 15), kCXPictureSideCursor);
+  EXPECT_EQ(cursorAt(Sheet()->GetColumnOffset(1, true) + 5, top), 0);
+  // Pictures hidden: each shows as a crossed frame in its place.
+  ASSERT_TRUE(Sheet()->SetDisplayOption(1, false));
+  Update();
+  const gfx::Surface hidden = Shot();
+  EXPECT_EQ(hidden.PixelAt(h, v), 0xFFFFFFu);
+  EXPECT_TRUE(Matches(hidden, "sheet_pictures_hidden"));
+  ASSERT_TRUE(Sheet()->SetDisplayOption(1, true));
+
+  int32_t sx = 0, sy = 0;
+  area_->GetScreenOrigin(&sx, &sy);
+  auto drag = [&](int32_t fromH, int32_t fromV, int32_t dh, int32_t dv) {
+    InputScript script;
+    script.Press(sx + fromH - kLeft, sy + fromV - kTop);
+    script.MoveTo(sx + fromH + dh - kLeft, sy + fromV + dv - kTop);
+    script.Release(sx + fromH + dh - kLeft, sy + fromV + dv - kTop);
+    Send(kAreaMouseDown, int16_t(fromH), int16_t(fromV));
+  };
+  // One column to the right and a row down by the body.
+  Sheet()->SetModifiedByte(0);
+  drag(h, v, 48, 15);
+  EXPECT_EQ(front->column, 3);
+  EXPECT_EQ(front->row, 3);
+  EXPECT_EQ(front->offsetX, 6);
+  EXPECT_EQ(front->offsetY, 3);
+  EXPECT_NE(Sheet()->ModifiedByte(), 0);
+  EXPECT_EQ(Sheet()->Pictures().CountSelected(), 1);
+  // Wider and taller by the bottom-right handle, grabbed 2 pixels outside:
+  // the corner goes where the mouse ends.
+  CellPoint(3, 3, 6 + 40 + 2, 3 + 30 + 2, &h, &v);
+  drag(h, v, 20, 10);
+  EXPECT_EQ(front->width, 62);
+  EXPECT_EQ(front->height, 42);
+  EXPECT_EQ(front->column, 3);
+  // Shown centred at its own size (mode 2): 11 and 6 pixels of erased room
+  // around it; scaled to the frame (mode 5) it fills the top edge too.
+  const int32_t fx = front->offsetX, fy = front->offsetY;
+  auto pixelOfFront = [&](int32_t dx, int32_t dy) {
+    Update();
+    CellPoint(front->column, front->row, fx + dx, fy + dy, &h, &v);
+    return Shot().PixelAt(h, v);
+  };
+  front->displayMode = 2;
+  EXPECT_EQ(pixelOfFront(14, 3), 0xFFFFFFu);
+  EXPECT_EQ(pixelOfFront(20, 8), 0x4080FFu);
+  front->displayMode = 5;
+  EXPECT_EQ(pixelOfFront(14, 3), 0x4080FFu);
+  // A click on a cell away from the pictures deselects them and is the cells'.
+  CellPoint(1, 6, 10, 5, &h, &v);
+  drag(h, v, 0, 0);
+  EXPECT_EQ(Sheet()->Pictures().CountSelected(), 0);
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 6);
+
+  // Cut and pasted through the clipboard as 'PICT': the copy lands on the
+  // current cell, selected alone, at the picture's own size.
+  ASSERT_TRUE(Sheet()->Pictures().SelectOnly(front));
+  EXPECT_EQ(Sheet()->GetEditMenuState() & 124, 124);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 3, 0));
+  ASSERT_EQ(Sheet()->Pictures().GetCount(), 1);
+  EXPECT_EQ(Sheet()->GetCurrentColumn(), 3);
+  Sheet()->SetCurrentCell(4, 4);
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 5, 0));
+  ASSERT_EQ(Sheet()->Pictures().GetCount(), 2);
+  const CXPictureObject* pasted = Sheet()->Pictures().GetAt(2);
+  EXPECT_EQ(pasted->column, 4);
+  EXPECT_EQ(pasted->row, 4);
+  EXPECT_EQ(pasted->width, 40);
+  EXPECT_EQ(pasted->height, 30);
+  EXPECT_EQ(pasted->selected, 1);
+  EXPECT_EQ(Sheet()->Pictures().CountSelected(), 1);
+  // Clear (edit command 6) takes the selected pictures only.
+  EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 6, 0));
+  EXPECT_EQ(Sheet()->Pictures().GetCount(), 1);
+  EXPECT_EQ(Sheet()->Pictures().GetAt(1), back);
 }
 
 // Over the cells: a page of 100 pixels breaks before columns C and E (two

@@ -523,6 +523,85 @@ TEST_F(QZViewTest, CellValuesOfEachTypeAsTheHostPassesThem) {
   FreeHandle(reinterpret_cast<Handle>(pictureResult));
 }
 
+// Graphic objects by number: one placed from a host picture sits at the
+// current cell with the picture's size; its properties are read and written
+// with their checks; its picture comes back with six zero bytes; links and
+// numbers that name nothing are refused with their codes.
+TEST_F(QZViewTest, GraphicObjectsArePlacedReadAndRemovedByNumber) {
+  Restart(1700);
+  const int32_t sheet = NewArea();
+  (void)Command(149, {sheet, 3, 4});
+  // A picture header in the layer's order (size, then the frame's top,
+  // left, bottom, right): 8 wide, 5 high.
+  const uint8_t bytes[] = {10, 0, 0, 0, 0, 0, 5, 0, 8, 0, 0x11, 0x01, 0xFF, 1, 2, 3, 4, 5, 6};
+  Handle picture = AllocHandle(sizeof bytes);
+  std::memcpy(*picture, bytes, sizeof bytes);
+  int32_t a = sheet;
+  uint8_t noText[256] = {};
+  int16_t table = 0, field = 0;
+  auto place = [&](Handle data, const uint8_t* text, int16_t t) {
+    table = t;
+    void* block[] = {&a, &data, const_cast<uint8_t*>(text), &table, &field};
+    intptr_t result = -1;
+    Enter(237, block, &result);
+    return result;
+  };
+  EXPECT_EQ(place(picture, noText, 0), 1);
+  EXPECT_EQ(place(picture, noText, 0), 2);
+  const struct {
+    int32_t property, value;
+  } reads[] = {{0, 3}, {1, 4}, {2, 0}, {4, 8}, {5, 5}, {6, 8}, {7, 5}, {9, 5}, {11, 0}};
+  for (const auto& r : reads) EXPECT_EQ(Command(241, {sheet, 1, r.property}), r.value) << r.property;
+  // Writes, each checked; the 16-bit ones keep the low bits.
+  const struct {
+    int32_t property, value, code, readBack;
+  } writes[] = {{2, -7, 0, -7},  {6, 0x10028, 0, 40}, {9, 6, 0, 6},   {9, 7, 45, 6},  {8, 5, 0, 1},
+                {0, 0, 60, 3},   {1, 2, 0, 2},        {4, 9, 28, 8},  {12, 1, 28, -1}};
+  for (const auto& w : writes) {
+    SCOPED_TRACE(testing::Message() << "property " << w.property << " = " << w.value);
+    (void)Command(240, {sheet, 1, w.property, w.value});
+    EXPECT_EQ(LastError(), w.code);
+    if (w.readBack != -1) {
+      EXPECT_EQ(Command(241, {sheet, 1, w.property}), w.readBack);
+    }
+  }
+  (void)Command(241, {sheet, 3, 0});
+  EXPECT_EQ(LastError(), 53);
+  intptr_t result = 2;
+  int32_t number = 1;
+  void* which[] = {&a, &number};
+  Enter(239, which, &result);
+  auto back = reinterpret_cast<Handle>(result);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(HandleByteSize(back), int32_t(sizeof bytes));
+  EXPECT_EQ(std::memcmp(*back, bytes, sizeof bytes - 6), 0);
+  EXPECT_EQ(std::memcmp(*back + sizeof bytes - 6, "\0\0\0\0\0\0", 6), 0);
+  FreeHandle(back);
+  // A linked picture cannot be placed here; neither can no picture at all.
+  const uint8_t expression[256] = {5, 'v', 'P', 'i', 'c', 't'};
+  EXPECT_EQ(place(picture, expression, 0), -1);
+  EXPECT_EQ(LastError(), 13);
+  EXPECT_EQ(place(picture, noText, 2), -1);
+  EXPECT_EQ(LastError(), 13);
+  Handle empty = AllocHandle(6);
+  EXPECT_EQ(place(empty, noText, 0), -1);
+  EXPECT_EQ(LastError(), 13);
+  FreeHandle(empty);
+  // Removing renumbers the rest; a number past the end is refused.
+  (void)Command(238, {sheet, 1});
+  EXPECT_EQ(LastError(), 0);
+  EXPECT_EQ(Command(241, {sheet, 1, 7}), 5);
+  (void)Command(238, {sheet, 2});
+  EXPECT_EQ(LastError(), 5);
+  number = 2;
+  result = 2;
+  Enter(239, which, &result);
+  EXPECT_EQ(LastError(), 53);
+  EXPECT_EQ(HandleByteSize(reinterpret_cast<Handle>(result)), 6);
+  FreeHandle(reinterpret_cast<Handle>(result));
+  FreeHandle(picture);
+}
+
 TEST_F(QZViewTest, CellNamesAndFormulasRaiseTheirCodes) {
   Restart(1700);
   const int32_t sheet = NewArea();

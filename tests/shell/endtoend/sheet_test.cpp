@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "platform/gfx/png_io.h"
@@ -97,6 +98,25 @@ TEST_F(SheetTest, AMethodSavesASheetAndOpensItAgain) {
   }
   const WebReply opened = Fetch("/QZACTION/SheetCutFile");
   EXPECT_EQ(opened.body.rfind("<p>18|7</p>", 0), 0u) << opened.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// Pictures over a served sheet: one taken from the clipboard's picture of
+// cut cells is placed at the current cell, follows inserted columns, and is
+// saved and opened again with the document.
+TEST_F(SheetTest, AMethodPlacesAPictureOverASheetAndKeepsItInTheFile) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetPictures");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  // Number, anchor column and row, offset x; then the reopened document's
+  // count and column, the width before and after, and the link's refusal.
+  std::smatch parts;
+  const std::regex expected("^<p>1\\|5\\|2\\|-5\\|1\\|5\\|([0-9]+)\\|([0-9]+)\\|13</p>");
+  ASSERT_TRUE(std::regex_search(reply.body, parts, expected)) << reply.body;
+  EXPECT_EQ(parts[1].str(), parts[2].str());
+  EXPECT_GT(std::stoi(parts[1].str()), 0);
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
