@@ -39,14 +39,15 @@ void QZWriteScrollFrame::SetRulers(VFrame* horizontal, VFrame* vertical, VFrame*
 }
 
 void QZWriteScrollFrame::Layout(int16_t mode) {
-  VScroller::Layout(kInvalNone);
   if (!content_) return;
+  // The bars at the right and the bottom, the rulers above and at the left
+  // of the content.
+  const int32_t hb = horizontalBar_ ? horizontalBar_->GetHeight() : 0;
+  const int32_t vb = verticalBar_ ? verticalBar_->GetWidth() : 0;
   const int32_t top = horizontal_ && horizontal_->IsShown() ? kRulerHeight : 0;
   const int32_t left = vertical_ && vertical_->IsShown() ? kRulerWidth : 0;
-  const int32_t width = std::max(content_->GetWidth() - left, 0);
-  const int32_t height = std::max(content_->GetHeight() - top, 0);
-  content_->SetPosition(left, top, kInvalNative);
-  content_->SetSize(width, height, kInvalNative);
+  const int32_t width = std::max(width_ - vb - left, 0);
+  const int32_t height = std::max(height_ - hb - top, 0);
   if (horizontal_) {
     horizontal_->SetPosition(left, 0, kInvalNative);
     horizontal_->SetSize(width, kRulerHeight, kInvalNative);
@@ -59,6 +60,21 @@ void QZWriteScrollFrame::Layout(int16_t mode) {
     corner_->SetPosition(0, 0, kInvalNative);
     corner_->SetSize(kRulerWidth, kRulerHeight, kInvalNative);
   }
+  content_->SetPosition(left, top, kInvalNative);
+  content_->SetSize(width, height, kInvalNative);
+  int32_t position = 0, maximum = 0, page = 0;
+  if (verticalBar_) {
+    content_->GetScrollInfoV(&position, &maximum, &page);
+    verticalBar_->SetPosition(left + width, top, kInvalNative);
+    verticalBar_->SetSize(vb, height + (horizontalBar_ ? 1 : 0), kInvalNative);
+    PlaceBar(verticalBar_, position, maximum, page);
+  }
+  if (horizontalBar_) {
+    content_->GetScrollInfoH(&position, &maximum, &page);
+    horizontalBar_->SetPosition(left, top + height, kInvalNative);
+    horizontalBar_->SetSize(width + (verticalBar_ ? 1 : 0), hb, kInvalNative);
+    PlaceBar(horizontalBar_, position, maximum, page);
+  }
   if (IsVisible()) Invalidate(mode);
 }
 
@@ -69,7 +85,11 @@ bool QZWriteFrame::Site::CallEventMethod(int16_t event, int32_t code) {
 }
 bool QZWriteFrame::Site::IsNoEntry() const { return frame_->areaSite_ && frame_->areaSite_->IsNoEntry(); }
 void QZWriteFrame::Site::ScrollPage(bool down) {
-  frame_->HandleMessage(frame_, kMsgScrollV, frame_->GetPageStepV(!down) * (down ? 1 : -1));
+  const int32_t step = frame_->GetPageStepV(!down) * (down ? 1 : -1);
+  if (frame_->scrollFrame_ && frame_->GetParent() == frame_->scrollFrame_)
+    frame_->scrollFrame_->ScrollContentBy(0, step, kInvalNative);
+  else
+    frame_->ScrollTo(frame_->GetScrollX(), frame_->GetScrollY() + step, true, 0);
 }
 void QZWriteFrame::Site::DrawCaretNow() { frame_->DrawCaretNow(); }
 void QZWriteFrame::Site::RedrawViews() {
@@ -234,10 +254,9 @@ void QZWriteFrame::ScrollToCaret(int32_t x, int32_t top, int32_t height) {
   else if (top + height > v + ht)
     dy = (top + height) - (v + ht) + 5;
   if (dx == 0 && dy == 0) return;
-  VView* scroller = GetParent();
-  if (scroller && scroller == scrollFrame_) {
-    if (dx != 0) scroller->HandleMessage(this, kMsgScrollH, dx);
-    if (dy != 0) scroller->HandleMessage(this, kMsgScrollV, dy);
+  if (scrollFrame_ && GetParent() == scrollFrame_) {
+    // The bars follow; the view is drawn again at the next update.
+    scrollFrame_->ScrollContentBy(dx, dy, kInvalNative);
   } else {
     ScrollTo(h + dx, v + dy, true, 0);
     Redraw();
@@ -250,9 +269,8 @@ bool QZWriteFrame::HandleWheel(VMouseEvent& event) {
   const int32_t delta = -kWheelStep * int32_t(event.GetExtra());
   if (delta == 0) return true;
   const bool horizontal = event.IsShiftKey();
-  VView* scroller = GetParent();
-  if (scroller && scroller == scrollFrame_) {
-    scroller->HandleMessage(this, horizontal ? kMsgScrollH : kMsgScrollV, delta);
+  if (scrollFrame_ && GetParent() == scrollFrame_) {
+    scrollFrame_->ScrollContentBy(horizontal ? delta : 0, horizontal ? 0 : delta, kInvalNative);
   } else {
     ScrollTo(scrollX_ + (horizontal ? delta : 0), scrollY_ + (horizontal ? 0 : delta), true, 0);
     Redraw();

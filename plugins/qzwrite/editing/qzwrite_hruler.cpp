@@ -267,9 +267,13 @@ void QZWriteHRuler::DragTab(VMouseEvent& event, int32_t index, int32_t position,
     const uint8_t kind = index >= 0 ? TabKind(old) : uint8_t(selector_ ? selector_->GetTabKind() : 1);
     tabs.SetTab(MakeTab(int16_t(dropped), kind, index >= 0 ? TabLeader(old) : 0));
   }
+  int32_t start = 0, end = 0;
+  engine->GetSelection(&start, &end);
   document_->RelayoutBefore();
   engine->SetTabs(tabs);
   document_->RelayoutAfter();
+  // The selection's tab stops read again.
+  engine->SetSelection(start, end);
   document_->Update(false, false, false);
 }
 
