@@ -237,9 +237,15 @@ bool QZWriteHRuler::DragMarker(VMouseEvent& event, int16_t kind, int32_t value, 
                                int32_t x) {
   VView* view = view_ ? static_cast<VView*>(view_) : static_cast<VView*>(GetParent());
   const int16_t direction = kind == kRightIndent || kind == kRightMargin ? 0 : 1;
+  // The press as the view that tracks the drag sees it.
+  int32_t rx = 0, ry = 0, vx = 0, vy = 0;
+  GetScreenOrigin(&rx, &ry);
+  view->GetScreenOrigin(&vx, &vy);
+  VMouseEvent inView(event);
+  inView.Offset(rx - vx, ry - vy);
   {
-    QZWriteRulerDragger dragger(view, event, this, kind, true, value, direction, document_->Params().unit_, x,
-                                minimum, maximum);
+    QZWriteRulerDragger dragger(view, inView, this, kind, true, value, direction, document_->Params().unit_,
+                                x + rx - vx, minimum, maximum);
     if (view_) dragger.SetAutoScroll(view_, false, true);
     dragger.Track();
   }
