@@ -235,6 +235,32 @@ TEST_F(QZWriteFrameTest, TheCaretIsKeptInSight) {
   }
 }
 
+TEST_F(QZWriteFrameTest, TheIdleTickBlinksTheCaretInTheWindow) {
+  QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
+  Engine()->SetSelection(2, 2);
+  frame->UpdateCaret();
+  ClearScreen();
+  const QZWriteCaret& caret = document_->GetCaret();
+  ASSERT_TRUE(caret.IsEnabled());
+  int32_t ox = 0, oy = 0;
+  frame->GetScreenOrigin(&ox, &oy);
+  const win::POINT origin = GlobalToScreen(Point{int16_t(kTop), int16_t(kLeft)});
+  const int32_t h = ox - origin.x + caret.GetX() + frame->GetPageOffset() - frame->GetScrollX();
+  const int32_t v = oy - origin.y + caret.GetTop() + caret.GetHeight() / 2 - frame->GetScrollY();
+  auto inked = [&] { return Pixel(h, v) != 0xFFFFFFu || Pixel(h - 1, v) != 0xFFFFFFu; };
+  ASSERT_FALSE(inked());
+  AdvanceClock(1000000);
+  frame->OnIdle(0);
+  EXPECT_TRUE(caret.IsShown());
+  EXPECT_TRUE(inked()) << "shown";
+  frame->OnIdle(0);
+  EXPECT_TRUE(inked()) << "nothing before the blink interval";
+  AdvanceClock(int64_t(CaretBlinkTicks() + 1) * 1000000 / 60 + 1000);
+  frame->OnIdle(0);
+  EXPECT_FALSE(caret.IsShown());
+  EXPECT_FALSE(inked()) << "drawn again, it is gone";
+}
+
 TEST_F(QZWriteFrameTest, KeysReachTheKeyHandlerOnlyWhileTheViewIsShown) {
   QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
   Engine()->SetSelection(0, 0);
