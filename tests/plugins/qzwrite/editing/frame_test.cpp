@@ -5,10 +5,12 @@
 // pictures show the view and the ruler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/views/plugin/vplugin.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
@@ -102,6 +104,27 @@ class QZWriteFrameTest : public QZWriteEditingTest {
 
   QZWriteScrollFrame* scroll_ = nullptr;
   QZWriteFrame* frame_ = nullptr;
+};
+
+// A word-processor area on the framework's area class: it holds the
+// document's view in its scroll frame, holds back the commands it is told
+// to and logs the menu commands the view sends it.
+class QZWriteTestArea : public VPlugIn {
+ public:
+  QZWriteTestArea(QZWriteDocument* document, QZWriteEditingSite* site) : VPlugIn(nullptr, nullptr, nullptr) {
+    scroll = new QZWriteScrollFrame(this, Place(VRect(0, 0, GetWidth(), GetHeight())));
+    frame = new QZWriteFrame(scroll, document, this, site, nullptr, 12100);
+  }
+  bool IsCommandDisabled(int32_t command) override {
+    return std::find(held.begin(), held.end(), command) != held.end();
+  }
+  bool DoCommand(VFrame* sender, int32_t command, intptr_t value) override {
+    commands.push_back(command);
+    return true;
+  }
+  QZWriteScrollFrame* scroll = nullptr;
+  QZWriteFrame* frame = nullptr;
+  std::vector<int32_t> held, commands;
 };
 
 TEST(QZWriteCaretTest, BlinksOnTheVirtualClockAndHidesWhenForced) {
@@ -259,6 +282,31 @@ TEST_F(QZWriteFrameTest, TheIdleTickBlinksTheCaretInTheWindow) {
   frame->OnIdle(0);
   EXPECT_FALSE(caret.IsShown());
   EXPECT_FALSE(inked()) << "drawn again, it is gone";
+}
+
+TEST_F(QZWriteFrameTest, InAnAreaTheViewFollowsItsPermissionsAndSendsItMenuCommands) {
+  Make();
+  auto area = std::make_unique<QZWriteTestArea>(document_.get(), &site_);
+  QZWriteFrame* frame = area->frame;
+  EXPECT_EQ(frame->GetArea(), area.get());
+  // Normal view: the horizontal ruler above the view, no vertical one.
+  EXPECT_TRUE(frame->GetHRuler()->IsShown());
+  EXPECT_FALSE(frame->GetVRuler()->IsShown());
+  EXPECT_EQ(frame->GetX(), 0);
+  EXPECT_EQ(frame->GetY(), QZWriteScrollFrame::kRulerHeight);
+  EXPECT_EQ(frame->GetHRuler()->GetWidth(), frame->GetWidth());
+  Engine()->SetSelection(0, 5);
+  EXPECT_EQ(frame->GetEditFlags(), 4 | 8 | 16 | 32 | 64);
+  area->held = {3, 5};
+  EXPECT_EQ(frame->GetEditFlags(), 8 | 32 | 64) << "cut and paste held back";
+  // A menu command ends the typing step and reaches the area; other
+  // messages go up the tree.
+  EXPECT_TRUE(frame->HandleMessage(frame, 702, 0));
+  EXPECT_EQ(area->commands, std::vector<int32_t>{702});
+  // The view leaves the document as it found it.
+  EXPECT_NE(document_->GetEditingSite(), &site_);
+  area.reset();
+  EXPECT_EQ(document_->GetEditingSite(), &site_);
 }
 
 TEST_F(QZWriteFrameTest, KeysReachTheKeyHandlerOnlyWhileTheViewIsShown) {
