@@ -11,6 +11,8 @@
 #include "plugins/qzwrite/editing/qzwrite_rulers.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_line_record.h"
+#include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 
 namespace {
@@ -340,13 +342,33 @@ int32_t QZWriteFrame::GetEditFlags() {
 int32_t QZWriteFrame::GetCursorAt(VMouseEvent& event) {
   if (!document_) return kArrowCursor;
   const int32_t offset = GetPageOffset();
-  const int32_t x = event.x + scrollX_ - offset, y = event.y + scrollY_;
-  if (document_->Params().viewMode_ == 0 && x > document_->Params().GetPaperWidth()) return kArrowCursor;
-  int32_t position = 0, byteOffset = 0;
-  if (!document_->PositionAt(x + offset, y, offset, false, &position, &byteOffset)) return kTextCursor;
+  const int32_t x = event.x + scrollX_, y = event.y + scrollY_;
+  if (document_->Params().viewMode_ == 0 && x - offset > document_->Params().GetPaperWidth()) return kArrowCursor;
+  QZWriteDocument::PointPlace place;
+  if (!document_->LocatePoint(x, y, offset, false, &place) || place.engine != document_->GetCurrent())
+    return kTextCursor;
+  int32_t byte = place.lineStart, characters = 0;
+  bool beforeStart = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+  place.lines->HitTest(document_->GetFont(), x, place.line, place.leftX, &byte, &characters, &beforeStart,
+                       &edgeBefore, &edgeAfter, &italic, &link);
+  // The position: the line's first position plus the characters before
+  // the hit.
+  int32_t position = 0;
+  {
+    const QZWriteLineRecord* records = place.lines->LockRecords();
+    for (int32_t i = 0; i < place.line; ++i) position += records[i].nbchars;
+    position += characters;
+  }
   int32_t s = 0, e = 0;
   document_->GetCurrent()->GetSelection(&s, &e);
   if (s != e && position >= s && position < e) return kArrowCursor;
+  if (beforeStart) return baseId_ + 1;
+  if (edgeBefore || edgeAfter) {
+    const QZWriteEngine::Item item = document_->GetCurrent()->ItemAt(byte);
+    return item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPicture ? kMoveCursor : kArrowCursor;
+  }
+  if (link) return kLinkCursor;
+  if (italic) return baseId_;
   return kTextCursor;
 }
 

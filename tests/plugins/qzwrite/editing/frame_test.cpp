@@ -373,6 +373,31 @@ TEST_F(QZWriteFrameTest, ClicksPlaceTheCaretAndASecondaryClickInTheSelectionKeep
   EXPECT_GT(Selection().first, 5);
 }
 
+TEST_F(QZWriteFrameTest, TheCursorFollowsWhatLiesUnderThePoint) {
+  QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
+  // "hello" in italic.
+  Engine()->SetSelection(0, 5);
+  document_->RelayoutBefore();
+  Engine()->SetProperty(qzattr::kItalic, 1);
+  document_->RelayoutAfter();
+  Engine()->SetSelection(16, 19);
+  const int32_t e = frame->GetPageOffset(), text = e + 20, first = 4 + 20 + 4;
+  const int32_t second = first + document_->GetBodyLines()->LockRecords()[0].Height;
+  const int32_t third = second + document_->GetBodyLines()->LockRecords()[1].Height;
+  struct Case {
+    int32_t x, y, cursor;
+    const char* what;
+  };
+  for (const Case& c : {Case{text + 10, first, 12100, "italic text"}, Case{text + 80, first, 1, "upright text"},
+                        Case{text + 5, second, 0, "inside the selection"},
+                        Case{text - 10, third, 12101, "the selection band"},
+                        Case{text - 10, second, 0, "the band beside the selection"},
+                        Case{e + 205, first, 0, "right of the page"}}) {
+    VMouseEvent event = Click(c.x, c.y);
+    EXPECT_EQ(frame->GetCursorAt(event), c.cursor) << c.what;
+  }
+}
+
 TEST_F(QZWriteFrameTest, TheRulerShowsResizeAtTheTextEdgesButNotOverAMarker) {
   QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
   QZWriteHRuler* ruler = frame->GetHRuler();
