@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/plugin/vplugin.h"
@@ -338,6 +339,32 @@ int32_t QZWriteFrame::GetEditFlags() {
   if (engine->GetLength() > 0 && Permitted(kQZWriteSelectAll)) flags |= 64;
   return flags;
 }
+
+void QZWriteFrame::UndoRedoText(VString* text, bool redo) {
+  if (!text) return;
+  text->SetCString("", 0);
+  if (!document_) return;
+  bool can = false;
+  int16_t list = 0, item = 0;
+  if (redo)
+    document_->GetUndo()->GetRedoText(&can, &list, &item);
+  else
+    document_->GetUndo()->GetUndoText(&can, &list, &item);
+  const int16_t texts = int16_t(baseId_ + 4);
+  if (list == 4 && item == (redo ? 4 : 3)) {
+    text->LoadIndString(resources_, texts, item, nullptr);
+    return;
+  }
+  text->LoadIndString(resources_, texts, redo ? 2 : 1, nullptr);
+  VStr<255> name;
+  name.LoadIndString(resources_, int16_t(baseId_ + list), item, nullptr);
+  if (name.GetLength() == 0) return;
+  text->AppendChar(' ', 0);
+  text->AppendString(&name);
+}
+
+void QZWriteFrame::GetUndoText(VString* text) { UndoRedoText(text, false); }
+void QZWriteFrame::GetRedoText(VString* text) { UndoRedoText(text, true); }
 
 int32_t QZWriteFrame::GetCursorAt(VMouseEvent& event) {
   if (!document_) return kArrowCursor;

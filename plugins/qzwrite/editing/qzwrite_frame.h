@@ -71,6 +71,12 @@ class QZWriteFrame : public QZWriteEditingView {
   int32_t GetCursorAt(VMouseEvent& event) override;
   bool CanPasteType(uint32_t type) override;
   int32_t GetEditFlags() override;
+  bool HandlesUndo() override { return true; }
+  // "Undo" or "Redo" and the step's name, or the text for nothing to undo
+  // (redo) alone: the plug-in's list base + 4 (items 1 to 4) and the list
+  // and item the undo log names.
+  void GetUndoText(VString* text) override;
+  void GetRedoText(VString* text) override;
   bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
   void TakeFocus() override;
   void LoseFocus(VFrame* newFocus) override;
@@ -133,6 +139,7 @@ class QZWriteFrame : public QZWriteEditingView {
   // server serves neither, so nothing comes back.
   void AskContextChoice(int32_t x, int32_t y);
   void Redraw();
+  void UndoRedoText(VString* text, bool redo);
 
   QZWriteScrollFrame* scrollFrame_;
   QZWriteDocument* document_;

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vres_file.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/views/plugin/vplugin.h"
+#include "platform/fs/volumes.h"
+#include "platform/rsrc/resource_swap.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
@@ -307,6 +311,40 @@ TEST_F(QZWriteFrameTest, InAnAreaTheViewFollowsItsPermissionsAndSendsItMenuComma
   EXPECT_NE(document_->GetEditingSite(), &site_);
   area.reset();
   EXPECT_EQ(document_->GetEditingSite(), &site_);
+}
+
+TEST_F(QZWriteFrameTest, TheUndoAndRedoItemsNameTheStepFromThePlugInsTexts) {
+  ASSERT_EQ(SetDriveRoot('F', QZ_BUILT_PLUGINS), 0);
+  VStr<255> path;
+  path.SetCString("F:\\QZWrite.RSR", 0);
+  VResFile resources(&path, false);
+  ASSERT_TRUE(resources.IsOpen());
+  SetResourceSwapProc(resources.GetFileNumber(), SwapRsrcProc);
+  setup_.hasArea = true;
+  Make();
+  scroll_ = new QZWriteScrollFrame(root_, Place(VRect(0, 0, kWidth, kHeight)));
+  frame_ = new QZWriteFrame(scroll_, document_.get(), nullptr, &site_, &resources, 12100);
+  auto text = [](QZWriteFrame* frame, bool redo) {
+    VStr<255> s;
+    if (redo)
+      frame->GetRedoText(&s);
+    else
+      frame->GetUndoText(&s);
+    char buffer[256] = {};
+    s.GetCString(buffer, sizeof buffer, 0);
+    return std::string(buffer);
+  };
+  EXPECT_TRUE(frame_->HandlesUndo());
+  EXPECT_EQ(text(frame_, false), "Cannot undo") << "no prefix";
+  EXPECT_EQ(text(frame_, true), "Cannot redo");
+  Engine()->SetSelection(0, 0);
+  document_->TypeCharacter(u'x');
+  document_->GetUndo()->CloseTypingStep();
+  EXPECT_EQ(text(frame_, false), "Undo Typing");
+  document_->GetUndo()->Undo();
+  EXPECT_EQ(text(frame_, true), "Redo Typing");
+  delete scroll_;
+  scroll_ = nullptr;
 }
 
 TEST_F(QZWriteFrameTest, KeysReachTheKeyHandlerOnlyWhileTheViewIsShown) {
