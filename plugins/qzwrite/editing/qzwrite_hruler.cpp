@@ -361,8 +361,13 @@ bool QZWriteHRuler::MouseDown(VMouseEvent& event) {
       const int32_t x = g.textLeft + TabPosition(tabs.GetAt(i));
       if (event.x >= x - kQZWriteHRulerTabReach && event.x < x + kQZWriteHRulerTabReach) hit = i;
     }
-    if (hit >= 0)
+    if (hit >= 0 && event.IsMultiClick()) {
+      // A double click offers the tab stops' command to the view's area
+      // (its command handler opens the tab stops dialog on the stop).
+      if (view_) view_->HandleMessage(view_, kTabStopsCommand, TabPosition(tabs.GetAt(hit)));
+    } else if (hit >= 0) {
       DragTab(event, hit, TabPosition(tabs.GetAt(hit)), g);
+    }
     else if (tabs.GetCount() < kQZWriteMaxTabs)
       DragTab(event, -1, event.x - g.textLeft, g);
   }

@@ -88,6 +88,8 @@ class QZWriteTabSelector;
 class QZWriteHRuler : public QZWriteRuler {
  public:
   static constexpr int32_t kHeight = 24, kResizeCursor = 9003;
+  // The menu command a double click on a tab stop sends.
+  static constexpr int32_t kTabStopsCommand = 753;
   enum DragKind : int16_t {
     kLeftIndent = 1, kBothIndents = 2, kFirstIndent = 3, kRightIndent = 4, kTabStop = 5, kRightMargin = 6,
     kLeftMargin = 7, kColumnSpacing = 10

@@ -307,6 +307,19 @@ TEST_F(QZWriteFrameTest, InAnAreaTheViewFollowsItsPermissionsAndSendsItMenuComma
   // messages go up the tree.
   EXPECT_TRUE(frame->HandleMessage(frame, 702, 0));
   EXPECT_EQ(area->commands, std::vector<int32_t>{702});
+  // A double click on a tab stop of the ruler sends the tab stops' command.
+  Engine()->SetSelection(2, 2);
+  QZWriteTabs tabs;
+  tabs.SetTab(MakeTab(40, 1));
+  document_->RelayoutBefore();
+  Engine()->SetTabs(tabs);
+  document_->RelayoutAfter();
+  Engine()->SetSelection(2, 2);
+  const QZWriteHRuler::Geometry g = frame->GetHRuler()->ComputeGeometry();
+  VMouseEvent twice(g.textLeft + 40, 14, 0, false, false, false, false, false, 2, 0);
+  frame->GetHRuler()->MouseDown(twice);
+  EXPECT_EQ(area->commands, (std::vector<int32_t>{702, 753}));
+  EXPECT_EQ(Engine()->SelectionTabs().GetCount(), 1) << "the stop stays";
   // The view leaves the document as it found it.
   EXPECT_NE(document_->GetEditingSite(), &site_);
   area.reset();
