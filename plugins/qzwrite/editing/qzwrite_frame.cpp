@@ -94,7 +94,7 @@ void QZWriteFrame::Site::ScrollPage(bool down) {
   else
     frame_->ScrollTo(frame_->GetScrollX(), frame_->GetScrollY() + step, true, 0);
 }
-void QZWriteFrame::Site::DrawCaretNow() { frame_->DrawCaretNow(); }
+void QZWriteFrame::Site::DrawCaretNow() { frame_->UpdateCaret(); }
 void QZWriteFrame::Site::RedrawViews() {
   frame_->UpdateContentSize();
   frame_->Redraw();
@@ -240,6 +240,8 @@ void QZWriteFrame::UpdateCaret() {
   document_->PlaceCaret(Enterable());
   if (!document_->PagePictures().HasSelection())
     ScrollToCaret(caret.GetX(), caret.GetTop(), caret.GetHeight());
+  // Shown at once where it now stands (Reset made it due).
+  if (active_ && caret.BlinkStep(false)) DrawCaretNow();
 }
 
 void QZWriteFrame::ScrollToCaret(int32_t x, int32_t top, int32_t height) {

@@ -275,17 +275,20 @@ TEST_F(QZWriteFrameTest, TheIdleTickBlinksTheCaretInTheWindow) {
   const int32_t h = ox - origin.x + caret.GetX() + frame->GetPageOffset() - frame->GetScrollX();
   const int32_t v = oy - origin.y + caret.GetTop() + caret.GetHeight() / 2 - frame->GetScrollY();
   auto inked = [&] { return Pixel(h, v) != 0xFFFFFFu || Pixel(h - 1, v) != 0xFFFFFFu; };
+  // Placed, the caret shows at once; the screen was cleared after, so the
+  // next blink step inks it and the one after wipes it.
+  ASSERT_TRUE(caret.IsShown());
   ASSERT_FALSE(inked());
-  AdvanceClock(1000000);
+  AdvanceClock(int64_t(CaretBlinkTicks() + 1) * 1000000 / 60 + 1000);
   frame->OnIdle(0);
-  EXPECT_TRUE(caret.IsShown());
-  EXPECT_TRUE(inked()) << "shown";
+  EXPECT_FALSE(caret.IsShown());
+  EXPECT_TRUE(inked()) << "drawn once";
   frame->OnIdle(0);
   EXPECT_TRUE(inked()) << "nothing before the blink interval";
   AdvanceClock(int64_t(CaretBlinkTicks() + 1) * 1000000 / 60 + 1000);
   frame->OnIdle(0);
-  EXPECT_FALSE(caret.IsShown());
-  EXPECT_FALSE(inked()) << "drawn again, it is gone";
+  EXPECT_TRUE(caret.IsShown());
+  EXPECT_FALSE(inked()) << "drawn again, the pixels are back";
 }
 
 TEST_F(QZWriteFrameTest, InAnAreaTheViewFollowsItsPermissionsAndSendsItMenuCommands) {
@@ -380,6 +383,7 @@ TEST_F(QZWriteFrameTest, KeysReachTheKeyHandlerOnlyWhileTheViewIsShown) {
   EXPECT_EQ(deliver('X'), 0);
   EXPECT_EQ(Text().substr(0, 6), u"xhello");
   EXPECT_TRUE(document_->GetCaret().IsEnabled());
+  EXPECT_TRUE(document_->GetCaret().IsShown()) << "a handled key shows the caret at once";
   EXPECT_EQ(Selection(), std::make_pair(1, 1));
   frame->SetShown(false);
   EXPECT_EQ(deliver('Y'), 1);
