@@ -365,6 +365,17 @@ void QZWriteFrame::UndoRedoText(VString* text, bool redo) {
   text->AppendString(&name);
 }
 
+bool QZWriteFrame::InSelectionBand(int32_t x, int32_t y) {
+  QZWriteDocument::PointPlace place;
+  if (!document_->LocatePoint(x, y, GetPageOffset(), false, &place) || place.engine != document_->GetCurrent())
+    return false;
+  int32_t byte = place.lineStart, characters = 0;
+  bool beforeStart = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
+  place.lines->HitTest(document_->GetFont(), x, place.line, place.leftX, &byte, &characters, &beforeStart,
+                       &edgeBefore, &edgeAfter, &italic, &link);
+  return beforeStart;
+}
+
 void QZWriteFrame::GetUndoText(VString* text) { UndoRedoText(text, false); }
 void QZWriteFrame::GetRedoText(VString* text) { UndoRedoText(text, true); }
 
@@ -450,6 +461,21 @@ bool QZWriteFrame::Click(VMouseEvent& event, bool secondary) {
     }
     if (site_.CallEventMethod(kQZWriteEventClick, 0)) return true;
     if (!Locked()) AskContextChoice(x, y);
+    return true;
+  }
+  // The selection band left of a line: a double click takes the
+  // paragraph, a single one the line.
+  if (InSelectionBand(x, y)) {
+    int32_t lineStart = 0, lineOffset = 0, characters = 0, bytes = 0;
+    if (event.IsMultiClick()) {
+      engine->SetSelection(position, position);
+      engine->SetSelection(engine->GetParagraphStart(), engine->GetParagraphEnd());
+    } else if (document_->LineAt(x, y, offset, true, &lineStart, &lineOffset, &characters, &bytes)) {
+      engine->SetSelection(lineStart, lineStart + characters);
+    }
+    Redraw();
+    UpdateCaret();
+    site_.CallEventMethod(kQZWriteEventClick, 0);
     return true;
   }
   if (event.IsTripleClick()) {

@@ -140,6 +140,9 @@ class QZWriteFrame : public QZWriteEditingView {
   void AskContextChoice(int32_t x, int32_t y);
   void Redraw();
   void UndoRedoText(VString* text, bool redo);
+  // More than 5 pixels left of a line of the current text (content
+  // coordinates).
+  bool InSelectionBand(int32_t x, int32_t y);
 
   QZWriteScrollFrame* scrollFrame_;
   QZWriteDocument* document_;

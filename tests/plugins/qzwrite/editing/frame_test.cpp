@@ -421,6 +421,16 @@ TEST_F(QZWriteFrameTest, ClicksPlaceTheCaretAndASecondaryClickInTheSelectionKeep
   frame->RightMouseDown(right);
   EXPECT_EQ(Selection(), std::make_pair(0, 5)) << "the context click kept the selection";
   EXPECT_EQ(Text().substr(0, 5), u"hello") << "the host gave no choice: nothing inserted";
+  // In the band left of the second line: the line with its paragraph end,
+  // then with a double click its paragraph's text.
+  const int32_t second = lineY + document_->GetBodyLines()->LockRecords()[0].Height;
+  VMouseEvent band = Click(e + 20 - 10, second);
+  frame->MouseDown(band);
+  EXPECT_EQ(Selection(), std::make_pair(16, 23));
+  VMouseEvent bandTwice(e + 20 - 10, second, 0, false, false, false, false, false, 2, 0);
+  frame->MouseDown(bandTwice);
+  EXPECT_EQ(Selection(), std::make_pair(16, 22));
+  Engine()->SetSelection(0, 5);
   // The same click outside the selection moves the caret there.
   VMouseEvent outside(e + 20 + 1, lineY + 20, 0, false, true, false, false, false, 1, 0);
   frame->RightMouseDown(outside);
