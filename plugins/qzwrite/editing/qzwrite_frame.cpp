@@ -383,7 +383,10 @@ int32_t QZWriteFrame::GetCursorAt(VMouseEvent& event) {
   if (!document_) return kArrowCursor;
   const int32_t offset = GetPageOffset();
   const int32_t x = event.x + scrollX_, y = event.y + scrollY_;
-  if (document_->Params().viewMode_ == 0 && x - offset > document_->Params().GetPaperWidth()) return kArrowCursor;
+  if (document_->Params().viewMode_ == 0) {
+    if (document_->PagePictures().HitTest(*document_, x - offset, y, false, event.IsCommandKey())) return kMoveCursor;
+    if (x - offset > document_->Params().GetPaperWidth()) return kArrowCursor;
+  }
   QZWriteDocument::PointPlace place;
   if (!document_->LocatePoint(x, y, offset, false, &place) || place.engine != document_->GetCurrent())
     return kTextCursor;
@@ -444,9 +447,16 @@ bool QZWriteFrame::Click(VMouseEvent& event, bool secondary) {
   }
   document_->GetUndo()->CloseTypingStep();
   QZWriteEngine* engine = document_->GetCurrent();
-  document_->PagePictures().ClearSelection();
   const int32_t offset = GetPageOffset();
   const int32_t x = event.x + scrollX_, y = event.y + scrollY_;
+  // A picture in page under the click is selected.
+  if (document_->Params().viewMode_ == 0 &&
+      document_->PagePictures().HitTest(*document_, x - offset, y, true, event.IsCommandKey())) {
+    Redraw();
+    site_.CallEventMethod(kQZWriteEventClick, 0);
+    return true;
+  }
+  document_->PagePictures().ClearSelection();
   int32_t position = 0, byteOffset = 0;
   if (!document_->PositionAt(x, y, offset, true, &position, &byteOffset)) return true;
   engine = document_->GetCurrent();
