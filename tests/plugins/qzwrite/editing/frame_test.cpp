@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "framework/core/io/vres_file.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/root/swap_rsrc.h"
 #include "framework/views/plugin/vplugin.h"
 #include "platform/fs/volumes.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_swap.h"
+#include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
@@ -130,6 +135,22 @@ class QZWriteTestArea : public VPlugIn {
   QZWriteFrame* frame = nullptr;
   std::vector<int32_t> held, commands;
 };
+
+// A 40 x 30 picture: a filled, framed box.
+VPICTPicture* QZWriteFrameTestPicture() {
+  GrafPtr saved = CurrentPort();
+  GrafPort port{};
+  OpenColorPortRecord(&port);
+  const Rect frame{0, 0, 30, 40};
+  PicHandle pic = OpenPictureRecording(&frame);
+  RGBColor blue{0x2222, 0x4444, 0xDDDD};
+  SetForeRGB(&blue);
+  PaintRectArea(&frame);
+  ClosePictureRecording();
+  ClosePortRecord(&port);
+  SetCurrentPort(saved);
+  return new VPICTPicture(reinterpret_cast<Handle>(pic), true);
+}
 
 TEST(QZWriteCaretTest, BlinksOnTheVirtualClockAndHidesWhenForced) {
   UseVirtualClock(true);
@@ -461,6 +482,23 @@ TEST_F(QZWriteFrameTest, TheCursorFollowsWhatLiesUnderThePoint) {
     VMouseEvent event = Click(c.x, c.y);
     EXPECT_EQ(frame->GetCursorAt(event), c.cursor) << c.what;
   }
+}
+
+TEST_F(QZWriteFrameTest, AClickOnAPictureInPageSelectsIt) {
+  QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
+  QZWritePagePicture front;
+  front.x = 100, front.y = 30, front.page = -1, front.behindText = 0;
+  ASSERT_EQ(document_->PagePictures().AddPicture(document_->GetChunks(), QZWriteFrameTestPicture(), front), 0);
+  const int32_t e = frame->GetPageOffset();
+  VMouseEvent over = Click(e + 110, 4 + 40);
+  EXPECT_EQ(frame->GetCursorAt(over), 3);
+  frame->MouseDown(over);
+  EXPECT_TRUE(document_->PagePictures().HasSelection());
+  EXPECT_EQ(frame->GetEditFlags() & (4 | 8), 4 | 8) << "a selected picture can be cut and copied";
+  // A click on the text leaves it.
+  VMouseEvent text = Click(e + 30, 4 + 24);
+  frame->MouseDown(text);
+  EXPECT_FALSE(document_->PagePictures().HasSelection());
 }
 
 TEST_F(QZWriteFrameTest, TheRulerShowsResizeAtTheTextEdgesButNotOverAMarker) {
