@@ -197,6 +197,14 @@ void QZWriteFrame::Draw(VPort* port) {
   }
   document_->DrawDocument(port, x, y, width_, height_, GetPageOffset());
   builtHighlight_ = document_->GetHighlight();
+  if (inactive_ && !builtHighlight_.IsEmpty()) {
+    // Another kind of frame has the focus: the selection shows as its
+    // outline (the drawing inverted it; inverted again it is gone).
+    port->InvertRegion(builtHighlight_);
+    port->SetPenWidth(1);
+    port->SetPenPattern(5);
+    port->XorFrameRegion(builtHighlight_);
+  }
   shownHighlight_ = builtHighlight_;
   shownStyle_ = builtStyle_;
   caretUpdate_ = 0;

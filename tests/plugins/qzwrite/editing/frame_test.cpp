@@ -501,6 +501,30 @@ TEST_F(QZWriteFrameTest, AClickOnAPictureInPageSelectsIt) {
   EXPECT_FALSE(document_->PagePictures().HasSelection());
 }
 
+TEST_F(QZWriteFrameTest, WithTheFocusElsewhereTheSelectionShowsAsAnOutline) {
+  QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
+  Engine()->SetSelection(0, 15);
+  const int32_t e = frame->GetPageOffset();
+  const int32_t top = 4 + 20, height = document_->GetBodyLines()->LockRecords()[0].Height;
+  // The share of inked pixels inside the first line's selected part.
+  auto inked = [&] {
+    auto port = Snapshot(frame);
+    int32_t count = 0, all = 0;
+    for (int32_t v = top + 2; v < top + height - 2; ++v)
+      for (int32_t h = e + 22; h < e + 60; ++h, ++all)
+        if ((SurfaceOf(*port).PixelAt(h, v) & gfx::kColorMask) != 0xFFFFFFu) ++count;
+    return double(count) / all;
+  };
+  EXPECT_GT(inked(), 0.5) << "inverted while the view is active";
+  VFrame other(root_, Place(VRect(0, 0, 10, 10)));
+  frame->LoseFocus(&other);
+  EXPECT_TRUE(frame->IsInactive());
+  EXPECT_LT(inked(), 0.5) << "only its outline once another kind of frame has the focus";
+  frame->TakeFocus();
+  EXPECT_FALSE(frame->IsInactive());
+  EXPECT_GT(inked(), 0.5);
+}
+
 TEST_F(QZWriteFrameTest, TheRulerShowsResizeAtTheTextEdgesButNotOverAMarker) {
   QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
   QZWriteHRuler* ruler = frame->GetHRuler();
