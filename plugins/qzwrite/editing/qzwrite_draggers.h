@@ -31,6 +31,8 @@ class QZWriteEditingView : public VScrolledView {
  public:
   using VScrolledView::VScrolledView;
   virtual QZWriteDocument* GetDocument() const = 0;
+  // The pages' left edge in the view (0 when the view does not centre them).
+  virtual int32_t GetPageOffset() const { return 0; }
   // Views that show the document (1: this one).
   virtual int32_t CountDocumentViews() const { return 1; }
   // Every view of the document drawn again.

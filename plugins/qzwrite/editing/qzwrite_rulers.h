@@ -77,6 +77,49 @@ class QZWriteVRuler : public QZWriteRuler {
   int32_t GetCursorAt(VMouseEvent& event) override;
 };
 
+class QZWriteTabSelector;
+
+// The 24-pixel strip above the editing view: the page and its text area,
+// the scale, the column gutters, the current paragraph's indents and tab
+// stops. Drag kinds: 1 the left indent alone (the first line stays), 2 the
+// left and first-line indents together, 3 the first line, 4 the right
+// indent, 5 a tab stop, 6 the right page margin, 7 the left page margin,
+// 10 the column spacing (half of it as the value).
+class QZWriteHRuler : public QZWriteRuler {
+ public:
+  static constexpr int32_t kHeight = 24, kResizeCursor = 9003;
+  // The menu command a double click on a tab stop sends.
+  static constexpr int32_t kTabStopsCommand = 753;
+  enum DragKind : int16_t {
+    kLeftIndent = 1, kBothIndents = 2, kFirstIndent = 3, kRightIndent = 4, kTabStop = 5, kRightMargin = 6,
+    kLeftMargin = 7, kColumnSpacing = 10
+  };
+  QZWriteHRuler(VView* parent, const VRect* bounds, QZWriteDocument* document, VScrolledView* editingView,
+                QZWriteTabSelector* selector);
+
+  // In ruler pixels.
+  struct Geometry {
+    int32_t pageLeft = 0, pageWidth = 0, textLeft = 0, textWidth = 0, columnLeft = 0, columnWidth = 0;
+  };
+  Geometry ComputeGeometry() const;
+  void Draw(VPort* port) override;
+  bool MouseDown(VMouseEvent& event) override;
+  int32_t GetCursorAt(VMouseEvent& event) override;
+  // The tab stop being dragged (its index in the paragraph's list, -1 a new
+  // one).
+  int32_t GetDraggedTab() const { return draggedTab_; }
+
+ private:
+  // The markers' x: left indent, first line, right indent.
+  void MarkerPlaces(const Geometry& g, int32_t* left, int32_t* first, int32_t* right) const;
+  // The edges of the gutters of the body's columns (left, right pairs).
+  int32_t GutterEdges(const Geometry& g, int32_t* edges, int32_t capacity) const;
+  bool DragMarker(VMouseEvent& event, int16_t kind, int32_t value, int32_t minimum, int32_t maximum, int32_t x);
+  void DragTab(VMouseEvent& event, int32_t index, int32_t position, const Geometry& g);
+  QZWriteTabSelector* selector_;
+  int32_t draggedTab_ = -1;
+};
+
 class QZWriteTabSelector : public VFrame {
  public:
   // The pop-up list of tab kinds: the plug-in's base resource id + 29.

@@ -19,6 +19,7 @@
 #include "framework/root/vobject.h"
 #include "framework/views/geometry/vregion.h"
 #include "framework/views/geometry/vshape.h"
+#include "plugins/qzwrite/model/qzwrite_caret.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
@@ -215,6 +216,17 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
   const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
 
+  // ---- The caret.
+  QZWriteCaret& GetCaret() { return caret_; }
+  // Where the caret of the current text's selection start stands, pages'
+  // left edge at 0 (the view adds its page offset): its left, top and
+  // height, and whether the text there is italic. False when no line holds
+  // it (no layout yet, a text not shown).
+  bool GetCaretPlace(int32_t* x, int32_t* top, int32_t* height, bool* italic);
+  // The caret set at its place, then enabled (Reset) when the selection is
+  // empty and the area takes entry, else disabled.
+  void PlaceCaret(bool enterable);
+
   // ---- Editing: keys, typing and the mouse's drags.
   // The editing view's keystroke handler (plugins/qzwrite/editing): 0 when
   // the key was handled, 1 when it is left to others.
@@ -326,6 +338,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
 
   Setup setup_;
   QZWriteEditingSite* site_ = nullptr;
+  QZWriteCaret caret_;
   VRect pictureLimits_, pictureFrame_;
   int32_t pageOriginX_ = 0, pageOriginY_ = 0;
   int32_t drawnStart_ = 0, drawnEnd_ = 0;
