@@ -18,6 +18,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
+#include "platform/tbx/controls.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/menus.h"
 
@@ -135,11 +136,11 @@ void AreaEventClose(Handle h, ChartDocument* d, const ChartAreaBlock& area) {
   d->notifyState = 2;
   AreaEventNotify(h, event);
   if (gChart->activatedDocument == h) gChart->activatedDocument = nullptr;
-  CloseChartDocumentWindow(d);
-  DisposeChartHandle(d->horizontalBar);
+  DisposeControlRecord(d->horizontalBar);
   d->horizontalBar = nullptr;
-  DisposeChartHandle(d->verticalBar);
+  DisposeControlRecord(d->verticalBar);
   d->verticalBar = nullptr;
+  CloseChartDocumentWindow(d);
   DisposeChartDocument(h);
   *area.data = 0;
 }
