@@ -215,6 +215,12 @@ struct ChartDocument {
   uint8_t markStyle;             // how selection marks are drawn
   int16_t lastActionKind;        // 0 at each event
   uint8_t menusDirty;            // the menus are brought up to date after the event
+  // A document window's loop (chart/chart_window_events.h): it runs while
+  // set; the kind of the front window last seen; where the window was
+  // before it was zoomed out.
+  uint8_t runLoop;
+  int16_t lastFrontKind;
+  Rect unzoomedRect;
   uint32_t changeMask;           // what changed since the menus were updated
   ChartViewLayout layout;
 };
