@@ -245,6 +245,13 @@ void SetUpAreaDisplay(ChartDocument* d) {
   }
   InitialDisplayState(d);
   d->innerRect = InnerAreaRect(d);
+  // The area's content is its inner rectangle (objects are placed from the
+  // area's corner), seen through the whole area.
+  d->layout.contentRect = d->innerRect;
+  d->layout.visibleRect = d->areaRect;
+  d->layout.autoScroll = 1;
+  d->markStyle = 2;
+  d->undo.inEffect = 1;
   // Shown at 100 %, the document's origin at the area's top-left corner.
   ResetChartTransform(d);
   SetPixelOrigin(d, d->areaRect.left, d->areaRect.top);

@@ -103,6 +103,31 @@ TEST_F(ChartOwnWindow, GrowingStopsAtTheLimits) {
   EXPECT_EQ(d_->horizontalBar->rect.bottom, kChartGrowMinimumHeight + 1);
 }
 
+TEST_F(ChartOwnWindow, HoldingABarArrowScrollsUntilTheButtonComesUp) {
+  ControlHandle bar = d_->verticalBar;
+  const int16_t before = GetControlRecordValue(bar);
+  int32_t x0 = 0, y0 = 0;
+  GetDocOrigin(d_, &x0, &y0);
+  // The down arrow at the bar's foot, held for a few passes.
+  Point arrow{int16_t(bar->rect.bottom - 6), int16_t(bar->rect.left + 8)};
+  LocalToGlobalPoint(&arrow);
+  const win::POINT at = Screen(arrow.h, arrow.v);
+  input_.Press(at.x, at.y);
+  for (int i = 0; i < 3; ++i) input_.MoveTo(at.x, at.y);
+  input_.Release(at.x, at.y);
+  EventRecord e{};
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  WindowMouseDown(d_, &e);
+  const int16_t after = GetControlRecordValue(bar);
+  EXPECT_GT(after, before);
+  EXPECT_EQ((after - before) % 4, 0);  // 32 pixels a pass
+  int32_t x1 = 0, y1 = 0;
+  GetDocOrigin(d_, &x1, &y1);
+  EXPECT_EQ(x1, x0);
+  EXPECT_EQ(y0 - y1, (after - before) * 8 * 1024);
+  EXPECT_FALSE(IsButtonDown());
+}
+
 TEST(ChartClicks, ThirdCloseClickIsTripleTheFourthSingle) {
   ResetChartClicks();
   ChartDocument* d = nullptr;
