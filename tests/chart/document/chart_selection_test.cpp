@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "chart/chart_memory.h"
@@ -10,6 +11,8 @@
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
+#include "chart/document/chart_text_bridge.h"
+#include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view_geometry.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
@@ -227,6 +230,42 @@ TEST_F(SelectionPage, NewObjectStepUndoneRemovesTheObjectWhenFinished) {
   FinishUndo(d_);
   EXPECT_EQ(ListCount(d_->objects), 3);
   EXPECT_FALSE(IsChartHandle(made));
+}
+
+TEST_F(SelectionPage, EndingTheEditOfAnEmptyTextRemovesIt) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool kept;
+  };
+  const Case cases[] = {{"typed text stays", "Total", true}, {"an empty text goes", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect r{60, 60, 80, 160};
+    TextEditRecord* te = NewStyledText(&r, &r);
+    ASSERT_NE(te, nullptr);
+    SetTextContent(c.text, int32_t(std::strlen(c.text)), te);
+    const int32_t count = ListCount(d_->objects);
+    Handle text = nullptr;
+    ASSERT_EQ(NewTextObject(d_, te, Box(r), &text), 0);
+    ASSERT_EQ(AddObjectToChart(d_, text), 0);
+    SetObjectSelected(true, text);
+    RebuildSelection(d_);
+    BeginTextObjectEdit(d_, text);
+    EXPECT_EQ(d_->editingText, text);
+    EXPECT_NE(ObjectFlags(text) & kTextEditingFlag, 0);
+    d_->lastActionKind = 0;
+    EndTextObjectEdit(d_, text);
+    EXPECT_EQ(d_->editingText, nullptr);
+    EXPECT_EQ(ListCount(d_->objects), c.kept ? count + 1 : count);
+    EXPECT_EQ(d_->lastActionKind, c.kept ? 0 : kActionDeleted);
+    // The selection never keeps a removed object.
+    EXPECT_EQ(SelectedCount(), c.kept ? 1 : 0);
+    if (c.kept) {
+      EXPECT_EQ(ObjectFlags(text) & kTextEditingFlag, 0);
+      ClearSelection(d_);
+    }
+  }
 }
 
 }  // namespace

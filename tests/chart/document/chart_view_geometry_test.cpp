@@ -8,8 +8,13 @@
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_view_geometry.h"
+#include "chart/chart_window_events.h"
+#include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_drawing.h"
+#include "chart/engine/chart_layouts.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_records.h"
 
@@ -206,6 +211,51 @@ TEST_F(ChartViewWindow, TheViewTableHoldsAtMost2730Entries) {
   EXPECT_EQ(ResizeViewTable(0, table), 0);
   EXPECT_EQ(FindViewEntry(table, 0x18000), 0);
   DisposeChartHandle(table);
+}
+
+// The content of a window drawn on an update: the strip, the page frame
+// with its shadow, the objects, the selection's marks and the zoom box.
+TEST(ChartViewDrawing, WindowContentsOnAnUpdate) {
+  const Rect bounds{0, 0, 300, 400};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  auto* d = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
+  ResetChartTransform(d);
+  SetChartZoom(d, 0x10000);
+  d->innerRect = bounds;
+  d->scrollBarWidth = 16;
+  HorizontalBarShown(d) = VerticalBarShown(d) = 1;
+  InfoBoxShown(d) = ToolStripShown(d) = ZoomBoxShown(d) = 1;
+  d->layout.pageFrameShown = d->layout.pageShadowShown = 1;
+  d->markStyle = 2;
+  SetPageSize(d, 300 * kGeoPoint, 200 * kGeoPoint);
+  SetDrawingArea(d, ChartArea{200 * kGeoPoint, 0, 0, 300 * kGeoPoint});
+  for (int which = 0; which < 4; ++which) SetPageMargin(d, which, 10);
+  ComputeRulerRects(d);
+  ComputeContentRect(d);
+  SetDocOrigin(d, -20 * kGeoPoint, 220 * kGeoPoint);
+  ASSERT_EQ(NewChartObjectList(0, &d->objects), 0);
+  const ObjectRect boxes[] = {{180 * kGeoPoint, 20 * kGeoPoint, 120 * kGeoPoint, 120 * kGeoPoint},
+                              {100 * kGeoPoint, 150 * kGeoPoint, 30 * kGeoPoint, 270 * kGeoPoint}};
+  for (const ObjectRect& box : boxes) {
+    Handle object = nullptr;
+    ASSERT_EQ(NewRectangleObject(d, box, 0, &object), 0);
+    uint8_t* pen = reinterpret_cast<uint8_t*>(*object) + kShapePen;
+    pen[0] = 1;
+    chart_layout::Put16(pen, kStylePattern, 1);
+    chart_layout::Put16(pen, kLineWidth, 1024);
+    ASSERT_EQ(AddObjectToChart(d, object), 0);
+  }
+  SetObjectSelected(true, ListEntry(d->objects, 2));
+  RebuildSelection(d);
+  DrawWindowContents(d, &bounds);
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_window_contents"));
+  ClearSelection(d);
+  DisposeChartContents(d);
+  ForgetChartDrawingState(d);
+  std::free(d);
+  DisposeOffscreenWorld(world);
 }
 
 }  // namespace
