@@ -179,6 +179,7 @@ void FinishUndo(ChartDocument* document) {
           SetListMark15(true, u.savedList);
           SelDropMarkedFromLinks(document);
           (void)PurgeMarkedObjects(document, true, document->objects);
+          RebuildSelection(document);  // it may have held them
         }
         break;
       case 2:
