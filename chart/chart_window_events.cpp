@@ -179,12 +179,15 @@ void CloseChartWindow(ChartDocument* document) {
 }
 
 void ChartEventLoop(ChartDocument* document) {
-  if (document == nullptr || gChart == nullptr) return;
+  if (document == nullptr) return;
   Handle self = nullptr;
-  for (Handle h = gChart->firstDocument; h != nullptr; h = DocumentRecord(h)->next)
-    if (DocumentRecord(h) == document) self = h;
+  if (gChart != nullptr)
+    for (Handle h = gChart->firstDocument; h != nullptr; h = DocumentRecord(h)->next)
+      if (DocumentRecord(h) == document) self = h;
+  // The package-wide current document is set again after every call that
+  // may let another process run.
   auto setCurrent = [&] {
-    if (self != nullptr) gChart->currentDocument = self;
+    if (self != nullptr && gChart != nullptr) gChart->currentDocument = self;
   };
   setCurrent();
   document->runLoop = 1;

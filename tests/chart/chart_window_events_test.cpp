@@ -16,11 +16,12 @@
 #include "platform/qd/regions.h"
 #include "platform/tbx/cursors.h"
 #include "platform/testkit/input_script.h"
+#include "platform/testkit/sandbox.h"
 
 namespace {
 
 // A kind-8 window whose content is 400 x 300 at global (100, 80).
-class ChartOwnWindow : public ::testing::Test {
+class ChartOwnWindow : public SandboxTest {
  protected:
   void SetUp() override {
     const Rect bounds{80, 100, 380, 500};
@@ -82,7 +83,14 @@ TEST_F(ChartOwnWindow, TheCloseBoxEndsTheLoop) {
   input_.Click(at.x, at.y);
   ChartEventLoop(d_);
   EXPECT_EQ(d_->runLoop, 0);
+  EXPECT_FALSE(IsButtonDown());
   EXPECT_EQ(input_.CancelsTyped(), 0);  // ended by the click, not by running dry
+}
+
+TEST_F(ChartOwnWindow, WithNoInputTheLoopEndsAfterABoundedTime) {
+  ChartEventLoop(d_);  // the script runs dry: its Escape cancels the loop
+  EXPECT_EQ(d_->runLoop, 0);
+  EXPECT_EQ(input_.CancelsTyped(), 1);
 }
 
 TEST_F(ChartOwnWindow, GrowingStopsAtTheLimits) {
