@@ -212,12 +212,24 @@ TEST_F(ChartOwnWindow, Keys) {
   }
   EXPECT_EQ(BeepCount(), beeps + 1);  // the help key beeped
 
-  // Backspace deletes the selection with an undo step.
+  // The arrows nudge the selection a pixel, eight with the command key.
   Handle object = nullptr;
   ASSERT_EQ(NewRectangleObject(d_, ObjectRect{100 * 1024, 100 * 1024, 50 * 1024, 150 * 1024}, 0, &object), 0);
   ASSERT_EQ(AddObjectToChart(d_, object), 0);
   SetObjectSelected(true, object);
   RebuildSelection(d_);
+  const struct {
+    uint8_t arrow;
+    uint16_t modifiers;
+    int32_t left, top;
+  } nudges[] = {{29, 0, 101, 100}, {31, 0, 101, 99}, {28, kCommandKey, 93, 99}, {30, kCommandKey, 93, 107}};
+  for (const auto& n : nudges) {
+    EXPECT_TRUE(ChartKeyDown(d_, n.arrow, 0, n.modifiers));
+    const ObjectRect b = GetStoredBounds(object);
+    EXPECT_EQ(b.left, n.left * 1024) << int(n.arrow);
+    EXPECT_EQ(b.top, n.top * 1024) << int(n.arrow);
+  }
+  // Backspace deletes the selection with an undo step.
   EXPECT_TRUE(ChartKeyDown(d_, kChartForwardDeleteKey, 117, 0));
   EXPECT_EQ(ListCount(d_->objects), 0);
   EXPECT_EQ(d_->undo.kind, kChartUndoDelete);
