@@ -15,6 +15,8 @@
 #include "chart/chart_area_documents.h"
 #include "chart/chart_area_events.h"
 #include "chart/chart_document.h"
+#include "chart/chart_keys.h"
+#include "chart/document/chart_selection.h"
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_embedded.h"
 #include "chart/document/chart_objects.h"
@@ -760,6 +762,38 @@ TEST_F(ChartAreaEvents, PictureRequestsAnswerALinksObjectsOrTellWhatIsMissing) {
   ChartAreaEntry(-6, reinterpret_cast<void*>(value), &globals, &result);  // not a document
   EXPECT_EQ(result, 0);
   FreeHandle(value);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys of an editable area reach the document: Delete takes the selected
+// object away with an undo step; a letter with no text being edited stays
+// the host's (112), and so does every key of an area that cannot be edited.
+TEST_F(ChartAreaEvents, KeysOfAnEditableAreaReachTheDocument) {
+  host_.fields = {};
+  Area sales(package_, "Sales");
+  sales.Create();
+  ChartDocument* d = sales.Doc();
+  ASSERT_NE(d, nullptr);
+  Handle object = nullptr;
+  ASSERT_EQ(NewChartObject(d, kRectangleKind, &object), 0);
+  StoreObjectBounds(ObjectRect{60 * 1024, 20 * 1024, 20 * 1024, 80 * 1024}, object);
+  ASSERT_EQ(AddObjectToChart(d, object), 0);
+  SetObjectSelected(true, object);
+  RebuildSelection(d);
+  const int32_t count = ListCount(d->objects);
+  EditingAllowed(d) = 0;
+  EXPECT_EQ(sales.Send(kChartAreaKeyDown, KeyMessage(kChartForwardDeleteKey, 117)), kChartAnswerKeyNotTaken);
+  EXPECT_EQ(ListCount(d->objects), count);
+  EditingAllowed(d) = 1;
+  ASSERT_EQ(d->offscreenWindow, nullptr);  // a form's area draws in the form's window
+  EXPECT_EQ(sales.Send(kChartAreaKeyDown, KeyMessage('a', 0)), kChartAnswerKeyNotTaken);
+  EXPECT_NE(sales.Send(kChartAreaKeyDown, KeyMessage(kChartForwardDeleteKey, 117)), kChartAnswerKeyNotTaken);
+  EXPECT_EQ(ListCount(d->objects), count - 1);
+  EXPECT_EQ(d->undo.kind, kChartUndoDelete);
+  sales.Send(kChartAreaClosing, 130);
 }
 
 }  // namespace
