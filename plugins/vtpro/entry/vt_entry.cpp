@@ -17,6 +17,7 @@
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_output_commands.h"
 #include "plugins/vtpro/entry/vt_package.h"
 
 namespace {
@@ -70,6 +71,17 @@ struct SelectorTable {
     at[42].handler = VTDisposeAreaCommand;
     at[32].handler = VTAboutCommand;
     at[77].handler = VTDisplayFormatCommand;
+    // Stored-report output.
+    at[10].handler = VTSourceOfBlobCommand;
+    at[34].handler = VTSourceOfAreaCommand;
+    at[17].handler = VTPageSetupCommand;
+    at[29].handler = VTCheckPrinterCommand;
+    at[21].handler = VTPrintBlobCommand;
+    at[19].handler = VTTextFileCommand;
+    at[31].handler = VTHTMLFileCommand;
+    at[36].handler = VTTextToBlobCommand;
+    at[20].handler = VTPicturesCommand;
+    at[35].handler = VTPageCountCommand;
   }
 };
 
