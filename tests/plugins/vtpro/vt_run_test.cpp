@@ -45,6 +45,8 @@
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_run.h"
+#include "plugins/vtpro/entry/vt_system_dialogs.h"
+#include "platform/config/virtual_printers.h"
 #include "plugins/vtpro/model/vt_storage.h"
 #include "plugins/vtpro/model/vt_text_block.h"
 #include "tests/engine/queries/queries_fixture.h"
@@ -1455,4 +1457,48 @@ TEST_F(VTPrintTest, PageSetUpAndThePrinterCheckSaveTheStoredReportBack) {
     EXPECT_EQ(StoredOutputCall(command, package_, {&none}), kVTEmptyBlob);
   FreeHandle(stale);
   FreeHandle(blob);
+}
+
+// The default printer is switched for a job and put back; a refused name
+// leaves it as it was.
+TEST_F(VTPrintTest, TheDefaultPrinterSwitchesAmongTheServersPrintersAndComesBack) {
+  auto current = [] {
+    char name[255] = {};
+    uint32_t room = sizeof name;
+    return print::GetDefaultPrinterName(name, &room) ? std::string(name) : std::string();
+  };
+  ASSERT_EQ(current(), "QZ PDF");
+  char previous[255];
+  std::memset(previous, 'x', sizeof previous);
+  VTSwitchDefaultPrinter(reinterpret_cast<ConstStringPtr>("\x00"), previous);
+  EXPECT_EQ(previous[0], 0);
+  EXPECT_EQ(current(), "QZ PDF");
+
+  const struct {
+    const char* name;
+    int32_t check;
+    const char* after;
+  } cases[] = {
+      {"\x0DQZ PostScript", 0, "QZ PostScript"},
+      {"\x0Dqz postscript", 0, "QZ PostScript"},  // kept under its listed name
+      {"\x07No Such", 1801, "QZ PDF"},            // refused: unchanged
+      {"\x06QZ PDF", 0, "QZ PDF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + 1);
+    const ConstStringPtr name = reinterpret_cast<ConstStringPtr>(c.name);
+    EXPECT_EQ(VTCheckPrinterName(name), c.check);
+    EXPECT_EQ(current(), "QZ PDF");
+    VTSwitchDefaultPrinter(name, previous);
+    EXPECT_STREQ(previous, "QZ PDF");
+    EXPECT_EQ(current(), c.after);
+    EXPECT_EQ(VTRestoreDefaultPrinter(previous), 1);
+    EXPECT_EQ(current(), "QZ PDF");
+  }
+  // A job on the switched printer is a PostScript one.
+  VTSwitchDefaultPrinter(reinterpret_cast<ConstStringPtr>("\x0DQZ PostScript"), previous);
+  EXPECT_EQ(VTRunToPrinter(context_, 4), 0);
+  const std::string job = print::LastJobFile();
+  EXPECT_EQ(job.substr(job.size() - 3), ".ps");
+  VTRestoreDefaultPrinter(previous);
 }
