@@ -14,6 +14,7 @@
 #include "platform/mod/plugin_export.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_area_window.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
@@ -82,6 +83,7 @@ struct SelectorTable {
     at[36].handler = VTTextToBlobCommand;
     at[20].handler = VTPicturesCommand;
     at[35].handler = VTPageCountCommand;
+    at[18].handler = VTOpenWindowFromBlobCommand;
   }
 };
 
