@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/dispatch/command_table.h"
+#include "platform/base/endian.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "language/interpreter/builtin_dispatch.h"
 #include "language/values/value_ops.h"
@@ -39,6 +40,7 @@
 #include "plugins/host/callback/entry_dispatch.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_file_dialogs.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_output_commands.h"
@@ -1501,4 +1503,97 @@ TEST_F(VTPrintTest, TheDefaultPrinterSwitchesAmongTheServersPrintersAndComesBack
   const std::string job = print::LastJobFile();
   EXPECT_EQ(job.substr(job.size() - 3), ".ps");
   VTRestoreDefaultPrinter(previous);
+}
+
+// A preview run keeps its pages in a cache of the temporary folder and
+// browses them: made lazily, shown from the cache, the buttons following.
+TEST_F(VTPicturesTest, APreviewCachesItsPagesAndBrowsesThem) {
+  QZ_REQUIRE_PROGRAM("identify", "imagemagick");
+  char cachePath[600];
+  VTPreviewCachePath(context_, cachePath, sizeof cachePath);
+  std::string posix;
+  FileSpec spec;
+  ASSERT_EQ(VTBeginRun(context_, kVTRunPreview, 0), 1);
+  ASSERT_EQ(PathToFileSpec(cachePath, &spec), 0);
+  ASSERT_EQ(NativePathOfSpec(&spec, &posix), 0);
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(posix, &type, &creator);
+  EXPECT_EQ(type, FourCC("PICT"));
+  EXPECT_EQ(creator, FourCC("????"));
+
+  VTRunPage(context_);
+  const VTRunRecord* run = VTRun(VTContext(context_)->runRecord);
+  EXPECT_EQ(run->pageNumber, 1);
+  EXPECT_EQ(run->pageShown, 1);
+  auto buttons = [&] {
+    const int16_t* b = VTContext(context_)->previewButtons;
+    return std::vector<int16_t>(b, b + 6);
+  };
+  auto shown = [&] { return VTRun(VTContext(context_)->runRecord)->pageShown; };
+  auto made = [&] { return VTRun(VTContext(context_)->runRecord)->pageNumber; };
+  EXPECT_EQ(buttons(), (std::vector<int16_t>{0, 0, 1, 0, 1, 1}));
+  // Command-up on page 1: the first-page button is off, nothing happens.
+  EventRecord key{};
+  key.message = 30;
+  key.modifiers = 0x100;
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(shown(), 1);
+
+  const struct {
+    void (*step)(Handle);
+    int16_t shownAfter, madeAfter;
+  } steps[] = {
+      {VTPreviewNextPage, 2, 2},      // made now
+      {VTPreviewNextPage, 3, 3},
+      {VTPreviewFirstPage, 1, 3},
+      {VTPreviewNextPage, 2, 3},      // from the cache
+      {VTPreviewLastPage, 3, 3},
+      {VTPreviewPreviousPage, 2, 3},
+  };
+  for (const auto& s : steps) {
+    s.step(context_);
+    EXPECT_EQ(shown(), s.shownAfter);
+    EXPECT_EQ(made(), s.madeAfter);
+  }
+  EXPECT_EQ(buttons()[kVTFirstPageButton], 1);
+  EXPECT_EQ(buttons()[kVTLastPageButton], 1);
+  // A page missing from the cache leaves the shown one.
+  EXPECT_EQ(VTShowCachedPage(context_, 9), 0);
+  EXPECT_EQ(shown(), 2);
+
+  // Page 3 of the cache as a picture file: the decoder reads it whole.
+  const int16_t kept = CurrentResourceFile();
+  SelectResourceFile(VTRun(VTContext(context_)->runRecord)->previewCacheFile);
+  Handle stored = FetchResourceFromCurrent(FourCC("PICT"), 3);
+  ASSERT_NE(stored, nullptr);
+  const std::string file = sandbox_.Path("C/cached3.pict");
+  {
+    std::ofstream f(file, std::ios::binary);
+    f << std::string(512, '\0') << std::string(*stored, size_t(HandleByteSize(stored)));
+  }
+  ReleaseResourceData(stored);
+  SelectResourceFile(kept);
+  int status = -1;
+  const std::string info = testkit::RunProgram("identify -format '%m %wx%h' 'PICT:" + file + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << info;
+  EXPECT_EQ(info.substr(0, 5), "PICT ") << info;
+  // Its frame, big-endian: the page's 150 by 300.
+  const std::string bytes = ReadFile(file).substr(512);
+  ASSERT_GE(bytes.size(), 10u);
+  const auto* head = reinterpret_cast<const uint8_t*>(bytes.data());
+  EXPECT_EQ(LoadBE16(head + 6) - LoadBE16(head + 2), 150);
+  EXPECT_EQ(LoadBE16(head + 8) - LoadBE16(head + 4), 300);
+
+  // Escape in a preview in its own window asks for the window to close.
+  VTContext(context_)->ownWindow = 1;
+  VTContext(context_)->closeValue = 1;
+  VTContext(context_)->closeRequest = 0;
+  key.message = 27;
+  key.modifiers = 0;
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(VTContext(context_)->closeRequest, 1);
+
+  // The run's end takes the cache away.
+  VTEndRun(context_, 1);
+  EXPECT_FALSE(std::ifstream(posix).good());
 }

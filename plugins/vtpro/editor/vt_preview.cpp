@@ -1,0 +1,262 @@
+#include "plugins/vtpro/editor/vt_preview.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/fs/catalog.h"
+#include "platform/fs/file_locations.h"
+#include "platform/fs/file_meta.h"
+#include "platform/fs/win_folders.h"
+#include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_packing.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resources.h"
+#include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_run.h"
+#include "plugins/vtpro/entry/vt_text.h"
+#include "plugins/vtpro/model/vt_storage.h"
+
+namespace {
+
+constexpr OSType kVTPictureType = FourCC("PICT");
+constexpr OSType kVTUnknownCreator = FourCC("????");
+
+VTRunRecord* VTPreviewRun(Handle context) {
+  Handle record = VTContext(context)->runRecord;
+  return record ? VTRun(record) : nullptr;
+}
+
+// Area event method events of the preview.
+constexpr int32_t kVTEventFirst = 30, kVTEventPrevious = 31, kVTEventNext = 32, kVTEventLast = 33,
+                  kVTEventClose = 35;
+
+void VTSendPreviewEvent(Handle context, int32_t event) {
+  VTAreaContext* c = VTContext(context);
+  if (c->eventMethodName[0] != 0) VTCallEventMethod(c->eventMethodName, c->reference, event, 0);
+  c = VTContext(context);
+  if (c->ownWindow == 0 && c->eventMethodOption > 0) VTPostCommandKey(uint8_t(c->eventMethodOption));
+}
+
+// The picture drawn over the erased off-screen buffer.
+void VTDrawPageInBuffer(Handle context, Handle picture) {
+  GrafPtr world = VTContext(context)->offscreen;
+  if (world == nullptr) return;
+  GrafPtr keptPort = nullptr;
+  void* keptDevice = nullptr;
+  GetCurrentWorld(&keptPort, &keptDevice);
+  SetCurrentWorld(world, nullptr);
+  const Rect bounds = world->portRect;
+  VTSetWhiteBackground();
+  EraseRectArea(&bounds);
+  (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &bounds);
+  SetCurrentWorld(keptPort, keptDevice);
+}
+
+void VTMarkPageShown(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  c->contentDirty = 1;
+  c->eraseFirst = 1;
+}
+
+}  // namespace
+
+void VTPreviewCachePath(Handle context, char* path, uint32_t room) {
+  char folder[260] = {};
+  win::GetTempPathA(sizeof folder, folder);
+  char name[256];
+  VTToCText(name, VTContext(context)->previewFileName);
+  std::snprintf(path, room, "%s%s", folder, name);
+}
+
+OSErr VTCreatePreviewCache(Handle context) {
+  VTRunRecord* run = VTPreviewRun(context);
+  if (run == nullptr) return -1;
+  char path[600];
+  VTPreviewCachePath(context, path, sizeof path);
+  FileSpec spec;
+  OSErr err = PathToFileSpec(path, &spec);
+  if (err != 0 && err != -43) return err;
+  err = DeleteFileFromSpec(&spec);
+  if (err != 0 && err != -43) return err;
+  const int16_t kept = CurrentResourceFile();
+  Str255 name;
+  VTCToPText(path, name);
+  CreateResourceFile(name);
+  if ((err = LastResourceError()) != 0) return err;
+  std::string posix;
+  if (NativePathOfSpec(&spec, &posix) == 0) (void)SetTypeAndCreator(posix, kVTPictureType, kVTUnknownCreator);
+  const int16_t file = OpenResourceFileFromSpec(&spec, 3);
+  err = file < 0 ? LastResourceError() : OSErr(0);
+  if (file >= 0) VTPreviewRun(context)->previewCacheFile = file;
+  if (kept >= 0) SelectResourceFile(kept);
+  if (file < 0 && err == 0) err = -1;
+  return err;
+}
+
+void VTStorePreviewPage(Handle context, Handle picture, int16_t page) {
+  VTRunRecord* run = VTPreviewRun(context);
+  VTDrawPageInBuffer(context, picture);
+  VTMarkPageShown(context);
+  if (run == nullptr || run->previewCacheFile < 0) {
+    FreeHandle(picture);
+    return;
+  }
+  const int16_t kept = CurrentResourceFile();
+  SelectResourceFile(run->previewCacheFile);
+  if (LastResourceError() != 0) {
+    FreeHandle(picture);
+    return;
+  }
+  // Kept as a version 2 picture in the stored order of pictures, as
+  // picture files hold them (the size word, when 0, becomes the size).
+  if (HandleByteSize(picture) >= 2) {
+    uint16_t size;
+    std::memcpy(&size, *picture, 2);
+    if (size == 0) {
+      size = uint16_t(HandleByteSize(picture) & 0xFFFF);
+      std::memcpy(*picture, &size, 2);
+    }
+  }
+  const PackPictureSettings settings{0, 1};
+  if (PackPictureData(reinterpret_cast<PicHandle>(picture), kPackPictureNormalise, &settings) != 0) {
+    FreeHandle(picture);
+    if (kept >= 0) SelectResourceFile(kept);
+    return;
+  }
+  VTSwapPictureHeader(picture);
+  AddResourceEntry(picture, kVTPictureType, page, reinterpret_cast<ConstStringPtr>("\x00"));
+  if (LastResourceError() != 0) {
+    FreeHandle(picture);
+  } else {
+    UpdateResFile(VTPreviewRun(context)->previewCacheFile);
+    ReleaseResourceData(picture);
+  }
+  if (kept >= 0) SelectResourceFile(kept);
+}
+
+void VTClosePreviewCache(Handle context) {
+  VTRunRecord* run = VTPreviewRun(context);
+  if (run == nullptr || run->previewCacheFile < 0) return;
+  CloseResourceFile(run->previewCacheFile);
+  VTPreviewRun(context)->previewCacheFile = -1;
+  if (VTContext(context)->deletePreviewCache) {
+    char path[600];
+    VTPreviewCachePath(context, path, sizeof path);
+    FileSpec spec;
+    if (PathToFileSpec(path, &spec) == 0) (void)DeleteFileFromSpec(&spec);
+  }
+}
+
+OSErr VTShowCachedPage(Handle context, int16_t page) {
+  VTRunRecord* run = VTPreviewRun(context);
+  if (run == nullptr || run->previewCacheFile < 0) return 0;
+  const int16_t kept = CurrentResourceFile();
+  SelectResourceFile(run->previewCacheFile);
+  if (const OSErr err = LastResourceError()) return err;
+  Handle stored = FetchResourceFromCurrent(kVTPictureType, page);
+  if (stored != nullptr) {
+    Handle picture = VTDuplicate(stored);
+    ReleaseResourceData(stored);
+    if (picture != nullptr) {
+      VTSwapPictureHeader(picture);
+      VTDrawPageInBuffer(context, picture);
+      FreeHandle(picture);
+      VTPreviewRun(context)->pageShown = page;
+      VTMarkPageShown(context);
+    }
+  }
+  if (kept >= 0) SelectResourceFile(kept);
+  VTUpdatePreviewButtons(context);
+  return 0;
+}
+
+void VTUpdatePreviewButtons(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  const VTRunRecord* run = VTPreviewRun(context);
+  int16_t* b = c->previewButtons;
+  if (run == nullptr) {
+    for (int i = 0; i < 5; ++i) b[i] = 0;
+    b[kVTBackButton] = 1;
+    return;
+  }
+  const bool back = run->previewCacheFile >= 0 && run->pageNumber >= 2 && run->pageShown > 1;
+  b[kVTFirstPageButton] = b[kVTPreviousPageButton] = back ? 1 : 0;
+  b[kVTNextPageButton] = run->pageShown < run->pageNumber || (!run->reportDone && run->runError == 0) ? 1 : 0;
+  b[kVTLastPageButton] = run->pageShown < run->pageNumber ? 1 : 0;
+  b[kVTPrintPageButton] = run->pageNumber >= 1 ? 1 : 0;
+  b[kVTBackButton] = 1;
+}
+
+void VTPreviewFirstPage(Handle context) {
+  const VTRunRecord* run = VTPreviewRun(context);
+  if (run != nullptr && run->pageShown > 1) (void)VTShowCachedPage(context, 1);
+  VTSendPreviewEvent(context, kVTEventFirst);
+}
+
+void VTPreviewPreviousPage(Handle context) {
+  const VTRunRecord* run = VTPreviewRun(context);
+  if (run != nullptr && run->pageShown > 1) (void)VTShowCachedPage(context, int16_t(run->pageShown - 1));
+  VTSendPreviewEvent(context, kVTEventPrevious);
+}
+
+void VTPreviewLastPage(Handle context) {
+  const VTRunRecord* run = VTPreviewRun(context);
+  if (run != nullptr && run->pageNumber >= 1) (void)VTShowCachedPage(context, run->pageNumber);
+  VTSendPreviewEvent(context, kVTEventLast);
+}
+
+void VTPreviewNextPage(Handle context) {
+  const VTRunRecord* run = VTPreviewRun(context);
+  if (run != nullptr) {
+    if (run->pageShown < run->pageNumber) {
+      (void)VTShowCachedPage(context, int16_t(run->pageShown + 1));
+    } else if (!run->reportDone && run->runError == 0) {
+      // The run makes one more page; it is shown once made.
+      VTMarkPageShown(context);
+      VTRunPage(context);
+      if (VTPreviewRun(context) != nullptr) VTPreviewRun(context)->pageShown = VTPreviewRun(context)->pageNumber;
+      VTUpdatePreviewButtons(context);
+    }
+  }
+  VTSendPreviewEvent(context, kVTEventNext);
+}
+
+void VTClosePreview(Handle context) {
+  VTContext(context)->closeRequest = VTContext(context)->closeValue;
+  VTSendPreviewEvent(context, kVTEventClose);
+}
+
+bool VTPreviewKey(const EventRecord& event, Handle context) {
+  const uint8_t key = uint8_t(event.message & 0xFF);
+  const bool command = (event.modifiers & 0x100) != 0;
+  const int16_t* b = VTContext(context)->previewButtons;
+  auto press = [&](int16_t button, void (*action)(Handle)) {
+    if (!b[button]) return true;  // a disabled button does nothing
+    action(context);
+    return true;
+  };
+  switch (key) {
+    case 27:
+    case '.':
+      if (!b[kVTBackButton]) return true;
+      if (VTContext(context)->closeValue > 0 && VTContext(context)->ownWindow != 0) VTClosePreview(context);
+      else VTLeavePreview(context);
+      return true;
+    case 28:
+      return command && press(kVTPreviousPageButton, VTPreviewPreviousPage);
+    case 29:
+      return command && press(kVTNextPageButton, VTPreviewNextPage);
+    case 30:
+      return command && press(kVTFirstPageButton, VTPreviewFirstPage);
+    case 31:
+      return command && press(kVTLastPageButton, VTPreviewLastPage);
+    default:
+      return false;
+  }
+}
