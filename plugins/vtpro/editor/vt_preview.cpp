@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/core/host/entry_codes.h"
 #include "platform/fs/catalog.h"
 #include "platform/fs/file_locations.h"
 #include "platform/fs/file_meta.h"
@@ -16,6 +17,7 @@
 #include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
+#include "platform/tbx/print_driver.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_run.h"
@@ -34,7 +36,7 @@ VTRunRecord* VTPreviewRun(Handle context) {
 
 // Area event method events of the preview.
 constexpr int32_t kVTEventFirst = 30, kVTEventPrevious = 31, kVTEventNext = 32, kVTEventLast = 33,
-                  kVTEventClose = 35;
+                  kVTEventPrint = 34, kVTEventClose = 35;
 
 void VTSendPreviewEvent(Handle context, int32_t event) {
   VTAreaContext* c = VTContext(context);
@@ -227,6 +229,63 @@ void VTPreviewNextPage(Handle context) {
   VTSendPreviewEvent(context, kVTEventNext);
 }
 
+OSErr VTPrintPreviewPage(Handle context) {
+  GrafPtr keptPort = CurrentPort();
+  const int16_t keptDrawing = VTContext(context)->drawingEnabled;
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  (void)VTSendHost(EX_ZERO_RESULT, &b);
+  PrintOpenDriver();
+  const bool driverOpen = PrintLastError() == 0;
+  Handle copy = nullptr;
+  OSErr resourceError = 0;
+  Handle record = VTDoc(VTContext(context)->document)->printRecord;
+  if (driverOpen && record != nullptr && HandleByteSize(record) >= kPrintDriverRecordBytes) {
+    copy = AllocHandle(kPrintDriverRecordBytes);
+    if (copy != nullptr) std::memcpy(*copy, *record, size_t(kPrintDriverRecordBytes));
+  }
+  GrafPtr port = copy ? PrintOpenDocument(copy) : nullptr;
+  if (port != nullptr && PrintLastError() == 0) {
+    PrintOpenPage(port);
+    const VTRunRecord* run = VTPreviewRun(context);
+    if (run != nullptr && run->previewCacheFile >= 0) {
+      const int16_t page = run->pageShown;
+      const int16_t kept = CurrentResourceFile();
+      SelectResourceFile(run->previewCacheFile);
+      resourceError = LastResourceError();
+      if (resourceError == 0) {
+        if (Handle stored = FetchResourceFromCurrent(kVTPictureType, page)) {
+          Handle picture = VTDuplicate(stored);
+          ReleaseResourceData(stored);
+          if (picture != nullptr) {
+            VTSwapPictureHeader(picture);
+            VTRect paper;
+            std::memcpy(&paper, *copy + 16, sizeof paper);
+            const Rect into{paper.top, paper.left, paper.bottom, paper.right};
+            SetCurrentPort(port);
+            (void)DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &into);
+            FreeHandle(picture);
+          }
+        }
+        if (kept >= 0) SelectResourceFile(kept);
+      }
+    }
+    PrintClosePage(port);
+    PrintCloseDocument(port);
+  } else if (port != nullptr) {
+    PrintCloseDocument(port);
+  }
+  if (driverOpen) PrintCloseDriver();
+  VTClearParamBlock(&b);
+  (void)VTSendHost(EX_NOP_105, &b);
+  if (copy) FreeHandle(copy);
+  SetCurrentPort(keptPort);
+  VTContext(context)->drawingEnabled = keptDrawing;
+  if (resourceError != 0) return resourceError;
+  VTSendPreviewEvent(context, kVTEventPrint);
+  return 0;
+}
+
 void VTClosePreview(Handle context) {
   VTContext(context)->closeRequest = VTContext(context)->closeValue;
   VTSendPreviewEvent(context, kVTEventClose);
@@ -256,6 +315,9 @@ bool VTPreviewKey(const EventRecord& event, Handle context) {
       return command && press(kVTFirstPageButton, VTPreviewFirstPage);
     case 31:
       return command && press(kVTLastPageButton, VTPreviewLastPage);
+    case 'p':
+    case 'P':
+      return command && press(kVTPrintPageButton, [](Handle h) { (void)VTPrintPreviewPage(h); });
     default:
       return false;
   }

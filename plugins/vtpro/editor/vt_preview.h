@@ -35,6 +35,10 @@ void VTPreviewFirstPage(Handle context);
 void VTPreviewPreviousPage(Handle context);
 void VTPreviewNextPage(Handle context);
 void VTPreviewLastPage(Handle context);
+// Prints the page shown on the default printer, no dialog asked: 0, or
+// the resource error selecting the cache (the page, document and driver
+// are closed first; no event 34 then).
+OSErr VTPrintPreviewPage(Handle context);
 // Asks for the preview's window to be closed or hidden (event 35).
 void VTClosePreview(Handle context);
 // The preview's keys; true when handled.

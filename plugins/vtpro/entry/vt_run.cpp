@@ -1,4 +1,3 @@
-#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/entry/vt_run.h"
 
 #include <algorithm>
@@ -31,6 +30,7 @@
 #include "platform/tbx/print_driver.h"
 #include "platform/tbx/window_records.h"
 #include "platform/tbx/text_edit.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"

@@ -1574,15 +1574,25 @@ TEST_F(VTPicturesTest, APreviewCachesItsPagesAndBrowsesThem) {
   ReleaseResourceData(stored);
   SelectResourceFile(kept);
   int status = -1;
-  const std::string info = testkit::RunProgram("identify -format '%m %wx%h' 'PICT:" + file + "' 2>&1", &status);
-  EXPECT_EQ(status, 0) << info;
-  EXPECT_EQ(info.substr(0, 5), "PICT ") << info;
+  const std::string kind = testkit::RunProgram("identify -format '%m %wx%h' 'PICT:" + file + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << kind;
+  EXPECT_EQ(kind.substr(0, 5), "PICT ") << kind;
   // Its frame, big-endian: the page's 150 by 300.
   const std::string bytes = ReadFile(file).substr(512);
   ASSERT_GE(bytes.size(), 10u);
   const auto* head = reinterpret_cast<const uint8_t*>(bytes.data());
   EXPECT_EQ(LoadBE16(head + 6) - LoadBE16(head + 2), 150);
   EXPECT_EQ(LoadBE16(head + 8) - LoadBE16(head + 4), 300);
+
+  // Command-P prints the page shown, and only it.
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  key.message = 'p';
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_FALSE(PrintDriverIsOpen());
+  const std::string info = testkit::ProgramOutput("pdfinfo '" + print::LastJobFile() + "'");
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
 
   // Escape in a preview in its own window asks for the window to close.
   VTContext(context_)->ownWindow = 1;
