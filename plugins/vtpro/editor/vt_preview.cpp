@@ -18,6 +18,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/print_driver.h"
+#include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_run.h"
@@ -35,6 +36,8 @@ VTRunRecord* VTPreviewRun(Handle context) {
 }
 
 // Area event method events of the preview.
+constexpr int kVTSavedDesignFlags = 4;  // previewState[4..10]
+constexpr int32_t kVTEventPreviewEntered = 21;
 constexpr int32_t kVTEventFirst = 30, kVTEventPrevious = 31, kVTEventNext = 32, kVTEventLast = 33,
                   kVTEventPrint = 34, kVTEventClose = 35;
 
@@ -153,6 +156,36 @@ void VTClosePreviewCache(Handle context) {
     FileSpec spec;
     if (PathToFileSpec(path, &spec) == 0) (void)DeleteFileFromSpec(&spec);
   }
+}
+
+void VTEnterPreviewMode(Handle context, int16_t zoom) {
+  VTAreaContext* c = VTContext(context);
+  if (c->viewMode == kVTPreviewView) return;
+  if (c->eventMethodName[0] != 0) VTCallEventMethod(c->eventMethodName, c->reference, kVTEventPreviewEntered, 0);
+  c = VTContext(context);
+  // The design view's editor flags are kept aside (as the area's leaving
+  // of the preview reads them back) and its editor parts go.
+  int16_t* const flags[7] = {&c->showMenuStrip, &c->menuKeysEnabled, &c->showPalette, &c->showPreviewButton,
+                             &c->showVScroll, &c->showHScroll, &c->showRulers};
+  for (int i = 0; i < 7; ++i) c->previewState[kVTSavedDesignFlags + i] = *flags[i];
+  c->showMenuStrip = c->menuKeysEnabled = c->showPreviewButton = 0;
+  c->showVScroll = c->showHScroll = c->showRulers = 0;
+  for (int16_t& b : c->previewButtons) b = 0;
+  c->previewZoom = zoom == 2 ? 2 : 1;
+  c->viewMode = kVTPreviewView;
+  VTLayoutArea(c, true);
+  c->redrawAll = 1;
+  const int16_t drawing = c->drawingEnabled;
+  c->drawingEnabled = 0;
+  const int16_t begun = VTBeginRun(context, kVTRunPreview, 0);
+  VTContext(context)->drawingEnabled = drawing;
+  if (!begun) {
+    VTLeavePreview(context);
+    return;
+  }
+  VTContext(context)->eraseFirst = 1;
+  VTRunPage(context);
+  VTUpdatePreviewButtons(context);
 }
 
 OSErr VTShowCachedPage(Handle context, int16_t page) {

@@ -27,6 +27,11 @@ void VTStorePreviewPage(Handle context, Handle picture, int16_t page);
 // Closes the cache, deleting its file when the area says so.
 void VTClosePreviewCache(Handle context);
 
+// Into the preview (a preview run begun and its first page made and
+// shown, `zoom` 1 whole page or 2 actual size), or back to the design
+// view. A run that cannot begin leaves the area in the design view.
+void VTEnterPreviewMode(Handle context, int16_t zoom);
+
 // Shows cached page `page`: 0, or the resource error selecting the cache.
 // A page missing from the cache changes nothing.
 OSErr VTShowCachedPage(Handle context, int16_t page);

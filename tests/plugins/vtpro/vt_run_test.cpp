@@ -1607,3 +1607,29 @@ TEST_F(VTPicturesTest, APreviewCachesItsPagesAndBrowsesThem) {
   VTEndRun(context_, 1);
   EXPECT_FALSE(std::ifstream(posix).good());
 }
+
+// Into the preview and out by Escape: the run begins with its first page
+// in the cache and ends with the design view, its cache gone.
+TEST_F(VTPicturesTest, ThePreviewModeRunsItsFirstPageAndEscapeEndsIt) {
+  char cachePath[600];
+  VTPreviewCachePath(context_, cachePath, sizeof cachePath);
+  VTEnterPreviewMode(context_, 2);
+  VTAreaContext* c = VTContext(context_);
+  ASSERT_EQ(c->viewMode, kVTPreviewView);
+  EXPECT_EQ(c->previewZoom, 2);
+  EXPECT_EQ(c->showMenuStrip, 0);
+  ASSERT_NE(c->runRecord, nullptr);
+  EXPECT_EQ(VTRun(c->runRecord)->pageNumber, 1);
+  FileSpec spec;
+  std::string posix;
+  ASSERT_EQ(PathToFileSpec(cachePath, &spec), 0);
+  ASSERT_EQ(NativePathOfSpec(&spec, &posix), 0);
+  EXPECT_TRUE(std::ifstream(posix).good());
+  EventRecord key{};
+  key.message = 27;
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  c = VTContext(context_);
+  EXPECT_EQ(c->viewMode, kVTDesignView);
+  EXPECT_EQ(c->runRecord, nullptr);
+  EXPECT_FALSE(std::ifstream(posix).good());
+}
