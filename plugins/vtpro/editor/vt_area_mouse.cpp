@@ -24,6 +24,7 @@
 #include "plugins/vtpro/editor/vt_scrolling.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_palette.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -148,7 +149,11 @@ void ClickInContent(const EventRecord& e, Handle context) {
     VTTrackHandScroll(context, e);
     return;
   }
-  if (c->viewMode != kVTDesignView) return;                              // the preview's own clicks
+  if (c->viewMode == kVTPreviewView) {
+    VTPreviewClick(e.point, context);
+    return;
+  }
+  if (c->viewMode != kVTDesignView) return;
   int16_t section;
   if (VTSectionMarkerAt(context, e.point, &section)) {
     if (IsDoubleClick(*VTContext(context), e)) (void)VTEditSectionOptions(context, section);

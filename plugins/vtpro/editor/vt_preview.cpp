@@ -1,5 +1,6 @@
 #include "plugins/vtpro/editor/vt_preview.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -174,6 +175,8 @@ void VTEnterPreviewMode(Handle context, int16_t zoom) {
   c->previewZoom = zoom == 2 ? 2 : 1;
   c->viewMode = kVTPreviewView;
   VTLayoutArea(c, true);
+  VTUpdateScrollRanges(c);
+  VTFitPreviewPage(c);
   c->redrawAll = 1;
   const int16_t drawing = c->drawingEnabled;
   c->drawingEnabled = 0;
@@ -186,6 +189,42 @@ void VTEnterPreviewMode(Handle context, int16_t zoom) {
   VTContext(context)->eraseFirst = 1;
   VTRunPage(context);
   VTUpdatePreviewButtons(context);
+}
+
+void VTSetPreviewZoom(Handle context, int16_t zoom) {
+  VTAreaContext* c = VTContext(context);
+  c->previewZoom = zoom == 2 ? 2 : 1;
+  c->showHScroll = c->showVScroll = c->previewZoom == 2 ? 1 : 0;
+  if (c->previewZoom == 2) c->hScrollDirty = c->vScrollDirty = 1;
+  VTLayoutArea(c, true);
+  VTUpdateScrollRanges(c);
+  if (c->previewZoom == 1) VTFitPreviewPage(c);
+  c->contentDirty = c->eraseFirst = 1;
+}
+
+void VTPreviewClick(Point where, Handle context) {
+  VTAreaContext* c = VTContext(context);
+  auto inside = [&](const VTRect& r) {
+    return where.v >= r.top && where.v < r.bottom && where.h >= r.left && where.h < r.right;
+  };
+  if (c->previewZoom == 2) {
+    if (inside(c->contentRect)) VTSetPreviewZoom(context, 1);
+    return;
+  }
+  const VTRect page = c->previewPageRect;
+  if (!inside(page) || page.right <= page.left || page.bottom <= page.top) return;
+  VTSetPreviewZoom(context, 2);
+  c = VTContext(context);
+  const double layoutWidth = c->offscreenRect.right - c->offscreenRect.left;
+  const double layoutHeight = c->offscreenRect.bottom - c->offscreenRect.top;
+  const int32_t contentWidth = c->contentRect.right - c->contentRect.left;
+  const int32_t contentHeight = c->contentRect.bottom - c->contentRect.top;
+  const int32_t h = int32_t(layoutWidth * (where.h - page.left) / (page.right - page.left) - contentWidth / 2);
+  const int32_t v = int32_t(layoutHeight * (where.v - page.top) / (page.bottom - page.top) - contentHeight / 2);
+  c->hScroll[1] = std::clamp(h, 0, std::max(0, c->hScroll[2]));
+  c->vScroll[1] = std::clamp(v, 0, std::max(0, c->vScroll[2]));
+  VTUpdateScrollRanges(c);
+  c->hScrollDirty = c->vScrollDirty = 1;
 }
 
 OSErr VTShowCachedPage(Handle context, int16_t page) {
@@ -351,6 +390,16 @@ bool VTPreviewKey(const EventRecord& event, Handle context) {
     case 'p':
     case 'P':
       return command && press(kVTPrintPageButton, [](Handle h) { (void)VTPrintPreviewPage(h); });
+    case '+':
+      if (VTContext(context)->previewZoom == 1) {
+        VTSetPreviewZoom(context, 2);
+        VTContext(context)->hScroll[1] = VTContext(context)->vScroll[1] = 0;
+        VTUpdateScrollRanges(VTContext(context));
+      }
+      return true;
+    case '-':
+      VTSetPreviewZoom(context, 1);
+      return true;
     default:
       return false;
   }

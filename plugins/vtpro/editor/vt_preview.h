@@ -32,6 +32,12 @@ void VTClosePreviewCache(Handle context);
 // view. A run that cannot begin leaves the area in the design view.
 void VTEnterPreviewMode(Handle context, int16_t zoom);
 
+// Zoom 1 shows the whole page (no scroll bars), 2 the actual size.
+void VTSetPreviewZoom(Handle context, int16_t zoom);
+// A click (local point) in the whole page zooms to the actual size
+// centred on it; in the actual size, a click in the content goes back.
+void VTPreviewClick(Point where, Handle context);
+
 // Shows cached page `page`: 0, or the resource error selecting the cache.
 // A page missing from the cache changes nothing.
 OSErr VTShowCachedPage(Handle context, int16_t page);

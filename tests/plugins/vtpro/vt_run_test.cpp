@@ -1625,7 +1625,26 @@ TEST_F(VTPicturesTest, ThePreviewModeRunsItsFirstPageAndEscapeEndsIt) {
   ASSERT_EQ(PathToFileSpec(cachePath, &spec), 0);
   ASSERT_EQ(NativePathOfSpec(&spec, &posix), 0);
   EXPECT_TRUE(std::ifstream(posix).good());
+  // Zooms by key and by click: outside the whole page nothing happens.
   EventRecord key{};
+  key.message = '-';
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(VTContext(context_)->previewZoom, 1);
+  EXPECT_EQ(VTContext(context_)->showHScroll, 0);
+  const VTRect page = VTContext(context_)->previewPageRect;
+  ASSERT_LT(page.left, page.right);
+  VTPreviewClick(Point{int16_t(page.bottom + 5), int16_t(page.right + 5)}, context_);
+  EXPECT_EQ(VTContext(context_)->previewZoom, 1);
+  VTPreviewClick(Point{int16_t((page.top + page.bottom) / 2), int16_t((page.left + page.right) / 2)}, context_);
+  EXPECT_EQ(VTContext(context_)->previewZoom, 2);
+  EXPECT_EQ(VTContext(context_)->showHScroll, 1);
+  const VTRect content = VTContext(context_)->contentRect;
+  VTPreviewClick(Point{int16_t(content.top + 1), int16_t(content.left + 1)}, context_);
+  EXPECT_EQ(VTContext(context_)->previewZoom, 1);
+  key.message = '+';
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(VTContext(context_)->previewZoom, 2);
+  EXPECT_EQ(VTContext(context_)->hScroll[1], 0);
   key.message = 27;
   EXPECT_TRUE(VTPreviewKey(key, context_));
   c = VTContext(context_);
