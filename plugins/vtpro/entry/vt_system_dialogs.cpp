@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/config/virtual_printers.h"
-#include "platform/fs/file_meta.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
@@ -31,34 +30,6 @@ bool VTDialogChoice(const char* path, VTFileRecord* out) {
 }
 
 }  // namespace
-
-int16_t VTAskFileToOpen(int16_t count, const OSType* types, VTFileRecord* out) {
-  // The layer lists files by their names; the types are checked on the
-  // chosen file.
-  char file[1024] = {0};
-  const std::string filter = std::string("Files") + '\0' + "*.*" + '\0' + '\0';
-  win::OPENFILENAMEA d{};
-  d.structSize = sizeof d;
-  d.filter = filter.c_str();
-  d.filterIndex = 1;
-  d.file = file;
-  d.maxFile = sizeof file;
-  d.flags = win::OFN_HIDEREADONLY | win::OFN_PATHMUSTEXIST | win::OFN_FILEMUSTEXIST;
-  if (!win::GetOpenFileNameA(&d)) return kVTDialogCancelled;
-  VTFileRecord chosen;
-  if (!VTDialogChoice(file, &chosen)) return kVTDialogCancelled;
-  if (count > 0 && types != nullptr) {
-    std::string posix;
-    if (NativePathOfSpec(&chosen.file, &posix) != 0) return kVTDialogCancelled;
-    OSType type = 0, creator = 0;
-    GetTypeAndCreator(posix, &type, &creator);
-    bool listed = false;
-    for (int16_t i = 0; i < count; ++i) listed = listed || type == types[i];
-    if (!listed) return kVTDialogCancelled;
-  }
-  *out = chosen;
-  return 0;
-}
 
 int16_t VTAskFileToSave(ConstStringPtr defaultName, VTFileRecord* out, ConstStringPtr prompt, const char* extension) {
   char file[1024] = {0};

@@ -1,5 +1,5 @@
-// The report writer's small system helpers: the standard file dialogs for a
-// file to open or to save, and printing on a named printer by making it
+// The report writer's small system helpers: the standard file dialog for a
+// file to save, and printing on a named printer by making it
 // this server's default printer for a job and putting the old default back.
 // Printer names are counted texts in the Mac character set; the layer takes
 // them in the Windows set.
@@ -18,12 +18,9 @@ struct VTFileRecord {
 
 constexpr int16_t kVTDialogCancelled = -128;
 
-// A file of one of the `count` types (`types`; none lists every file) to
-// open. 0 when one was chosen, -128 when cancelled (`out` untouched).
-int16_t VTAskFileToOpen(int16_t count, const OSType* types, VTFileRecord* out);
 // A file to save, offered under `defaultName` with the prompt as the
 // dialog's title and `extension` (three characters, or empty) as its kind.
-// 0 or -128 likewise.
+// 0 when one was chosen, -128 when cancelled (`out` untouched).
 int16_t VTAskFileToSave(ConstStringPtr defaultName, VTFileRecord* out, ConstStringPtr prompt, const char* extension);
 
 // Makes `name` the default printer, the old default's name (at most 254
