@@ -11,17 +11,22 @@
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_folders.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/color_icons.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/picture_packing.h"
 #include "platform/qd/picture_player.h"
 #include "platform/qd/port.h"
+#include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/time/clock.h"
+#include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_run.h"
 #include "plugins/vtpro/entry/vt_text.h"
 #include "plugins/vtpro/model/vt_storage.h"
@@ -363,12 +368,38 @@ void VTClosePreview(Handle context) {
   VTSendPreviewEvent(context, kVTEventClose);
 }
 
+void VTFlashPreviewButton(Handle context, int16_t button) {
+  const VTAreaContext* c = VTContext(context);
+  if (!c->showPalette || c->port == nullptr || button < 0 || button > 5) return;
+  const VTRect r = VTPreviewToolButtonRect(*c, button);
+  const VTRect icon = VTPreviewToolButtonRect(*c, button, true);
+  ColorIconRecord record{};
+  const Handle data = VTPackage(c->package)->colorIcons[button];
+  const bool have = data != nullptr &&
+                    DecodeColorIcon(reinterpret_cast<const uint8_t*>(*data), HandleByteSize(data), &record) == 0;
+  GrafPtr kept = CurrentPort();
+  SetCurrentPort(c->port);
+  RgnHandle clip = NewRegion();
+  GetClipRegion(clip);
+  // The button's inner 22 by 22 square.
+  const int16_t top = int16_t(r.top + (r.bottom - r.top - 22) / 2), left = int16_t(r.left + (r.right - r.left - 22) / 2);
+  const Rect inner{top, left, int16_t(top + 22), int16_t(left + 22)};
+  ClipToRect(&inner);
+  VTDrawIconButton(icon, r, 1, have ? &record : nullptr);
+  DelayTicks(8);
+  VTDrawIconButton(icon, r, 0, have ? &record : nullptr);
+  SetClipRegion(clip);
+  FreeRegion(clip);
+  SetCurrentPort(kept);
+}
+
 bool VTPreviewKey(const EventRecord& event, Handle context) {
   const uint8_t key = uint8_t(event.message & 0xFF);
   const bool command = (event.modifiers & 0x100) != 0;
   const int16_t* b = VTContext(context)->previewButtons;
   auto press = [&](int16_t button, void (*action)(Handle)) {
     if (!b[button]) return true;  // a disabled button does nothing
+    VTFlashPreviewButton(context, button);
     action(context);
     return true;
   };
@@ -376,6 +407,7 @@ bool VTPreviewKey(const EventRecord& event, Handle context) {
     case 27:
     case '.':
       if (!b[kVTBackButton]) return true;
+      VTFlashPreviewButton(context, kVTBackButton);
       if (VTContext(context)->closeValue > 0 && VTContext(context)->ownWindow != 0) VTClosePreview(context);
       else VTLeavePreview(context);
       return true;

@@ -52,5 +52,8 @@ void VTPreviewLastPage(Handle context);
 OSErr VTPrintPreviewPage(Handle context);
 // Asks for the preview's window to be closed or hidden (event 35).
 void VTClosePreview(Handle context);
+// Press feedback of a tool bar button (only with the palette shown): its
+// icon drawn pressed for 8 ticks.
+void VTFlashPreviewButton(Handle context, int16_t button);
 // The preview's keys; true when handled.
 bool VTPreviewKey(const EventRecord& event, Handle context);
