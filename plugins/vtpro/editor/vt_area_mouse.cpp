@@ -13,6 +13,7 @@
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_area_window.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_draw.h"
@@ -81,7 +82,10 @@ void MouseOutsideContent(const EventRecord& e, Handle context) {
     VTTrackHorizontalScrollBar(context, e);
     return;
   }
-  if (c->showPreviewButton && c->showMenuStrip && InZone(p, VTPreviewButtonRect(*c))) return;
+  if (c->showPreviewButton && c->showMenuStrip && InZone(p, VTPreviewButtonRect(*c))) {
+    VTTrackPreviewButton(context);
+    return;
+  }
   if (c->showMenuStrip && InZone(p, VTMenuStripRect(*c))) {
     VTTrackMenuStrip(context, p);
     VTSyncPalette(context, true);

@@ -11,8 +11,10 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/string_lists.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
+#include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_menus.h"
 #include "plugins/vtpro/editor/vt_undo.h"
@@ -29,6 +31,7 @@ constexpr int16_t kVTPreviewItem = 14, kVTCloseItem = 3;
 constexpr int16_t kVTLinkedTextItem = 9, kVTUnlinkedTextItem = 8;
 constexpr int16_t kVTPreviewWindowKind = 8;
 constexpr int16_t kVTToolBarDrop = 36;
+constexpr int32_t kVTPreviewCommand = 110;
 
 // A title inside the call's quotes: its quotes would end the text early,
 // so they are left out.
@@ -227,6 +230,34 @@ void VTTogglePreview(Handle context) {
   if (preview != nullptr && VTContext(context)->eventMethodName[0] != 0)
     VTCallEventMethod(VTContext(context)->eventMethodName, VTContext(context)->reference, 11,
                       int32_t(VTContext(preview)->reference));
+}
+
+void VTTrackPreviewButton(Handle context) {
+  const VTAreaContext* c = VTContext(context);
+  if (!c->showMenuStrip || !c->showPreviewButton) return;
+  const VTRect r = VTPreviewButtonRect(*c);
+  const int16_t h = int16_t(c->innerRect.right - 12), v = int16_t(c->innerRect.top + 4);
+  auto inside = [&](Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; };
+  Point mouse;
+  GetMousePoint(&mouse);
+  bool pressed = inside(mouse);
+  VTDrawPreviewButton(h, v, pressed, 0);
+  while (MouseStillDown()) {
+    GetMousePoint(&mouse);
+    if (inside(mouse) != pressed) {
+      pressed = !pressed;
+      VTDrawPreviewButton(h, v, pressed, 0);
+    }
+  }
+  GetMousePoint(&mouse);
+  VTDrawPreviewButton(h, v, false, 0);
+  if (!inside(mouse)) return;
+  for (int32_t i = 1; i < VTCommandCount(context); ++i) {
+    const VTCommandEntry* e = VTCommandAt(context, i);
+    if (e == nullptr || e->commandNumber != kVTPreviewCommand) continue;
+    (void)VTDoMenuCommand(context, (int32_t(e->menuId) << 16) | e->item, 0);
+    return;
+  }
 }
 
 int32_t VTOpenWindowFromBlobCommand(const VTCommandCall& call) {

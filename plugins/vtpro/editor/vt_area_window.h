@@ -29,6 +29,10 @@ Handle VTOpenPreview(Handle context, ConstStringPtr title, int16_t left, int16_t
 // The editor's preview item: opens the preview, or closes the one linked.
 void VTTogglePreview(Handle context);
 
+// A press on the menu strip's preview button: drawn pressed while the
+// mouse is inside; released inside, the editor's command 110 runs.
+void VTTrackPreviewButton(Handle context);
+
 // Command 18: a window with the BLOB's report; its reference, or -8000
 // for an empty BLOB, -8008 when no window or area opened.
 int32_t VTOpenWindowFromBlobCommand(const VTCommandCall& call);
