@@ -312,7 +312,7 @@ resource 'STR#' 8 "Command names"
     "DECLARE TIME"
     "DECLARE DATE"
     "SELF"
-    "COMMAND 309"
+    "OPEN PACKAGE WINDOW"
     "SET AUTOMATIC RELATIONS"  # 310
     "RESET RUNTIME CELL"
     "COMMAND 312"

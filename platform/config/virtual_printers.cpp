@@ -1,5 +1,7 @@
 #include "platform/config/virtual_printers.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "platform/config/profiles.h"
@@ -94,6 +96,35 @@ std::vector<VirtualPrinter> ListVirtualPrinters() {
   }
   win::RegCloseKey(key);
   return found;
+}
+
+bool GetDefaultPrinterName(char* buffer, uint32_t* size) {
+  if (size == nullptr) return false;
+  char device[256] = {};
+  win::GetProfileStringA("windows", "device", "", device, sizeof device);
+  const char* comma = std::strchr(device, ',');
+  const size_t length = comma ? size_t(comma - device) : std::strlen(device);
+  if (length == 0) return false;
+  const uint32_t room = *size;
+  *size = uint32_t(length + 1);
+  if (buffer == nullptr || room < length + 1) return false;
+  std::memcpy(buffer, device, length);
+  buffer[length] = 0;
+  return true;
+}
+
+bool SetDefaultPrinterName(const char* name) {
+  if (name == nullptr || *name == 0) return false;
+  for (const VirtualPrinter& p : ListVirtualPrinters()) {
+    if (strcasecmp(p.name.c_str(), name) != 0) continue;
+    // The port is the name without its blanks, as the installed ones have.
+    std::string port;
+    for (char ch : p.name)
+      if (ch != ' ') port += ch;
+    const std::string device = p.name + ",winspool," + port + ":";
+    return win::WriteProfileStringA("windows", "device", device.c_str()) != 0;
+  }
+  return false;
 }
 
 }  // namespace print

@@ -26,4 +26,13 @@ bool FindVirtualPrinter(const char* name, VirtualPrinter* out);
 // Every listed printer, by name (case ignored).
 std::vector<VirtualPrinter> ListVirtualPrinters();
 
+// This server's default printer: the name in WIN.INI [windows] device (before
+// its first comma). Get copies it with its terminator into `buffer`; *size
+// is the room in bytes and comes back as the bytes needed. False when there
+// is no default or the room is short (nothing copied then).
+bool GetDefaultPrinterName(char* buffer, uint32_t* size);
+// Makes a listed virtual printer the default, matched without case and kept
+// under its listed name. False, with nothing changed, for any other name.
+bool SetDefaultPrinterName(const char* name);
+
 }  // namespace print

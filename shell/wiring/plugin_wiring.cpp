@@ -61,4 +61,5 @@ void WirePluginAreas() {
   });
   InstallPackageWindowClosedHook(ForgetWindowDropReport);
   InstallPackageWindowReferences();
+  RegisterPackageWindowCommand();
 }

@@ -158,5 +158,9 @@ bool PackageWindowSmallestSize(int16_t index, int16_t* width, int16_t* height);
 bool GrowPackageWindow(WindowPtr window, const EventRecord* event);
 bool ZoomPackageWindow(WindowPtr window);
 
+// The language's OPEN PACKAGE WINDOW (command 309) over OpenPackageWindow;
+// the program registers it with the command library installed.
+void RegisterPackageWindowCommand();
+
 // Frees every entry and its window (the end of the program, tests).
 void DisposePackageWindows();

@@ -19,6 +19,7 @@
 #include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_menus.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
@@ -254,6 +255,14 @@ void VTAreaIdle(Handle context) {
   }
   if (!c->portCaptured) return;
   PortKeeper keep(c->port);
+  if (c->pendingPreview != 0) {
+    // A report handed in while the area showed its preview, or a window
+    // opened to preview: back to the preview at the zoom asked.
+    const int16_t zoom = c->pendingPreview;
+    c->pendingPreview = 0;
+    VTEnterPreviewMode(context, zoom);
+    c = VTContext(context);
+  }
   const uint32_t since = CurrentTicks() - c->focusTime;
   if (c->active) {
     const uint32_t wait = c->focusStyle == 1 ? 5 : (c->focusStyle == 2 || c->focusStyle == 3) ? 45 : UINT32_MAX;
@@ -301,6 +310,10 @@ void VTAreaKey(EventRecord* event, Handle context) {
     c->contentDirty = c->vRulerDirty = 1;
     c->vScrollDirty = std::max<int16_t>(c->vScrollDirty, 2);
     if (c->viewMode == kVTDesignView) c->contentChanged = 1;
+    return;
+  }
+  if (c->viewMode == kVTPreviewView) {
+    (void)VTPreviewKey(*event, context);
     return;
   }
   if (c->viewMode != kVTDesignView) return;

@@ -13,6 +13,7 @@
 #include "platform/tbx/events.h"
 #include "platform/time/clock.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_area_window.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_draw.h"
@@ -24,6 +25,7 @@
 #include "plugins/vtpro/editor/vt_scrolling.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_palette.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -80,7 +82,10 @@ void MouseOutsideContent(const EventRecord& e, Handle context) {
     VTTrackHorizontalScrollBar(context, e);
     return;
   }
-  if (c->showPreviewButton && c->showMenuStrip && InZone(p, VTPreviewButtonRect(*c))) return;
+  if (c->showPreviewButton && c->showMenuStrip && InZone(p, VTPreviewButtonRect(*c))) {
+    VTTrackPreviewButton(context);
+    return;
+  }
   if (c->showMenuStrip && InZone(p, VTMenuStripRect(*c))) {
     VTTrackMenuStrip(context, p);
     VTSyncPalette(context, true);
@@ -148,7 +153,11 @@ void ClickInContent(const EventRecord& e, Handle context) {
     VTTrackHandScroll(context, e);
     return;
   }
-  if (c->viewMode != kVTDesignView) return;                              // the preview's own clicks
+  if (c->viewMode == kVTPreviewView) {
+    VTPreviewClick(e.point, context);
+    return;
+  }
+  if (c->viewMode != kVTDesignView) return;
   int16_t section;
   if (VTSectionMarkerAt(context, e.point, &section)) {
     if (IsDoubleClick(*VTContext(context), e)) (void)VTEditSectionOptions(context, section);

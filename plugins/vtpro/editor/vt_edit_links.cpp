@@ -4,6 +4,8 @@
 
 #include "platform/mem/handles.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
+#include "plugins/vtpro/editor/vt_area_window.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -94,5 +96,5 @@ int16_t VTAskRecordSource(Handle, int16_t) { return 0; }
 int16_t VTAskScript(Handle, int16_t, Handle, Handle*) { return 0; }
 int32_t VTAskTextOutput(Handle) { return kLinksCancelled; }
 
-void VTEnterPreview(Handle) {}
-void VTToggleLinkedPreview(Handle) {}
+void VTEnterPreview(Handle context) { VTEnterPreviewMode(context, 1); }
+void VTToggleLinkedPreview(Handle context) { VTTogglePreview(context); }

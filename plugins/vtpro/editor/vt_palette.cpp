@@ -16,6 +16,7 @@
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/menus.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_draw.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
@@ -429,8 +430,14 @@ void VTPreviewToolBarClick(const EventRecord& e, Handle context) {
     const VTAreaContext& c = *VTContext(context);
     if (!c.previewButtons[n] || !PaletteHolds(VTPreviewToolButtonRect(c, n), e.point)) continue;
     if (VTTrackPreviewToolButton(context, n) != 1) return;
-    // Page turning and printing belong to the preview; leaving is here.
-    if (n == 5) VTLeavePreview(context);
+    switch (n) {
+      case 0: VTPreviewFirstPage(context); break;
+      case 1: VTPreviewPreviousPage(context); break;
+      case 2: VTPreviewNextPage(context); break;
+      case 3: VTPreviewLastPage(context); break;
+      case 4: (void)VTPrintPreviewPage(context); break;
+      default: VTLeavePreview(context); break;
+    }
     return;
   }
 }

@@ -264,6 +264,8 @@ void VTLeavePreview(Handle context) {
   c->viewMode = kVTDesignView;
   VTLayoutArea(c, true);
   c->contentChanged = c->redrawAll = 1;
+  // The preview's run and its page cache end with it.
+  VTEndRun(context, 1);
 }
 
 void VTDisposeAreaContext(Handle context) {

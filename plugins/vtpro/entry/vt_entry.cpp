@@ -16,9 +16,11 @@
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/vtpro/commands/vt_area_commands.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_area_window.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/entry/vt_output_commands.h"
 #include "plugins/vtpro/entry/vt_package.h"
 
 namespace {
@@ -93,6 +95,18 @@ struct SelectorTable {
         {84, VTSectionObjectsCommand},  {85, VTGetToolCommand},         {86, VTSetToolCommand},
         {87, VTScriptMethodCommand},    {90, VTStoreValueCommand}};
     for (const auto& [selector, handler] : settings) at[selector].handler = handler;
+    // Stored-report output.
+    at[10].handler = VTSourceOfBlobCommand;
+    at[34].handler = VTSourceOfAreaCommand;
+    at[17].handler = VTPageSetupCommand;
+    at[29].handler = VTCheckPrinterCommand;
+    at[21].handler = VTPrintBlobCommand;
+    at[19].handler = VTTextFileCommand;
+    at[31].handler = VTHTMLFileCommand;
+    at[36].handler = VTTextToBlobCommand;
+    at[20].handler = VTPicturesCommand;
+    at[35].handler = VTPageCountCommand;
+    at[18].handler = VTOpenWindowFromBlobCommand;
   }
 };
 

@@ -30,6 +30,7 @@
 #include "platform/tbx/print_driver.h"
 #include "platform/tbx/window_records.h"
 #include "platform/tbx/text_edit.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -2038,7 +2039,9 @@ bool OpenPrinting(Handle record, Handle printRecord, bool jobDialog) {
 
 int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
   VTEndRun(context, 1);
-  if (mode != kVTRunPrint && mode != kVTRunTextFile && mode != kVTRunHandle && mode != kVTRunPictures) return 0;
+  if (mode != kVTRunPreview && mode != kVTRunPrint && mode != kVTRunTextFile && mode != kVTRunHandle &&
+      mode != kVTRunPictures)
+    return 0;
   const VTReportDocument* d = DocOf(context);
   if (d->printRecord == nullptr || HandleByteSize(d->printRecord) < kPrintDriverRecordBytes) return 0;
   if ((flags & kVTCheckPrintSettings) && VTPrintSettingsChanged(d->printRecord)) {
@@ -2050,6 +2053,7 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
   if (record == nullptr) return 0;
   VTRunRecord* run = VTRun(record);
   run->runMode = mode;
+  run->previewCacheFile = -1;
   run->needRecord = 1;
   run->colorOutput = 1;
   d = DocOf(context);
@@ -2078,9 +2082,10 @@ int16_t VTBeginRun(Handle context, int16_t mode, int32_t flags) {
   if (VTHostInfoBit28() && !(VTContext(context)->runOptions & 4) && mode != kVTRunPreview) OpenProgressWindow(context);
   VTBuildTotalsTable(context);
   VTBuildBreakTable(context);
+  if (mode == kVTRunPreview) (void)VTCreatePreviewCache(context);
   VTSetRunStartVariables(context);
   VTComputePageMetrics(DocOf(context));
-  if (mode == kVTRunPictures) {
+  if (mode == kVTRunPictures || mode == kVTRunPreview) {
     // The pages are drawn in a 32-bit world of the page's size.
     const VTRect b = DocOf(context)->layoutBounds;
     const Rect bounds = {0, 0, int16_t(std::max<int16_t>(b.bottom, 1)), int16_t(std::max<int16_t>(b.right, 1))};
@@ -2243,6 +2248,13 @@ void VTRunPage(Handle context) {
     ClosePictureRecording();
     SetCurrentWorld(run->savedPort, run->savedDevice);
   }
+  if (run->runMode == kVTRunPreview) {
+    Handle picture = run->pagePicture;
+    run->pagePicture = nullptr;
+    if (picture != nullptr) VTStorePreviewPage(context, picture, run->pageNumber);
+    VTUpdatePreviewButtons(context);
+    run = RunOf(context);
+  }
   if (run->runMode == kVTRunPrint && run->pageOpens > 0) {
     run->pageOpens -= 1;
     PrintClosePage(run->printPort);
@@ -2255,6 +2267,7 @@ void VTRunPage(Handle context) {
 void VTEndRun(Handle context, int16_t closeDocument) {
   if (context == nullptr || VTContext(context)->runRecord == nullptr) return;
   if (RunOf(context)->runMode == kVTRunPrint) ClosePrinting(RunOf(context), closeDocument != 0);
+  if (RunOf(context)->runMode == kVTRunPreview) VTClosePreviewCache(context);
   CloseProgressWindow(RunOf(context));
   VTFreeTotalsTable(context);
   VTFreeBreakTable(context);

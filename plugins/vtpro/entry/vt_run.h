@@ -89,6 +89,8 @@ struct VTRunRecord {
   Handle printRecordCopy;
   GrafPtr printPort;
   int16_t driverOpens, documentOpens, pageOpens;
+  // Preview runs: the resource file of the pages made, -1 when none.
+  int16_t previewCacheFile;
 };
 
 inline VTRunRecord* VTRun(Handle h) { return reinterpret_cast<VTRunRecord*>(*h); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/dispatch/command_table.h"
+#include "platform/base/endian.h"
 #include "commands/dispatch/dispatch_command.h"
 #include "language/interpreter/builtin_dispatch.h"
 #include "language/values/value_ops.h"
@@ -37,10 +38,18 @@
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "platform/fs/file_meta.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_commands.h"
+#include "plugins/vtpro/entry/vt_output_commands.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_run.h"
+#include "plugins/vtpro/entry/vt_system_dialogs.h"
+#include "platform/config/virtual_printers.h"
+#include "plugins/vtpro/model/vt_storage.h"
 #include "plugins/vtpro/model/vt_text_block.h"
 #include "tests/engine/queries/queries_fixture.h"
 
@@ -1168,4 +1177,478 @@ TEST_F(VTPrintTest, ValidationReportsWhatItChangedAndAChangedRecordStopsAChecked
   version = 0;
   std::memcpy(*record, &version, 2);
   EXPECT_EQ(VTRunToPrinter(context_, kVTCheckPrintSettings), kVTCannotRun);
+}
+
+// The stored-report commands, each on a BLOB of the fixture's report.
+namespace {
+
+std::string StoredOutputBytes(Handle h) { return h ? std::string(*h, size_t(HandleByteSize(h))) : std::string(); }
+
+Handle StoredOutputBlob(Handle context) {
+  Handle blob = nullptr;
+  EXPECT_EQ(VTStoreReportInBlob(VTContext(context)->document, &blob), 0);
+  return blob;
+}
+
+int32_t StoredOutputCall(int32_t (*command)(const VTCommandCall&), Handle package, std::vector<void*> params,
+                         Handle context = nullptr) {
+  return command(VTCommandCall{params.data(), package, context});
+}
+
+// The section switches of the report a BLOB holds.
+std::vector<int16_t> StoredOutputSwitches(Handle package, Handle blob) {
+  Handle area = VTNewOffscreenArea(package);
+  Handle copy = VTDuplicate(blob);
+  VTSwapPictureHeader(copy);
+  EXPECT_EQ(VTReadReport(VTContext(area)->document, copy, 0, VTPackage(package)->defaultSectionLabels), 0);
+  FreeHandle(copy);
+  std::vector<int16_t> out;
+  for (const VTSectionRecord& r : VTSections(VTDoc(VTContext(area)->document)->sectionTable)->records)
+    out.push_back(r.printSection);
+  VTDisposeAreaContext(area);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(VTRunTest, TheRecordSourceOfAStoredReportIsReadSetAndSavedBack) {
+  Handle blob = StoredOutputBlob(context_);
+  const struct {
+    int16_t code;
+    int32_t number;
+    const char* name;
+    int32_t result;
+    int16_t codeBack;
+    int32_t numberBack;
+    const char* nameBack;
+    bool saved;
+  } cases[] = {
+      {0, 99, "junk", 0, 1, kPeople, "", false},           // read only
+      {1, 0x10003, "junk", 0, 1, 3, "", true},             // the low 16 bits
+      {2, 25, "", 0, 2, 25, "", true},
+      {4, 7, "vCount", 0, 4, 0, "vCount", true},
+      {8, 0, "aNames", 0, 8, 0, "aNames", true},
+      {8, 0, "aVeryLongArrayNameOfMoreThan31Chars", 0, 8, 0, "aVeryLongArrayNameOfMoreThan31C", true},
+      {-1, 5, "x", kVTCancelled, -1, 5, "x", false},       // the dialog, not answered
+      {3, 5, "x", -8007, 3, 5, "x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string before = StoredOutputBytes(blob);
+    int16_t code = c.code;
+    int32_t number = c.number;
+    uint8_t name[256];
+    PName(name, c.name);
+    EXPECT_EQ(StoredOutputCall(VTSourceOfBlobCommand, package_, {&blob, &code, &number, name}), c.result);
+    EXPECT_EQ(code, c.codeBack);
+    EXPECT_EQ(number, c.numberBack);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), c.nameBack);
+    EXPECT_EQ(StoredOutputBytes(blob) != before, c.saved);
+    // Read back again from the BLOB as it now is.
+    int16_t again = 0;
+    int32_t n = 0;
+    uint8_t nm[256] = {0};
+    ASSERT_EQ(StoredOutputCall(VTSourceOfBlobCommand, package_, {&blob, &again, &n, nm}), 0);
+    if (c.result == 0) {
+      EXPECT_EQ(again, c.codeBack);
+    }
+  }
+  Handle none = nullptr;
+  int16_t code = 0;
+  int32_t number = 0;
+  uint8_t name[256] = {0};
+  EXPECT_EQ(StoredOutputCall(VTSourceOfBlobCommand, package_, {&none, &code, &number, name}), kVTEmptyBlob);
+  FreeHandle(blob);
+}
+
+TEST_F(VTRunTest, TheRecordSourceOfAnAreaChangesItsReportButNotThroughTheDialog) {
+  VTReportDocument* d = VTDoc(VTContext(context_)->document);
+  VTContext(context_)->modified = 0;
+  int16_t code = 2;
+  int32_t number = 12;
+  uint8_t name[256] = {0};
+  EXPECT_EQ(StoredOutputCall(VTSourceOfAreaCommand, package_, {nullptr, &code, &number, name}, context_), 0);
+  d = VTDoc(VTContext(context_)->document);
+  EXPECT_EQ(d->dataSourceKind, 2);
+  EXPECT_EQ(d->sourceValue, 12);
+  EXPECT_EQ(VTContext(context_)->modified, 1);
+  code = -1;
+  EXPECT_EQ(StoredOutputCall(VTSourceOfAreaCommand, package_, {nullptr, &code, &number, name}, context_), kVTCancelled);
+  EXPECT_EQ(VTDoc(VTContext(context_)->document)->dataSourceKind, 2);
+  code = 0;
+  number = 99;
+  PName(name, "stale");
+  EXPECT_EQ(StoredOutputCall(VTSourceOfAreaCommand, package_, {nullptr, &code, &number, name}, context_), 0);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(number, 12);
+  EXPECT_EQ(name[0], 0);
+}
+
+TEST_F(VTRunTest, StoredReportsWriteTextAndHTMLFilesAndBLOBsEqualToTheGoldens) {
+  LoadStaff();
+  BuildStaffReport();
+  // Sections the report stores as off still print: a mask of 0 is all.
+  VTSections(VTDoc(VTContext(context_)->document)->sectionTable)->records[kVTDetailSection].printSection = 0;
+  Handle blob = StoredOutputBlob(context_);
+  const std::string plain = ReadFile(std::string(kGoldens) + "/staff_plain.txt");
+  ASSERT_FALSE(plain.empty());
+  uint8_t path[256];
+  PName(path, "C:\\stored.txt");
+  int32_t flags = 4, mask = 0;
+  int16_t field = 9, record = 13, positionOrder = 1;
+  ASSERT_EQ(StoredOutputCall(VTTextFileCommand, package_, {&blob, path, &flags, &mask, &field, &record, &positionOrder}),
+            0);
+  const std::string file = sandbox_.Path("C/stored.txt");
+  EXPECT_EQ(ReadFile(file), plain);
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(file, &type, &creator);
+  EXPECT_EQ(creator, FourCC("R*ch"));
+  EXPECT_EQ(type, VTPackage(package_)->textFileType);
+
+  // The same into a BLOB of its own, made at 4096 bytes and cut.
+  Handle out = nullptr;
+  int32_t blobFlags = 4 | 8;
+  EXPECT_EQ(StoredOutputCall(VTTextToBlobCommand, package_, {&blob, &out, &blobFlags, &mask, &field, &record}), 0);
+  EXPECT_EQ(StoredOutputBytes(out), plain);
+  FreeHandle(out);
+  FreeHandle(blob);
+
+  // An empty path asks for the file: a cancel, then a choice whose full
+  // path comes back.
+  win::ClearFileDialogAnswers();
+  PName(path, "C:\\folder\\offered.txt");
+  flags = 1 | 4;
+  Handle again = StoredOutputBlob(context_);
+  EXPECT_EQ(StoredOutputCall(VTTextFileCommand, package_, {&again, path, &flags, &mask, &field, &record, &positionOrder}),
+            kVTCancelled);
+  EXPECT_EQ(win::LastFileDialogRequest().file, "offered.txt");
+  win::QueueFileDialogAnswer("C:\\chosen.txt", 1);
+  EXPECT_EQ(StoredOutputCall(VTTextFileCommand, package_, {&again, path, &flags, &mask, &field, &record, &positionOrder}),
+            0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(path) + 1, path[0]), "C:\\chosen.txt");
+  EXPECT_EQ(ReadFile(sandbox_.Path("C/chosen.txt")), plain);
+  win::ClearFileDialogAnswers();
+  Handle empty = nullptr;
+  EXPECT_EQ(StoredOutputCall(VTTextFileCommand, package_, {&empty, path, &flags, &mask, &field, &record, &positionOrder}),
+            kVTEmptyBlob);
+  FreeHandle(again);
+}
+
+TEST_F(VTRunTest, StoredReportsWriteHTMLWithTheHeadAndFootTexts) {
+  LoadStaff();
+  SelectRecords({0, 8, 9});
+  VTAreaContext* c = VTContext(context_);
+  VTPackageGlobals* g = VTPackage(package_);
+  PName(g->htmlHeadName, "vHead");
+  PName(g->htmlFootName, "vFoot");
+  SetText("vHead", "<html><head><title>Staff</title></head><body><table>\r");
+  SetText("vFoot", "</table></body></html>\r");
+  SetText("vClass", "name");
+  VTSectionTable* t = VTSections(VTDoc(c->document)->sectionTable);
+  t->records[kVTDetailSection].sectionExtras = Extras("<tr>\r", "</tr>\r");
+  t->records[kVTSummarySection].sectionExtras = Extras("<!-- summary -->", "<!-- done -->");
+  t->records[kHeader1].sectionExtras = Extras("<!-- group -->", "never");
+  const int32_t name = Add(kVTField, {64, 10, 74, 100}, kName);
+  Object(name)->extrasHandle = Extras("<td class='<%vClass%>'><%vNothing%>", "</td>");
+  const int32_t salary = Add(kVTField, {64, 110, 74, 200}, kSalary);
+  Object(salary)->extrasHandle = Extras("<td><font color='blue'>", "</td><!-- <% -->");
+  Object(Add(kVTVariable, {64, 210, 74, 300}))->extrasHandle = Extras("<td><font size='2'>", "</td>");
+  Handle blob = StoredOutputBlob(context_);
+  const std::string golden = ReadFile(std::string(kGoldens) + "/staff.html");
+  ASSERT_FALSE(golden.empty());
+
+  uint8_t path[256];
+  PName(path, "C:\\stored.html");
+  int32_t flags = 2, mask = 0;
+  int16_t positionOrder = 1;
+  ASSERT_EQ(StoredOutputCall(VTHTMLFileCommand, package_, {&blob, path, &flags, &mask, &positionOrder}), 0);
+  const std::string file = sandbox_.Path("C/stored.html");
+  EXPECT_EQ(ReadFile(file), golden);
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  int status = -1;
+  const std::string lint = testkit::RunProgram("xmllint --html --noout '" + file + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+
+  // Into a BLOB that already holds something: HTML by the flags.
+  Handle out = AllocHandle(10);
+  int32_t blobFlags = 1 | 2 | 8;
+  int16_t field = 0, record = 13;
+  EXPECT_EQ(StoredOutputCall(VTTextToBlobCommand, package_, {&blob, &out, &blobFlags, &mask, &field, &record}), 0);
+  EXPECT_EQ(StoredOutputBytes(out), golden);
+  FreeHandle(out);
+  FreeHandle(blob);
+}
+
+TEST_F(VTPrintTest, StoredReportsPrintTheirMaskedSectionsAndCountTheirPages) {
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  Handle blob = StoredOutputBlob(context_);
+  const std::string before = StoredOutputBytes(blob);
+  const struct {
+    int32_t mask;
+    bool header, names;
+  } cases[] = {
+      {1 | (1 << 15), true, false},  // page header and footer only
+      {1 << 7, false, true},         // the detail only
+      {0, true, true},               // as stored
+      {-1, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    int32_t options = 4, mask = c.mask;
+    ASSERT_EQ(StoredOutputCall(VTPrintBlobCommand, package_, {&blob, &options, &mask}), 0);
+    const std::string file = print::LastJobFile();
+    const std::string text = testkit::ProgramOutput("pdftotext '" + file + "' -");
+    EXPECT_EQ(text.find("Staff list") != std::string::npos, c.header);
+    EXPECT_EQ(text.find("Ann") != std::string::npos, c.names);
+  }
+  EXPECT_EQ(StoredOutputBytes(blob), before);
+  int32_t options = 4, mask = 0;
+  EXPECT_EQ(StoredOutputCall(VTPageCountCommand, package_, {&blob, &options, &mask}), 3);
+
+  // A stored switch that is off stays off with a mask of 0.
+  VTSections(VTDoc(VTContext(context_)->document)->sectionTable)->records[kVTDetailSection].printSection = 0;
+  Handle off = StoredOutputBlob(context_);
+  ASSERT_EQ(StoredOutputCall(VTPrintBlobCommand, package_, {&off, &options, &mask}), 0);
+  EXPECT_EQ(testkit::ProgramOutput("pdftotext '" + print::LastJobFile() + "' -").find("Ann"), std::string::npos);
+  EXPECT_EQ(StoredOutputSwitches(package_, off)[kVTDetailSection], 0);
+
+  // Pictures: a name of another kind is refused before anything runs.
+  uint8_t text[32];
+  PName(text, "vText");
+  SetText("vText", "no pictures");
+  const std::string offBefore = StoredOutputBytes(off);
+  EXPECT_EQ(StoredOutputCall(VTPicturesCommand, package_, {&off, text, &options, &mask}), -8002);
+  EXPECT_EQ(StoredOutputBytes(off), offBefore);
+  Handle none = nullptr;
+  for (auto command : {VTPrintBlobCommand, VTPageCountCommand})
+    EXPECT_EQ(StoredOutputCall(command, package_, {&none, &options, &mask}), kVTEmptyBlob);
+  FreeHandle(off);
+  FreeHandle(blob);
+}
+
+TEST_F(VTPrintTest, PageSetUpAndThePrinterCheckSaveTheStoredReportBack) {
+  Handle record = PrintRecord();
+  int16_t version = 3, resolution = 72;
+  std::memcpy(*record, &version, 2);
+  std::memcpy(*record + 4, &resolution, 2);
+  std::memcpy(*record + 6, &resolution, 2);
+  Handle blob = StoredOutputBlob(context_);
+  EXPECT_EQ(StoredOutputCall(VTCheckPrinterCommand, package_, {&blob}), 1);
+  // A page outside its paper is brought up to date, and saved so.
+  const VTRect paper = {0, 0, 100, 100};
+  std::memcpy(*record + 16, &paper, sizeof paper);
+  Handle stale = StoredOutputBlob(context_);
+  EXPECT_EQ(StoredOutputCall(VTCheckPrinterCommand, package_, {&stale}), 0);
+  EXPECT_EQ(StoredOutputCall(VTCheckPrinterCommand, package_, {&stale}), 1);
+
+  // The set-up dialog declined leaves the BLOB; confirmed, it is saved.
+  const std::string before = StoredOutputBytes(blob);
+  EXPECT_EQ(StoredOutputCall(VTPageSetupCommand, package_, {&blob}), kVTCancelled);
+  EXPECT_EQ(StoredOutputBytes(blob), before);
+  SetPrintDialogResponder(
+      [](int32_t dialog, Handle printRecord, void*) {
+        const int16_t landscape = 2;
+        std::memcpy(*printRecord + 2, &landscape, 2);
+        return dialog == kPrintStyleDialog;
+      },
+      nullptr);
+  EXPECT_EQ(StoredOutputCall(VTPageSetupCommand, package_, {&blob}), 1);
+  EXPECT_NE(StoredOutputBytes(blob), before);
+  Handle none = nullptr;
+  for (auto command : {VTCheckPrinterCommand, VTPageSetupCommand})
+    EXPECT_EQ(StoredOutputCall(command, package_, {&none}), kVTEmptyBlob);
+  FreeHandle(stale);
+  FreeHandle(blob);
+}
+
+// The default printer is switched for a job and put back; a refused name
+// leaves it as it was.
+TEST_F(VTPrintTest, TheDefaultPrinterSwitchesAmongTheServersPrintersAndComesBack) {
+  auto current = [] {
+    char name[255] = {};
+    uint32_t room = sizeof name;
+    return print::GetDefaultPrinterName(name, &room) ? std::string(name) : std::string();
+  };
+  ASSERT_EQ(current(), "QZ PDF");
+  char previous[255];
+  std::memset(previous, 'x', sizeof previous);
+  VTSwitchDefaultPrinter(reinterpret_cast<ConstStringPtr>("\x00"), previous);
+  EXPECT_EQ(previous[0], 0);
+  EXPECT_EQ(current(), "QZ PDF");
+
+  const struct {
+    const char* name;
+    int32_t check;
+    const char* after;
+  } cases[] = {
+      {"\x0DQZ PostScript", 0, "QZ PostScript"},
+      {"\x0Dqz postscript", 0, "QZ PostScript"},  // kept under its listed name
+      {"\x07No Such", 1801, "QZ PDF"},            // refused: unchanged
+      {"\x06QZ PDF", 0, "QZ PDF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + 1);
+    const ConstStringPtr name = reinterpret_cast<ConstStringPtr>(c.name);
+    EXPECT_EQ(VTCheckPrinterName(name), c.check);
+    EXPECT_EQ(current(), "QZ PDF");
+    VTSwitchDefaultPrinter(name, previous);
+    EXPECT_STREQ(previous, "QZ PDF");
+    EXPECT_EQ(current(), c.after);
+    EXPECT_EQ(VTRestoreDefaultPrinter(previous), 1);
+    EXPECT_EQ(current(), "QZ PDF");
+  }
+  // A job on the switched printer is a PostScript one.
+  VTSwitchDefaultPrinter(reinterpret_cast<ConstStringPtr>("\x0DQZ PostScript"), previous);
+  EXPECT_EQ(VTRunToPrinter(context_, 4), 0);
+  const std::string job = print::LastJobFile();
+  EXPECT_EQ(job.substr(job.size() - 3), ".ps");
+  VTRestoreDefaultPrinter(previous);
+}
+
+// A preview run keeps its pages in a cache of the temporary folder and
+// browses them: made lazily, shown from the cache, the buttons following.
+TEST_F(VTPicturesTest, APreviewCachesItsPagesAndBrowsesThem) {
+  QZ_REQUIRE_PROGRAM("identify", "imagemagick");
+  char cachePath[600];
+  VTPreviewCachePath(context_, cachePath, sizeof cachePath);
+  std::string posix;
+  FileSpec spec;
+  ASSERT_EQ(VTBeginRun(context_, kVTRunPreview, 0), 1);
+  ASSERT_EQ(PathToFileSpec(cachePath, &spec), 0);
+  ASSERT_EQ(NativePathOfSpec(&spec, &posix), 0);
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(posix, &type, &creator);
+  EXPECT_EQ(type, FourCC("PICT"));
+  EXPECT_EQ(creator, FourCC("????"));
+
+  VTRunPage(context_);
+  const VTRunRecord* run = VTRun(VTContext(context_)->runRecord);
+  EXPECT_EQ(run->pageNumber, 1);
+  EXPECT_EQ(run->pageShown, 1);
+  auto buttons = [&] {
+    const int16_t* b = VTContext(context_)->previewButtons;
+    return std::vector<int16_t>(b, b + 6);
+  };
+  auto shown = [&] { return VTRun(VTContext(context_)->runRecord)->pageShown; };
+  auto made = [&] { return VTRun(VTContext(context_)->runRecord)->pageNumber; };
+  EXPECT_EQ(buttons(), (std::vector<int16_t>{0, 0, 1, 0, 1, 1}));
+  // Command-up on page 1: the first-page button is off, nothing happens.
+  EventRecord key{};
+  key.message = 30;
+  key.modifiers = 0x100;
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(shown(), 1);
+
+  const struct {
+    void (*step)(Handle);
+    int16_t shownAfter, madeAfter;
+  } steps[] = {
+      {VTPreviewNextPage, 2, 2},      // made now
+      {VTPreviewNextPage, 3, 3},
+      {VTPreviewFirstPage, 1, 3},
+      {VTPreviewNextPage, 2, 3},      // from the cache
+      {VTPreviewLastPage, 3, 3},
+      {VTPreviewPreviousPage, 2, 3},
+  };
+  for (const auto& s : steps) {
+    s.step(context_);
+    EXPECT_EQ(shown(), s.shownAfter);
+    EXPECT_EQ(made(), s.madeAfter);
+  }
+  EXPECT_EQ(buttons()[kVTFirstPageButton], 1);
+  EXPECT_EQ(buttons()[kVTLastPageButton], 1);
+  // A page missing from the cache leaves the shown one.
+  EXPECT_EQ(VTShowCachedPage(context_, 9), 0);
+  EXPECT_EQ(shown(), 2);
+
+  // Page 3 of the cache as a picture file: the decoder reads it whole.
+  const int16_t kept = CurrentResourceFile();
+  SelectResourceFile(VTRun(VTContext(context_)->runRecord)->previewCacheFile);
+  Handle stored = FetchResourceFromCurrent(FourCC("PICT"), 3);
+  ASSERT_NE(stored, nullptr);
+  const std::string file = sandbox_.Path("C/cached3.pict");
+  {
+    std::ofstream f(file, std::ios::binary);
+    f << std::string(512, '\0') << std::string(*stored, size_t(HandleByteSize(stored)));
+  }
+  ReleaseResourceData(stored);
+  SelectResourceFile(kept);
+  int status = -1;
+  const std::string kind = testkit::RunProgram("identify -format '%m %wx%h' 'PICT:" + file + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << kind;
+  EXPECT_EQ(kind.substr(0, 5), "PICT ") << kind;
+  // Its frame, big-endian: the page's 150 by 300.
+  const std::string bytes = ReadFile(file).substr(512);
+  ASSERT_GE(bytes.size(), 10u);
+  const auto* head = reinterpret_cast<const uint8_t*>(bytes.data());
+  EXPECT_EQ(LoadBE16(head + 6) - LoadBE16(head + 2), 150);
+  EXPECT_EQ(LoadBE16(head + 8) - LoadBE16(head + 4), 300);
+
+  // Command-P prints the page shown, and only it.
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  key.message = 'p';
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_FALSE(PrintDriverIsOpen());
+  const std::string info = testkit::ProgramOutput("pdfinfo '" + print::LastJobFile() + "'");
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
+
+  // Escape in a preview in its own window asks for the window to close.
+  VTContext(context_)->ownWindow = 1;
+  VTContext(context_)->closeValue = 1;
+  VTContext(context_)->closeRequest = 0;
+  key.message = 27;
+  key.modifiers = 0;
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(VTContext(context_)->closeRequest, 1);
+
+  // The run's end takes the cache away.
+  VTEndRun(context_, 1);
+  EXPECT_FALSE(std::ifstream(posix).good());
+}
+
+// Into the preview and out by Escape: the run begins with its first page
+// in the cache and ends with the design view, its cache gone.
+TEST_F(VTPicturesTest, ThePreviewModeRunsItsFirstPageAndEscapeEndsIt) {
+  char cachePath[600];
+  VTPreviewCachePath(context_, cachePath, sizeof cachePath);
+  VTEnterPreviewMode(context_, 2);
+  VTAreaContext* c = VTContext(context_);
+  ASSERT_EQ(c->viewMode, kVTPreviewView);
+  EXPECT_EQ(c->previewZoom, 2);
+  EXPECT_EQ(c->showMenuStrip, 0);
+  ASSERT_NE(c->runRecord, nullptr);
+  EXPECT_EQ(VTRun(c->runRecord)->pageNumber, 1);
+  FileSpec spec;
+  std::string posix;
+  ASSERT_EQ(PathToFileSpec(cachePath, &spec), 0);
+  ASSERT_EQ(NativePathOfSpec(&spec, &posix), 0);
+  EXPECT_TRUE(std::ifstream(posix).good());
+  // Zooms by key and by click: outside the whole page nothing happens.
+  EventRecord key{};
+  key.message = '-';
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(VTContext(context_)->previewZoom, 1);
+  EXPECT_EQ(VTContext(context_)->showHScroll, 0);
+  const VTRect page = VTContext(context_)->previewPageRect;
+  ASSERT_LT(page.left, page.right);
+  VTPreviewClick(Point{int16_t(page.bottom + 5), int16_t(page.right + 5)}, context_);
+  EXPECT_EQ(VTContext(context_)->previewZoom, 1);
+  VTPreviewClick(Point{int16_t((page.top + page.bottom) / 2), int16_t((page.left + page.right) / 2)}, context_);
+  EXPECT_EQ(VTContext(context_)->previewZoom, 2);
+  EXPECT_EQ(VTContext(context_)->showHScroll, 1);
+  const VTRect content = VTContext(context_)->contentRect;
+  VTPreviewClick(Point{int16_t(content.top + 1), int16_t(content.left + 1)}, context_);
+  EXPECT_EQ(VTContext(context_)->previewZoom, 1);
+  key.message = '+';
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  EXPECT_EQ(VTContext(context_)->previewZoom, 2);
+  EXPECT_EQ(VTContext(context_)->hScroll[1], 0);
+  key.message = 27;
+  EXPECT_TRUE(VTPreviewKey(key, context_));
+  c = VTContext(context_);
+  EXPECT_EQ(c->viewMode, kVTDesignView);
+  EXPECT_EQ(c->runRecord, nullptr);
+  EXPECT_FALSE(std::ifstream(posix).good());
 }

@@ -87,6 +87,28 @@ TEST_F(ReportWriterTest, AWebMethodBuildsAReportWithTheAreaCommands) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// A method opens a report area in a window of its own through the host's
+// package-window command: it answers the area's reference, which the
+// plug-in's commands take as a live area.
+TEST_F(ReportWriterTest, AMethodOpensAReportWindowAndGetsItsAreaReference) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenReportWindow"), 0);
+  const std::string said = AwaitFile(DatabaseFile("window.txt"));
+  int32_t reference = 0, saved = -1, size = 0, none = -1;
+  ASSERT_EQ(std::sscanf(said.c_str(), "window %d %d %d %d", &reference, &saved, &size, &none), 4)
+      << said << program_.output();
+  EXPECT_NE(reference, 0);
+  EXPECT_EQ(saved, 0);
+  EXPECT_GT(size, 10);
+  EXPECT_EQ(none, 0);
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // A report saved into a document file by the served program: the file is
 // the stored report with the report kind, the area gives its path back,
 // and reading the file into a BLOB gives the area's own value.
