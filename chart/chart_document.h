@@ -171,11 +171,20 @@ struct ChartDocument {
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892
-  int16_t stripMenus[26];        // 1978
+  int16_t stripMenus[26];        // 1978: the menu ids of indexes 1-25
   uint8_t scrollBarsRedraw;      // 2044
   uint8_t sourceFlags[2];        // 2579, 2580
   uint8_t windowMadeByFrame;     // 2581
   uint32_t reference;            // the document's token
+  // Menus and tools.
+  uint8_t menusNeedRefresh;      // the selection changed: the menus are worked out again
+  uint8_t toolEnabled[7];        // 1: the tool can be chosen
+  Rect toolRects[8];             // tools 0-6 and the info button
+  uint8_t markStyle;             // how the selection's marks are drawn
+  uint8_t lastClickDouble;       // the last mouse-down in the area was a double-click
+  int32_t lastMouseDownX;        // document units
+  int32_t lastMouseDownY;
+  int16_t lastActionKind;        // 5 an object made, 7 a command-key click, 12 a double-click
 };
 
 // Bytes of the settings block, by document offset.

@@ -1,0 +1,364 @@
+#include "chart/chart_menu_state.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "chart/chart_globals.h"
+#include "chart/chart_document_commands.h"
+#include "chart/document/chart_objects.h"
+#include "chart/engine/chart_handlers.h"
+#include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_record.h"
+#include "foundation/text/message_strings.h"
+#include "platform/base/endian.h"
+#include "platform/tbx/menus.h"
+
+namespace {
+
+constexpr int16_t kMenuTexts = 14506;
+constexpr int16_t kEditMenu = 3;
+constexpr int16_t kTextMenu = 4;
+constexpr int16_t kChartMenu = 5;
+constexpr int16_t kDrawMenu = 6;
+constexpr int16_t kDataMenu = 7;
+constexpr int16_t kViewMenu = 18;
+constexpr uint8_t kSubMenuKey = 27;
+
+bool MenuStateBit(uint32_t mask, int16_t item) { return item >= 0 && item <= 31 && (mask >> item & 1u) != 0; }
+
+Handle RealMenu(int16_t menu) {
+  if (gChart == nullptr || menu < 1 || menu > kChartMenuCount) return nullptr;
+  return gChart->menus[menu];
+}
+
+uint32_t MenuStateEffective(const ChartDocument* d, int16_t menu) {
+  uint32_t mask = d->enable[menu].defaultMask;
+  if (d->ownMasksInUse) mask &= d->enable[menu].ownMask;
+  return mask;
+}
+
+// The chart record of a chart object, or null.
+Handle MenuStateChartRecord(Handle object) {
+  if (object == nullptr || ObjectKind(object) != kChartKind) return nullptr;
+  return SlotHandle(reinterpret_cast<const uint8_t*>(*object) + kChartRecordSlot);
+}
+
+// The chart-type capability bits of a chart to the selection's bits.
+uint32_t MenuStateChartBits(ChartDocument* d, Handle object) {
+  Handle record = MenuStateChartRecord(object);
+  if (record == nullptr) return 0;
+  uint32_t bits = ChartIs2D(record) ? 1u << 26 : 1u << 27;
+  if (reinterpret_cast<const uint8_t*>(*record)[kChartType] == 8) bits |= 1u << 28;
+  const uint32_t mask = uint32_t(GetChartCommandMask(d, record));
+  static constexpr struct { int8_t from; uint32_t to; } kMap[] = {
+      {0, (1u << 0) | (1u << 1) | (1u << 14)}, {1, (1u << 0) | (1u << 2)}, {2, (1u << 0) | (1u << 3)},
+      {3, (1u << 0) | (1u << 5)}, {4, (1u << 0) | (1u << 4)}, {5, 1u << 15}, {6, 1u << 16}, {7, 1u << 17},
+      {8, 1u << 18}, {9, 1u << 19}, {11, 1u << 6}, {14, 1u << 7}, {17, 1u << 8}, {20, 1u << 9},
+      {21, 1u << 11}, {22, 1u << 12}, {23, 1u << 10}, {24, 1u << 13}, {25, 1u << 29}};
+  for (const auto& m : kMap)
+    if ((mask >> m.from & 1u) != 0) bits |= m.to;
+  if ((mask & 1u) == 0) bits |= 1u << 14;
+  return bits;
+}
+
+uint32_t MenuStateObjectBits(ChartDocument* d, Handle object) {
+  constexpr uint32_t k15to19 = (1u << 15) | (1u << 16) | (1u << 17) | (1u << 18) | (1u << 19);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*object);
+  switch (ObjectKind(object)) {
+    case kTextKind: {
+      uint32_t bits = 0x3Fu | (1u << 17) | (1u << 18) | (1u << 19);
+      Handle references = SlotHandle(bytes + kTextReferences);
+      if (references != nullptr && ListCount(references) > 0) bits |= (1u << 24) | (1u << 25);
+      return bits;
+    }
+    case kChartKind: return MenuStateChartBits(d, object);
+    case kImageKind: return 1u << 16;
+    case kRectangleKind: return k15to19 | (1u << 22);
+    case kArcKind: {
+      const int16_t sweep = int16_t(LoadLE16(bytes + 78));
+      if (sweep == 360 || sweep == -360) return k15to19;
+      return k15to19 | (1u << 21);
+    }
+    case kPolygonKind: return k15to19 | (1u << 21);
+    case kLineKind: return (1u << 17) | (1u << 18) | (1u << 19) | (1u << 20) | (1u << 21);
+    case kGroupKind: {
+      uint32_t bits = 1u << 23;
+      Handle members = SlotHandle(bytes + kGroupMemberList);
+      for (int32_t n = 1; n <= ListCount(members); ++n)
+        if (Handle m = ListEntry(members, n)) bits |= MenuStateObjectBits(d, m);
+      return bits;
+    }
+    default: return 0;
+  }
+}
+
+// One wanted item state in the table.
+void Want(uint32_t table[kChartMenuCount + 1], int16_t menu, int16_t item, bool on) {
+  if (on) table[menu] |= 1u << item;
+  else table[menu] &= ~(1u << item);
+}
+
+void RetitleChartItem(ChartDocument* d, int16_t index) { SetMenuItemTextFromList(d, kChartMenu, 1, index); }
+
+// Menus 15-17 for a 2-D chart (two items) or a 3-D chart (three).
+void SetUpAxisMenus(ChartDocument* d, bool threeD, bool xy) {
+  for (int16_t menu = 15; menu <= 17; ++menu) {
+    Handle real = RealMenu(menu);
+    if (threeD) {
+      if (real != nullptr && MenuItemCount(real) < 3) {
+        Str255 text;
+        GetIndexedString(text, kMenuTexts, 7);
+        AppendMenuItems(real, text);
+      }
+      SetMenuItemTextFromList(d, menu, 1, 15);
+      SetMenuItemTextFromList(d, menu, 2, 6);
+      SetMenuItemTextFromList(d, menu, 3, 7);
+    } else {
+      if (real != nullptr && MenuItemCount(real) >= 3) RemoveMenuItem(real, 3);
+      SetMenuItemTextFromList(d, menu, 1, xy ? 15 : 14);
+      SetMenuItemTextFromList(d, menu, 2, 5);
+    }
+  }
+}
+
+bool MenuStateHasLinks(const ChartDocument* d) { return d->links != nullptr; }
+
+}  // namespace
+
+void SetMenuItemEnabled(ChartDocument* d, int16_t menu, int16_t item, bool enable) {
+  if (d == nullptr || menu < 0 || menu > kChartMenuCount || item < 0 || item > 31) return;
+  ChartEnableEntry& e = d->enable[menu];
+  if (enable) e.defaultMask |= 1u << item;
+  else e.defaultMask &= ~(1u << item);
+  const bool shown = enable && (!d->ownMasksInUse || MenuStateBit(e.ownMask, item));
+  if (!d->active) return;
+  if (Handle real = RealMenu(menu)) {
+    if (shown) UndimMenuItem(real, item);
+    else DimMenuItem(real, item);
+  }
+}
+
+void SetMenuItemText(ChartDocument* d, int16_t item, int16_t menu, ConstStringPtr text) {
+  if (d == nullptr || !d->active) return;
+  if (Handle real = RealMenu(menu)) WriteMenuItemText(real, item, text);
+}
+
+void SetMenuItemTextFromList(ChartDocument* d, int16_t menu, int16_t item, int16_t index) {
+  Str255 text;
+  GetIndexedString(text, kMenuTexts, index);
+  SetMenuItemText(d, item, menu, text);
+}
+
+void SetMenuItemMarkState(int16_t menu, bool marked, int16_t item, ChartDocument* d) {
+  if (d == nullptr || menu < 0 || menu > kChartMenuCount) return;
+  uint32_t& marks = d->enable[menu].marks;
+  if (gChart != nullptr && gChart->multiMark[menu]) {
+    if (item < 1 || item > 31) return;
+    if (marked) marks |= 1u << item;
+    else marks &= ~(1u << item);
+  } else {
+    marks = marked ? uint32_t(uint16_t(item)) : 0;
+  }
+}
+
+void SetMenuItemChecked(ChartDocument* d, int16_t menu, int16_t item, bool check) {
+  SetMenuItemMarkState(menu, check, item, d);
+  if (d == nullptr || !d->active) return;
+  if (Handle real = RealMenu(menu)) SetMenuItemCheck(real, item, check);
+}
+
+bool IsRealMenuItemEnabled(int16_t item, int16_t menu) {
+  Handle real = RealMenu(menu);
+  return real != nullptr && IsMenuItemEnabled(real, 0) && IsMenuItemEnabled(real, item);
+}
+
+bool DocumentItemEnabled(const ChartDocument* d, int16_t menu, int16_t item) {
+  if (d == nullptr || menu < 0 || menu > kChartMenuCount) return false;
+  const uint32_t mask = MenuStateEffective(d, menu);
+  return (mask & 1u) != 0 && (item > 31 || MenuStateBit(mask, item));
+}
+
+uint32_t SelectionCapabilities(ChartDocument* d, int32_t* selectedCount) {
+  uint32_t bits = 0;
+  int32_t count = 0;
+  for (int32_t n = 1; n <= ListCount(d->objects); ++n) {
+    Handle object = ListEntry(d->objects, n);
+    if (object == nullptr || (ObjectFlags(object) & kObjectSelected) == 0) continue;
+    ++count;
+    bits |= MenuStateObjectBits(d, object);
+  }
+  if (selectedCount != nullptr) *selectedCount = count;
+  return bits;
+}
+
+void RefreshMenus(ChartDocument* d, bool force) {
+  if (d == nullptr || gChart == nullptr) return;
+  if (!force && !d->menusNeedRefresh) return;
+  d->menusNeedRefresh = 0;
+  uint32_t now[kChartMenuCount + 1] = {};
+  for (int16_t m = 1; m <= kChartMenuCount; ++m) now[m] = d->enable[m].defaultMask;
+  uint32_t want[kChartMenuCount + 1];
+  std::memcpy(want, now, sizeof want);
+
+  int32_t selected = 0;
+  const uint32_t bits = SelectionCapabilities(d, &selected);
+  const bool editing = d->editingText != nullptr;
+  const auto has = [bits](int b) { return (bits >> b & 1u) != 0; };
+  if (selected > 0) {
+    const bool single = selected == 1;
+    Want(want, kEditMenu, 3, true);
+    Want(want, kEditMenu, 4, true);
+    Want(want, kEditMenu, 6, true);
+    Want(want, kEditMenu, 7, !editing);
+    Want(want, kTextMenu, 0, has(0));
+    static constexpr struct { int8_t bit, item, menu; } kText[] = {
+        {1, 1, 8}, {2, 2, 9}, {3, 3, 10}, {5, 4, 11}, {4, 5, 12}};
+    for (const auto& t : kText) {
+      Want(want, kTextMenu, t.item, has(t.bit));
+      Want(want, t.menu, 0, has(t.bit));
+    }
+    Want(want, kChartMenu, 1, true);
+    Want(want, kChartMenu, 2, single && has(6));
+    Want(want, 15, 0, single && has(6));
+    Want(want, kChartMenu, 3, single && has(7));
+    Want(want, 16, 0, single && has(7));
+    Want(want, kChartMenu, 4, single && has(8));
+    Want(want, 17, 0, single && has(8));
+    static constexpr struct { int8_t bit, item; } kChartItems[] = {
+        {9, 5}, {11, 6}, {12, 7}, {29, 8}, {10, 9}, {14, 11}};
+    for (const auto& c : kChartItems) Want(want, kChartMenu, c.item, single && has(c.bit));
+    static constexpr struct { int8_t bit, item, menu; } kDraw[] = {
+        {15, 1, 19}, {16, 2, 20}, {17, 4, 21}, {18, 5, 22}, {19, 7, 23}, {20, 8, 24}};
+    for (const auto& t : kDraw) {
+      Want(want, kDrawMenu, t.item, has(t.bit));
+      Want(want, t.menu, 0, has(t.bit));
+    }
+    Want(want, kDrawMenu, 10, has(22));
+    Want(want, kDataMenu, 2, has(24));
+    Want(want, kDataMenu, 4, has(25));
+    Want(want, kDataMenu, 3, editing);
+    Want(want, kDataMenu, 9, true);
+    Want(want, kDataMenu, 12, MenuStateHasLinks(d));
+    Want(want, 25, 0, !editing);
+    Want(want, 25, 6, selected > 1);
+    Want(want, 25, 8, selected > 1);
+    Want(want, 25, 9, has(23));
+    if (has(26) || has(27)) {
+      RetitleChartItem(d, single ? 13 : 12);
+      SetUpAxisMenus(d, has(27) && !has(26), has(28));
+    } else {
+      RetitleChartItem(d, 12);
+    }
+  } else {
+    for (int16_t i = 0; i <= 5; ++i) Want(want, kTextMenu, i, true);
+    for (int16_t m = 8; m <= 12; ++m) Want(want, m, 0, true);
+    for (int16_t i : {1, 2, 4, 5, 7, 8, 10}) Want(want, kDrawMenu, i, true);
+    for (int16_t m = 19; m <= 24; ++m) Want(want, m, 0, true);
+    for (int16_t i : {3, 4, 6, 7}) Want(want, kEditMenu, i, false);
+    for (int16_t m = 15; m <= 17; ++m) Want(want, m, 0, false);
+    for (int16_t i : {2, 3, 4, 5, 6, 7, 8, 9, 11}) Want(want, kChartMenu, i, false);
+    Want(want, 25, 0, false);
+    for (int16_t i : {2, 3, 4, 9, 12}) Want(want, kDataMenu, i, false);
+    RetitleChartItem(d, 12);
+  }
+
+  bool wholeMenuChanged = false;
+  for (int16_t m = 1; m <= kChartMenuCount; ++m) {
+    const uint32_t diff = want[m] ^ now[m];
+    if (diff == 0) continue;
+    for (int16_t i = 0; i <= 31; ++i) {
+      if ((diff >> i & 1u) == 0) continue;
+      SetMenuItemEnabled(d, m, i, (want[m] >> i & 1u) != 0);
+      if (i == 0) wholeMenuChanged = true;
+    }
+  }
+  if (wholeMenuChanged && d->active && d->displayMode == kChartOwnWindow) RedrawMenuBar();
+  if (wholeMenuChanged) d->needsRedraw = 1;
+}
+
+void RefreshViewMenu(ChartDocument* d) {
+  if (d == nullptr) return;
+  SetMenuItemEnabled(d, 2, 8, !d->external);
+  SetMenuItemEnabled(d, 2, 14, !d->external);
+  SetMenuItemChecked(d, kViewMenu, 1, MenuStripShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 2, ToolStripShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 3, InfoBoxShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 4, HorizontalBarShown(d) != 0 && VerticalBarShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 5, HorizontalRulerShown(d) != 0 || VerticalRulerShown(d) != 0);
+  SetMenuItemTextFromList(d, kDataMenu, 6, ItemDisplayMode(d) != 0 ? 3 : 4);
+  RefreshMenus(d);
+}
+
+void ViewMenuHandler(ChartDocument* d, int32_t choice) {
+  if (d == nullptr) return;
+  const int16_t item = int16_t(choice & 0xFFFF);
+  bool on = false;
+  switch (item) {
+    case 1:
+      if (d->displayMode != kChartFull) return;
+      on = MenuStripShown(d) == 0;
+      MenuStripShown(d) = on;
+      break;
+    case 2: on = ToolStripShown(d) == 0; ToolStripShown(d) = on; break;
+    case 3: on = InfoBoxShown(d) == 0; InfoBoxShown(d) = on; break;
+    case 4:
+      // Both bars together: shown when either was hidden.
+      on = HorizontalBarShown(d) == 0 || VerticalBarShown(d) == 0;
+      HorizontalBarShown(d) = VerticalBarShown(d) = on;
+      break;
+    case 5:
+      on = HorizontalRulerShown(d) == 0 && VerticalRulerShown(d) == 0;
+      HorizontalRulerShown(d) = VerticalRulerShown(d) = on;
+      break;
+    default: return;
+  }
+  d->modified = 1;
+  d->changedSinceAutoSave = 1;
+  d->needsRedraw = 1;
+  SetMenuItemChecked(d, kViewMenu, item, on);
+  if (d->displayMode == kChartFull) SetUpAreaDisplay(d);
+}
+
+void ApplyViewOptions(ChartDocument* d) {
+  if (d == nullptr) return;
+  SetMenuItemChecked(d, kViewMenu, 1, MenuStripShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 2, ToolStripShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 3, InfoBoxShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 4, HorizontalBarShown(d) != 0 && VerticalBarShown(d) != 0);
+  SetMenuItemChecked(d, kViewMenu, 5, HorizontalRulerShown(d) != 0 || VerticalRulerShown(d) != 0);
+  if (d->displayMode == kChartFull) SetUpAreaDisplay(d);
+}
+
+int16_t LineWidthItem(int32_t width) {
+  switch (width) {
+    case -1: return 0;
+    case 256: return 1;
+    case 1024: return 2;
+    case 2048: return 3;
+    case 4096: return 4;
+    case 6144: return 5;
+    default: return 6;
+  }
+}
+
+bool FindMenuKey(ChartDocument* d, uint8_t key, int16_t* menu, int16_t* item) {
+  *menu = 0;
+  *item = 0;
+  if (d == nullptr || gChart == nullptr) return false;
+  const int wanted = std::toupper(key);
+  for (int16_t m = 1; m <= kChartMenuCount; ++m) {
+    Handle real = RealMenu(m);
+    if (real == nullptr) continue;
+    const int16_t count = MenuItemCount(real);
+    for (int16_t i = 1; i <= count; ++i) {
+      const uint8_t k = GetMenuItemKey(real, i);
+      if (k == 0 || k == kSubMenuKey || std::toupper(k) != wanted) continue;
+      if (DocumentItemEnabled(d, m, i)) {
+        *menu = m;
+        *item = i;
+      }
+      return true;
+    }
+  }
+  return false;
+}
