@@ -1,0 +1,419 @@
+// A chart document's menus and tools on the package's hidden area: the
+// enabled items worked out from the selection, the View menu, menu choices
+// reaching the area's user method (as a call text for older hosts) or the
+// menu's handler, chart types changed from the menus and data read again
+// from a table, the tool strip's sticky tools with a stand-in creator, the
+// text tool's zoom rule, and the help key.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "chart/chart_data_sources.h"
+#include "chart/chart_editing_calls.h"
+#include "chart/chart_globals.h"
+#include "chart/chart_menu_choices.h"
+#include "chart/chart_menu_state.h"
+#include "chart/chart_tools.h"
+#include "chart/document/chart_objects.h"
+#include "chart/document/chart_shapes.h"
+#include "chart/document/chart_text_bridge.h"
+#include "chart/document/chart_text_objects.h"
+#include "chart/document/chart_view.h"
+#include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_lists.h"
+#include "foundation/memory/tagged_value.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
+#include "platform/tbx/cursors.h"
+#include "platform/tbx/menus.h"
+#include "platform/tbx/events.h"
+#include "platform/testkit/input_script.h"
+#include "platform/ui/win_help.h"
+#include "tests/chart/fake_host.h"
+
+using namespace chart_layout;
+
+namespace {
+
+struct MenusToolsArray {
+  MenusToolsArray(uint8_t tag, std::vector<double> numbers) {
+    NewArrayValue(&value, tag, 0);
+    for (double n : numbers) ValueArrayAppendNumber(&value, n);
+  }
+  MenusToolsArray(uint8_t tag, std::vector<std::string> texts) {
+    NewArrayValue(&value, tag, 0);
+    for (const std::string& t : texts) {
+      Str255 s;
+      PString(t, s);
+      ValueArrayAppendText(&value, s);
+    }
+  }
+  ~MenusToolsArray() { ClearValue(&value); }
+  MenusToolsArray(const MenusToolsArray&) = delete;
+  MenusToolsArray& operator=(const MenusToolsArray&) = delete;
+  TaggedValue value{};
+};
+
+// What the stand-ins saw.
+struct MenusToolsSeen {
+  std::vector<int16_t> handled;  // menu indexes whose handler ran
+  std::vector<std::string> forms;
+  int32_t made = 0;
+  std::string executed;          // the last text of code 30
+};
+MenusToolsSeen gMenusToolsSeen;
+
+int16_t MenusToolsHandler(ChartDocument*, int16_t index, int32_t) {
+  gMenusToolsSeen.handled.push_back(index);
+  return 0;
+}
+int16_t MenusToolsForm(ChartDocument*, Handle, const char* form, int16_t axis) {
+  gMenusToolsSeen.forms.push_back(std::string(form) + ":" + std::to_string(axis));
+  return 0;
+}
+// The creator: a plain rectangle 100 x 50 points at the page's corner.
+int16_t MenusToolsMakeRectangle(ChartDocument* d, Point, Handle* object) {
+  if (*object != nullptr) DisposeChartObject(d, object);
+  ++gMenusToolsSeen.made;
+  return NewRectangleObject(d, ObjectRect{0, 0, -51200, 102400}, 0, object);
+}
+void MenusToolsKeepText(EntryParamBlock* b) {
+  Handle h = static_cast<Handle>(b->handle);
+  gMenusToolsSeen.executed = h == nullptr ? "" : std::string(*h, size_t(HandleByteSize(h)));
+}
+void MenusToolsOneTable(EntryParamBlock* b) { b->long1 = 1; }
+void MenusToolsVisible(EntryParamBlock* b) { b->long1 = 0; }
+void MenusToolsNoRecords(EntryParamBlock* b) { b->long1 = 0; }
+
+class ChartMenusTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gMenusToolsSeen = {};
+    ResetChartEditing();
+    ChartEditing().menuHandler = MenusToolsHandler;
+    ChartEditing().runChartForm = MenusToolsForm;
+    ChartEditing().dragNewObject = MenusToolsMakeRectangle;
+    host_.answers[EX_FORMULA_EXECUTE_TEXT] = MenusToolsKeepText;
+    host_.answers[EX_ALERT] = [](EntryParamBlock*) {};
+    host_.answers[EX_CONFIRM] = [](EntryParamBlock* b) { b->long2 = 1; };
+    // The hidden document, made on its first use.
+    gChart = package_.globals();
+    d_ = DocumentRecord(DefaultChartDocument());
+    ASSERT_NE(d_, nullptr);
+  }
+  void TearDown() override { ResetChartEditing(); }
+
+  // A 2-D column chart (type 1) of arrays, its object.
+  Handle AddChart(int16_t type = 1) {
+    MenusToolsArray categories(kTagTextArray, std::vector<std::string>{"a", "b"});
+    MenusToolsArray names(kTagTextArray, std::vector<std::string>{"s"});
+    MenusToolsArray values(kTagRealArray, std::vector<double>{7, 8});
+    int32_t area = -1;
+    int16_t orientation = 2;
+    const intptr_t id =
+        package_.Command(27, {&area, &type, &orientation, &categories.value, &names.value, &values.value});
+    gChart = package_.globals();
+    return FindObjectById(false, int32_t(id), d_->objects);
+  }
+  Handle AddRectangle() {
+    Handle object = nullptr;
+    EXPECT_EQ(NewRectangleObject(d_, ObjectRect{0, 0, -10240, 10240}, 0, &object), 0);
+    EXPECT_EQ(AppendToChartObjectList(object, d_->objects), 0);
+    return object;
+  }
+  void SelectOnly(std::vector<Handle> objects) {
+    SetListSelected(false, d_->objects);
+    for (Handle o : objects) SetObjectSelected(true, o);
+    RefreshMenus(d_, true);
+  }
+  bool Enabled(int16_t menu, int16_t item) { return (d_->enable[menu].defaultMask >> item & 1u) != 0; }
+
+  FakeHost host_;
+  ChartPackage package_{&host_};
+  ChartDocument* d_ = nullptr;
+};
+
+TEST_F(ChartMenusTools, MenusFollowTheSelection) {
+  // Nothing on the page, nothing selected.
+  if (d_->objects == nullptr) {
+    ASSERT_EQ(NewChartObjectList(0, &d_->objects), 0);
+  }
+  RefreshMenus(d_, true);
+  for (int16_t item : {3, 4, 6, 7}) EXPECT_FALSE(Enabled(3, item)) << "Edit item " << item;
+  EXPECT_TRUE(Enabled(19, 0));
+  EXPECT_FALSE(Enabled(15, 0));
+  EXPECT_FALSE(Enabled(25, 0));
+
+  Handle chart = AddChart();
+  ASSERT_NE(chart, nullptr);
+  Handle rectangle = AddRectangle();
+  SelectOnly({chart});
+  for (int16_t item : {3, 4, 6, 7}) EXPECT_TRUE(Enabled(3, item)) << "Edit item " << item;
+  EXPECT_TRUE(Enabled(15, 0));
+  EXPECT_TRUE(Enabled(5, 1));
+  EXPECT_FALSE(Enabled(25, 6));  // for several objects only
+  SelectOnly({chart, rectangle});
+  EXPECT_FALSE(Enabled(15, 0));
+  EXPECT_TRUE(Enabled(19, 0));   // the rectangle's fill
+  EXPECT_TRUE(Enabled(25, 6));
+  // A text being edited keeps Edit item 7 off.
+  d_->editingText = rectangle;
+  RefreshMenus(d_, true);
+  EXPECT_FALSE(Enabled(3, 7));
+  d_->editingText = nullptr;
+}
+
+TEST_F(ChartMenusTools, TheViewMenuShowsBothScrollBarsWhenOneWasHidden) {
+  struct Case {
+    uint8_t h, v;
+    bool shown;
+  };
+  for (const Case& c : {Case{0, 1, true}, Case{1, 0, true}, Case{0, 0, true}, Case{1, 1, false}}) {
+    HorizontalBarShown(d_) = c.h;
+    VerticalBarShown(d_) = c.v;
+    d_->modified = 0;
+    ViewMenuHandler(d_, 4);
+    EXPECT_EQ(HorizontalBarShown(d_) != 0, c.shown);
+    EXPECT_EQ(VerticalBarShown(d_) != 0, c.shown);
+    EXPECT_EQ(d_->modified, 1);
+    EXPECT_EQ((d_->enable[18].marks >> 4 & 1u) != 0, c.shown);  // a menu of several marks
+  }
+}
+
+TEST_F(ChartMenusTools, ActionCodesOfTheMenus) {
+  struct Case {
+    int16_t index, item;
+    int32_t code;
+  };
+  for (const Case& c : {Case{1, 3, 50003}, Case{2, 1, 1001}, Case{2, 3, 1013}, Case{2, 9, 0}, Case{2, 14, 1012},
+                        Case{2, 15, 0}, Case{3, 4, 2004}, Case{5, 1, 4001}, Case{5, 6, 0}, Case{5, 11, 4014},
+                        Case{5, 3, 0}, Case{18, 4, 17004}})
+    EXPECT_EQ(ActionCode(c.index, c.item, d_), c.code) << c.index << "/" << c.item;
+  Handle chart = AddChart();
+  SelectOnly({chart});
+  EXPECT_EQ(ActionCode(5, 6, d_), 4008);
+}
+
+TEST_F(ChartMenusTools, ChoicesGoToTheUserMethodUnlessTheLanguageMadeThem) {
+  PString("Totals", d_->userMethod);
+  host_.methodNumber = 12;
+  const uint32_t token = d_->reference;
+  d_->reference = 7;
+  // From the menu bar: the method gets (area, action, modifiers), the
+  // handler does not run.
+  gChart->actionOrigin = kChartSourceMenu;
+  EXPECT_TRUE(RunMenuChoice(d_, (14503 << 16) | 4));
+  EXPECT_EQ(host_.methodArguments, (std::vector<std::string>{"7", "2004", "0"}));
+  EXPECT_TRUE(gMenusToolsSeen.handled.empty());
+  // From the language: the handler, even with a user method.
+  gChart->actionOrigin = kChartSourceCommand;
+  host_.methodArguments.clear();
+  EXPECT_TRUE(RunMenuChoice(d_, (14503 << 16) | 4));
+  EXPECT_EQ(gMenusToolsSeen.handled, (std::vector<int16_t>{3}));
+  EXPECT_TRUE(host_.methodArguments.empty());
+  // Not the document's menu, and an index outside the table.
+  EXPECT_FALSE(RunMenuChoice(d_, (300 << 16) | 1));
+  EXPECT_EQ(MenuChoiceHandler(d_, 26, 1), kChartMenuNotHandled);
+  d_->reference = token;
+}
+
+TEST_F(ChartMenusTools, OlderHostsGetTheCallAsATextOfTheMethodsNameAndNumbers) {
+  gChart->hostVersion = 1103;
+  gChart->actionOrigin = kChartSourceMenu;
+  const uint32_t token = d_->reference;
+  d_->reference = 7;
+  InputScript input;
+  input.KeyDown(win::VK_SHIFT);
+  (void)PollModifiers();
+  struct Case {
+    const char* name;
+    int32_t number;
+    const char* text;
+  };
+  // A name that is no project method's is never run as text.
+  for (const Case& c : {Case{"Totals", 3, "Totals(7;1001;2)"}, Case{"ALERT(\"x\")", 0, ""}}) {
+    PString(c.name, d_->userMethod);
+    host_.methodNumber = c.number;
+    gMenusToolsSeen.executed.clear();
+    EXPECT_EQ(MenuChoiceHandler(d_, 2, (14502 << 16) | 1), 0);
+    EXPECT_EQ(gMenusToolsSeen.executed, c.text);
+  }
+  input.KeyUp(win::VK_SHIFT);
+  (void)PollModifiers();
+  d_->reference = token;
+  EXPECT_TRUE(gMenusToolsSeen.handled.empty());
+}
+
+TEST_F(ChartMenusTools, ChartTypeCodesOfTheMenus) {
+  for (int16_t item = 1; item <= 7; ++item)
+    EXPECT_EQ(MenuItemOfChartType(ChartTypeOfMenuItem(true, item)), item);
+  EXPECT_EQ(MenuItemOfChartType(5), 3);
+  EXPECT_EQ(ChartTypeOfMenuItem(true, 8), 0);
+  EXPECT_EQ(ChartTypeOfMenuItem(false, 6), 105);
+  EXPECT_EQ(ChartTypeOfMenuItem(false, 7), 0);
+  struct Case {
+    int16_t type, index;
+  };
+  for (const Case& c : {Case{1, 1}, Case{8, 8}, Case{100, 9}, Case{105, 14}})
+  {
+    EXPECT_EQ(ChartTypeIndex(c.type), c.index);
+    EXPECT_EQ(ChartTypeOfIndex(c.index), c.type);
+  }
+  for (int16_t odd : {0, 9, 99, 106}) EXPECT_EQ(ChartTypeIndex(odd), 0);
+  EXPECT_EQ(ChartTypeOfIndex(15), 0);
+  for (int16_t t = 0; t <= 12; ++t) {
+    const bool chartable = t == 0 || t == 1 || t == 2 || t == 4 || t == 6 || t == 8 || t == 9 || t == 11;
+    EXPECT_EQ(IsChartableFieldType(t), chartable) << t;
+  }
+  EXPECT_EQ(NumericFieldKind(8), 1);
+  EXPECT_EQ(NumericFieldKind(4), 2);
+  EXPECT_EQ(NumericFieldKind(3), 0);
+}
+
+TEST_F(ChartMenusTools, TheChartMenuChangesTheTypeOrMakesANewChart) {
+  // No chart selected: item 1 is New chart (the creation form, not there).
+  ChartMenuHandler(d_, 1);
+  EXPECT_EQ(ListCount(d_->objects), 0);
+  Handle chart = AddChart(1);
+  ASSERT_NE(chart, nullptr);
+  Handle record = SlotHandle(SlotIn(chart, kChartRecordSlot));
+  SelectOnly({chart});
+  d_->modified = 0;
+  const int32_t confirms = host_.Count(EX_CONFIRM);
+  // Its own type: nothing happens and nothing is asked.
+  d_->settings[852 - 763] = 1;
+  EXPECT_EQ(ChangeChartObjectType(d_, 1, chart), 0);
+  ChartMenuHandler(d_, 1000 + 1);
+  EXPECT_EQ(d_->modified, 0);
+  EXPECT_EQ(host_.Count(EX_CONFIRM), confirms);
+  // Item 4 of the 2-D sub-menu is type 6, asked first.
+  ChartMenuHandler(d_, 1000 + 4);
+  EXPECT_EQ(Bytes(record)[kChartType], 6);
+  EXPECT_EQ(host_.Count(EX_CONFIRM), confirms + 1);
+  EXPECT_EQ(d_->modified, 1);
+  // The axis, grid and titles menus open their forms for the 2-D axes.
+  AxisMenuHandler(d_, 2);
+  GridMenuHandler(d_, 1);
+  TitlesMenuHandler(d_, 2);
+  GridMenuHandler(d_, 3);
+  EXPECT_EQ(gMenusToolsSeen.forms,
+            (std::vector<std::string>{"ct_2DAxisValues:1", "ct_GridLines:0", "ct_Titles:1"}));
+}
+
+TEST_F(ChartMenusTools, ARefreshReadsTheTableOrLeavesTheChartAlone) {
+  Handle chart = AddChart(1);
+  ASSERT_NE(chart, nullptr);
+  Handle record = SlotHandle(SlotIn(chart, kChartRecordSlot));
+  Handle series = SlotHandle(Bytes(record) + kChartSeriesList);
+  const Handle values = SeriesValues(series, 1);
+  // Source table 0 (a chart of arrays): left alone, no question, no host call.
+  const size_t calls = host_.calls.size();
+  d_->modified = 0;
+  EXPECT_EQ(UpdateChartData(d_, true, chart), 0);
+  EXPECT_EQ(host_.calls.size(), calls);
+  EXPECT_EQ(d_->modified, 0);
+  // A table whose selection is empty: 65 and the old data kept.
+  host_.answers[EX_TABLE_COUNT] = MenusToolsOneTable;
+  host_.answers[EX_TABLE_PROPERTIES] = MenusToolsVisible;
+  host_.answers[EX_SELECTION_SIZE] = MenusToolsNoRecords;
+  Put16(Bytes(record), kChartSourceTable, 1);
+  SetSeriesSource(series, 1, 2);
+  EXPECT_EQ(UpdateChartData(d_, false, chart), 65);
+  EXPECT_EQ(SlotHandle(Bytes(record) + kChartSeriesList), series);
+  EXPECT_EQ(SeriesValues(series, 1), values);
+  EXPECT_EQ(ValueListCount(values), 2);
+  EXPECT_EQ(d_->modified, 0);
+}
+
+TEST_F(ChartMenusTools, ADoubleClickOnAShapeToolKeepsItChosen) {
+  if (d_->objects == nullptr) {
+    ASSERT_EQ(NewChartObjectList(0, &d_->objects), 0);
+  }
+  struct Case {
+    bool doubleClick;
+    int16_t toolAfter;
+  };
+  for (const Case& c : {Case{true, 3}, Case{false, 0}}) {
+    ToolStripReleased(d_, 0, false);
+    ToolStripReleased(d_, 3, c.doubleClick);
+    ASSERT_EQ(CurrentTool(d_), 3);
+    for (int n = 0; n < 2 && CurrentTool(d_) == 3; ++n) CreateWithTool(d_, 1);
+    EXPECT_EQ(CurrentTool(d_), c.toolAfter);
+  }
+  // Two rectangles with the sticky tool, one without; the last is selected.
+  EXPECT_EQ(gMenusToolsSeen.made, 3);
+  EXPECT_EQ(ListCount(d_->objects), 3);
+  EXPECT_EQ(CountSelected(d_->objects), 1);
+  EXPECT_EQ(d_->lastActionKind, 5);
+  // A disabled tool is not under the mouse.
+  ComputeToolRects(d_);
+  const Point onTool4{int16_t(d_->toolRects[4].top + 2), int16_t(d_->toolRects[4].left + 2)};
+  EXPECT_EQ(ToolAtPoint(d_, onTool4), 4);
+  SetToolEnabled(d_, 4, true);
+  EXPECT_EQ(ToolAtPoint(d_, onTool4), -1);
+  ToolStripReleased(d_, ToolAtPoint(d_, onTool4), false);
+  EXPECT_EQ(CurrentTool(d_), 0);
+}
+
+TEST_F(ChartMenusTools, TheTextToolActsOnlyAtFullSize) {
+  if (d_->objects == nullptr) {
+    ASSERT_EQ(NewChartObjectList(0, &d_->objects), 0);
+  }
+  const Rect view{0, 0, 100, 200};
+  TextEditRecord* te = NewStyledText(&view, &view);
+  ASSERT_NE(te, nullptr);
+  Handle text = nullptr;
+  ASSERT_EQ(NewTextObject(d_, te, ObjectRect{0, 0, -102400, 204800}, &text), 0);
+  ASSERT_EQ(AppendToChartObjectList(text, d_->objects), 0);
+  ToolStripReleased(d_, kTextTool, false);
+  ASSERT_EQ(CurrentTool(d_), kTextTool);
+  Point inside;
+  DocXYToPixel(d_, 20480, -20480, &inside);
+  SetChartZoom(d_, 0x20000);
+  ContentClick(d_, inside);
+  EXPECT_EQ(d_->editingText, nullptr);
+  EXPECT_EQ(CountSelected(d_->objects), 0);
+  SetChartZoom(d_, 0x10000);
+  DocXYToPixel(d_, 20480, -20480, &inside);
+  ContentClick(d_, inside);
+  EXPECT_EQ(d_->editingText, text);
+  EXPECT_EQ(CountSelected(d_->objects), 1);
+  d_->editingText = nullptr;
+}
+
+TEST_F(ChartMenusTools, WithoutAHelpFileTheHelpKeyBeeps) {
+  win::ResetHelpCalls();
+  const int32_t beeps = BeepCount();
+  EXPECT_FALSE(ChartHelpKey(d_));
+  EXPECT_EQ(BeepCount(), beeps + 1);
+  EXPECT_EQ(win::HelpCallCount(), 0);
+}
+
+TEST_F(ChartMenusTools, MenuKeysAreFoundOnlyWhereEnabled) {
+  // Any key equivalent of the package's menus, looked up in both cases.
+  int16_t menu = 0, item = 0;
+  uint8_t key = 0;
+  for (int16_t m = 1; m <= kChartMenuCount && key == 0; ++m) {
+    Handle real = gChart->menus[m];
+    for (int16_t i = 1; real != nullptr && i <= MenuItemCount(real) && key == 0; ++i) {
+      const uint8_t k = GetMenuItemKey(real, i);
+      if (k > ' ' && k != 27) key = k, menu = m, item = i;
+    }
+  }
+  if (key == 0) GTEST_SKIP() << "the menus have no key equivalents";
+  int16_t foundMenu = 0, foundItem = 0;
+  SetMenuItemEnabled(d_, menu, item, true);
+  SetMenuItemEnabled(d_, menu, 0, true);
+  EXPECT_TRUE(FindMenuKey(d_, uint8_t(std::tolower(key)), &foundMenu, &foundItem));
+  EXPECT_EQ(foundMenu, menu);
+  EXPECT_EQ(foundItem, item);
+  SetMenuItemEnabled(d_, menu, item, false);
+  EXPECT_TRUE(FindMenuKey(d_, key, &foundMenu, &foundItem));
+  EXPECT_EQ(foundMenu, 0);
+  EXPECT_FALSE(FindMenuKey(d_, 0x7F, &foundMenu, &foundItem));
+}
+
+}  // namespace
