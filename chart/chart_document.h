@@ -181,6 +181,7 @@ struct ChartDocument {
   uint8_t toolEnabled[7];        // 1: the tool can be chosen
   Rect toolRects[8];             // tools 0-6 and the info button
   uint8_t markStyle;             // how the selection's marks are drawn
+  uint8_t rulersLocked;          // the rulers' zero point stays where it is
   uint8_t lastClickDouble;       // the last mouse-down in the area was a double-click
   int32_t lastMouseDownX;        // document units
   int32_t lastMouseDownY;

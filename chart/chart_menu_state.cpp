@@ -5,6 +5,7 @@
 
 #include "chart/chart_globals.h"
 #include "chart/chart_document_commands.h"
+#include "chart/chart_tools.h"
 #include "chart/document/chart_objects.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
@@ -12,6 +13,7 @@
 #include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"
 #include "platform/tbx/menus.h"
+#include "platform/tbx/window_records.h"
 
 namespace {
 
@@ -289,6 +291,16 @@ void RefreshViewMenu(ChartDocument* d) {
   RefreshMenus(d);
 }
 
+void LayOutChartParts(ChartDocument* d) {
+  if (d->displayMode != kChartFull) return;
+  // The view (its zoom and scroll) stays as it is; the parts around it move.
+  d->innerRect = InnerAreaRect(d);
+  PlaceHorizontalScrollBar(d);
+  PlaceVerticalScrollBar(d);
+  ComputeToolRects(d);
+  d->needsRedraw = 1;
+}
+
 void ViewMenuHandler(ChartDocument* d, int32_t choice) {
   if (d == nullptr) return;
   const int16_t item = int16_t(choice & 0xFFFF);
@@ -316,7 +328,7 @@ void ViewMenuHandler(ChartDocument* d, int32_t choice) {
   d->changedSinceAutoSave = 1;
   d->needsRedraw = 1;
   SetMenuItemChecked(d, kViewMenu, item, on);
-  if (d->displayMode == kChartFull) SetUpAreaDisplay(d);
+  LayOutChartParts(d);
 }
 
 void ApplyViewOptions(ChartDocument* d) {
@@ -326,7 +338,7 @@ void ApplyViewOptions(ChartDocument* d) {
   SetMenuItemChecked(d, kViewMenu, 3, InfoBoxShown(d) != 0);
   SetMenuItemChecked(d, kViewMenu, 4, HorizontalBarShown(d) != 0 && VerticalBarShown(d) != 0);
   SetMenuItemChecked(d, kViewMenu, 5, HorizontalRulerShown(d) != 0 || VerticalRulerShown(d) != 0);
-  if (d->displayMode == kChartFull) SetUpAreaDisplay(d);
+  LayOutChartParts(d);
 }
 
 int16_t LineWidthItem(int32_t width) {
@@ -361,4 +373,69 @@ bool FindMenuKey(ChartDocument* d, uint8_t key, int16_t* menu, int16_t* item) {
     }
   }
   return false;
+}
+
+namespace {
+
+int16_t MenuStateBarThickness(const ChartDocument* d) { return d->scrollBarWidth == 0 ? 16 : d->scrollBarWidth; }
+
+// The area's bars are drawn from these rectangles (they are no controls of
+// a window yet): a shown bar's place is redrawn.
+void MenuStatePlaceBar(ChartDocument* d, const Rect& r, bool shown) {
+  if (shown && d->active) InvalRect(&r);
+  d->scrollBarsRedraw = 1;
+}
+
+}  // namespace
+
+Rect HorizontalScrollBarRect(ChartDocument* d, const Rect& c, bool zoomBox) {
+  const int16_t t = MenuStateBarThickness(d);
+  Rect r;
+  r.left = int16_t(zoomBox ? c.left + 31 : c.left - 1);
+  r.top = int16_t(c.bottom - t + 1);
+  const int16_t width = int16_t(c.right - t - r.left + (zoomBox ? -29 : 3));
+  r.right = int16_t(r.left + width);
+  r.bottom = int16_t(r.top + t);
+  return r;
+}
+
+Rect VerticalScrollBarRect(ChartDocument* d, const Rect& c) {
+  const int16_t t = MenuStateBarThickness(d);
+  Rect r;
+  r.left = int16_t(c.right - t + 1);
+  r.top = int16_t(c.top - 1);
+  r.right = int16_t(r.left + t);
+  r.bottom = int16_t(r.top + (c.bottom - t - c.top + 3));
+  return r;
+}
+
+void PlaceHorizontalScrollBar(ChartDocument* d) {
+  // This system's areas show no zoom box beside the bar.
+  MenuStatePlaceBar(d, HorizontalScrollBarRect(d, d->innerRect, false), HorizontalBarShown(d) != 0);
+}
+
+void PlaceVerticalScrollBar(ChartDocument* d) {
+  MenuStatePlaceBar(d, VerticalScrollBarRect(d, d->innerRect), VerticalBarShown(d) != 0);
+}
+
+void ApplyDocumentMenus(ChartDocument* d) {
+  if (d == nullptr || gChart == nullptr) return;
+  bool barChanged = false;
+  for (int16_t m = 1; m <= kChartMenuCount; ++m) {
+    Handle real = RealMenu(m);
+    if (real == nullptr) continue;
+    const int16_t count = MenuItemCount(real);
+    for (int16_t i = 1; i <= count; ++i)
+      if (GetMenuItemKey(real, i) != kSubMenuKey) SetMenuItemMark(real, i, 0);
+    const uint32_t mask = MenuStateEffective(d, m);
+    const bool wasEnabled = IsMenuItemEnabled(real, 0);
+    for (int16_t i = 0; i <= 31; ++i) {
+      if (MenuStateBit(mask, i)) UndimMenuItem(real, i);
+      else DimMenuItem(real, i);
+    }
+    if (m <= 7 && wasEnabled != MenuStateBit(mask, 0)) barChanged = true;
+  }
+  RefreshViewMenu(d);
+  if (barChanged && d->displayMode == kChartOwnWindow) RedrawMenuBar();
+  d->needsRedraw = 1;
 }

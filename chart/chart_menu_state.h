@@ -36,8 +36,23 @@ void RefreshViewMenu(ChartDocument* document);
 // Menu 18: 1 menu strip, 2 tool strip, 3 info box, 4 both scroll bars, 5
 // both rulers.
 void ViewMenuHandler(ChartDocument* document, int32_t choice);
+// After a part is shown or hidden: the content, the bars and the tool
+// buttons laid out again (full display only), the view left as it was.
+void LayOutChartParts(ChartDocument* document);
 // The five view options and the zoom box again (after a document is read).
 void ApplyViewOptions(ChartDocument* document);
+
+// Where the scroll bars go in a content rectangle (bars included): the
+// horizontal one leaves 32 pixels on its left for the zoom box when that is
+// shown.
+Rect HorizontalScrollBarRect(ChartDocument* document, const Rect& content, bool zoomBox);
+Rect VerticalScrollBarRect(ChartDocument* document, const Rect& content);
+// The bars moved into place (hidden while they move, shown again as they
+// were, their rectangles redrawn).
+void PlaceHorizontalScrollBar(ChartDocument* document);
+void PlaceVerticalScrollBar(ChartDocument* document);
+// On activation: the real menus take the document's state.
+void ApplyDocumentMenus(ChartDocument* document);
 
 // The line-width item of a width in document units (0 marks nothing).
 int16_t LineWidthItem(int32_t width);

@@ -8,8 +8,11 @@
 #include "chart/chart_menu_choices.h"
 #include "chart/chart_menu_state.h"
 #include "chart/chart_toolbox.h"
+#include "chart/document/chart_geometry.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_rulers.h"
 #include "chart/document/chart_selection_marks.h"
+#include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_handlers.h"
@@ -430,7 +433,48 @@ void TextToolClick(ChartDocument* d, Point point) {
     if (OptionDown()) return;  // a field dropped here: this host names none
     ClickInText(d, point, shift, object);
     RefreshMenus(d, true);
+    return;
   }
+  ClearChartSelection(d);
+  Handle text = NewTextAtPoint(point, d);
+  if (text == nullptr || !ToolsAddNewObject(d, &text)) return;
+  d->editingText = text;
+  ToolsRebuildSelection(d);
+}
+
+void DefaultTextRect(DocPoint anchor, ChartDocument* d, DocRect* rect) {
+  constexpr int32_t kSide = 204800;  // 200 points
+  int32_t x = anchor.x, y = anchor.y;
+  if (d->view.snapToGrid) SnapDocPoint(d, x, y, &x, &y);
+  *rect = DocRect{y, x, y - kSide, x + kSide};
+}
+
+Handle NewTextAtPoint(Point point, ChartDocument* d) {
+  DocPoint start;
+  PixelPointToDoc(d, PackPoint(point), &start);
+  DocRect r;
+  DefaultTextRect(start, d, &r);
+  if (ToolsWaitForMove(point)) {
+    Point mouse = point;
+    while (MouseStillDown()) GetMousePoint(&mouse);
+    DocPoint end;
+    PixelPointToDoc(d, PackPoint(mouse), &end);
+    const DocRect dragged{start.y > end.y ? start.y : end.y, start.x < end.x ? start.x : end.x,
+                          start.y > end.y ? end.y : start.y, start.x < end.x ? end.x : start.x};
+    // Narrower than 18 points it counts as a click.
+    if (dragged.right - dragged.left > 18431) r = dragged;
+  }
+  Point topLeft, bottomRight;
+  DocXYToPixel(d, r.left, r.top, &topLeft);
+  DocXYToPixel(d, r.right, r.bottom, &bottomRight);
+  const Rect view{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+  const Rect destination{topLeft.v, topLeft.h, 32000, bottomRight.h};
+  TextEditRecord* te = NewStyledText(&destination, &view);
+  if (te == nullptr) return nullptr;
+  Handle object = nullptr;
+  if (NewTextObject(d, te, ObjectRect{r.top, r.left, r.bottom, r.right}, &object) != 0) return nullptr;
+  FitTextToBounds(d, object);
+  return object;
 }
 
 void CreateWithTool(ChartDocument* d, int16_t mode) {
@@ -542,4 +586,48 @@ void InfoButtonClick(ChartDocument* d, Point point) {
     return;
   }
   (void)NewChart(d);
+}
+
+Rect RulerCornerRect(ChartDocument* d) {
+  const Rect& h = d->rulers.horizontalRect;
+  const Rect& v = d->rulers.verticalRect;
+  return Rect{h.top, v.left, h.bottom, v.right};
+}
+
+void TrackRulerCross(ChartDocument* d, Point* point) {
+  while (MouseStillDown()) {
+    GetMousePoint(point);
+    TrackRulerMarkers(d, *point);
+  }
+  GetMousePoint(point);
+}
+
+void RulerCornerClick(Point point, ChartDocument* d) {
+  if (HorizontalRulerShown(d) == 0 && VerticalRulerShown(d) == 0) return;
+  if (d->rulersLocked || !ToolsInRect(point, RulerCornerRect(d))) return;
+  Point release = point;
+  TrackRulerCross(d, &release);
+  int16_t h = release.h, v = release.v;
+  RulerMarkerPosition(d, release, &h, &v);
+  SetRulerOrigin(ToolsInRect(release, RulerCornerRect(d)), Point{v, h}, d);
+}
+
+void SetRulerOrigin(bool reset, Point point, ChartDocument* d) {
+  if (reset) {
+    d->view.rulerZeroX = 0;
+    d->view.rulerZeroY = 0;
+  } else {
+    Rect content;
+    AreaContentRect(d, &content);
+    const bool inH = point.h >= content.left && point.h < content.right;
+    const bool inV = point.v >= content.top && point.v < content.bottom;
+    if (!inH && !inV) return;
+    if (inH) d->view.rulerZeroX = PixelHToDocX(d, point.h) - d->view.pageLeft;
+    if (inV) d->view.rulerZeroY = d->view.pageTop - PixelVToDocY(d, point.v);
+  }
+  d->needsRedraw = 1;
+  if (d->active) {
+    InvalRect(&d->rulers.horizontalRect);
+    InvalRect(&d->rulers.verticalRect);
+  }
 }

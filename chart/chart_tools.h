@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "chart/chart_document.h"
+#include "chart/document/chart_view.h"
 #include "platform/qd/qd_types.h"
 
 constexpr int16_t kArrowTool = 0;
@@ -52,6 +53,11 @@ void ContentClick(ChartDocument* document, Point point);
 void ArrowToolClick(ChartDocument* document, Point point);
 // Nothing unless the view is at 100 %.
 void TextToolClick(ChartDocument* document, Point point);
+// A new text object at the point: the rectangle dragged out, or for a plain
+// click 200 x 200 points from the point (snapped to the grid when the
+// document snaps). Null when it cannot be made.
+Handle NewTextAtPoint(Point point, ChartDocument* document);
+void DefaultTextRect(DocPoint anchor, ChartDocument* document, DocRect* rect);
 // Mode 1 a copy of the prototype sized by dragging, mode 2 a line or a
 // polygon. Unless the tool is sticky the arrow comes back.
 void CreateWithTool(ChartDocument* document, int16_t mode);
@@ -66,3 +72,12 @@ void ClearChartSelection(ChartDocument* document);
 int32_t ChartPopUpMenu(Point point, int16_t menuId, Handle menu, ChartDocument* document, int16_t item);
 void ChartTypePopUp(ChartDocument* document, Handle chart, Point point);
 void InfoButtonClick(ChartDocument* document, Point point);
+
+// Rulers: a click in the corner box where they meet (rulers not locked)
+// drags their zero point; back in the corner it goes back to 0, 0.
+Rect RulerCornerRect(ChartDocument* document);
+void RulerCornerClick(Point point, ChartDocument* document);
+void TrackRulerCross(ChartDocument* document, Point* point);
+// Each coordinate of the point inside the content's extent becomes the zero
+// point's, in document units from the page's left and top edges.
+void SetRulerOrigin(bool reset, Point point, ChartDocument* document);

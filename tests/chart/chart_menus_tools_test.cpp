@@ -16,6 +16,7 @@
 #include "chart/chart_menu_choices.h"
 #include "chart/chart_menu_state.h"
 #include "chart/chart_tools.h"
+#include "chart/document/chart_geometry.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/document/chart_text_bridge.h"
@@ -370,18 +371,70 @@ TEST_F(ChartMenusTools, TheTextToolActsOnlyAtFullSize) {
   ASSERT_EQ(AppendToChartObjectList(text, d_->objects), 0);
   ToolStripReleased(d_, kTextTool, false);
   ASSERT_EQ(CurrentTool(d_), kTextTool);
-  Point inside;
-  DocXYToPixel(d_, 20480, -20480, &inside);
+  // At 200 %: neither the text under the mouse nor a new one.
   SetChartZoom(d_, 0x20000);
-  ContentClick(d_, inside);
+  for (int32_t x : {20480, 1024000}) {
+    Point at;
+    DocXYToPixel(d_, x, -20480, &at);
+    ContentClick(d_, at);
+  }
   EXPECT_EQ(d_->editingText, nullptr);
+  EXPECT_EQ(ListCount(d_->objects), 1);
   EXPECT_EQ(CountSelected(d_->objects), 0);
+  // At 100 %: the text is taken into editing; a click away from it makes a
+  // new one, 200 points square from the click.
   SetChartZoom(d_, 0x10000);
-  DocXYToPixel(d_, 20480, -20480, &inside);
-  ContentClick(d_, inside);
+  Point at;
+  DocXYToPixel(d_, 20480, -20480, &at);
+  ContentClick(d_, at);
   EXPECT_EQ(d_->editingText, text);
   EXPECT_EQ(CountSelected(d_->objects), 1);
+  DocXYToPixel(d_, 1024000, -20480, &at);
+  ContentClick(d_, at);
+  ASSERT_EQ(ListCount(d_->objects), 2);
+  Handle made = ListEntry(d_->objects, 2);
+  EXPECT_EQ(ObjectKind(made), kTextKind);
+  EXPECT_EQ(d_->editingText, made);
+  EXPECT_EQ(CountSelected(d_->objects), 1);
+  const ObjectRect bounds = GetStoredBounds(made);
+  EXPECT_EQ(bounds.right - bounds.left, 204800);
+  EXPECT_EQ(d_->lastActionKind, 5);
   d_->editingText = nullptr;
+}
+
+TEST_F(ChartMenusTools, TheRulersZeroPointAndTheScrollBarsPlaces) {
+  d_->innerRect = Rect{10, 20, 210, 320};
+  d_->scrollBarWidth = 16;
+  HorizontalBarShown(d_) = VerticalBarShown(d_) = 1;
+  Rect content;
+  AreaContentRect(d_, &content);
+  const int32_t x0 = d_->view.rulerZeroX, y0 = d_->view.rulerZeroY;
+  // Outside the content both ways: nothing moves.
+  SetRulerOrigin(false, Point{int16_t(content.bottom + 5), int16_t(content.right + 5)}, d_);
+  EXPECT_EQ(d_->view.rulerZeroX, x0);
+  EXPECT_EQ(d_->view.rulerZeroY, y0);
+  // Inside across only: x moves, y stays.
+  const Point inside{int16_t(content.bottom + 5), int16_t(content.left + 40)};
+  SetRulerOrigin(false, inside, d_);
+  EXPECT_EQ(d_->view.rulerZeroX, PixelHToDocX(d_, inside.h) - d_->view.pageLeft);
+  EXPECT_EQ(d_->view.rulerZeroY, y0);
+  SetRulerOrigin(true, inside, d_);
+  EXPECT_EQ(d_->view.rulerZeroX, 0);
+  EXPECT_EQ(d_->view.rulerZeroY, 0);
+
+  const Rect c{10, 20, 210, 320};
+  const Rect plain = HorizontalScrollBarRect(d_, c, false);
+  EXPECT_EQ(plain.left, 19);
+  EXPECT_EQ(plain.top, 195);
+  EXPECT_EQ(plain.right - plain.left, 288);
+  EXPECT_EQ(plain.bottom - plain.top, 16);
+  const Rect zoomed = HorizontalScrollBarRect(d_, c, true);
+  EXPECT_EQ(zoomed.left, 51);
+  EXPECT_EQ(zoomed.right - zoomed.left, 224);
+  const Rect vertical = VerticalScrollBarRect(d_, c);
+  EXPECT_EQ(vertical.left, 305);
+  EXPECT_EQ(vertical.top, 9);
+  EXPECT_EQ(vertical.bottom - vertical.top, 187);
 }
 
 TEST_F(ChartMenusTools, WithoutAHelpFileTheHelpKeyBeeps) {
