@@ -304,6 +304,65 @@ TEST_F(ChartMenusTools, TheChartMenuChangesTheTypeOrMakesANewChart) {
             (std::vector<std::string>{"ct_2DAxisValues:1", "ct_GridLines:0", "ct_Titles:1"}));
 }
 
+// The creation form's stand-in: a copy of a chart's series with two
+// categories and a series name.
+Handle gMenusToolsSource = nullptr;
+int16_t gMenusToolsType = 2, gMenusToolsVariant = 2;
+int16_t MenusToolsCreation(ChartDocument* d, int16_t* type, int16_t* variant, Handle* series, Handle* categories,
+                           Handle* names) {
+  *type = gMenusToolsType;
+  *variant = gMenusToolsVariant;
+  const uint8_t* r = reinterpret_cast<const uint8_t*>(*gMenusToolsSource);
+  *series = *categories = *names = nullptr;
+  if (int16_t e = DuplicateSeriesList(d, SlotHandle(r + kChartSeriesList), series)) return e;
+  if (int16_t e = NewValueList(d, 20, kValueAlpha, 2, categories)) return e;
+  return NewValueList(d, 20, kValueAlpha, 1, names);
+}
+
+TEST_F(ChartMenusTools, NewChartTakesItsVariantsDefaults) {
+  Handle source = AddChart(1);
+  ASSERT_NE(source, nullptr);
+  gMenusToolsSource = SlotHandle(SlotIn(source, kChartRecordSlot));
+  ChartEditing().graphCreation = MenusToolsCreation;
+  struct Case {
+    int16_t type, variant, typeAfter;
+  };
+  for (const Case& c : {Case{2, 2, 2}, Case{4, 2, 5}, Case{1, 6, 1}}) {
+    gMenusToolsType = c.type;
+    gMenusToolsVariant = c.variant;
+    const int16_t before = ListCount(d_->objects);
+    d_->notifyState = 0;
+    // The info button with no chart selected makes one.
+    SetListSelected(false, d_->objects);
+    ComputeToolRects(d_);
+    InfoButtonClick(d_, Point{int16_t(d_->toolRects[7].top + 1), int16_t(d_->toolRects[7].left + 1)});
+    ASSERT_EQ(ListCount(d_->objects), before + 1) << c.type;
+    Handle made = ListEntry(d_->objects, before + 1);
+    const uint8_t* r = Bytes(SlotHandle(SlotIn(made, kChartRecordSlot)));
+    EXPECT_EQ(r[kChartType], c.typeAfter);
+    EXPECT_EQ(d_->notifyState, 5);
+    if (c.type == 2) {
+      EXPECT_EQ(S16(r, 336), -10);
+      EXPECT_EQ(S16(r, 338), 10);
+      EXPECT_EQ(Real(r, 388), (Real(r, 68) + Real(r, 78)) / 2);
+    }
+    if (c.type == 1) {
+      EXPECT_EQ(r[644], 1);
+      EXPECT_EQ(r[645], 2);
+    }
+  }
+  // Cancelled: nothing made, nothing shown.
+  ChartEditing().graphCreation = [](ChartDocument*, int16_t*, int16_t*, Handle* s, Handle* c, Handle* n) -> int16_t {
+    *s = *c = *n = nullptr;
+    return 20;
+  };
+  const int16_t count = ListCount(d_->objects);
+  const int32_t alerts = host_.Count(EX_ALERT);
+  EXPECT_EQ(NewChart(d_), 20);
+  EXPECT_EQ(ListCount(d_->objects), count);
+  EXPECT_EQ(host_.Count(EX_ALERT), alerts);
+}
+
 TEST_F(ChartMenusTools, ARefreshReadsTheTableOrLeavesTheChartAlone) {
   Handle chart = AddChart(1);
   ASSERT_NE(chart, nullptr);
