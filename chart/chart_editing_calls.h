@@ -22,6 +22,9 @@ struct ChartEditingCalls {
   // *object null when nothing was made.
   int16_t (*dragNewObject)(ChartDocument* document, Point point, Handle* object);
   int16_t (*drawNewShape)(ChartDocument* document, Point point, int16_t kind, Handle* object);
+  // A drag of a selected object's handle: kind 3 moves a line's or a
+  // polygon's point, any other kind resizes the object.
+  int16_t (*dragHandle)(ChartDocument* document, Point point, uint8_t hitKind, Handle object);
   // A chart-wide form for the chart (axis: 0 categories, 1 values, 2 series).
   int16_t (*runChartForm)(ChartDocument* document, Handle object, const char* form, int16_t axis);
   // The chart-type form: true with *type when one was chosen.

@@ -33,6 +33,7 @@ int16_t ChoicesShapeNotAvailable(ChartDocument*, Point, int16_t, Handle* object)
   *object = nullptr;
   return kChartNotAvailable;
 }
+int16_t ChoicesHandleNotAvailable(ChartDocument*, Point, uint8_t, Handle) { return kChartNotAvailable; }
 int16_t ChoicesFormNotAvailable(ChartDocument*, Handle, const char*, int16_t) { return kChartNotAvailable; }
 bool ChoicesNoChartType(ChartDocument*, Handle, int16_t*) { return false; }
 int16_t ChoicesNoCreation(ChartDocument*, int16_t*, int16_t*, Handle* series, Handle* categories, Handle* names) {
@@ -42,7 +43,8 @@ int16_t ChoicesNoCreation(ChartDocument*, int16_t*, int16_t*, Handle* series, Ha
 
 constexpr ChartEditingCalls kChoicesDefaults = {
     ChoicesMenuNotAvailable, ChoicesOptionsNotAvailable, ChoicesDragNotAvailable, ChoicesNewObjectNotAvailable,
-    ChoicesShapeNotAvailable, ChoicesFormNotAvailable,   ChoicesNoChartType,      ChoicesNoCreation};
+    ChoicesShapeNotAvailable, ChoicesHandleNotAvailable, ChoicesFormNotAvailable, ChoicesNoChartType,
+    ChoicesNoCreation};
 
 ChartEditingCalls gChoicesCalls = kChoicesDefaults;
 

@@ -372,6 +372,7 @@ void ContentMouseDown(ChartDocument* d, Point point) {
   d->lastMouseDownX = at.x;
   d->lastMouseDownY = at.y;
   ContentClick(d, point);
+  RefreshMenus(d);
 }
 
 void ContentClick(ChartDocument* d, Point point) {
@@ -384,6 +385,17 @@ void ContentClick(ChartDocument* d, Point point) {
 }
 
 void ArrowToolClick(ChartDocument* d, Point point) {
+  // The handles of the selection first.
+  if (d->selection != nullptr) {
+    HandleHit hit;
+    Handle members = SlotHandle(reinterpret_cast<const uint8_t*>(*d->selection) + kGroupMemberList);
+    if (Handle owner = FindHandleAt(d, point, members, d->markStyle, &hit)) {
+      if ((ObjectFlags(owner) & kObjectSelected) == 0) return;
+      if (hit.kind == kHitVertex && CommandDown() && OptionDown()) return;
+      (void)ChartEditing().dragHandle(d, point, hit.kind, owner);
+      return;
+    }
+  }
   Handle object = FindObjectAt(d, point, d->objects);
   if (object == nullptr) {
     MarqueeSelect(d, point);

@@ -418,6 +418,36 @@ TEST_F(ChartMenusTools, ADoubleClickOnAShapeToolKeepsItChosen) {
   EXPECT_EQ(CurrentTool(d_), 0);
 }
 
+TEST_F(ChartMenusTools, TheArrowSelectsWhatIsUnderItAndDragsIt) {
+  static int32_t drags = 0;
+  drags = 0;
+  ChartEditing().dragSelection = [](ChartDocument*, Point) -> int16_t {
+    ++drags;
+    return 0;
+  };
+  if (d_->objects == nullptr) {
+    ASSERT_EQ(NewChartObjectList(0, &d_->objects), 0);
+  }
+  Handle rectangle = nullptr;
+  ASSERT_EQ(NewRectangleObject(d_, ObjectRect{0, 0, -102400, 102400}, 0, &rectangle), 0);
+  uint8_t* fill = reinterpret_cast<uint8_t*>(*rectangle) + kShapeFill;
+  fill[0] = 1;  // filled, so that its inside is hit
+  ASSERT_EQ(AppendToChartObjectList(rectangle, d_->objects), 0);
+  ToolStripReleased(d_, kArrowTool, false);
+  Point inside, away;
+  DocXYToPixel(d_, 51200, -51200, &inside);
+  DocXYToPixel(d_, 512000, -512000, &away);
+  ContentClick(d_, inside);
+  EXPECT_EQ(CountSelected(d_->objects), 1);
+  EXPECT_EQ(drags, 1);
+  ASSERT_NE(d_->selection, nullptr);
+  // A click away with the button already up: no marquee, nothing selected.
+  ContentClick(d_, away);
+  EXPECT_EQ(CountSelected(d_->objects), 0);
+  EXPECT_EQ(d_->selection, nullptr);
+  EXPECT_EQ(drags, 1);
+}
+
 TEST_F(ChartMenusTools, TheTextToolActsOnlyAtFullSize) {
   if (d_->objects == nullptr) {
     ASSERT_EQ(NewChartObjectList(0, &d_->objects), 0);
