@@ -439,3 +439,67 @@ void ApplyDocumentMenus(ChartDocument* d) {
   if (barChanged && d->displayMode == kChartOwnWindow) RedrawMenuBar();
   d->needsRedraw = 1;
 }
+
+int16_t SizeMenuItemFor(int16_t size) {
+  Handle sizes = RealMenu(9);
+  if (sizes == nullptr) return 0;
+  const int16_t count = MenuItemCount(sizes);
+  for (int16_t i = 1; i <= count; ++i) {
+    Str255 text;
+    ReadMenuItemText(sizes, i, text);
+    // A number of at most 5 digits up to 32767.
+    if (text[0] == 0 || text[0] > 5) continue;
+    int32_t n = 0;
+    bool digits = true;
+    for (int k = 1; k <= text[0] && digits; ++k) {
+      digits = text[k] >= '0' && text[k] <= '9';
+      n = n * 10 + (text[k] - '0');
+    }
+    if (digits && n <= 32767 && n == size) return i;
+  }
+  return count;
+}
+
+void RefreshTextMenus(ChartDocument* d, const ChartTextMarks& m) {
+  if (Handle fonts = RealMenu(8)) {
+    int16_t marked = 0;
+    for (int16_t i = 1; i <= MenuItemCount(fonts) && marked == 0; ++i) {
+      Str255 text;
+      ReadMenuItemText(fonts, i, text);
+      if (text[0] == m.fontName[0] && std::memcmp(text + 1, m.fontName + 1, text[0]) == 0) marked = i;
+    }
+    SetMenuItemMarkState(8, marked != 0, marked, d);
+  }
+  const int16_t size = SizeMenuItemFor(m.size);
+  SetMenuItemMarkState(9, size != 0, size, d);
+  d->enable[10].marks = 0;
+  if (m.style != int16_t(0x8000)) {
+    if (m.style == 0) SetMenuItemMarkState(10, true, 1, d);
+    for (int16_t bit = 0; bit <= 4; ++bit)
+      if ((m.style >> bit & 1) != 0) SetMenuItemMarkState(10, true, int16_t(bit + 2), d);
+  }
+  const int16_t justification = m.justification == -1 ? 3 : m.justification == 0 ? 1 : m.justification == 1 ? 2 : 0;
+  SetMenuItemMarkState(12, justification != 0, justification, d);
+}
+
+int16_t ColourMenuItemForFill(const uint8_t fill[14]) {
+  switch (fill[0]) {
+    case 0: return 1;
+    case 1: return LoadLE16(fill + 6) == 0 ? 2 : 3;
+    default: return 0;  // a custom colour's place is the colour menus' own
+  }
+}
+
+void RefreshFillMenus(ChartDocument* d, const uint8_t fill[14]) {
+  const int16_t item = ColourMenuItemForFill(fill);
+  SetMenuItemMarkState(19, item != 0, item, d);
+}
+
+void RefreshPenMenus(ChartDocument* d, const uint8_t pen[14], int32_t width, int16_t arrows) {
+  const int16_t item = ColourMenuItemForFill(pen);
+  SetMenuItemMarkState(21, item != 0, item, d);
+  const int16_t widthItem = LineWidthItem(width);
+  SetMenuItemMarkState(23, widthItem != 0, widthItem, d);
+  const int16_t arrowItem = arrows >= 0 && arrows <= 3 ? int16_t(arrows + 1) : 0;
+  SetMenuItemMarkState(24, arrowItem != 0, arrowItem, d);
+}

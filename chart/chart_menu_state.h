@@ -54,6 +54,25 @@ void PlaceVerticalScrollBar(ChartDocument* document);
 // On activation: the real menus take the document's state.
 void ApplyDocumentMenus(ChartDocument* document);
 
+// The marks of the text menus from a text style (font name, size, style
+// bits with 0x8000 for mixed, justification -1, 0 or 1; no colour here).
+// The size item is the one whose text is the size; without one the last
+// item (Other) of the package's size menu.
+struct ChartTextMarks {
+  uint8_t fontName[256];
+  int16_t size;
+  int16_t style;
+  int16_t justification;
+};
+void RefreshTextMenus(ChartDocument* document, const ChartTextMarks& marks);
+int16_t SizeMenuItemFor(int16_t size);
+// The fill and pen menus from the current fill and pen specifications
+// (14-byte fills: kind at 0, value at 6), width and arrow kind.
+void RefreshFillMenus(ChartDocument* document, const uint8_t fill[14]);
+void RefreshPenMenus(ChartDocument* document, const uint8_t pen[14], int32_t width, int16_t arrows);
+// Menus 19 and 21: kind 0 item 1, kind 1 item 2 (value 0) or 3, others 0.
+int16_t ColourMenuItemForFill(const uint8_t fill[14]);
+
 // The line-width item of a width in document units (0 marks nothing).
 int16_t LineWidthItem(int32_t width);
 

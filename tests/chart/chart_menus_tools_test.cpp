@@ -184,6 +184,44 @@ TEST_F(ChartMenusTools, TheViewMenuShowsBothScrollBarsWhenOneWasHidden) {
   }
 }
 
+TEST_F(ChartMenusTools, TheStyleMenusMarkTheCurrentStyle) {
+  struct Case {
+    int16_t size, style, justification;
+    uint32_t styleMarks;
+    uint32_t justificationItem;
+  };
+  const int16_t sizes = MenuItemCount(gChart->menus[9]);
+  for (const Case& c : {Case{12, 0, 0, 1u << 1, 1}, Case{13, 3, -1, (1u << 2) | (1u << 3), 3},
+                        Case{32767, int16_t(0x8000), 1, 0, 2}, Case{9, 16, 7, 1u << 6, 0}}) {
+    ChartTextMarks marks{};
+    marks.size = c.size;
+    marks.style = c.style;
+    marks.justification = c.justification;
+    RefreshTextMenus(d_, marks);
+    Str255 text;
+    ReadMenuItemText(gChart->menus[9], int16_t(d_->enable[9].marks), text);
+    // No item of that size: the last one, Other.
+    if (c.size == 12 || c.size == 9) EXPECT_EQ(std::stoi(std::string(text + 1, text + 1 + text[0])), c.size);
+    else EXPECT_EQ(int16_t(d_->enable[9].marks), sizes);
+    EXPECT_EQ(d_->enable[10].marks, c.styleMarks) << c.style;
+    EXPECT_EQ(d_->enable[12].marks, c.justificationItem);
+  }
+  struct Width {
+    int32_t width;
+    uint32_t item;
+  };
+  for (const Width& w : {Width{256, 1}, Width{6144, 5}, Width{300, 6}, Width{-1, 0}}) {
+    const uint8_t pen[14] = {1, 0, 0, 0, 0, 0, 1, 0};
+    RefreshPenMenus(d_, pen, w.width, 2);
+    EXPECT_EQ(d_->enable[23].marks, w.item) << w.width;
+    EXPECT_EQ(d_->enable[21].marks, 3u);
+    EXPECT_EQ(d_->enable[24].marks, 3u);
+  }
+  const uint8_t none[14] = {};
+  RefreshFillMenus(d_, none);
+  EXPECT_EQ(d_->enable[19].marks, 1u);
+}
+
 TEST_F(ChartMenusTools, ActionCodesOfTheMenus) {
   struct Case {
     int16_t index, item;
