@@ -377,7 +377,7 @@ void ApplyItemState(ChartDocument* d, int16_t menu, int16_t item) {
 int16_t RunCommandMenuChoice(ChartDocument* d, int16_t menu, int16_t item) {
   const int32_t choice = int32_t(uint32_t(uint16_t(d->stripMenus[menu])) << 16) | uint16_t(item);
   (void)MenuChoiceHandler(d, menu, choice);
-  return 0;
+  return LastMenuHandlerError();
 }
 
 int16_t DoMenuCommand(ChartDocument* d, intptr_t*, void** parameters) {

@@ -54,6 +54,8 @@ int32_t ChoicesAreaReference(const ChartDocument* d) { return int32_t(d->referen
 
 void ChoicesAppendNumber(std::string* text, int32_t n) { *text += std::to_string(n); }
 
+int16_t gChoicesHandlerError = 0;
+
 // Runs the menu's own handler.
 void ChoicesRunHandler(ChartDocument* d, int16_t index, int32_t choice) {
   switch (index) {
@@ -65,7 +67,7 @@ void ChoicesRunHandler(ChartDocument* d, int16_t index, int32_t choice) {
     case 16: GridMenuHandler(d, choice); break;
     case 17: TitlesMenuHandler(d, choice); break;
     case 18: ViewMenuHandler(d, choice); break;
-    default: (void)gChoicesCalls.menuHandler(d, index, choice); break;
+    default: gChoicesHandlerError = gChoicesCalls.menuHandler(d, index, choice); break;
   }
 }
 
@@ -73,6 +75,8 @@ void ChoicesRunHandler(ChartDocument* d, int16_t index, int32_t choice) {
 
 ChartEditingCalls& ChartEditing() { return gChoicesCalls; }
 void ResetChartEditing() { gChoicesCalls = kChoicesDefaults; }
+
+int16_t LastMenuHandlerError() { return gChoicesHandlerError; }
 
 int16_t FindMenuIndex(const ChartDocument* d, int16_t menuId) {
   if (d == nullptr) return 0;
@@ -89,6 +93,7 @@ bool RunMenuChoice(ChartDocument* d, int32_t choice) {
 
 int16_t MenuChoiceHandler(ChartDocument* d, int16_t index, int32_t choice) {
   if (d == nullptr || index < 1 || index > kChartMenuCount) return kChartMenuNotHandled;
+  gChoicesHandlerError = 0;
   const bool fromLanguage = gChart != nullptr && gChart->actionOrigin == kChartSourceCommand;
   if (!fromLanguage && d->userMethod[0] != 0) {
     if (gChart != nullptr && gChart->hostVersion < 1104) (void)CallUserMethodByText(index, choice, d);

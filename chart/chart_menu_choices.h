@@ -23,6 +23,9 @@ bool RunMenuChoice(ChartDocument* document, int32_t choice);
 int16_t FindMenuIndex(const ChartDocument* document, int16_t menuId);
 // 3 for an index outside 1..25; else 0 (the user method or the handler ran).
 int16_t MenuChoiceHandler(ChartDocument* document, int16_t index, int32_t choice);
+// What the last handler run by MenuChoiceHandler answered (55 for a menu
+// whose commands are not available yet; 0 otherwise).
+int16_t LastMenuHandlerError();
 // Bit 0 command, 1 shift, 2 option, 3 control.
 int32_t ModifierBits(ChartDocument* document);
 int32_t ActionCode(int16_t index, int16_t item, ChartDocument* document);

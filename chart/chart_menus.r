@@ -333,15 +333,19 @@ resource 'MENU' 14517 "Options"
   byte 0
 end
 
-resource 'MENU' 14518 "Display"
+resource 'MENU' 14518 "View"
   be16 14518 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "Display"
-  pstring "Show References"
+  pstring "View"
+  pstring "Menu Bar"
   byte 0 0 0 0
-  pstring "Show Values"
+  pstring "Tool Bar"
   byte 0 0 0 0
-  pstring "Show Names"
+  pstring "Info Box"
+  byte 0 0 0 0
+  pstring "Scroll Bars"
+  byte 0 0 0 0
+  pstring "Rulers"
   byte 0 0 0 0
   byte 0
 end

@@ -259,6 +259,32 @@ TEST_F(ChartMenusTools, ChoicesGoToTheUserMethodUnlessTheLanguageMadeThem) {
   d_->reference = token;
 }
 
+// Command 19 runs the menu's handler, with a user method set or not; a menu
+// whose commands are not there yet says so.
+TEST_F(ChartMenusTools, TheLanguagesMenuCommandRunsTheHandler) {
+  ResetChartEditing();
+  PString("Totals", d_->userMethod);
+  host_.methodNumber = 12;
+  HorizontalBarShown(d_) = 0;
+  VerticalBarShown(d_) = 1;
+  int32_t area = -1;
+  struct Case {
+    int32_t code;
+    int32_t error;
+  };
+  // The language's codes are the action codes: View is 17, Draw 5.
+  for (const Case& c : {Case{17004, 0}, Case{5001, 55}}) {
+    const int16_t menu = int16_t(c.code / 1000 + 1);
+    d_->enable[menu].defaultMask |= 1u | 1u << (c.code % 1000);
+    gChart->defaultMasks[menu] |= 1u | 1u << (c.code % 1000);
+    package_.Command(19, {&area, const_cast<int32_t*>(&c.code)});
+    EXPECT_EQ(package_.LastError(), c.error) << c.code;
+    gChart = package_.globals();
+  }
+  EXPECT_EQ(HorizontalBarShown(d_), 1);
+  EXPECT_EQ(host_.Count(EX_METHOD_EXECUTE), 0);
+}
+
 TEST_F(ChartMenusTools, OlderHostsGetTheCallAsATextOfTheMethodsNameAndNumbers) {
   gChart->hostVersion = 1103;
   gChart->actionOrigin = kChartSourceMenu;
