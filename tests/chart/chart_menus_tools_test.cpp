@@ -32,6 +32,7 @@
 #include "platform/tbx/menus.h"
 #include "platform/tbx/events.h"
 #include "platform/testkit/input_script.h"
+#include "platform/testkit/menu_responder.h"
 #include "platform/ui/win_help.h"
 #include "tests/chart/fake_host.h"
 
@@ -425,6 +426,27 @@ TEST_F(ChartMenusTools, NewChartTakesItsVariantsDefaults) {
   EXPECT_EQ(NewChart(d_), 20);
   EXPECT_EQ(ListCount(d_->objects), count);
   EXPECT_EQ(host_.Count(EX_ALERT), alerts);
+}
+
+// Menu 13 is in no menu bar: it is shown under a temporary id from 80, which
+// it gives back afterwards.
+TEST_F(ChartMenusTools, TheChartTypePopUpChangesTheType) {
+  Handle chart = AddChart(1);
+  ASSERT_NE(chart, nullptr);
+  SelectOnly({chart});
+  MenuResponder responder;
+  responder.ChoosePopUpItem(5);
+  gChart->actionOrigin = 0;
+  ChartTypePopUp(d_, chart, Point{40, 40});
+  ASSERT_EQ(responder.Questions().size(), 1u);
+  EXPECT_EQ(responder.Questions()[0].question.menu, gChart->menus[13]);
+  EXPECT_EQ(MenuRecordId(gChart->menus[13]), 14513);
+  EXPECT_EQ(FindMenuById(kFirstTemporaryMenuId), nullptr);
+  EXPECT_EQ(Bytes(SlotHandle(SlotIn(chart, kChartRecordSlot)))[kChartType], 3);  // item 5: type 3
+  EXPECT_EQ(gChart->actionOrigin, kChartSourceMenu);
+  // No choice: nothing changes.
+  ChartTypePopUp(d_, chart, Point{40, 40});
+  EXPECT_EQ(Bytes(SlotHandle(SlotIn(chart, kChartRecordSlot)))[kChartType], 3);
 }
 
 TEST_F(ChartMenusTools, ARefreshReadsTheTableOrLeavesTheChartAlone) {
