@@ -5,6 +5,8 @@
 
 #include "chart/chart_area_documents.h"
 #include "chart/chart_globals.h"
+#include "chart/chart_keys.h"
+#include "chart/chart_window_events.h"
 #include "chart/chart_memory.h"
 #include "chart/document/chart_embedded.h"
 #include "chart/document/chart_geometry.h"
@@ -18,6 +20,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
+#include "platform/tbx/controls.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/menus.h"
 
@@ -87,6 +90,19 @@ void AreaEventDraw(ChartDocument* d) {
   OutlineRect(&d->areaRect);
 }
 
+// A click in the content goes to the scroll bars first, then to the
+// current tool.
+void AreaEventClick(ChartDocument* d, EventRecord* event, bool notEditable) {
+  if (AreaHitTest(d, event->point) != 3) return;
+  GrafPtr port = CurrentPort();
+  auto window = reinterpret_cast<WindowPtr>(port);
+  if ((HorizontalBarShown(d) || VerticalBarShown(d)) && port != nullptr && IsLiveWindow(window) &&
+      ScrollBarClick(d, window, event->point))
+    return;
+  if (notEditable) return;
+  if (const auto click = ChartWindowCallsInUse().contentMouseDown) click(d, event->point);
+}
+
 void AreaEventMenuEnable(ChartDocument* d, EventRecord* event) {
   if (!d->active) return;
   auto menu = reinterpret_cast<MenuHandle>(event->message);
@@ -135,11 +151,11 @@ void AreaEventClose(Handle h, ChartDocument* d, const ChartAreaBlock& area) {
   d->notifyState = 2;
   AreaEventNotify(h, event);
   if (gChart->activatedDocument == h) gChart->activatedDocument = nullptr;
-  CloseChartDocumentWindow(d);
-  DisposeChartHandle(d->horizontalBar);
+  DisposeControlRecord(d->horizontalBar);
   d->horizontalBar = nullptr;
-  DisposeChartHandle(d->verticalBar);
+  DisposeControlRecord(d->verticalBar);
   d->verticalBar = nullptr;
+  CloseChartDocumentWindow(d);
   DisposeChartDocument(h);
   *area.data = 0;
 }
@@ -282,10 +298,17 @@ void HandleAreaEvent(Handle h, EventRecord* event) {
   if (d->scrollBarsRedraw) d->scrollBarsRedraw = 0;
   if (event->kind > kAreaEventsLastKind) return;
   switch (event->kind) {
+    case kChartAreaMouseDown:
+      if (editable || d->offscreenWindow == nullptr) {
+        DetectDoubleClick(d, event->ticks, event->point);
+        AreaEventClick(d, event, !editable);
+      }
+      return;
     case kChartAreaKeyDown:
     case kChartAreaAutoKey:
-      // No key reaches the objects from the area yet.
-      event->message = kChartAnswerKeyNotTaken;
+      if (!editable || !ChartKeyDown(d, uint8_t(event->message & 0xFF), uint8_t((event->message >> 8) & 0xFF),
+                                     event->modifiers))
+        event->message = kChartAnswerKeyNotTaken;
       return;
     case kChartAreaUpdate:
       if (event->ticks == kChartUpdateReload) LoadAreaDocument(d, false);
@@ -398,6 +421,8 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
   }
   if (!slice && (moved || resized)) {
     d->innerRect = InnerAreaRect(d);
+    d->layout.contentRect = d->innerRect;
+    d->layout.visibleRect = d->areaRect;
     if (moved) ResetPixelOriginToArea(d);
   }
   if (d->displayMode == kChartImage) {

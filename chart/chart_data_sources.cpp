@@ -4,6 +4,7 @@
 #include "chart/chart_editing_calls.h"
 #include "chart/chart_menu_state.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_selection.h"
 #include "chart/engine/chart_create_commands.h"
 #include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_handlers.h"
@@ -35,11 +36,6 @@ Handle DataSourcesRecord(Handle object) {
 
 int16_t DataSourcesType(Handle record) { return int16_t(int8_t(Bytes(record)[kChartType])); }
 
-void DataSourcesMarkModified(ChartDocument* d) {
-  d->modified = 1;
-  d->changedSinceAutoSave = 1;
-  d->needsRedraw = 1;
-}
 
 int16_t DataSourcesItem(int32_t choice) { return int16_t(choice & 0xFFFF); }
 
@@ -115,9 +111,11 @@ int16_t ChangeChartObjectType(ChartDocument* d, int16_t type, Handle object) {
   d->needsRedraw = 1;
   UpdateChartPalette(d);
   if (const int16_t error = ChangeChartType(d, type, record)) return error;
-  DataSourcesMarkModified(d);
+  MarkChartModified(d);
+  FinishUndo(d);
   ApplyChartChange(d, object);
-  d->menusNeedRefresh = 1;
+  UpdateSelectionBounds(d);
+  d->menusDirty = 1;
   RefreshMenus(d);
   return 0;
 }
@@ -149,8 +147,10 @@ int16_t UpdateChartData(ChartDocument* d, bool confirm, Handle object) {
   bool changed = false;
   const int16_t error = ReloadChartData(d, confirm, object, &changed);
   if (changed) {
-    DataSourcesMarkModified(d);
+    MarkChartModified(d);
+    FinishUndo(d);
     ApplyChartChange(d, object);
+    UpdateSelectionBounds(d);
   }
   return error;
 }
@@ -264,7 +264,8 @@ void ChartMenuHandler(ChartDocument* d, int32_t choice) {
     case 9: {
       const Rect from = chart_layout::RectAt(Bytes(record), kChartFrameRect);
       if (RunChartOptionsDialog(d, &from, record)) {
-        DataSourcesMarkModified(d);
+        MarkChartModified(d);
+        FinishUndo(d);
         ApplyChartChange(d, object);
       }
       break;

@@ -7,9 +7,11 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_selection.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_drawing.h"
 #include "platform/base/endian.h"
+#include "platform/tbx/controls.h"
 #include "platform/base/ref_table.h"
 #include "platform/tbx/window_records.h"
 
@@ -35,7 +37,7 @@ void FillEnableTable(ChartDocument* d) {
   for (int16_t k = 1; k <= kChartMenuCount; ++k) d->stripMenus[k] = int16_t(kChartFirstMenu - 1 + k);
   for (uint8_t& enabled : d->toolEnabled) enabled = 1;
   d->markStyle = 2;
-  d->menusNeedRefresh = 1;
+  d->menusDirty = 1;
 }
 
 // The defaults a new document takes from the default document, when there
@@ -102,6 +104,21 @@ int32_t DocumentScale(const ChartDocument* d) {
   return s == 0 ? 0x10000 : s;
 }
 void SetDocumentScale(ChartDocument* d, int32_t scale) { StoreLE32(d->settings + kScaleOffset, uint32_t(scale)); }
+
+namespace {
+constexpr int32_t kMarginsOffset = 53;
+constexpr int32_t kNextIdOffset = 107;
+}  // namespace
+
+int16_t PageMargin(const ChartDocument* d, int32_t which) {
+  if (which < 0 || which > 3) return 0;
+  return int16_t(LoadLE16(d->settings + kMarginsOffset + 2 * which));
+}
+void SetPageMargin(ChartDocument* d, int32_t which, int16_t pixels) {
+  if (which >= 0 && which <= 3) StoreLE16(d->settings + kMarginsOffset + 2 * which, uint16_t(pixels));
+}
+int32_t NextObjectId(const ChartDocument* d) { return int32_t(LoadLE32(d->settings + kNextIdOffset)); }
+void SetNextObjectId(ChartDocument* d, int32_t id) { StoreLE32(d->settings + kNextIdOffset, uint32_t(id)); }
 
 int16_t CurrentTool(const ChartDocument* d) { return d->settings[kToolOffset]; }
 void SetCurrentTool(ChartDocument* d, int16_t tool) {
@@ -237,6 +254,13 @@ void SetUpAreaDisplay(ChartDocument* d) {
   }
   InitialDisplayState(d);
   d->innerRect = InnerAreaRect(d);
+  // The area's content is its inner rectangle (objects are placed from the
+  // area's corner), seen through the whole area.
+  d->layout.contentRect = d->innerRect;
+  d->layout.visibleRect = d->areaRect;
+  d->layout.autoScroll = 1;
+  d->markStyle = 2;
+  d->undo.inEffect = 1;
   // Shown at 100 %, the document's origin at the area's top-left corner.
   ResetChartTransform(d);
   SetPixelOrigin(d, d->areaRect.left, d->areaRect.top);
@@ -307,8 +331,15 @@ void DisposeChartDocument(Handle h) {
   ChartDocument* d = DocumentRecord(h);
   if (d == nullptr) return;
   ForgetChartDrawingState(d);
+  DisposeControlRecord(d->horizontalBar);
+  DisposeControlRecord(d->verticalBar);
+  d->horizontalBar = d->verticalBar = nullptr;
   if (d->offscreenWindow != nullptr) DisposeWindowRecord(reinterpret_cast<WindowPtr>(d->offscreenWindow));
+  // The pending step holds the objects a deletion took out of the list.
+  FinishUndo(d);
   DisposeChartContents(d);
+  DisposeChartHandle(d->layout.positions);
+  d->layout.positions = nullptr;
   DisposeChartHandle(d->singleObject1566);
   DisposeChartHandle(d->singleObject1570);
   DisposeChartHandle(d->block1892);

@@ -20,6 +20,7 @@
 #include "platform/qd/port.h"
 
 struct TextEditRecord;
+struct ControlRecord;
 
 constexpr int32_t kChartSettingsBytes = 762;
 constexpr int32_t kChartDefaultReference = -1;
@@ -107,6 +108,37 @@ struct ChartRulerState {
   int16_t subdivisions;
 };
 
+// The one pending undo step (chart/document/chart_selection.h): its kind
+// (0 none), whether it is in effect (1) or undone (0), the saved object
+// list, and the cells of the value (8), data (9) and text (10) steps.
+struct ChartUndoStep {
+  uint8_t kind;
+  uint8_t inEffect;
+  Handle savedList;
+  Handle values;
+  Handle data;
+  uint8_t textMode;
+  uint8_t textStarted;
+  int16_t textSelectionEnd;
+  TextEditRecord* textRecord;
+  Handle textHandles;
+};
+
+// The parts the view is cut into and its state (chart/chart_view_geometry.h):
+// the part of the area visible in its window, the content, the rulers'
+// corner box, the page frame and shadow flags, the zoom-to-fit flag,
+// auto-scroll and the table of remembered view positions.
+struct ChartViewLayout {
+  Rect visibleRect;
+  Rect contentRect;
+  Rect cornerBox;
+  uint8_t pageFrameShown;
+  uint8_t pageShadowShown;
+  uint8_t zoomedToFit;
+  uint8_t autoScroll;
+  Handle positions;
+};
+
 struct ChartDocument {
   Handle next;                   // 0: next document of the package list
   uint8_t firstEventDone;        // 4
@@ -120,8 +152,8 @@ struct ChartDocument {
   int16_t areaField;             // 16: -1 until looked up
   GrafPtr hostPort;              // 18
   Handle ownWindow;              // 22
-  Handle verticalBar;            // 28
-  Handle horizontalBar;          // 32
+  ControlRecord* verticalBar;    // 28
+  ControlRecord* horizontalBar;  // 32
   Rect innerRect;                // 36: the area's window rectangle
   int16_t scrollBarWidth;        // 16 (0 reads 16), or 13 in a form area
   int16_t keyboardScript;        // the last keyboard script seen
@@ -176,16 +208,27 @@ struct ChartDocument {
   uint8_t sourceFlags[2];        // 2579, 2580
   uint8_t windowMadeByFrame;     // 2581
   uint32_t reference;            // the document's token
-  // Menus and tools.
-  uint8_t menusNeedRefresh;      // the selection changed: the menus are worked out again
+  // Selection and undo (chart/document/chart_selection.h).
+  ChartUndoStep undo;
+  uint8_t linksStale;            // the links ask to be refreshed
+  uint8_t linksChanged;          // a link lost objects
+  uint8_t markStyle;             // how selection marks are drawn
+  int16_t lastActionKind;        // 0 at each event
+  uint8_t menusDirty;            // the menus are brought up to date after the event
+  // A document window's loop (chart/chart_window_events.h): it runs while
+  // set; the kind of the front window last seen; where the window was
+  // before it was zoomed out.
+  uint8_t runLoop;
+  int16_t lastFrontKind;
+  Rect unzoomedRect;
+  uint32_t changeMask;           // what changed since the menus were updated
+  ChartViewLayout layout;
+  // Tools (chart/chart_tools.h).
   uint8_t toolEnabled[7];        // 1: the tool can be chosen
   Rect toolRects[8];             // tools 0-6 and the info button
-  uint8_t markStyle;             // how the selection's marks are drawn
   uint8_t rulersLocked;          // the rulers' zero point stays where it is
-  uint8_t lastClickDouble;       // the last mouse-down in the area was a double-click
   int32_t lastMouseDownX;        // document units
   int32_t lastMouseDownY;
-  int16_t lastActionKind;        // 5 an object made, 7 a command-key click, 12 a double-click
 };
 
 // Bytes of the settings block, by document offset.
@@ -198,6 +241,7 @@ inline uint8_t& ToolStripShown(ChartDocument* d) { return d->settings[859 - 763]
 inline uint8_t& VerticalRulerShown(ChartDocument* d) { return d->settings[860 - 763]; }
 inline uint8_t& HorizontalRulerShown(ChartDocument* d) { return d->settings[861 - 763]; }
 inline uint8_t& AskToSave(ChartDocument* d) { return d->settings[1523 - 763]; }
+inline uint8_t& ZoomBoxShown(ChartDocument* d) { return d->settings[863 - 763]; }
 // Set when a tool chosen by a command stays chosen after one use.
 inline uint8_t& ToolLocked(ChartDocument* d) { return d->settings[868 - 763]; }
 // The page: the drawing area (1/1024 point, top the larger y), the page
@@ -215,6 +259,12 @@ void SetDocumentScale(ChartDocument* d, int32_t scale);
 inline uint8_t& PageOrderAcross(ChartDocument* d) { return d->settings[99]; }
 // Set: field runs show their fields' values; clear: the references.
 inline uint8_t& ItemDisplayMode(ChartDocument* d) { return d->settings[102]; }
+// The page margins in pixels at 100 %: left, right, top, bottom.
+int16_t PageMargin(const ChartDocument* d, int32_t which);
+void SetPageMargin(ChartDocument* d, int32_t which, int16_t pixels);
+// The id the next object added gets; ids are never given twice.
+int32_t NextObjectId(const ChartDocument* d);
+void SetNextObjectId(ChartDocument* d, int32_t id);
 int16_t CurrentTool(const ChartDocument* d);
 void SetCurrentTool(ChartDocument* d, int16_t tool);
 int16_t DefaultChartType(const ChartDocument* d);

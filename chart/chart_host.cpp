@@ -450,6 +450,22 @@ bool ChartUpdatePending() {
   return uint8_t(c.p.long4) != 0;
 }
 
+bool ChartWaitNextEvent(int16_t mask, EventRecord* event, int32_t sleepTicks, bool* refused) {
+  *event = EventRecord{};
+  *refused = false;
+  ServiceCall c;
+  c.p.long1 = mask;
+  c.p.long2 = sleepTicks;
+  c.p.handle = event;
+  const int16_t error = c.Send(EX_EVENT_WAIT);
+  if (error == kHostCodeNotServed) return WaitForEvent(mask, event, uint32_t(sleepTicks < 0 ? 0 : sleepTicks), nullptr);
+  if (error != 0) {
+    *refused = true;
+    return false;
+  }
+  return uint8_t(c.p.long4) != 0;
+}
+
 bool ChartTrackMouse(Point* mouse) {
   EventRecord event{};
   ServiceCall c;

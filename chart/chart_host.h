@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/tbx/events.h"
 
 struct TaggedValue;
 
@@ -92,6 +93,11 @@ int16_t ChartCurrentProcess(int32_t* number);
 int16_t ChartStackLeft(int32_t needed, int32_t* left);
 int16_t ChartWindowProcess(Handle window, int32_t* number);
 bool ChartUpdatePending();
+// The next event of the mask through the host's event wait (code 361), so
+// that the other processes run meanwhile; without a host to serve it, the
+// layer's own wait. True when an event came; *refused is set when the host
+// will not wait (the process is ending).
+bool ChartWaitNextEvent(int16_t mask, EventRecord* event, int32_t sleepTicks, bool* refused);
 // One pass of a tracking loop (a slice or the legend dragged): the host's
 // event wait (code 361, 2 ticks of sleep) gives its scheduler a turn; the
 // mouse's place in the current port goes into *mouse. False when the button

@@ -7,6 +7,7 @@
 #include "chart/chart_document_commands.h"
 #include "chart/chart_tools.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_selection.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_record.h"
@@ -195,8 +196,8 @@ uint32_t SelectionCapabilities(ChartDocument* d, int32_t* selectedCount) {
 
 void RefreshMenus(ChartDocument* d, bool force) {
   if (d == nullptr || gChart == nullptr) return;
-  if (!force && !d->menusNeedRefresh) return;
-  d->menusNeedRefresh = 0;
+  if (!force && !d->menusDirty) return;
+  d->menusDirty = 0;
   uint32_t now[kChartMenuCount + 1] = {};
   for (int16_t m = 1; m <= kChartMenuCount; ++m) now[m] = d->enable[m].defaultMask;
   uint32_t want[kChartMenuCount + 1];
@@ -289,6 +290,7 @@ void RefreshViewMenu(ChartDocument* d) {
   SetMenuItemChecked(d, kViewMenu, 5, HorizontalRulerShown(d) != 0 || VerticalRulerShown(d) != 0);
   SetMenuItemTextFromList(d, kDataMenu, 6, ItemDisplayMode(d) != 0 ? 3 : 4);
   RefreshMenus(d);
+  UpdateUndoItem(d);
 }
 
 void LayOutChartParts(ChartDocument* d) {
@@ -324,9 +326,7 @@ void ViewMenuHandler(ChartDocument* d, int32_t choice) {
       break;
     default: return;
   }
-  d->modified = 1;
-  d->changedSinceAutoSave = 1;
-  d->needsRedraw = 1;
+  MarkChartModified(d);
   SetMenuItemChecked(d, kViewMenu, item, on);
   LayOutChartParts(d);
 }
@@ -502,4 +502,22 @@ void RefreshPenMenus(ChartDocument* d, const uint8_t pen[14], int32_t width, int
   SetMenuItemMarkState(23, widthItem != 0, widthItem, d);
   const int16_t arrowItem = arrows >= 0 && arrows <= 3 ? int16_t(arrows + 1) : 0;
   SetMenuItemMarkState(24, arrowItem != 0, arrowItem, d);
+}
+
+void UpdateUndoItem(ChartDocument* d) {
+  if (d == nullptr) return;
+  const uint8_t kind = d->undo.kind;
+  SetMenuItemEnabled(d, kEditMenu, 1, kind != kChartUndoNone);
+  int16_t text = 1;
+  switch (kind) {
+    case 2: text = 2; break;
+    case 4: text = 3; break;
+    case 5: text = 4; break;
+    case 6: text = 5; break;
+    case 7: text = 6; break;
+    default: break;
+  }
+  Str255 name;
+  GetIndexedString(name, d->undo.inEffect || kind == kChartUndoNone ? 14509 : 14508, text);
+  SetMenuItemText(d, 1, kEditMenu, name);
 }

@@ -73,6 +73,10 @@ void RefreshPenMenus(ChartDocument* document, const uint8_t pen[14], int32_t wid
 // Menus 19 and 21: kind 0 item 1, kind 1 item 2 (value 0) or 3, others 0.
 int16_t ColourMenuItemForFill(const uint8_t fill[14]);
 
+// Menu 3's item 1: enabled while a step is pending, named from STR# 14509
+// (undo) or 14508 (redo, when the step is undone) by its kind.
+void UpdateUndoItem(ChartDocument* document);
+
 // The line-width item of a width in document units (0 marks nothing).
 int16_t LineWidthItem(int32_t width);
 

@@ -11,10 +11,14 @@
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_rulers.h"
+#include "chart/chart_keys.h"
+#include "chart/chart_window_events.h"
+#include "chart/document/chart_selection.h"
 #include "chart/document/chart_selection_marks.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view.h"
+#include "chart/document/chart_view_geometry.h"
 #include "chart/engine/chart_handlers.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -49,30 +53,6 @@ const ChartToolSlot* ToolsSlot(const ChartDocument* d) {
 bool ToolsStripShown(ChartDocument* d) { return ToolStripShown(d) != 0 && d->displayMode == kChartFull; }
 bool ToolsInfoShown(ChartDocument* d) { return InfoBoxShown(d) != 0 && d->displayMode == kChartFull; }
 
-void ToolsMarkModified(ChartDocument* d) {
-  d->modified = 1;
-  d->changedSinceAutoSave = 1;
-  d->needsRedraw = 1;
-}
-
-// The selection group again over the selected top-level objects.
-void ToolsRebuildSelection(ChartDocument* d) {
-  if (d->selection != nullptr) DisposeGroupShell(d, &d->selection);
-  d->menusNeedRefresh = 1;
-  if (CountSelected(d->objects) == 0) return;
-  Handle members = nullptr;
-  if (NewChartObjectList(0, &members) != 0) return;
-  for (int32_t n = 1; n <= ListCount(d->objects); ++n) {
-    Handle object = ListEntry(d->objects, n);
-    if (object != nullptr && (ObjectFlags(object) & kObjectSelected) != 0 &&
-        AppendToChartObjectList(object, members) != 0) {
-      DisposeListShell(&members);
-      return;
-    }
-  }
-  if (NewGroupObject(d, members, &d->selection) != 0) DisposeListShell(&members);
-}
-
 // A menu's id is its record's first 16-bit word.
 void ToolsSetMenuId(Handle menu, int16_t id) { std::memcpy(*menu, &id, sizeof id); }
 
@@ -105,47 +85,19 @@ void ToolsFrame(const Rect& r, int16_t pattern) {
   OutlineRect(&r);
 }
 
-// Selects the objects the pixel rectangle touches (touching) or holds.
-int32_t ToolsSelectInRect(ChartDocument* d, const Rect& r, bool toggle, bool touching) {
-  DocPoint a, b;
-  PixelPointToDoc(d, PackPoint(Point{r.top, r.left}), &a);
-  PixelPointToDoc(d, PackPoint(Point{r.bottom, r.right}), &b);
-  const ObjectRect area{a.y, a.x, b.y, b.x};
-  int32_t hits = 0;
-  for (int32_t n = 1; n <= ListCount(d->objects); ++n) {
-    Handle object = ListEntry(d->objects, n);
-    if (object == nullptr || !IsObjectVisible(object)) continue;
-    const ObjectRect o = GetObjectBounds(d, object);
-    const bool inside = o.left >= area.left && o.right <= area.right && o.top <= area.top && o.bottom >= area.bottom;
-    const bool touches = o.left <= area.right && o.right >= area.left && o.top >= area.bottom && o.bottom <= area.top;
-    const bool hit = touching ? touches : inside;
-    const bool selected = (ObjectFlags(object) & kObjectSelected) != 0;
-    if (hit) {
-      ++hits;
-      SetObjectSelected(toggle ? !selected : true, object);
-    } else if (!toggle) {
-      SetObjectSelected(false, object);
-    }
-  }
-  return hits;
-}
-
 // Adds the new object to the page: selected, drawn on the next update.
-bool ToolsAddNewObject(ChartDocument* d, Handle* object) {
-  if (d->objects == nullptr && NewChartObjectList(0, &d->objects) != 0) {
-    DisposeChartObject(d, object);
-    return false;
-  }
-  if (AppendToChartObjectList(*object, d->objects) != 0) {
+bool ToolsAddNewObject(ChartDocument* d, Handle* object, bool recordUndo) {
+  if (AddObjectToChart(d, *object) != 0) {
     ToolsInvalidate(d);
     DisposeChartObject(d, object);
     return false;
   }
-  ToolsMarkModified(d);
+  MarkChartModified(d);
   SetObjectSelected(true, *object);
   ToolsInvalidate(d);
-  ToolsRebuildSelection(d);
-  d->lastActionKind = 5;
+  RebuildSelection(d);
+  if (recordUndo) RecordNewObjectUndo(d, *object);
+  d->lastActionKind = kActionCreated;
   return true;
 }
 
@@ -300,19 +252,18 @@ void SetMarkStyle(uint8_t style, ChartDocument* d) {
 }
 
 void ClearChartSelection(ChartDocument* d) {
+  (void)ClearSelection(d);
   SetListSelected(false, d->objects);
-  ToolsRebuildSelection(d);
-  d->needsRedraw = 1;
+  RebuildSelection(d);
+  d->menusDirty = 1;
 }
 
 void ChooseTool(ChartDocument* d, int16_t tool) {
   SwitchTool(d, tool);
-  if (tool == kArrowTool) {
-    if (d->editingText != nullptr) {
-      d->editingText = nullptr;
-      ToolsRebuildSelection(d);
-      d->needsRedraw = 1;
-    }
+  if (tool == kArrowTool && d->editingText != nullptr) {
+    EndTextObjectEdit(d, d->editingText);
+    RebuildSelection(d);
+    DrawSelectionMarks(d);
   }
   if (gChart != nullptr && tool >= 0 && tool < kChartToolSlots && gChart->toolSlots[tool].inUse != 0)
     ClearChartSelection(d);
@@ -345,7 +296,7 @@ void TrackToolStrip(ChartDocument* d) {
       last = now;
     }
   }
-  ToolStripReleased(d, last, d->lastClickDouble != 0);
+  ToolStripReleased(d, last, ChartDoubleClicked());
 }
 
 Handle ToolTemplate(ChartDocument* d) {
@@ -405,27 +356,32 @@ void ArrowToolClick(ChartDocument* d, Point point) {
   Modifiers(&shift, &option, &command, &control);
   const bool selected = (ObjectFlags(object) & kObjectSelected) != 0;
   if (shift) {
+    ClearChartPartSelections(d);
     SetObjectSelected(!selected, object);
-    ToolsRebuildSelection(d);
-    d->needsRedraw = 1;
+    DrawObjectMarks(d, object);
+    RebuildSelection(d);
     return;
   }
+  bool partTaken = false;
   if (!selected) {
-    SetListSelected(false, d->objects);
+    ClearChartSelection(d);
     SetObjectSelected(true, object);
-    ToolsRebuildSelection(d);
-    d->needsRedraw = 1;
-  } else if (control && ObjectKind(object) == kChartKind && SelectedChartObject(d) == object) {
-    ChartTypePopUp(d, object, point);
-    return;
+    DrawObjectMarks(d, object);
+    RebuildSelection(d);
+  } else if (ObjectKind(object) == kChartKind && SelectedChartObject(d) == object) {
+    if (control) {
+      ChartTypePopUp(d, object, point);
+      return;
+    }
+    partTaken = ToggleChartPart(command, d, object, point);
   }
-  if (d->lastClickDouble) {
+  if (ChartDoubleClicked()) {
     d->lastActionKind = 12;
     if (gChart != nullptr) gChart->actionOrigin = kChartSourceDoubleClick;
     (void)ChartEditing().objectOptions(d, object);
     return;
   }
-  if (!command && !control) (void)ChartEditing().dragSelection(d, point);
+  if (!command && !control && !partTaken) (void)ChartEditing().dragSelection(d, point);
 }
 
 void TextToolClick(ChartDocument* d, Point point) {
@@ -434,10 +390,11 @@ void TextToolClick(ChartDocument* d, Point point) {
   Handle object = FindTextObjectAt(d, point, d->editingText, d->objects);
   const bool shift = ShiftDown();
   if (object != nullptr && object != d->editingText) {
-    SetListSelected(false, d->objects);
+    FinishUndo(d);
+    ClearChartSelection(d);
     SetObjectSelected(true, object);
-    d->editingText = object;
-    ToolsRebuildSelection(d);
+    BeginTextObjectEdit(d, object);
+    RebuildSelection(d);
     ClickInText(d, point, shift, object);
     return;
   }
@@ -447,11 +404,12 @@ void TextToolClick(ChartDocument* d, Point point) {
     RefreshMenus(d, true);
     return;
   }
+  FinishUndo(d);
   ClearChartSelection(d);
   Handle text = NewTextAtPoint(point, d);
-  if (text == nullptr || !ToolsAddNewObject(d, &text)) return;
-  d->editingText = text;
-  ToolsRebuildSelection(d);
+  if (text == nullptr || !ToolsAddNewObject(d, &text, false)) return;
+  BeginTextObjectEdit(d, text);
+  RebuildSelection(d);
 }
 
 void DefaultTextRect(DocPoint anchor, ChartDocument* d, DocRect* rect) {
@@ -490,6 +448,7 @@ Handle NewTextAtPoint(Point point, ChartDocument* d) {
 }
 
 void CreateWithTool(ChartDocument* d, int16_t mode) {
+  FinishUndo(d);
   ClearChartSelection(d);
   Handle object = nullptr;
   DocPoint at{d->lastMouseDownY, d->lastMouseDownX};
@@ -503,7 +462,7 @@ void CreateWithTool(ChartDocument* d, int16_t mode) {
     const uint8_t kind = ToolObjectKind(d);
     if (kind <= 1) (void)ChartEditing().drawNewShape(d, pixel, kind, &object);
   }
-  if (object != nullptr) (void)ToolsAddNewObject(d, &object);
+  if (object != nullptr) (void)ToolsAddNewObject(d, &object, true);
   if (!ToolLocked(d)) ChooseTool(d, kArrowTool);
 }
 
@@ -550,9 +509,11 @@ void MarqueeSelect(ChartDocument* d, Point point) {
     }
     return;
   }
-  (void)ToolsSelectInRect(d, r, option, CommandDown());
-  ToolsRebuildSelection(d);
-  d->needsRedraw = 1;
+  // Touching with the preference's key (the command key), else enclosed.
+  const uint8_t touching = CommandDown() ? 1 : 0;
+  if (option) SelectInRectFlag(d, touching, false, 2, &r);
+  else SelectInRectFlag(d, touching, true, 1, &r);
+  RebuildSelection(d);
   if (CountSelected(d->objects) == 0) ChooseTool(d, kArrowTool);
 }
 
@@ -642,4 +603,46 @@ void SetRulerOrigin(bool reset, Point point, ChartDocument* d) {
     InvalRect(&d->rulers.horizontalRect);
     InvalRect(&d->rulers.verticalRect);
   }
+}
+
+namespace {
+
+void ToolsRefreshMenus(ChartDocument* d) { RefreshMenus(d); }
+
+void ToolsDrawStrip(ChartDocument* d) {
+  ComputeToolRects(d);
+  if (ToolsInfoShown(d)) DrawInfoButton(d);
+  if (!ToolsStripShown(d)) return;
+  for (int16_t k = 0; k < kChartToolSlots; ++k) DrawToolButton(k, d, k == CurrentTool(d));
+}
+
+int32_t ToolsMenuKey(ChartDocument* d, uint8_t character) {
+  int16_t menu = 0, item = 0;
+  if (!FindMenuKey(d, character, &menu, &item) || menu == 0) return 0;
+  return int32_t(uint32_t(uint16_t(d->stripMenus[menu])) << 16) | uint16_t(item);
+}
+
+void ToolsEditMenuItem(ChartDocument* d, int16_t item) {
+  const int32_t choice = int32_t(uint32_t(uint16_t(d->stripMenus[3])) << 16) | uint16_t(item);
+  (void)MenuChoiceHandler(d, 3, choice);
+}
+
+}  // namespace
+
+void InstallChartMenuAndToolCalls() {
+  ChartWindowCalls calls;
+  calls.runMenuChoice = RunMenuChoice;
+  calls.contentMouseDown = ContentMouseDown;
+  calls.refreshMenus = ToolsRefreshMenus;
+  calls.refreshViewMenu = RefreshViewMenu;
+  calls.setMenuItemEnabled = SetMenuItemEnabled;
+  calls.drawToolStrip = ToolsDrawStrip;
+  calls.findMenuKey = ToolsMenuKey;
+  SetChartWindowCalls(calls);
+  ChartZoomToolCalls zoom;
+  zoom.chooseTool = ChooseTool;
+  zoom.setToolEnabled = SetToolEnabled;
+  SetChartZoomToolCalls(zoom);
+  SetUndoItemUpdater(UpdateUndoItem);
+  SetChartEditMenuCall(ToolsEditMenuItem);
 }

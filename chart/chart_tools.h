@@ -81,3 +81,7 @@ void TrackRulerCross(ChartDocument* document, Point* point);
 // Each coordinate of the point inside the content's extent becomes the zero
 // point's, in document units from the page's left and top edges.
 void SetRulerOrigin(bool reset, Point point, ChartDocument* document);
+
+// At package start: the window's events, its keys, the zoom and the undo
+// step call the menus and tools through these.
+void InstallChartMenuAndToolCalls();

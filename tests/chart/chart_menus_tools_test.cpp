@@ -30,6 +30,7 @@
 #include "platform/mem/handles.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/menus.h"
+#include "platform/tbx/text_edit.h"
 #include "platform/tbx/events.h"
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/menu_responder.h"
@@ -541,6 +542,7 @@ TEST_F(ChartMenusTools, TheTextToolActsOnlyAtFullSize) {
   const Rect view{0, 0, 100, 200};
   TextEditRecord* te = NewStyledText(&view, &view);
   ASSERT_NE(te, nullptr);
+  TextEditInsert("Sales", 5, te);  // an empty text would leave when its editing ends
   Handle text = nullptr;
   ASSERT_EQ(NewTextObject(d_, te, ObjectRect{0, 0, -102400, 204800}, &text), 0);
   ASSERT_EQ(AppendToChartObjectList(text, d_->objects), 0);
