@@ -66,7 +66,7 @@ struct ChartTextMarks {
 };
 void RefreshTextMenus(ChartDocument* document, const ChartTextMarks& marks);
 int16_t SizeMenuItemFor(int16_t size);
-// The fill and pen menus from the current fill and pen specifications
+// The fill and pen menus from the current fill and pen
 // (14-byte fills: kind at 0, value at 6), width and arrow kind.
 void RefreshFillMenus(ChartDocument* document, const uint8_t fill[14]);
 void RefreshPenMenus(ChartDocument* document, const uint8_t pen[14], int32_t width, int16_t arrows);
