@@ -6,6 +6,7 @@
 #include "chart/chart_globals.h"
 #include "chart/chart_document_commands.h"
 #include "chart/chart_tools.h"
+#include "chart/chart_window_events.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/engine/chart_handlers.h"
@@ -13,6 +14,7 @@
 #include "chart/engine/chart_record.h"
 #include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"
+#include "platform/tbx/controls.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/window_records.h"
 
@@ -297,6 +299,7 @@ void LayOutChartParts(ChartDocument* d) {
   if (d->displayMode != kChartFull) return;
   // The view (its zoom and scroll) stays as it is; the parts around it move.
   d->innerRect = InnerAreaRect(d);
+  ResizeChartArea(d);
   PlaceHorizontalScrollBar(d);
   PlaceVerticalScrollBar(d);
   ComputeToolRects(d);
@@ -379,11 +382,16 @@ namespace {
 
 int16_t MenuStateBarThickness(const ChartDocument* d) { return d->scrollBarWidth == 0 ? 16 : d->scrollBarWidth; }
 
-// The area's bars are drawn from these rectangles (they are no controls of
-// a window yet): a shown bar's place is redrawn.
-void MenuStatePlaceBar(ChartDocument* d, const Rect& r, bool shown) {
-  if (shown && d->active) InvalRect(&r);
+// Hidden while it moves; shown again (its place redrawn) when it is shown.
+void MenuStatePlaceBar(ChartDocument* d, ControlRecord* bar, const Rect& r, bool shown) {
   d->scrollBarsRedraw = 1;
+  if (bar == nullptr) return;
+  HideControlRecord(bar);
+  MoveControlRecord(bar, r.left, r.top);
+  SizeControlRecord(bar, int16_t(r.right - r.left), int16_t(r.bottom - r.top));
+  if (!shown) return;
+  ShowControlRecord(bar);
+  if (d->active) InvalRect(&r);
 }
 
 }  // namespace
@@ -410,12 +418,12 @@ Rect VerticalScrollBarRect(ChartDocument* d, const Rect& c) {
 }
 
 void PlaceHorizontalScrollBar(ChartDocument* d) {
-  // This system's areas show no zoom box beside the bar.
-  MenuStatePlaceBar(d, HorizontalScrollBarRect(d, d->innerRect, false), HorizontalBarShown(d) != 0);
+  MenuStatePlaceBar(d, d->horizontalBar, HorizontalScrollBarRect(d, d->innerRect, ZoomBoxShown(d) != 0),
+                    HorizontalBarShown(d) != 0);
 }
 
 void PlaceVerticalScrollBar(ChartDocument* d) {
-  MenuStatePlaceBar(d, VerticalScrollBarRect(d, d->innerRect), VerticalBarShown(d) != 0);
+  MenuStatePlaceBar(d, d->verticalBar, VerticalScrollBarRect(d, d->innerRect), VerticalBarShown(d) != 0);
 }
 
 void ApplyDocumentMenus(ChartDocument* d) {

@@ -310,6 +310,18 @@ uint8_t ToolObjectKind(ChartDocument* d) {
 }
 
 void ContentMouseDown(ChartDocument* d, Point point) {
+  if (ToolsInRect(point, d->layout.contentRect)) {
+    const bool ownWindow = d->displayMode == kChartOwnWindow;
+    if (ownWindow) ClipToRect(&d->layout.contentRect);
+    DocPoint at;
+    PixelPointToDoc(d, PackPoint(point), &at);
+    d->lastMouseDownX = at.x;
+    d->lastMouseDownY = at.y;
+    ContentClick(d, point);
+    if (ownWindow) ClipToRect(&d->layout.visibleRect);
+    RefreshMenus(d);
+    return;
+  }
   if (ToolsInfoShown(d) && PointInInfoBox(d, point)) {
     InfoButtonClick(d, point);
     return;
@@ -318,12 +330,7 @@ void ContentMouseDown(ChartDocument* d, Point point) {
     TrackToolStrip(d);
     return;
   }
-  DocPoint at;
-  PixelPointToDoc(d, PackPoint(point), &at);
-  d->lastMouseDownX = at.x;
-  d->lastMouseDownY = at.y;
-  ContentClick(d, point);
-  RefreshMenus(d);
+  RulerCornerClick(point, d);
 }
 
 void ContentClick(ChartDocument* d, Point point) {
@@ -561,11 +568,7 @@ void InfoButtonClick(ChartDocument* d, Point point) {
   (void)NewChart(d);
 }
 
-Rect RulerCornerRect(ChartDocument* d) {
-  const Rect& h = d->rulers.horizontalRect;
-  const Rect& v = d->rulers.verticalRect;
-  return Rect{h.top, v.left, h.bottom, v.right};
-}
+Rect RulerCornerRect(ChartDocument* d) { return d->layout.cornerBox; }
 
 void TrackRulerCross(ChartDocument* d, Point* point) {
   while (MouseStillDown()) {
