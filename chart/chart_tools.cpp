@@ -50,8 +50,10 @@ const ChartToolSlot* ToolsSlot(const ChartDocument* d) {
   return &gChart->toolSlots[tool];
 }
 
-bool ToolsStripShown(ChartDocument* d) { return ToolStripShown(d) != 0 && d->displayMode == kChartFull; }
-bool ToolsInfoShown(ChartDocument* d) { return InfoBoxShown(d) != 0 && d->displayMode == kChartFull; }
+// Areas in full display and windows of their own show the palette.
+bool ToolsPaletteMode(const ChartDocument* d) { return d->displayMode == kChartFull || d->displayMode == kChartOwnWindow; }
+bool ToolsStripShown(ChartDocument* d) { return ToolStripShown(d) != 0 && ToolsPaletteMode(d); }
+bool ToolsInfoShown(ChartDocument* d) { return InfoBoxShown(d) != 0 && ToolsPaletteMode(d); }
 
 // A menu's id is its record's first 16-bit word.
 void ToolsSetMenuId(Handle menu, int16_t id) { std::memcpy(*menu, &id, sizeof id); }
@@ -104,7 +106,7 @@ bool ToolsAddNewObject(ChartDocument* d, Handle* object, bool recordUndo) {
 }  // namespace
 
 Rect InfoBoxRect(ChartDocument* d) {
-  const Rect area = InnerAreaRect(d);
+  const Rect area = d->innerRect;
   Rect r{area.top, int16_t(area.left - 1), int16_t(area.top + 27), int16_t(area.left + 37)};
   int16_t limit = int16_t(area.right + 1);
   if (VerticalBarShown(d)) limit = int16_t(limit - ToolsBarThickness(d));
@@ -114,7 +116,7 @@ Rect InfoBoxRect(ChartDocument* d) {
 }
 
 Rect ToolStripRect(ChartDocument* d) {
-  const Rect area = InnerAreaRect(d);
+  const Rect area = d->innerRect;
   Rect r{area.top, int16_t(area.left - 1), int16_t(area.top + 27), int16_t(area.right + 1)};
   if (ToolsInfoShown(d)) r.left = int16_t(r.left + 38);
   if (VerticalBarShown(d)) r.right = int16_t(r.right - ToolsBarThickness(d));
@@ -212,7 +214,9 @@ void DrawAllToolButtons(ChartDocument* d) {
 
 void HighlightTool(ChartDocument* d, int16_t tool, bool on) {
   if (!ToolsStripShown(d) || tool < 0 || tool >= kChartToolSlots) return;
-  const GrafPtr port = d->offscreenWindow != nullptr ? d->offscreenWindow : d->hostPort;
+  GrafPtr port = d->offscreenWindow != nullptr ? d->offscreenWindow : d->hostPort;
+  if (d->displayMode == kChartOwnWindow && d->ownWindow != nullptr)
+    port = &reinterpret_cast<WindowPtr>(d->ownWindow)->port;
   if (port == nullptr) return;
   const GrafPtr saved = CurrentPort();
   SetCurrentPort(port);
@@ -285,7 +289,8 @@ void ToolStripReleased(ChartDocument* d, int16_t tool, bool doubleClick) {
 
 void TrackToolStrip(ChartDocument* d) {
   int16_t shown = -1, last = -1;
-  while (MouseStillDown()) {
+  // Where the button went down counts, then every place it moves to.
+  const auto follow = [&]() {
     Point mouse;
     GetMousePoint(&mouse);
     const int16_t now = ToolAtPoint(d, mouse);
@@ -295,7 +300,9 @@ void TrackToolStrip(ChartDocument* d) {
       shown = now;
       last = now;
     }
-  }
+  };
+  follow();
+  while (MouseStillDown()) follow();
   ToolStripReleased(d, last, ChartDoubleClicked());
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "chart/chart_menu_choices.h"
 #include "chart/chart_menu_state.h"
 #include "chart/chart_tools.h"
+#include "chart/chart_window_events.h"
+#include "chart/engine/chart_drawing.h"
+#include "chart/document/chart_view_geometry.h"
+#include "chart/chart_memory.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_shapes.h"
@@ -644,6 +649,100 @@ TEST_F(ChartMenusTools, MenuKeysAreFoundOnlyWhereEnabled) {
   EXPECT_TRUE(FindMenuKey(d_, key, &foundMenu, &foundItem));
   EXPECT_EQ(foundMenu, 0);
   EXPECT_FALSE(FindMenuKey(d_, 0x7F, &foundMenu, &foundItem));
+}
+
+// A document in a window of its own, its tool strip shown, with the package
+// started: the mouse comes from a scripted input through the window's events.
+class ChartToolStripWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gChart = package_.globals();
+    const Rect bounds{80, 100, 380, 500};
+    static const uint8_t kTitle[] = {5, 'C', 'h', 'a', 'r', 't'};
+    window_ = NewWindowRecord(nullptr, &bounds, kTitle, true, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+    ASSERT_NE(window_, nullptr);
+    window_->windowKind = kChartWindowKind;
+    SetCurrentPort(&window_->port);
+    d_ = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
+    d_->displayMode = kChartOwnWindow;
+    d_->ownWindow = reinterpret_cast<Handle>(window_);
+    InitChartDisplay(d_, &window_->port.portRect);
+    ToolStripShown(d_) = 1;
+    for (uint8_t& enabled : d_->toolEnabled) enabled = 1;
+    ComputeToolRects(d_);
+    ResetChartClicks();
+    ChartEditing().dragNewObject = MenusToolsMakeRectangle;
+    Drain();
+  }
+  void TearDown() override {
+    ResetChartEditing();
+    DisposeDocumentContents(d_);
+    DisposeChartHandle(d_->printRecord);
+    ForgetChartDrawingState(d_);
+    std::free(d_);
+    DisposeWindowRecord(window_);
+    Drain();
+  }
+  static void Drain() {
+    EventRecord e;
+    while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
+      if (e.kind == kUpdateEvent) {
+        auto w = reinterpret_cast<WindowPtr>(e.message);
+        BeginWindowUpdate(w);
+        EndWindowUpdate(w);
+      }
+    }
+  }
+  // A click at the window's local point, taken by the window's events.
+  void ClickAt(Point local) {
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&local);
+    const win::POINT at = GlobalToScreen(local);
+    input_.Click(at.x, at.y);
+    EventRecord e{};
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+    WindowMouseDown(d_, &e);
+    Drain();
+  }
+  Point ToolCentre(int16_t tool) const {
+    const Rect& r = d_->toolRects[tool];
+    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  }
+
+  FakeHost host_;
+  ChartPackage package_{&host_};
+  WindowPtr window_ = nullptr;
+  ChartDocument* d_ = nullptr;
+  InputScript input_;
+};
+
+// Two clicks on the rectangle tool make it sticky: after one rectangle it
+// stays chosen; one click chooses it for one rectangle only.
+TEST_F(ChartToolStripWindow, ADoubleClickOnToolThreeMakesItSticky) {
+  const Point inContent{int16_t(d_->layout.contentRect.top + 40), int16_t(d_->layout.contentRect.left + 40)};
+  ClickAt(ToolCentre(3));
+  ClickAt(ToolCentre(3));
+  ASSERT_EQ(CurrentTool(d_), 3);
+  EXPECT_EQ(ToolLocked(d_), 1);
+  ClickAt(inContent);
+  EXPECT_EQ(CurrentTool(d_), 3);
+  EXPECT_EQ(ListCount(d_->objects), 1);
+  // A single click later (past the double-click time): one use only.
+  ResetChartClicks();
+  ClickAt(ToolCentre(0));
+  ResetChartClicks();
+  ClickAt(ToolCentre(3));
+  EXPECT_EQ(ToolLocked(d_), 0);
+  ResetChartClicks();
+  ClickAt(inContent);
+  EXPECT_EQ(ListCount(d_->objects), 2);
+  EXPECT_EQ(CurrentTool(d_), 0);
+  // A disabled tool is not chosen.
+  SetToolEnabled(d_, 4, true);
+  ResetChartClicks();
+  ClickAt(ToolCentre(4));
+  EXPECT_EQ(CurrentTool(d_), 0);
+  EXPECT_EQ(input_.CancelsTyped(), 0);
 }
 
 }  // namespace
