@@ -617,7 +617,8 @@ void SetRulerOrigin(bool reset, Point point, ChartDocument* d) {
 
 namespace {
 
-void ToolsRefreshMenus(ChartDocument* d) { RefreshMenus(d); }
+// The window clears the document's flag before it asks.
+void ToolsRefreshMenus(ChartDocument* d) { RefreshMenus(d, true); }
 
 void ToolsDrawStrip(ChartDocument* d) {
   ComputeToolRects(d);
