@@ -23,6 +23,7 @@
 #include "chart/chart_memory.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
@@ -743,6 +744,48 @@ TEST_F(ChartToolStripWindow, ADoubleClickOnToolThreeMakesItSticky) {
   ClickAt(ToolCentre(4));
   EXPECT_EQ(CurrentTool(d_), 0);
   EXPECT_EQ(input_.CancelsTyped(), 0);
+}
+
+// The arrow's marquee through the window: a drag straight down (no width)
+// selects nothing; a drag around the rectangle selects it.
+TEST_F(ChartToolStripWindow, AMarqueeWithoutWidthSelectsNothing) {
+  // The rectangle from 40 to 80 pixels into the content; the drags from 20
+  // to 120 (or straight down from 20).
+  const Rect& content = d_->layout.contentRect;
+  DocPoint topLeft, bottomRight;
+  PixelPointToDoc(d_, PackPoint(Point{int16_t(content.top + 40), int16_t(content.left + 40)}), &topLeft);
+  PixelPointToDoc(d_, PackPoint(Point{int16_t(content.top + 80), int16_t(content.left + 80)}), &bottomRight);
+  Handle rectangle = nullptr;
+  ASSERT_EQ(NewRectangleObject(d_, ObjectRect{topLeft.y, topLeft.x, bottomRight.y, bottomRight.x}, 0, &rectangle), 0);
+  ASSERT_EQ(AddObjectToChart(d_, rectangle), 0);
+  const Point a{int16_t(content.top + 20), int16_t(content.left + 20)};
+  const Point b{int16_t(content.top + 120), int16_t(content.left + 120)};
+  struct Case {
+    Point to;
+    int32_t selected;
+  };
+  for (const Case& c : {Case{Point{b.v, a.h}, 0}, Case{b, 1}}) {
+    SetListSelected(false, d_->objects);
+    RebuildSelection(d_);
+    SetCurrentPort(&window_->port);
+    Point from = a, to = c.to;
+    LocalToGlobalPoint(&from);
+    LocalToGlobalPoint(&to);
+    const win::POINT p = GlobalToScreen(from), q = GlobalToScreen(to);
+    input_.Press(p.x, p.y);
+    input_.MoveTo((p.x + q.x) / 2, (p.y + q.y) / 2);
+    input_.MoveTo(q.x, q.y);
+    input_.Release(q.x, q.y);
+    EventRecord e{};
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+    WindowMouseDown(d_, &e);
+    Drain();
+    ResetChartClicks();
+    EXPECT_EQ(CountSelected(d_->objects), c.selected) << c.to.h;
+    EXPECT_EQ(CurrentTool(d_), kArrowTool);
+  }
+  EXPECT_EQ(input_.CancelsTyped(), 0);
+  EXPECT_FALSE(IsButtonDown());
 }
 
 }  // namespace
