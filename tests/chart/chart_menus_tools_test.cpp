@@ -511,6 +511,31 @@ TEST_F(ChartMenusTools, ADoubleClickOnAShapeToolKeepsItChosen) {
   EXPECT_EQ(CurrentTool(d_), 0);
 }
 
+// The Edit menu's first item follows the pending step: a new object can be
+// undone, and once undone the item redoes it.
+TEST_F(ChartMenusTools, TheUndoItemFollowsThePendingStep) {
+  d_->active = 1;
+  UpdateUndoItem(d_);
+  EXPECT_FALSE(Enabled(3, 1));
+  ToolStripReleased(d_, 3, false);
+  CreateWithTool(d_, 1);
+  ASSERT_EQ(d_->undo.kind, kChartUndoNewObjects);
+  UpdateUndoItem(d_);
+  EXPECT_TRUE(Enabled(3, 1));
+  Str255 text;
+  ReadMenuItemText(gChart->menus[3], 1, text);
+  EXPECT_EQ(std::string(text + 1, text + 1 + text[0]), "Undo");
+  d_->undo.inEffect = 0;
+  UpdateUndoItem(d_);
+  ReadMenuItemText(gChart->menus[3], 1, text);
+  EXPECT_EQ(std::string(text + 1, text + 1 + text[0]), "Redo");
+  d_->undo.inEffect = 1;
+  FinishUndo(d_);
+  UpdateUndoItem(d_);
+  EXPECT_FALSE(Enabled(3, 1));
+  d_->active = 0;
+}
+
 TEST_F(ChartMenusTools, TheArrowSelectsWhatIsUnderItAndDragsIt) {
   static int32_t drags = 0;
   drags = 0;
