@@ -445,6 +445,11 @@ void ApplyDocumentMenus(ChartDocument* d) {
   }
   RefreshViewMenu(d);
   if (barChanged && d->displayMode == kChartOwnWindow) RedrawMenuBar();
+  // The tools follow the own mask's bits 0-6 (all of them without own masks).
+  for (int16_t k = 0; k < kChartToolSlots; ++k)
+    d->toolEnabled[k] = !d->ownMasksInUse || MenuStateBit(d->enable[0].ownMask, k) ? 1 : 0;
+  ComputeToolRects(d);
+  for (int16_t k = 0; k < kChartToolSlots; ++k) HighlightTool(d, k, k == CurrentTool(d));
   d->needsRedraw = 1;
 }
 

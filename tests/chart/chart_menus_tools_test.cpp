@@ -501,7 +501,16 @@ TEST_F(ChartMenusTools, ADoubleClickOnAShapeToolKeepsItChosen) {
   EXPECT_EQ(ListCount(d_->objects), 3);
   EXPECT_EQ(CountSelected(d_->objects), 1);
   EXPECT_EQ(d_->lastActionKind, 5);
-  // A disabled tool is not under the mouse.
+  // A disabled tool is not under the mouse; the language's own masks
+  // disable tools too when they are in use.
+  d_->ownMasksInUse = 1;
+  d_->enable[0].ownMask = ~(1u << 5);
+  ApplyDocumentMenus(d_);
+  EXPECT_EQ(d_->toolEnabled[5], 0);
+  EXPECT_EQ(d_->toolEnabled[4], 1);
+  d_->ownMasksInUse = 0;
+  ApplyDocumentMenus(d_);
+  EXPECT_EQ(d_->toolEnabled[5], 1);
   ComputeToolRects(d_);
   const Point onTool4{int16_t(d_->toolRects[4].top + 2), int16_t(d_->toolRects[4].left + 2)};
   EXPECT_EQ(ToolAtPoint(d_, onTool4), 4);
