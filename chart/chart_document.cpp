@@ -33,6 +33,11 @@ constexpr Rect kOffscreenBounds = {31000, 31000, 32000, 32000};
 void FillEnableTable(ChartDocument* d) {
   d->enable[0] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0};
   for (int16_t k = 1; k <= kChartMenuCount; ++k) d->enable[k] = {gChart->defaultMasks[k], 0xFFFFFFFFu, 0};
+  // The menu table (menu 14500 + k) and the tools, all of them usable.
+  for (int16_t k = 1; k <= kChartMenuCount; ++k) d->stripMenus[k] = int16_t(kChartFirstMenu - 1 + k);
+  for (uint8_t& enabled : d->toolEnabled) enabled = 1;
+  d->markStyle = 2;
+  d->menusDirty = 1;
 }
 
 // The defaults a new document takes from the default document, when there
@@ -116,7 +121,11 @@ int32_t NextObjectId(const ChartDocument* d) { return int32_t(LoadLE32(d->settin
 void SetNextObjectId(ChartDocument* d, int32_t id) { StoreLE32(d->settings + kNextIdOffset, uint32_t(id)); }
 
 int16_t CurrentTool(const ChartDocument* d) { return d->settings[kToolOffset]; }
-void SetCurrentTool(ChartDocument* d, int16_t tool) { d->settings[kToolOffset] = uint8_t(tool); }
+void SetCurrentTool(ChartDocument* d, int16_t tool) {
+  if (tool < 0 || tool >= kChartToolSlots) return;
+  d->settings[kToolOffset] = uint8_t(tool);
+  ToolLocked(d) = 0;
+}
 int16_t DefaultChartType(const ChartDocument* d) { return int16_t(LoadLE16(d->settings + kChartTypeOffset)); }
 void SetDefaultChartType(ChartDocument* d, int16_t type) {
   StoreLE16(d->settings + kChartTypeOffset, uint16_t(type));

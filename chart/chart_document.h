@@ -203,7 +203,7 @@ struct ChartDocument {
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892
-  int16_t stripMenus[26];        // 1978
+  int16_t stripMenus[26];        // 1978: the menu ids of indexes 1-25
   uint8_t scrollBarsRedraw;      // 2044
   uint8_t sourceFlags[2];        // 2579, 2580
   uint8_t windowMadeByFrame;     // 2581
@@ -223,6 +223,12 @@ struct ChartDocument {
   Rect unzoomedRect;
   uint32_t changeMask;           // what changed since the menus were updated
   ChartViewLayout layout;
+  // Tools (chart/chart_tools.h).
+  uint8_t toolEnabled[7];        // 1: the tool can be chosen
+  Rect toolRects[8];             // tools 0-6 and the info button
+  uint8_t rulersLocked;          // the rulers' zero point stays where it is
+  int32_t lastMouseDownX;        // document units
+  int32_t lastMouseDownY;
 };
 
 // Bytes of the settings block, by document offset.

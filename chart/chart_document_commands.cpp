@@ -8,6 +8,7 @@
 #include "chart/chart_files.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
+#include "chart/chart_menu_choices.h"
 #include "chart/chart_memory.h"
 #include "chart/document/chart_embedded.h"
 #include "chart/document/chart_geometry.h"
@@ -372,10 +373,11 @@ void ApplyItemState(ChartDocument* d, int16_t menu, int16_t item) {
   else DimMenuItem(gChart->menus[menu], item);
 }
 
-// The menu choices a command can run: the File menu.
-int16_t RunMenuChoice(ChartDocument* d, int16_t menu, int16_t item) {
-  if (menu == 2) FileMenuHandler(d, item);
-  return 0;
+// A menu choice of the language: the menu's handler, never the user method.
+int16_t RunCommandMenuChoice(ChartDocument* d, int16_t menu, int16_t item) {
+  const int32_t choice = int32_t(uint32_t(uint16_t(d->stripMenus[menu])) << 16) | uint16_t(item);
+  (void)MenuChoiceHandler(d, menu, choice);
+  return LastMenuHandlerError();
 }
 
 int16_t DoMenuCommand(ChartDocument* d, intptr_t*, void** parameters) {
@@ -396,7 +398,7 @@ int16_t DoMenuCommand(ChartDocument* d, intptr_t*, void** parameters) {
   gChart->actionOrigin = kChartOriginCommand;
   const uint8_t wasActive = d->active;
   d->active = 1;
-  const int16_t e = RunMenuChoice(d, menu, item);
+  const int16_t e = RunCommandMenuChoice(d, menu, item);
   d->active = wasActive;
   return e;
 }

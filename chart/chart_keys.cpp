@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/chart_globals.h"
+#include "chart/chart_menu_choices.h"
 #include "chart/chart_window_events.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
@@ -125,16 +126,7 @@ bool ChartKeyDown(ChartDocument* document, uint8_t character, uint8_t keyCode, u
     KeyScrollVertically(document, character);
     return true;
   }
-  if (character == kChartHelpKey) {
-    Handle help = FetchResource(FourCC("QHLP"), kKeyHelpId);
-    if (help == nullptr) {
-      SysBeep(1);
-      return false;
-    }
-    // This system has no help viewer: the key is taken.
-    ReleaseResourceData(help);
-    return true;
-  }
+  if (character == kChartHelpKey) return ChartHelpKey(document);
   if (character == kChartForwardDeleteKey) character = kChartBackspaceKey;
   // Escape cancels a modal loop: in a window of its own with no text being
   // edited, the document's loop ends as its close box would end it.

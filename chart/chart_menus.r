@@ -250,98 +250,96 @@ resource 'MENU' 14512 "Justification"
   byte 0
 end
 
-resource 'MENU' 14513 "Arrange"
+# The chart type sub-menus: 2-D items 1-7 are the types 1, 2, 4, 6, 3, 7,
+# 8; 3-D items 1-6 the types 100-105.
+resource 'MENU' 14513 "2-D Types"
   be16 14513 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "Arrange"
-  pstring "Align..."
+  pstring "2-D Types"
+  pstring "Area"
   byte 0 0 0 0
-  pstring "Move..."
+  pstring "Column"
   byte 0 0 0 0
-  pstring "Size..."
-  byte 0 0 0 0
-  byte 0
-end
-
-resource 'MENU' 14514 "Align"
-  be16 14514 0 0 0 0
-  be32 0xFFFFFFFF
-  pstring "Align"
-  pstring "Left"
-  byte 0 0 0 0
-  pstring "Centre"
-  byte 0 0 0 0
-  pstring "Right"
-  byte 0 0 0 0
-  pstring "-"
-  byte 0 0 0 0
-  pstring "Top"
-  byte 0 0 0 0
-  pstring "Middle"
-  byte 0 0 0 0
-  pstring "Bottom"
-  byte 0 0 0 0
-  byte 0
-end
-
-resource 'MENU' 14515 "Data"
-  be16 14515 0 0 0 0
-  be32 0xFFFFFFFF
-  pstring "Data"
-  pstring "Import Text..."
-  byte 0 0 0 0
-  pstring "Field Reference..."
-  byte 0 0 0 0
-  pstring "Expression Reference..."
-  byte 0 0 0 0
-  byte 0
-end
-
-resource 'MENU' 14516 "Gallery"
-  be16 14516 0 0 0 0
-  be32 0xFFFFFFFF
-  pstring "Gallery"
-  pstring "Columns"
-  byte 0 0 0 0
-  pstring "Bars"
-  byte 0 0 0 0
-  pstring "Lines"
-  byte 0 0 0 0
-  pstring "Areas"
+  pstring "Line"
   byte 0 0 0 0
   pstring "Pie"
   byte 0 0 0 0
-  pstring "Scatter"
+  pstring "Picture"
   byte 0 0 0 0
   pstring "Polar"
   byte 0 0 0 0
-  pstring "3-D"
+  pstring "XY"
   byte 0 0 0 0
   byte 0
 end
 
-resource 'MENU' 14517 "Options"
+resource 'MENU' 14514 "3-D Types"
+  be16 14514 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "3-D Types"
+  pstring "3-D Column"
+  byte 0 0 0 0
+  pstring "3-D Line"
+  byte 0 0 0 0
+  pstring "3-D Area"
+  byte 0 0 0 0
+  pstring "3-D Surface"
+  byte 0 0 0 0
+  pstring "3-D Triangle"
+  byte 0 0 0 0
+  pstring "3-D Spike"
+  byte 0 0 0 0
+  byte 0
+end
+
+# The Axis, Grid and Titles menus of the selected chart (two items for a
+# 2-D chart, three for a 3-D one; the menu state sets them up).
+resource 'MENU' 14515 "Axis"
+  be16 14515 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Axis"
+  pstring "Categories..."
+  byte 0 0 0 0
+  pstring "Values..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14516 "Grid"
+  be16 14516 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Grid"
+  pstring "Categories..."
+  byte 0 0 0 0
+  pstring "Values..."
+  byte 0 0 0 0
+  byte 0
+end
+
+resource 'MENU' 14517 "Titles"
   be16 14517 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "Options"
-  pstring "Document Options..."
+  pstring "Titles"
+  pstring "Categories..."
   byte 0 0 0 0
-  pstring "Page Size..."
-  byte 0 0 0 0
-  pstring "Grid..."
+  pstring "Values..."
   byte 0 0 0 0
   byte 0
 end
 
-resource 'MENU' 14518 "Display"
+resource 'MENU' 14518 "View"
   be16 14518 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "Display"
-  pstring "Show References"
+  pstring "View"
+  pstring "Menu Bar"
   byte 0 0 0 0
-  pstring "Show Values"
+  pstring "Tool Bar"
   byte 0 0 0 0
-  pstring "Show Names"
+  pstring "Info Box"
+  byte 0 0 0 0
+  pstring "Scroll Bars"
+  byte 0 0 0 0
+  pstring "Rulers"
   byte 0 0 0 0
   byte 0
 end

@@ -8,6 +8,7 @@
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
+#include "chart/chart_tools.h"
 #include "chart/chart_types.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
@@ -227,6 +228,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   ChartDefaults();
   ChartMenusStart();
   ChartToolSlotsStart();
+  InstallChartMenuAndToolCalls();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;

@@ -107,26 +107,27 @@ resource 'STR#' 14507 "Colours"
   end
 end
 
-# The chart types by number.
-resource 'STR#' 14508 "Chart types"
+# The Edit menu's first item: redo (14508) and undo (14509) texts, item 1
+# for any step, items 2-6 for deletions, cuts and the other kinds of step.
+resource 'STR#' 14508 "Redo"
   strings
-    "Column"
-    "Bar"
-    "Line"
-    "Area"
-    "Pie"
-    "Scatter"
-    "Polar"
-    "Surface"
+    "Redo"
+    "Redo Clear"
+    "Redo Cut"
+    "Redo Paste"
+    "Redo Move"
+    "Redo Resize"
   end
 end
 
-# Axis names.
-resource 'STR#' 14509 "Axes"
+resource 'STR#' 14509 "Undo"
   strings
-    "Categories"
-    "Values"
-    "Series"
+    "Undo"
+    "Undo Clear"
+    "Undo Cut"
+    "Undo Paste"
+    "Undo Move"
+    "Undo Resize"
   end
 end
 
@@ -140,6 +141,7 @@ resource 'STR#' 14510 "Alerts"
     "A chart area made by a method was never closed."
     "" ""
     "Read the chart's data again from the table's current selection?"
+    "Change the chart's type? Settings of its present type may be lost."
   end
 end
 

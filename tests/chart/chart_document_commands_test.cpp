@@ -331,18 +331,18 @@ TEST_F(ChartDocumentCommands, AnEmptyPathAsksAndAnswersThePath) {
   EXPECT_EQ(ListCount(Document()->objects), 1);
 }
 
-// Menu codes: the File and Objects renumbering, the Arrange menu's items
+// Menu codes: the File and Objects renumbering, the 2-D type menu's items
 // above 3, the range; command 22's limits for the colour menus.
 TEST_F(ChartDocumentCommands, MenuCodesAddressTheirItems) {
   // Allowed: the item is one of the menu's and enabled by default (the
-  // Edit and Arrange menus have fewer items than the codes name).
+  // Edit and 2-D type menus have fewer items than the codes name).
   struct Case {
     int32_t code;
     bool allowed;
     int16_t menu, item;
   };
   for (const Case& c : {Case{1003, true, 2, 4}, Case{1013, true, 2, 3}, Case{1015, true, 2, 6},
-                        Case{4016, false, 3, 12}, Case{4002, true, 5, 1}, Case{12005, false, 13, 4},
+                        Case{4016, false, 3, 12}, Case{4002, true, 5, 1}, Case{12009, false, 13, 8},
                         Case{12003, true, 13, 3}, Case{50001, true, 1, 1}, Case{2000, true, 3, 0}}) {
     int16_t menu = -1, item = -1;
     EXPECT_EQ(MenuCodeToItem(Document(), c.code, &menu, &item), c.allowed) << c.code;
