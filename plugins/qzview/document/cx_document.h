@@ -156,13 +156,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Closing a modified document asks first while this is set (the default).
   void SetAskToSave(bool ask) { askToSave_ = ask ? 1 : 0; }
   bool AsksToSave() const { return askToSave_ != 0; }
-  // The unsaved-changes question: 0 save first, 1 do not close, 2 close
-  // without saving. Without the flag the answer is 2 unasked; a close that
-  // may not be refused is not asked either. The sheet keeps no file yet, so
-  // the question is whether to close anyway (2) or not (1).
+  // The unsaved-changes dialog ("CXDirtyDocument"): 0 save first, 1 do not
+  // close (not offered when the close may not be refused), 2 close without
+  // saving. Without the flag the answer is 2 unasked.
   int16_t AskToSave(bool mayRefuse);
   // Whether the area may close now: true for an unmodified document, else
-  // as the question answers.
+  // as the question answers (a save first must succeed).
   bool CanClose(bool mayRefuse);
 
   // --- stored form (cx_native_write.cpp, cx_native_read.cpp) ---------------
