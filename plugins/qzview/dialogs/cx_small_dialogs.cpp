@@ -43,8 +43,9 @@ void SmallDialogStamp(VDate& date, VHour& time, VString* text) {
 // --- About ---------------------------------------------------------------------------
 
 bool CXAboutDialog::LoadValues() {
-  // 'vers': four version bytes, two region bytes, the short text, the long.
-  if (Handle vers = FetchResource(FourCC("vers"), 1)) {
+  // The plug-in's own file is the current one. 'vers': four version bytes,
+  // two region bytes, the short text, the long.
+  if (Handle vers = FetchResourceFromCurrent(FourCC("vers"), 1)) {
     const int32_t size = HandleByteSize(vers);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*vers);
     if (size > 6 && 7 + bytes[6] < size) {
@@ -213,7 +214,8 @@ bool CXColRowSizeDialog::PrepareDialog() {
   VStr<255> message;
   SmallDialogText(owner_, kCXDialogMessages, kind_ == 0 ? kCXRowHeightPrompt : kCXColumnWidthPrompt, &message);
   (void)SetObjectText("vMessage", &message);
-  if (current_ > 0) SmallDialogSetNumber(this, "vValue", current_);
+  // Empty unless the chosen lines agree on a size.
+  ShowSize(current_ > 0 ? current_ : -1);
   return true;
 }
 

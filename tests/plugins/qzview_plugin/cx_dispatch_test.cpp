@@ -1869,7 +1869,22 @@ TEST_F(SheetSelectionTest, TheEditCommandsOfTheViewCopyClearUndoAndCut) {
   Select(1, 1, 2, 1);
   EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 4, 0));  // copy
   EXPECT_EQ(ClipboardText(), "5\t6\t\r");
+  // Clear asks which parts to take: the options dialog, its host codes
+  // scripted, accepted with every box on.
+  std::string form;
+  host_.Answer(EX_DIALOG_NEW, [](EntryParamBlock* b) { b->long1 = 0x5200; });
+  host_.Answer(EX_DIALOG_OPEN, [&](EntryParamBlock* b) {
+    form = reinterpret_cast<const char*>(b->text);
+    b->long1 = b->long4;
+  });
+  host_.Answer(EX_DIALOG_LONG_GET, [](EntryParamBlock* b) { b->objectValue = 1; });
+  host_.Answer(EX_DIALOG_MODAL, [](EntryParamBlock* b) {
+    std::memcpy(b->text2, "\x03" "bOK", 4);
+    b->flag2 = 1;
+    b->flag = 0;
+  });
   EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 6, 0));  // clear
+  EXPECT_EQ(form, "CXClipBoard");
   EXPECT_EQ(TextAt(1, 1), "<none>");
   EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 1, 0));  // undo
   EXPECT_EQ(TextAt(2, 1), "6");
