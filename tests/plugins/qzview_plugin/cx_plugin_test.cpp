@@ -343,7 +343,9 @@ TEST_F(SheetAreaTest, AModifiedSheetAsksBeforeItsAreaCloses) {
     document->SetAskToSave(c.asks);
     EXPECT_EQ(area_->CanClose(c.mayRefuse), c.closes);
     EXPECT_EQ(questions, c.questions);
-    if (c.questions) EXPECT_EQ(form, "CXDirtyDocument");
+    if (c.questions) {
+      EXPECT_EQ(form, "CXDirtyDocument");
+    }
   }
 }
 
