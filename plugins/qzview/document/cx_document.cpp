@@ -145,7 +145,9 @@ void CXDocument::ClearDocument() {
 // --- closing ------------------------------------------------------------------
 
 int16_t CXDocument::AskToSave(bool mayRefuse) {
-  if (!askToSave_) return 2;
+  // A close that cannot be refused (the program quitting) never waits on
+  // the user: the sheet goes unsaved, as it would after "Don't Save".
+  if (!askToSave_ || !mayRefuse) return 2;
   VStr<255> name;
   if (area_) name.SetString(area_->GetAreaName());
   return CXAskDirtyDocument(this, &name, mayRefuse);

@@ -160,8 +160,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void SetAskToSave(bool ask) { askToSave_ = ask ? 1 : 0; }
   bool AsksToSave() const { return askToSave_ != 0; }
   // The unsaved-changes dialog ("CXDirtyDocument"): 0 save first, 1 do not
-  // close (not offered when the close may not be refused), 2 close without
-  // saving. Without the flag the answer is 2 unasked.
+  // close, 2 close without saving. Without the flag, or for a close that
+  // may not be refused, the answer is 2 unasked.
   int16_t AskToSave(bool mayRefuse);
   // Whether the area may close now: true for an unmodified document, else
   // as the question answers (a save first must succeed).

@@ -402,9 +402,26 @@ void CXDocument::PrintPage(VPort* port, const CXRange& block, const CXHeaderValu
       for (int32_t r = options.firstRow; r <= keptRowLast; ++r) rowHeader(r, at), at += GetRowHeight(r, true);
     for (int32_t r = block.top; r <= block.bottom; ++r) rowHeader(r, at), at += GetRowHeight(r, true);
   }
+  const int32_t cellsX = x + rowHeaderW, cellsY = y + columnHeaderH;
+  // Without headers, the grid's first lines above and left of the block.
+  if (rowHeaderW == 0 && columnHeaderH == 0 && store_.display.gridShown &&
+      (store_.display.horizontalLines || store_.display.verticalLines)) {
+    const int32_t w = keptW + blockW, h = keptH + blockH;
+    port->SetPenWidth(1.0);
+    if (store_.display.horizontalLines) {
+      port->SetPenRGB(uint32_t(store_.display.horizontalColour));
+      port->SetPenPattern(store_.display.horizontalPattern);
+      port->DrawLine(cellsX - 1, cellsY - 1, cellsX + w - 1, cellsY - 1);
+    }
+    if (store_.display.verticalLines) {
+      port->SetPenRGB(uint32_t(store_.display.verticalColour));
+      port->SetPenPattern(store_.display.verticalPattern);
+      port->DrawLine(cellsX - 1, cellsY - 1, cellsX - 1, cellsY + h - 1);
+    }
+    port->SetPenPattern(5);
+  }
   // 6. The four parts: titles by titles, titles by the page's columns, the
   // page's rows by titles, the page's rows by its columns.
-  const int32_t cellsX = x + rowHeaderW, cellsY = y + columnHeaderH;
   if (keptRows && keptColumns)
     DrawPrintPart(port, options.firstColumn, options.firstRow, keptColumnLast, keptRowLast, cellsX, cellsY);
   if (keptRows) DrawPrintPart(port, block.left, options.firstRow, block.right, keptRowLast, cellsX + keptW, cellsY);

@@ -1175,6 +1175,7 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_package.h"
+#include "platform/gfx/png_io.h"
 #include "platform/print/print_jobs.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
@@ -1959,6 +1960,18 @@ TEST_F(SheetPrintingTest, ASheetPrintsItsContentAndAnEmptyOneRaises81) {
   EXPECT_EQ(PrintedPages(), "1");
   EXPECT_NE(PrintedText(1).find("4711"), std::string::npos);
   EXPECT_FALSE(Sheet()->IsPrinting());
+  // The block's first grid lines lie just inside the 16-pixel margins.
+  QZ_REQUIRE_PROGRAM("pdftoppm", "poppler-utils");
+  const std::string stem = sandbox_->Path("page");
+  testkit::ProgramOutput("pdftoppm -r 96 -png -f 1 -l 1 -singlefile '" + print::LastJobFile() + "' '" + stem + "'");
+  gfx::Surface image;
+  ASSERT_EQ(gfx::ReadPngFile((stem + ".png").c_str(), &image), 0);
+  int32_t inkLeft = image.Width(), inkTop = image.Height();
+  for (int32_t v = 0; v < image.Height() / 2; ++v)
+    for (int32_t h = 0; h < image.Width() / 2; ++h)
+      if (image.PixelAt(h, v) != gfx::kWhite) inkLeft = std::min(inkLeft, h), inkTop = std::min(inkTop, v);
+  EXPECT_NEAR(inkLeft, 15, 1);
+  EXPECT_NEAR(inkTop, 15, 1);
 }
 
 // Rows 100 pixels high make bands of ten rows on an A4 page: thirty rows

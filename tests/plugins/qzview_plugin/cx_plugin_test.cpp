@@ -297,8 +297,8 @@ TEST_F(SheetAreaTest, TheSheetIsDockedInItsAreaAndAReloadReplacesIt) {
 
 // The unsaved-changes dialog, its host codes scripted: the button the host
 // reports decides; "save" needs a save that succeeds (the sheet has no file
-// and the save dialog is not served, so it stays open); "do not close" is
-// no answer when the close may not be refused.
+// and the save dialog is not served, so it stays open); a close that may
+// not be refused asks nothing.
 TEST_F(SheetAreaTest, AModifiedSheetAsksBeforeItsAreaCloses) {
   int questions = 0;
   const char* button = "";
@@ -329,7 +329,7 @@ TEST_F(SheetAreaTest, AModifiedSheetAsksBeforeItsAreaCloses) {
       {"closed without saving", true, true, true, "b2", true, 1},
       {"a save that fails keeps it", true, true, true, "b0", false, 1},
       {"nothing clicked is a save", true, true, true, "", false, 1},
-      {"a close that may not be refused", true, true, false, "b1", true, 1},
+      {"a close that may not be refused waits on nobody", true, true, false, "b1", true, 0},
       {"not asked to", true, false, true, "b1", true, 0},
   };
   for (const Case& c : cases) {
