@@ -1993,6 +1993,15 @@ TEST_F(SheetPrintingTest, PagesAreNumberedAndRepeatedRowsHeadEveryBand) {
     EXPECT_NE(text.find("Page " + std::to_string(page) + " of 3"), std::string::npos) << text;
     EXPECT_EQ(text.find("#"), std::string::npos);
   }
+  // The record's page range holds from one job to the next (as a print
+  // dialog leaves it); a last page past the count is cut and reset to all.
+  Sheet()->PrintRecord()->SetFirstPage(2);
+  Sheet()->PrintRecord()->SetLastPage(9);
+  EXPECT_EQ(Sheet()->Print(false, false, 0), 2);
+  EXPECT_EQ(PrintedPages(), "2");
+  EXPECT_NE(PrintedText(1).find("Page 2 of 3"), std::string::npos);
+  EXPECT_EQ(Sheet()->PrintRecord()->LastPage(), -1);
+  Sheet()->PrintRecord()->SetFirstPage(1);
   Sheet()->PrintOptions().firstRow = 1;
   Sheet()->PrintOptions().lastRow = 2;
   const int32_t pages = Sheet()->Print(false, false, 0);
