@@ -365,9 +365,12 @@ void CXDocument::PrintPage(VPort* port, const CXRange& block, const CXHeaderValu
       VStr<255> text, expanded;
       if (!options.GetText(CXPrintOptions::Text(first + i), &text)) continue;
       ExpandHeaderText(&expanded, &text, values, page, pageCount);
-      port->DrawTextBox(expanded, int16_t(i), 1, VRect(left, y, rightEdge - left, height));
+      // Left text from the left margin, the centre one about the page's
+      // centre, the right one up to the right edge.
+      const int32_t width = rightEdge - left;
+      const VRect box = i == 1 ? VRect(centreX - width / 2, y, width, height) : VRect(left, y, width, height);
+      port->DrawTextBox(expanded, int16_t(i), 1, box);
     }
-    (void)centreX;
   };
   band(top, headerH, CXPrintOptions::kHeaderLeft, top + headerH);
   band(paperH - bottom - footerH + 1, footerH, CXPrintOptions::kFooterLeft, paperH - bottom - footerH);
