@@ -2002,6 +2002,11 @@ TEST_F(SheetPrintingTest, PagesAreNumberedAndRepeatedRowsHeadEveryBand) {
   EXPECT_NE(PrintedText(1).find("Page 2 of 3"), std::string::npos);
   EXPECT_EQ(Sheet()->PrintRecord()->LastPage(), -1);
   Sheet()->PrintRecord()->SetFirstPage(1);
+  // At half size a page holds twice the length: the thirty rows take two.
+  Sheet()->PrintRecord()->SetScale(50);
+  EXPECT_EQ(Sheet()->Print(false, false, 0), 2);
+  EXPECT_NE(PrintedText(2).find("Page 2 of 2"), std::string::npos);
+  Sheet()->PrintRecord()->SetScale(100);
   Sheet()->PrintOptions().firstRow = 1;
   Sheet()->PrintOptions().lastRow = 2;
   const int32_t pages = Sheet()->Print(false, false, 0);
