@@ -179,6 +179,13 @@ void VDialQZ::RunModalLoop() {
   }
 }
 
+bool VDialQZ::NameMatches(const char* name, const char* pattern) {
+  if (!name || !pattern) return false;
+  const size_t length = std::strlen(pattern);
+  if (length > 0 && pattern[length - 1] == '@') return std::strncmp(name, pattern, length - 1) == 0;
+  return std::strcmp(name, pattern) == 0;
+}
+
 bool VDialQZ::Finish(uint8_t cancelled, const char* name, int16_t option) {
   if (cancelled) {
     accepted_ = 0;

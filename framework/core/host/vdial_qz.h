@@ -257,6 +257,10 @@ class VDialQZ : public VObject {
   void AcceptDialog();
   // At most 20 texts are sent.
   void SendTextItems553(bool first, const VString* const* texts, int32_t count);
+  // Whether a hit object's name answers to the pattern: the same name, or,
+  // for a pattern ending in "@", any name that begins with what precedes
+  // the "@" ("b@" takes "b0", "b1", "bOK").
+  static bool NameMatches(const char* name, const char* pattern);
 
  protected:
   virtual void SpareOperation() {}

@@ -15,6 +15,7 @@
 #include "framework/framework.h"
 #include "platform/ui/input.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_cell.h"
 
@@ -35,14 +36,6 @@ constexpr int16_t kClipClearPrompt = 24;
 constexpr int32_t kClipClearWithOptionsAction = 235;
 
 bool ClipShiftHeld() { return (win::GetKeyState(kClipShiftKey) & 0x8000) != 0; }
-
-// The clipboard options (values, formulas, attributes, borders): the
-// options dialog is not part of this build, so every part is taken.
-bool ClipAskOptions(int16_t prompt, bool flags[4]) {
-  (void)prompt;
-  for (int32_t i = 0; i < 4; ++i) flags[i] = true;
-  return true;
-}
 
 }  // namespace
 
@@ -139,7 +132,7 @@ void CXDocument::CutCommand() {
     return;
   }
   bool flags[4] = {true, true, true, true};
-  if (ClipShiftHeld() && !ClipAskOptions(kClipCutPrompt, flags)) return;
+  if (ClipShiftHeld() && !CXAskClipboardOptions(this, kClipCutPrompt, flags)) return;
   Cut(flags[0], flags[1], flags[2], flags[3], true);
   SendChangedCells();
 }
@@ -257,7 +250,7 @@ void CXDocument::PasteCommand() {
 
 void CXDocument::PasteWithOptions() {
   bool flags[4] = {true, true, true, true};
-  if (!ClipAskOptions(kClipPastePrompt, flags)) return;
+  if (!CXAskClipboardOptions(this, kClipPastePrompt, flags)) return;
   Paste(flags[0], flags[1], flags[2], flags[3], true);
   SendChangedCells();
 }
@@ -292,7 +285,7 @@ bool CXDocument::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
       }
       bool flags[4] = {true, true, true, true};
       if (area_ && area_->IsActionOff(kClipClearWithOptionsAction)) break;
-      if (!ClipAskOptions(kClipClearPrompt, flags)) break;
+      if (!CXAskClipboardOptions(this, kClipClearPrompt, flags)) break;
       (void)Clear(flags[0], flags[1], flags[2], flags[3], true);
       SendChangedCells();
       break;

@@ -1,5 +1,6 @@
 // The document's construction, resets, checks and errors.
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/dialogs/cx_small_dialogs.h"
 
 #include <cstring>
 #include <memory>
@@ -144,17 +145,26 @@ void CXDocument::ClearDocument() {
 // --- closing ------------------------------------------------------------------
 
 int16_t CXDocument::AskToSave(bool mayRefuse) {
+  // A close that cannot be refused (the program quitting) never waits on
+  // the user: the sheet goes unsaved, as it would after "Don't Save".
   if (!askToSave_ || !mayRefuse) return 2;
-  VStr<255> question;
-  PluginString(kCXMessageList, kCXUnsavedQuestion, &question);
-  if (question.GetLength() == 0) question.SetCString("The sheet has changes that were not saved. Close it anyway?", 1);
-  return HostConfirm(&question) ? 2 : 1;
+  VStr<255> name;
+  if (area_) name.SetString(area_->GetAreaName());
+  return CXAskDirtyDocument(this, &name, mayRefuse);
 }
 
 bool CXDocument::CanClose(bool mayRefuse) {
-  // Saving first (0) would answer the save's success; the sheet has no file
-  // to save into yet, so only closing anyway (2) lets the area go.
-  return !modified_ || AskToSave(mayRefuse) == 2;
+  if (!modified_) return true;
+  switch (AskToSave(mayRefuse)) {
+    case 2:
+      return true;
+    case 0:
+      // Closed once saved; a save that fails or is cancelled keeps the
+      // sheet open unless the close cannot be refused.
+      return Save() || !mayRefuse;
+    default:
+      return !mayRefuse;
+  }
 }
 
 // --- drawing --------------------------------------------------------------------

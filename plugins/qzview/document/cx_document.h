@@ -25,6 +25,7 @@
 
 #include "plugins/qzview/document/cx_document_store.h"
 #include "plugins/qzview/document/cx_undo.h"
+#include "framework/controls/printing/vprint_record.h"
 #include "framework/views/geometry/vpoint.h"
 #include "framework/views/geometry/vshape.h"
 #include "plugins/qzview/model/cx_attributes.h"
@@ -41,6 +42,7 @@
 #include "plugins/qzview/formula/cx_sheet_structure.h"
 
 class CXPackage;
+struct CXHeaderValues;
 class CXPlugIn;
 class VValue;
 class VHostMethod;
@@ -89,6 +91,7 @@ enum : int16_t {
   kCXErrorNoSuchTable = 76,
   kCXErrorFieldType5 = 77,
   kCXErrorNoRecord = 80,
+  kCXErrorNothingToPrint = 81,
 };
 
 // The two header tags of a stored document: the full form and the reduced
@@ -157,13 +160,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Closing a modified document asks first while this is set (the default).
   void SetAskToSave(bool ask) { askToSave_ = ask ? 1 : 0; }
   bool AsksToSave() const { return askToSave_ != 0; }
-  // The unsaved-changes question: 0 save first, 1 do not close, 2 close
-  // without saving. Without the flag the answer is 2 unasked; a close that
-  // may not be refused is not asked either. The sheet keeps no file yet, so
-  // the question is whether to close anyway (2) or not (1).
+  // The unsaved-changes dialog ("CXDirtyDocument"): 0 save first, 1 do not
+  // close, 2 close without saving. Without the flag, or for a close that
+  // may not be refused, the answer is 2 unasked.
   int16_t AskToSave(bool mayRefuse);
   // Whether the area may close now: true for an unmodified document, else
-  // as the question answers.
+  // as the question answers (a save first must succeed).
   bool CanClose(bool mayRefuse);
 
   // --- stored form (cx_native_write.cpp, cx_native_read.cpp) ---------------
@@ -415,6 +417,17 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // as the print settings say; then the cells' backgrounds and the cells
   // over columns 1 to the last column with content.
   void DrawRows(VPort* port, int32_t first, int32_t last);
+  // --- printing (exchange/cx_printing.cpp) -----------------------------------
+  // The print ranges (or, without any, the content of the sheet: none
+  // raises 81) laid out on the print record's pages and printed across,
+  // then down; only the one page when `singlePage` is above 0. The page
+  // setup and print dialogs when asked (cancelled: nothing printed). A new
+  // record takes the printer's defaults. Answers the pages printed.
+  int32_t Print(bool pageSetup, bool printDialog, int32_t singlePage);
+  // The pages of the last layout, -1 when they were not counted.
+  int32_t PrintedPageCount() const { return pageCount_; }
+  bool IsPrinting() const { return printing_ != 0; }
+  VPrintRecord* PrintRecord() const { return printRecord_.get(); }
   // The two print settings the band reads.
   void SetPrintFlags(bool headers, bool grid) { printHeaders_ = headers ? 1 : 0, printGrid_ = grid ? 1 : 0; }
 
@@ -1031,6 +1044,20 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // A cell's place got another object: its dependants are told (or the
   // change kept while automatic evaluation is off).
   void NoteCellMoved(int32_t column, int32_t row);
+
+  // Printing (exchange/cx_printing.cpp).
+  int32_t PrintLineSize(bool columns, int32_t line);
+  std::vector<int32_t> PrintBands(bool columns, int32_t first, int32_t last, int32_t free);
+  // Cells left..right by top..bottom with their backgrounds, the first at (x, y).
+  void DrawPrintPart(VPort* port, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y);
+  void PrintPage(VPort* port, const CXRange& block, const CXHeaderValues& values, int32_t page, int32_t pageCount,
+                 int32_t left, int32_t top, int32_t rightEdge, int32_t centreX, int32_t paperH, int32_t bottom,
+                 int32_t headerH, int32_t footerH, int32_t rowHeaderW, int32_t columnHeaderH, int32_t freeW,
+                 int32_t freeH);
+  std::unique_ptr<VPrintRecord> printRecord_;
+  int32_t pageCount_ = -1;
+  int32_t printPass_ = 0;
+  uint8_t printing_ = 0;
 
   CXPackage* package_;
   CXPlugIn* area_;

@@ -1,16 +1,10 @@
 #include "plugins/qzview/document/cx_document_manager.h"
+#include "plugins/qzview/dialogs/cx_small_dialogs.h"
 
 #include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/package/cx_package.h"
-
-namespace {
-
-// The warning's text in the plug-in's messages.
-constexpr int16_t kConversionWarning = 53;
-
-}  // namespace
 
 CXDocumentManager::CXDocumentManager(CXPackage* package, CXPlugIn* area)
     : CXDocumentManager(package, area, area ? area->AreaKind() : 0) {}
@@ -51,12 +45,7 @@ bool CXDocumentManager::PassOlderDocumentWarning() {
   if (question_) {
     goOn = question_(&showAgain);
   } else {
-    VStr<255> text;
-    if (CXDocument* document = area_ ? area_->Document() : nullptr)
-      document->PluginString(kCXMessageList, kConversionWarning, &text);
-    if (text.GetLength() == 0)
-      text.SetCString("This document was made by an older version and will be converted. Go on?", 1);
-    goOn = HostConfirm(&text);
+    goOn = CXAskConversionNotice(area_ ? area_->Document() : nullptr, &showAgain);
   }
   if (!goOn) return false;
   if (!showAgain && file) {

@@ -97,6 +97,7 @@ HandlerTable MakeHandlers() {
   t[167] = CXClearCells;
   t[170] = CXCellsToBlob;
   t[171] = CXCellsFromBlob;
+  t[229] = CXPrintDocument;
   t[231] = CXSetPrintText;
   t[232] = CXGetPrintText;
   t[233] = CXSetPrintNumber;

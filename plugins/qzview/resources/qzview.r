@@ -1,18 +1,55 @@
 # QZView's texts. The package's base id is 12461: the command list is
 # 'STR#' 12461 and the area's resources are counted from 12462.
+# The version the about box shows: 4 version bytes, 2 region bytes, the
+# short text and the long one.
+resource 'vers' 1
+  byte 1 0 0x80 0
+  be16 0
+  pstring "1.0"
+  pstring "QZView 1.0, the spreadsheet area of QZ Server"
+end
+
+# Notices: 152 the warning before a document of the older kind is converted.
+resource 'STR#' 12356
+  strings
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" "" "" "" "" "" "" "" ""
+    ""
+    "This document was made by an older version of the sheet and will be converted when it is saved."
+  end
+end
+
 resource 'QBNX' 12461 "QZView"
   be16 0 0 0 0
   be16 12461
 end
 
-# Messages: 17 heads the style menu; 50 a host too old for the plug-in; 51
+# Messages: 2 the question before a modified sheet closes ("$" the
+# sheet's name), 12 and 13 the size dialog's, 21 the question on empty print
+# ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style menu; 50 a host too old for the plug-in; 51
 # a host whose version record for the plug-in is newer than it.
 resource 'STR#' 12260
   strings
-    "" "" "" "" "" "" "" "" "" "" "" "" "" "" ""
+    ""
+    "The sheet \"$\" has changes that were not saved. Save them before it closes?"
+    "" "" "" "" "" "" "" "" ""
+    "Column width in pixels:"
+    "Row height in pixels:"
+    "" ""
     "Font size:"
     "Styles"
-    "" "" "" "" "" "" "" "" "" "" "" "" ""
+    "" "" ""
+    "Some print ranges hold no cells. Print them as empty pages?"
+    "Cut these parts of the selection:"
+    "Paste these parts of the copied cells:"
+    "Clear these parts of the selection:"
+    "" "" "" "" "" ""
     "Formula error"
     "" "" "" ""
     "Undo "

@@ -1171,9 +1171,15 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_undo.h"
+#include "plugins/qzview/exchange/cx_printing.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_package.h"
+#include "platform/gfx/png_io.h"
+#include "platform/print/print_jobs.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
+#include "platform/testkit/sandbox.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -1869,7 +1875,22 @@ TEST_F(SheetSelectionTest, TheEditCommandsOfTheViewCopyClearUndoAndCut) {
   Select(1, 1, 2, 1);
   EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 4, 0));  // copy
   EXPECT_EQ(ClipboardText(), "5\t6\t\r");
+  // Clear asks which parts to take: the options dialog, its host codes
+  // scripted, accepted with every box on.
+  std::string form;
+  host_.Answer(EX_DIALOG_NEW, [](EntryParamBlock* b) { b->long1 = 0x5200; });
+  host_.Answer(EX_DIALOG_OPEN, [&](EntryParamBlock* b) {
+    form = reinterpret_cast<const char*>(b->text);
+    b->long1 = b->long4;
+  });
+  host_.Answer(EX_DIALOG_LONG_GET, [](EntryParamBlock* b) { b->objectValue = 1; });
+  host_.Answer(EX_DIALOG_MODAL, [](EntryParamBlock* b) {
+    std::memcpy(b->text2, "\x03" "bOK", 4);
+    b->flag2 = 1;
+    b->flag = 0;
+  });
   EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 6, 0));  // clear
+  EXPECT_EQ(form, "CXClipBoard");
   EXPECT_EQ(TextAt(1, 1), "<none>");
   EXPECT_TRUE(Sheet()->HandleMessage(nullptr, 1, 0));  // undo
   EXPECT_EQ(TextAt(2, 1), "6");
@@ -1885,6 +1906,178 @@ TEST_F(SheetSelectionTest, TheEditCommandsOfTheViewCopyClearUndoAndCut) {
   bool columns = false, rows = false;
   Sheet()->GetSelectionSpan(&columns, &rows);
   EXPECT_TRUE(columns && rows);
+}
+
+
+// Printing on the virtual printer "QZ PDF" (the sandbox's default), the
+// output read back with pdfinfo and pdftotext.
+class SheetPrintingTest : public SheetSelectionTest {
+ protected:
+  void SetUp() override {
+    SheetSelectionTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The plug-in's resources are open: the world goes into the sandbox.
+    sandbox_ = std::make_unique<Sandbox>();
+    // Another process holds the main role, so the printer's driver opens.
+    host_.Answer(556, [](EntryParamBlock* b) { b->long1 = 1; });
+    host_.Answer(557, [](EntryParamBlock*) {});
+    host_.Answer(558, [](EntryParamBlock* b) { b->long1 = 0; });
+    host_.Answer(91, [](EntryParamBlock* b) { b->long1 = 2; });
+    host_.Answer(554, [](EntryParamBlock*) {});
+  }
+  static std::string PrintedText(int32_t page) {
+    const std::string p = std::to_string(page);
+    return testkit::ProgramOutput("pdftotext -layout -f " + p + " -l " + p + " '" + print::LastJobFile() + "' - 2>/dev/null");
+  }
+  static std::string PrintedPages() {
+    return testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + print::LastJobFile() + "' 2>/dev/null"), "Pages");
+  }
+  void Footer(const char* text) {
+    VStr<255> t;
+    t.SetCString(text, 1);
+    Sheet()->PrintOptions().SetText(CXPrintOptions::kFooterCentre, &t);
+  }
+
+  void TearDown() override {
+    SheetSelectionTest::TearDown();
+    sandbox_.reset();
+  }
+
+  std::unique_ptr<Sandbox> sandbox_;
+  ConverterFixture converter_;
+};
+
+// An empty sheet has nothing to print (81); a sheet holding only A1 prints
+// one page with the cell on it; the print command prints the same.
+TEST_F(SheetPrintingTest, ASheetPrintsItsContentAndAnEmptyOneRaises81) {
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  int32_t error = 0;
+  Run(229, {L(token_)}, &error);
+  EXPECT_EQ(error, 81);
+  Put(1, 1, 4711);
+  Run(229, {L(token_)}, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(PrintedPages(), "1");
+  EXPECT_NE(PrintedText(1).find("4711"), std::string::npos);
+  EXPECT_FALSE(Sheet()->IsPrinting());
+  // The block's first grid lines lie just inside the 16-pixel margins.
+  QZ_REQUIRE_PROGRAM("pdftoppm", "poppler-utils");
+  const std::string stem = sandbox_->Path("page");
+  testkit::ProgramOutput("pdftoppm -r 96 -png -f 1 -l 1 -singlefile '" + print::LastJobFile() + "' '" + stem + "'");
+  gfx::Surface image;
+  ASSERT_EQ(gfx::ReadPngFile((stem + ".png").c_str(), &image), 0);
+  int32_t inkLeft = image.Width(), inkTop = image.Height();
+  for (int32_t v = 0; v < image.Height() / 2; ++v)
+    for (int32_t h = 0; h < image.Width() / 2; ++h)
+      if (image.PixelAt(h, v) != gfx::kWhite) inkLeft = std::min(inkLeft, h), inkTop = std::min(inkTop, v);
+  EXPECT_NEAR(inkLeft, 15, 1);
+  EXPECT_NEAR(inkTop, 15, 1);
+}
+
+// Rows 100 pixels high make bands of ten rows on an A4 page: thirty rows
+// print on three pages, each footer numbered from the count; repeated
+// rows 1 and 2 head every later band and print once on the first page.
+TEST_F(SheetPrintingTest, PagesAreNumberedAndRepeatedRowsHeadEveryBand) {
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  for (int32_t row = 1; row <= 30; ++row) {
+    Sheet()->SetLineSizeRecorded(false, row, 100);
+    Put(1, row, 1000 + row);
+  }
+  Footer("Page #p of #P#z");
+  EXPECT_EQ(Sheet()->Print(false, false, 0), 3);
+  EXPECT_EQ(PrintedPages(), "3");
+  EXPECT_EQ(Sheet()->PrintedPageCount(), 3);
+  for (int32_t page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const std::string text = PrintedText(page);
+    EXPECT_NE(text.find("Page " + std::to_string(page) + " of 3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("#"), std::string::npos);
+  }
+  // The record's page range holds from one job to the next (as a print
+  // dialog leaves it); a last page past the count is cut and reset to all.
+  Sheet()->PrintRecord()->SetFirstPage(2);
+  Sheet()->PrintRecord()->SetLastPage(9);
+  EXPECT_EQ(Sheet()->Print(false, false, 0), 2);
+  EXPECT_EQ(PrintedPages(), "2");
+  EXPECT_NE(PrintedText(1).find("Page 2 of 3"), std::string::npos);
+  EXPECT_EQ(Sheet()->PrintRecord()->LastPage(), -1);
+  Sheet()->PrintRecord()->SetFirstPage(1);
+  // At half size a page holds twice the length: the thirty rows take two.
+  Sheet()->PrintRecord()->SetScale(50);
+  EXPECT_EQ(Sheet()->Print(false, false, 0), 2);
+  EXPECT_NE(PrintedText(2).find("Page 2 of 2"), std::string::npos);
+  Sheet()->PrintRecord()->SetScale(100);
+  Sheet()->PrintOptions().firstRow = 1;
+  Sheet()->PrintOptions().lastRow = 2;
+  const int32_t pages = Sheet()->Print(false, false, 0);
+  ASSERT_GE(pages, 3);
+  EXPECT_EQ(Sheet()->PrintedPageCount(), pages);
+  const std::string first = PrintedText(1);
+  EXPECT_EQ(first.find("1001"), first.rfind("1001")) << "once on the first page";
+  for (int32_t page = 2; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    const std::string text = PrintedText(page);
+    EXPECT_NE(text.find("1001"), std::string::npos);
+    EXPECT_NE(text.find("1002"), std::string::npos);
+    EXPECT_LT(text.find("1002"), text.find("10", text.find("1002") + 4)) << "the titles come first";
+  }
+}
+
+// The placeholders: every one replaced once (what was put in is not
+// scanned again); "#" with any other character, or alone at the end, goes.
+TEST(SheetHeaderTextTest, PlaceholdersAreReplacedOnce) {
+  ConverterFixture converter;
+  CXHeaderValues values;
+  values.dateLong.SetCString("1 May 2026", 1);
+  values.dateShort.SetCString("01/05/26", 1);
+  values.dateNumber.SetCString("2026-05-01", 1);
+  values.timeLong.SetCString("10:20:30", 1);
+  values.timeShort.SetCString("10:20", 1);
+  values.name.SetCString("Plan #p", 1);
+  const struct {
+    const char* text;
+    const char* expanded;
+  } cases[] = {
+      {"Page #p of #P", "Page 2 of 7"},
+      {"#F", "Plan #p"},
+      {"#D #d #c", "1 May 2026 01/05/26 2026-05-01"},
+      {"#H/#h", "10:20:30/10:20"},
+      {"a#zb#", "ab"},
+      {"##p", "p"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    VStr<255> text, out;
+    text.SetCString(c.text, 1);
+    ExpandHeaderText(&out, &text, values, 2, 7);
+    char got[256];
+    out.GetCString(got, sizeof got, 0);
+    EXPECT_STREQ(got, c.expanded);
+  }
+}
+
+// Bands: a page break on a band's first line starts nothing; a line that
+// reaches the free length opens the next band; one longer than it forms
+// its own; kept lines are not counted.
+TEST(SheetPrintBandsTest, LinesFallIntoBands) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> sizes;
+    std::vector<bool> breaks, kept;
+    std::vector<int32_t> bands;
+  } cases[] = {
+      {"fits", {10, 10, 10}, {false, false, false}, {false, false, false}, {1}},
+      {"break on the first line", {10, 10, 10}, {true, false, false}, {false, false, false}, {1}},
+      {"break inside", {10, 10, 10}, {false, false, true}, {false, false, false}, {1, 3}},
+      {"reaching the free length", {40, 60, 10}, {false, false, false}, {false, false, false}, {1, 2}},
+      {"taller than a page", {10, 150, 10}, {false, false, false}, {false, false, false}, {1, 2, 3}},
+      {"kept lines pass", {60, 60, 60}, {false, false, false}, {true, false, false}, {2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CXLineBands(1, int32_t(c.sizes.size()), 100, c.sizes, c.breaks, c.kept), c.bands);
+  }
 }
 
 }  // namespace qzview_selection_test

@@ -5,6 +5,8 @@
 // range index the drawing builds.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -293,32 +295,47 @@ TEST_F(SheetAreaTest, TheSheetIsDockedInItsAreaAndAReloadReplacesIt) {
   EXPECT_EQ(second->GetCurrentRow(), 1);
 }
 
+// The unsaved-changes dialog, its host codes scripted: the button the host
+// reports decides; "save" needs a save that succeeds (the sheet has no file
+// and the save dialog is not served, so it stays open); a close that may
+// not be refused asks nothing.
 TEST_F(SheetAreaTest, AModifiedSheetAsksBeforeItsAreaCloses) {
   int questions = 0;
-  int32_t answer = 0;
-  host_.Answer(EX_CONFIRM, [&](EntryParamBlock* b) {
+  const char* button = "";
+  std::string form;
+  host_.Answer(EX_DIALOG_NEW, [](EntryParamBlock* b) { b->long1 = 0x5100; });
+  host_.Answer(EX_DIALOG_OPEN, [&](EntryParamBlock* b) {
     ++questions;
-    b->long2 = answer;
+    form = reinterpret_cast<const char*>(b->text);
+    b->long1 = b->long4;
+  });
+  host_.Answer(EX_DIALOG_MODAL, [&](EntryParamBlock* b) {
+    b->text2[0] = uint8_t(std::strlen(button));
+    std::memcpy(b->text2 + 1, button, b->text2[0]);
+    b->flag2 = 1;  // then cancelled, when the hit did not end the dialog
+    b->flag = 1;
   });
   CXDocument* document = area_->Document();
   struct Case {
     const char* what;
     bool modified, asks, mayRefuse;
-    int32_t answer;
+    const char* button;
     bool closes;
     int questions;
   };
   const Case cases[] = {
-      {"unmodified", false, true, true, 0, true, 0},
-      {"kept open", true, true, true, 0, false, 1},
-      {"closed anyway", true, true, true, 1, true, 1},
-      {"a close that may not be refused", true, true, false, 0, true, 0},
-      {"not asked to", true, false, true, 0, true, 0},
+      {"unmodified", false, true, true, "b2", true, 0},
+      {"kept open", true, true, true, "b1", false, 1},
+      {"closed without saving", true, true, true, "b2", true, 1},
+      {"a save that fails keeps it", true, true, true, "b0", false, 1},
+      {"nothing clicked is a save", true, true, true, "", false, 1},
+      {"a close that may not be refused waits on nobody", true, true, false, "b1", true, 0},
+      {"not asked to", true, false, true, "b1", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     questions = 0;
-    answer = c.answer;
+    button = c.button;
     if (c.modified)
       document->SetModified();
     else
@@ -326,6 +343,9 @@ TEST_F(SheetAreaTest, AModifiedSheetAsksBeforeItsAreaCloses) {
     document->SetAskToSave(c.asks);
     EXPECT_EQ(area_->CanClose(c.mayRefuse), c.closes);
     EXPECT_EQ(questions, c.questions);
+    if (c.questions) {
+      EXPECT_EQ(form, "CXDirtyDocument");
+    }
   }
 }
 

@@ -1,0 +1,332 @@
+// The sheet's small dialogs through the program's host chain: the forms of
+// the plug-in's resources (compiled from their texts), opened by the host's
+// dialog codes and answered by scripted clicks and typing; input that runs
+// out cancels the dialog.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/dialogs/dialog_objects.h"
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_variables_entries.h"
+#include "forms/runtime/form_host.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/vdial_qz.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vsystem.h"
+#include "platform/testkit/input_script.h"
+#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/qzview/dialogs/cx_small_dialogs.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "tests/forms/dialogs/dialog_fixture.h"
+#include "shell/wiring/screen_wiring.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+
+namespace qzview_small_dialogs_test {
+
+std::string SmallFormText(const char* file) {
+  std::ifstream in(std::string(QZ_QZVIEW_FORMS) + "/" + file + ".qzform");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string SmallText(const VString& text) {
+  char out[512];
+  text.GetCString(out, sizeof out, 0);
+  return out;
+}
+
+class SmallDialogsTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    int16_t id = 12600;
+    for (const char* form : {"CXAbout", "TabraConvertDoc", "CXDirtyDocument", "CXDocInfo", "CXClipBoard",
+                             "CXColRowSize", "CXInsertCells", "CXDeleteCells", "CXChooseTable"}) {
+      const std::string text = SmallFormText(form);
+      ASSERT_FALSE(text.empty()) << form;
+      ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text));
+    }
+    converter_ = std::make_unique<ConverterFixture>();
+    savedSystem_ = gSystem;
+    gSystem = new VSystem();
+    savedEntry_ = gHostEntry;
+    gHostEntry = HostEntryDispatch;
+    savedDialogs_ = gOpenDialogs;
+    gOpenDialogs = &openDialogs_;
+    static DialogEntryServices entries{};
+    FillDialogEntryServices(&entries);
+    InstallDialogEntryServices(&entries);
+    InstallDialogVariableEntryFamily(DialogVariableEntry);
+    InstallProgramFormHandlers();
+    static FormShellHooks forms{};
+    forms = FormShell();
+    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
+    InstallFormShellHooks(&forms);
+    // The first dialog through the program's handlers sets up what the
+    // run time keeps for good.
+    {
+      InputScript idle;
+      CXShiftCellsDialog warm(nullptr, true);
+      warm.DoModal(0);
+    }
+    document_ = std::make_unique<CXDocument>(nullptr, nullptr);
+    document_->NewDocumentDefaults();
+  }
+  void TearDown() override {
+    document_.reset();
+    ForgetProgramFormHandlers();
+    InstallDialogVariableEntryFamily(nullptr);
+    InstallDialogEntryServices(nullptr);
+    gOpenDialogs = savedDialogs_;
+    gHostEntry = savedEntry_;
+    delete gSystem;
+    gSystem = savedSystem_;
+    converter_.reset();
+    // The run time keeps what its first dialog made; the forms go with the file.
+    CloseResourceFile(file_);
+    file_ = -1;
+    handles_ = LiveHandleCount();
+    DialogTest::TearDown();
+  }
+
+  // A scripted step: a click on the object, or typing.
+  struct Step {
+    const char* object;  // null: type the text
+    const char* text;
+  };
+  // Where the form's object is on the screen once the form is open (it
+  // opens where the forms place it).
+  static Point SmallObjectPoint(const char* form, const char* object) {
+    DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr) << form;
+    if (!d) return Point{0, 0};
+    Rect r{}, content{};
+    DlgGetObjectRect(d, object, &r);
+    GetPortGlobalRect(&d->window->port, &content);
+    DlgClose(d);
+    return Point{int16_t(content.top + (r.top + r.bottom) / 2), int16_t(content.left + r.left + 6)};
+  }
+  // Runs the dialog with the steps queued; answers DoModal's answer.
+  static bool Run(VDialQZ* dialog, const char* form, const std::vector<Step>& steps) {
+    std::vector<Point> points;
+    for (const Step& s : steps) points.push_back(s.object ? SmallObjectPoint(form, s.object) : Point{0, 0});
+    InputScript script;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].object)
+        script.Click(points[i].h, points[i].v);
+      else
+        script.Type(steps[i].text);
+    }
+    return dialog->DoModal(0);
+  }
+
+  VOpenDialogList openDialogs_;
+  VOpenDialogList* savedDialogs_ = nullptr;
+  HostEntryProc savedEntry_ = nullptr;
+  std::unique_ptr<ConverterFixture> converter_;
+  VSystem* savedSystem_ = nullptr;
+  std::unique_ptr<CXDocument> document_;
+};
+
+// The unsaved-changes answer comes from the button's digit; "do not close"
+// is disabled when the close may not be refused, and a dialog left without
+// a click answers 0 (save).
+TEST_F(SmallDialogsTest, TheUnsavedChangesAnswerIsTheClickedButtonsDigit) {
+  struct Case {
+    const char* what;
+    bool mayCancel;
+    std::vector<Step> steps;
+    int16_t answer;
+  } cases[] = {
+      {"save", true, {{"b0", nullptr}}, 0},
+      {"do not close", true, {{"b1", nullptr}}, 1},
+      {"discard", true, {{"b2", nullptr}}, 2},
+      {"do not close is disabled", false, {{"b1", nullptr}}, 0},
+      {"discard when it may not be refused", false, {{"b2", nullptr}}, 2},
+      {"nothing clicked", true, {}, 0},
+  };
+  VStr<31> name;
+  name.SetCString("Sheet 1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CXDirtyDocumentDialog dialog(document_.get(), &name, c.mayCancel);
+    Run(&dialog, "CXDirtyDocument", c.steps);
+    EXPECT_EQ(dialog.Answer(), c.answer);
+  }
+}
+
+// The size dialog: the current size shown when all chosen lines agree,
+// restore and standard put sizes back, an empty or non-numeric text is no
+// size, a cancel gives no size.
+TEST_F(SmallDialogsTest, TheSizeDialogAnswersTheTypedOrChosenSize) {
+  struct Case {
+    const char* what;
+    int32_t current;
+    std::vector<Step> steps;
+    bool accepted;
+    int32_t result;
+  } cases[] = {
+      {"shown size kept", 20, {{"bOK", nullptr}}, true, 20},
+      {"lines differ, left empty", -1, {{"bOK", nullptr}}, true, -1},
+      {"typed", -1, {{"vValue", nullptr}, {nullptr, "35"}, {"bOK", nullptr}}, true, 35},
+      {"not a number", -1, {{"vValue", nullptr}, {nullptr, "abc"}, {"bOK", nullptr}}, true, -1},
+      {"standard", -1, {{"bStandard", nullptr}, {"bOK", nullptr}}, true, 17},
+      {"restored after typing", -1, {{"vValue", nullptr}, {nullptr, "9"}, {"bRestore", nullptr}, {"bOK", nullptr}},
+       true, -1},
+      {"restored to the current size", 44, {{"bStandard", nullptr}, {"bRestore", nullptr}, {"bOK", nullptr}}, true, 44},
+      {"cancelled", 20, {{"bCancel", nullptr}}, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CXColRowSizeDialog dialog(document_.get(), c.current, 17, 0);
+    EXPECT_EQ(Run(&dialog, "CXColRowSize", c.steps), c.accepted);
+    EXPECT_EQ(dialog.Result(), c.result);
+  }
+}
+
+// Insert and delete cells: the first choice is preselected, the second
+// radio button turns the way, and a cancelled dialog answers 0.
+TEST_F(SmallDialogsTest, TheShiftDialogsAnswerTheChosenWay) {
+  struct Case {
+    bool insertion;
+    const char* form;
+    std::vector<Step> steps;
+    int16_t result;
+  } cases[] = {
+      {true, "CXInsertCells", {{"bOK", nullptr}}, 3},
+      {true, "CXInsertCells", {{"r2", nullptr}, {"bOK", nullptr}}, 4},
+      {true, "CXInsertCells", {{"r2", nullptr}, {"r1", nullptr}, {"bOK", nullptr}}, 3},
+      {true, "CXInsertCells", {{"r2", nullptr}}, 0},
+      {false, "CXDeleteCells", {{"bOK", nullptr}}, 2},
+      {false, "CXDeleteCells", {{"r2", nullptr}, {"bOK", nullptr}}, 1},
+      {false, "CXDeleteCells", {{"bCancel", nullptr}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.steps.size()));
+    CXShiftCellsDialog dialog(document_.get(), c.insertion);
+    Run(&dialog, c.form, c.steps);
+    EXPECT_EQ(dialog.Result(), c.result);
+  }
+}
+
+// The clipboard options start all on; the boxes cleared are left out; a
+// cancelled dialog stops the caller.
+TEST_F(SmallDialogsTest, TheClipboardOptionsTakeTheBoxesLeftOn) {
+  {
+    CXClipBoardDialog dialog(document_.get(), kCXPasteOptionsPrompt);
+    EXPECT_TRUE(Run(&dialog, "CXClipBoard", {{"chkFormulas", nullptr}, {"chkBorders", nullptr}, {"bOK", nullptr}}));
+    EXPECT_TRUE(dialog.Values());
+    EXPECT_FALSE(dialog.Formulas());
+    EXPECT_TRUE(dialog.Formats());
+    EXPECT_FALSE(dialog.Borders());
+  }
+  {
+    bool flags[4] = {false, false, false, false};
+    InputScript none;
+    EXPECT_FALSE(CXAskClipboardOptions(document_.get(), kCXCutOptionsPrompt, flags));
+    EXPECT_EQ(none.CancelsTyped(), 1);
+  }
+}
+
+// The document information is stored on OK only, and storing marks the
+// document modified even when nothing was edited; the dates are shown.
+TEST_F(SmallDialogsTest, TheDocumentInformationIsStoredOnOK) {
+  document_->ClearModified();
+  {
+    CXDocInfoDialog dialog(document_.get());
+    EXPECT_FALSE(Run(&dialog, "CXDocInfo", {{"vTitle", nullptr}, {nullptr, "Plan"}, {"bCancel", nullptr}}));
+  }
+  EXPECT_EQ(document_->Information().Text(0).GetLength(), 0);
+  EXPECT_FALSE(document_->IsModified());
+  {
+    CXDocInfoDialog dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXDocInfo", {{"bOK", nullptr}}));
+  }
+  EXPECT_TRUE(document_->IsModified()) << "stored even unchanged";
+  document_->ClearModified();
+  {
+    CXDocInfoDialog dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXDocInfo",
+                    {{"vTitle", nullptr}, {nullptr, "Plan"}, {"vAuthor", nullptr}, {nullptr, "Ann"}, {"bOK", nullptr}}));
+  }
+  EXPECT_EQ(SmallText(document_->Information().Text(0)), "Plan");
+  EXPECT_EQ(SmallText(document_->Information().Text(2)), "Ann");
+  EXPECT_EQ(document_->Information().Text(1).GetLength(), 0);
+  EXPECT_TRUE(document_->IsModified());
+}
+
+// The conversion notice: accepted as it opens it comes again; accepted
+// with the box cleared it does not; cancelled, the caller stops.
+TEST_F(SmallDialogsTest, TheConversionNoticeKeepsTheBoxsAnswer) {
+  struct Case {
+    std::vector<Step> steps;
+    bool goOn, showAgain;
+  } cases[] = {
+      {{{"bOK", nullptr}}, true, true},
+      {{{"chkDisplayNextTime", nullptr}, {"bOK", nullptr}}, true, false},
+      {{{"chkDisplayNextTime", nullptr}, {"bCancel", nullptr}}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps.size());
+    std::vector<Point> points;
+    for (const Step& s : c.steps) points.push_back(SmallObjectPoint("TabraConvertDoc", s.object));
+    InputScript script;
+    for (const Point& p : points) script.Click(p.h, p.v);
+    bool showAgain = true;
+    EXPECT_EQ(CXAskConversionNotice(document_.get(), &showAgain), c.goOn);
+    EXPECT_EQ(showAgain, c.showAgain);
+  }
+}
+
+// The about box shows the long text of the plug-in's 'vers' 1 and leaves
+// the form's text without one.
+class SmallAboutProbe : public CXAboutDialog {
+ public:
+  std::string shown;
+
+ protected:
+  bool LoadValues() override {
+    const bool answer = CXAboutDialog::LoadValues();
+    VStr<255> text;
+    GetObjectText("vVersion", &text);
+    shown = SmallText(text);
+    return answer;
+  }
+};
+
+TEST_F(SmallDialogsTest, TheAboutBoxShowsTheLongVersionText) {
+  {
+    SmallAboutProbe dialog;
+    InputScript none;
+    dialog.DoModal(0);
+    EXPECT_EQ(dialog.shown, "");
+  }
+  const std::vector<uint8_t> vers = {1, 0, 0x80, 0, 0, 0, 3, '1', '.', '0', 9, 'Q', 'Z', 'V', 'i', 'e', 'w', ' ', '1', '0'};
+  AddBytes(FourCC("vers"), 1, "", vers);
+  SmallAboutProbe dialog;
+  InputScript none;
+  dialog.DoModal(0);
+  EXPECT_EQ(dialog.shown, "QZView 10");
+}
+
+// The table choice with no table to show leaves the list empty and OK
+// disabled: the caller's table stays.
+TEST_F(SmallDialogsTest, TheTableChoiceWithoutTablesChoosesNothing) {
+  int16_t table = 3;
+  CXChooseTableDialog dialog(document_.get(), &table);
+  EXPECT_FALSE(Run(&dialog, "CXChooseTable", {{"bOK", nullptr}}));
+  EXPECT_EQ(table, 3);
+}
+
+}  // namespace qzview_small_dialogs_test
