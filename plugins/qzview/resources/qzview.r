@@ -5,7 +5,7 @@ resource 'QBNX' 12461 "QZView"
   be16 12461
 end
 
-# Messages: 17 heads the style menu; 50 a host too old for the plug-in; 51
+# Messages: 17 heads the style menu; 38 to 41 the page break items; 50 a host too old for the plug-in; 51
 # a host whose version record for the plug-in is newer than it.
 resource 'STR#' 12260
   strings
@@ -17,7 +17,8 @@ resource 'STR#' 12260
     "" "" "" ""
     "Undo "
     "Can't Undo"
-    "" "" "" "" "" "" "" ""
+    "Set Column Page Break" "Remove Column Page Break" "Set Row Page Break" "Remove Row Page Break"
+    "" "" "" ""
     "The cells cannot be pasted: the selection has another shape."
     ""
     "Locked cells cannot be changed."

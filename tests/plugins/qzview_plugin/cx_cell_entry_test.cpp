@@ -13,6 +13,7 @@
 
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_language.h"
@@ -28,6 +29,7 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
@@ -78,6 +80,9 @@ class CellEntryTest : public ::testing::Test {
     std::memcpy(name + 1, path.data(), path.size());
     const int16_t file = OpenResourceFile(name);
     ASSERT_GT(file, 0) << path;
+    // As the host's loader does: the plug-in's own types in the framework's
+    // byte order.
+    SetResourceSwapProc(file, SwapRsrcProc);
     resources_ = std::make_unique<VResFile>(file);
     package_ = std::make_unique<CXPackage>(0x700, &version_, resources_.get());
     window_ = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, false, false, false);
@@ -531,7 +536,8 @@ TEST_F(CellEntryTest, TheAreasEntryBarStandsAboveTheSheet) {
 
 // The area's undo items and style pop-up follow the sheet's state.
 TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
-  for (int32_t number : {1, 2, 122, 195}) ASSERT_NE(area_->AddCommand(number, nullptr), nullptr);
+  // The area's own command list has them.
+  for (int32_t number : {1, 2, 122, 195}) ASSERT_NE(area_->GetAttachedObject(number), nullptr) << number;
   auto title = [&](int32_t number) {
     VUniString text;
     area_->GetAttachedObject(number)->GetTitle(&text);
