@@ -36,7 +36,9 @@
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
+#include "platform/ui/input.h"
 #include "platform/ui/native_windows.h"
+#include "plugins/qzview/area/cx_area_seams.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_cell.h"
@@ -730,6 +732,243 @@ TEST(FormulaBarLines, DragGivesOneToEightLines) {
     int16_t lines;
   } cases[] = {{-50, 1}, {0, 1}, {5, 1}, {11, 1}, {12, 1}, {18, 2}, {30, 3}, {1000, 8}};
   for (const auto& c : cases) EXPECT_EQ(CXFormulaBar::LinesForDrag(c.y, 0, 12), c.lines) << c.y;
+}
+
+// --- the area's actions and the states of its controls ------------------------------
+
+// The dialogs the actions open, answered as a user would: each call is kept
+// with what it was handed, and the next answer taken.
+struct ActionDialogs {
+  struct Answer {
+    bool accepted;
+    int32_t number;
+    int32_t margins[4];
+  };
+  static ActionDialogs* current;
+  std::vector<CXAreaDialogCall> asked;
+  std::vector<Answer> answers;
+  ActionDialogs() {
+    current = this;
+    CXSetAreaDialogRunner([](CXPlugIn*, CXAreaDialogCall* call) {
+      ActionDialogs* self = current;
+      self->asked.push_back(*call);
+      if (self->answers.empty()) return false;
+      const Answer answer = self->answers.front();
+      self->answers.erase(self->answers.begin());
+      call->number = answer.number;
+      for (int32_t i = 0; i < 4; ++i) call->margins[i] = answer.margins[i];
+      return answer.accepted;
+    });
+  }
+  ~ActionDialogs() {
+    CXSetAreaDialogRunner(nullptr);
+    current = nullptr;
+  }
+  std::string Names() const {
+    std::string names;
+    for (const CXAreaDialogCall& call : asked) names += std::string(names.empty() ? "" : " ") + call.name;
+    return names;
+  }
+};
+ActionDialogs* ActionDialogs::current = nullptr;
+
+class AreaActionTest : public CellEntryTest {
+ protected:
+  void Select(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Sheet()->SelectRange(VGridRange(left, top, right, bottom));
+  }
+  CXCellAttributes Look(int32_t column, int32_t row) {
+    CXCellAttributes look;
+    (void)Sheet()->ResolveAttributes(&look, column, row, true);
+    return look;
+  }
+  bool Enabled(int32_t number) {
+    VCommand* item = area_->GetAttachedObject(number);
+    EXPECT_NE(item, nullptr) << number;
+    return item && item->IsEnabled();
+  }
+};
+
+// An installed method takes any action, the edit ones included, with the
+// area, the number and the keys held; during a language command the
+// built-in action runs instead.
+TEST_F(AreaActionTest, AnInstalledMethodTakesTheActionOnlyOutsideCommands) {
+  std::vector<std::vector<int32_t>> calls;
+  host_.Answer(117, [](EntryParamBlock* b) { b->long1 = 1; });
+  host_.Answer(118, [&calls](EntryParamBlock* b) {
+    auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+    calls.push_back({int32_t(ValueAsNumber(&records[1])), int32_t(ValueAsNumber(&records[2])),
+                     int32_t(ValueAsNumber(&records[3]))});
+  });
+  VStr<31> name;
+  name.SetCString("OnAction", 1);
+  for (int32_t action : {1, 231}) Sheet()->SetActionMethod(action, new VHostMethod(&name));
+  Put(1, 1, "kept");
+  Select(1, 1, 1, 1);
+
+  const struct {
+    std::vector<int32_t> held;
+    bool capsLock;
+    int32_t word;
+  } keys[] = {{{}, false, 0},
+              {{win::VK_CONTROL}, false, 0x100},
+              {{win::VK_SHIFT, win::VK_MENU}, false, 0xA00},
+              {{win::VK_CONTROL}, true, 0x500}};
+  // The scripted keys reach the key state once the events are taken.
+  auto play = [](const std::function<void(InputScript&)>& keys) {
+    {
+      InputScript script;
+      keys(script);
+    }
+    win::MSG message{};
+    while (win::TakeInputMessage(&message)) {
+    }
+  };
+  auto capsLock = [](InputScript& script) {
+    script.KeyDown(win::VK_CAPITAL);
+    script.KeyUp(win::VK_CAPITAL);
+  };
+  for (const auto& k : keys) {
+    calls.clear();
+    play([&](InputScript& script) {
+      if (k.capsLock) capsLock(script);
+      for (int32_t key : k.held) script.KeyDown(key);
+    });
+    EXPECT_EQ(area_->DoAction(nullptr, 231, 0), 1);
+    ASSERT_EQ(calls.size(), 1u) << k.word;
+    EXPECT_EQ(calls[0], (std::vector<int32_t>{Sheet()->HostAreaReference(), 231, k.word}));
+    play([&](InputScript& script) {
+      for (int32_t key : k.held) script.KeyUp(key);
+      if (k.capsLock) capsLock(script);
+    });
+  }
+  EXPECT_EQ(CellText(1, 1), "kept") << "the method took the clear";
+  calls.clear();
+  EXPECT_EQ(area_->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(calls.size(), 1u) << "undo goes to the method too";
+
+  area_->BeginCommand();
+  EXPECT_EQ(area_->DoAction(nullptr, 231, 0), 1);
+  area_->EndCommand();
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(CellText(1, 1), "") << "the built-in clear ran";
+}
+
+// The format actions apply only their attribute to the selection, as one
+// undo step, and leave their repeat number.
+TEST_F(AreaActionTest, FormatActionsApplyTheirAttributeAndLeaveTheirRepeat) {
+  const struct {
+    int32_t command;
+    intptr_t argument;
+    int32_t (*read)(const CXCellAttributes&);
+    int32_t value;
+    int16_t repeat;
+  } cases[] = {
+      {80, 189, [](const CXCellAttributes& a) { return int32_t(a.horizontal); }, 0, 189},
+      {80, 192, [](const CXCellAttributes& a) { return int32_t(a.horizontal); }, 3, 192},
+      {81, 199, [](const CXCellAttributes& a) { return int32_t(a.formats.numeric); }, 3, 199},
+      {81, 200, [](const CXCellAttributes& a) { return int32_t(a.formats.numeric); }, 7, 200},
+      {81, 201, [](const CXCellAttributes& a) { return int32_t(a.formats.numeric); }, 5, 201},
+      {183, 0, [](const CXCellAttributes& a) { return int32_t(a.hidden); }, 1, 184},
+      {184, 0, [](const CXCellAttributes& a) { return int32_t(a.hidden); }, 0, 184},
+      {185, 0, [](const CXCellAttributes& a) { return int32_t(a.locked); }, 1, 185},
+      {186, 0, [](const CXCellAttributes& a) { return int32_t(a.locked); }, 0, 185},
+  };
+  for (const auto& c : cases) {
+    Select(2, 2, 3, 3);
+    const CXCellAttributes before = Look(3, 3);
+    EXPECT_EQ(area_->DoAction(nullptr, c.command, c.argument), 1) << c.command << "/" << c.argument;
+    EXPECT_EQ(c.read(Look(3, 3)), c.value) << c.command << "/" << c.argument;
+    EXPECT_EQ(Look(3, 3).text.fontId, before.text.fontId) << "nothing else changes";
+    EXPECT_EQ(Sheet()->UndoCode(), c.repeat) << c.command;
+    Sheet()->Undo();
+    EXPECT_EQ(c.read(Look(3, 3)), c.read(before)) << c.command << " undone";
+  }
+  // A number the buttons do not carry changes nothing.
+  EXPECT_EQ(area_->DoAction(nullptr, 80, 193), 0);
+  // The face buttons take their control's state; the repeat gives the same
+  // record to the next selection, and keeps the remembered action.
+  area_->GetAttachedObject(196)->SetLongValue(nullptr, 1, kInvalNone);
+  Select(1, 1, 1, 1);
+  EXPECT_EQ(area_->DoAction(nullptr, 196, 0), 1);
+  EXPECT_EQ((Look(1, 1).text.styleWord >> 14) & 3, 1);
+  EXPECT_EQ((Look(1, 1).text.styleWord >> 12) & 3, 0) << "italic is not given, so the default's";
+  Select(4, 4, 4, 4);
+  EXPECT_EQ(area_->DoAction(nullptr, 122, 0), 1);
+  EXPECT_EQ((Look(4, 4).text.styleWord >> 14) & 3, 1);
+  EXPECT_EQ(Sheet()->UndoCode(), 196);
+  // Any other action forgets it.
+  EXPECT_EQ(area_->DoAction(nullptr, 107, 0), 1);
+  EXPECT_EQ(Sheet()->UndoCode(), 0);
+  // A size outside 1 to 127 only beeps.
+  area_->GetAttachedObject(194)->SetLongValue(nullptr, 200, kInvalNone);
+  const uint16_t size = Look(4, 4).text.size;
+  EXPECT_EQ(area_->DoAction(nullptr, 194, 0), 1);
+  EXPECT_EQ(Look(4, 4).text.size, size);
+}
+
+// Fill, insert and delete on the one selected range; whole lines need no
+// dialog, a block asks which way the cells go.
+TEST_F(AreaActionTest, FillInsertAndDeleteActOnTheSelectedRange) {
+  ActionDialogs dialogs;
+  Put(1, 1, "x");
+  Put(1, 2, "y");
+  Select(1, 1, 1, 3);
+  EXPECT_EQ(area_->DoAction(nullptr, 135, 0), 1) << "fill right on one column";
+  EXPECT_EQ(Sheet()->CellAt(2, 1), nullptr);
+  Select(1, 1, 3, 2);
+  EXPECT_EQ(area_->DoAction(nullptr, 135, 0), 1);
+  EXPECT_EQ(CellText(3, 1), "x");
+  EXPECT_EQ(CellText(2, 2), "y");
+  Sheet()->Undo();
+  EXPECT_EQ(Sheet()->CellAt(3, 1), nullptr) << "one undo step";
+  Select(1, 1, 1, 3);
+  EXPECT_EQ(area_->DoAction(nullptr, 134, 0), 1);
+  EXPECT_EQ(CellText(1, 3), "x");
+  Sheet()->Undo();
+  Sheet()->SelectNone(1, 1, false);
+  EXPECT_EQ(area_->DoAction(nullptr, 134, 0), 0) << "nothing selected";
+
+  // Delete on whole columns, insert on whole rows: no dialog.
+  Put(3, 1, "c");
+  const int32_t columns = Sheet()->GetColumnCount(), rows = Sheet()->GetRowCount();
+  Sheet()->SelectColumns(2, 1, 0, 2, 1, false);
+  EXPECT_EQ(area_->DoAction(nullptr, 136, 0), 1);
+  EXPECT_EQ(Sheet()->GetColumnCount(), columns - 1);
+  EXPECT_EQ(CellText(2, 1), "c");
+  Sheet()->SelectRows(1, 1, 0, 1, 1, false);
+  EXPECT_EQ(area_->DoAction(nullptr, 154, 0), 1);
+  EXPECT_EQ(Sheet()->GetRowCount(), rows + 1);
+  EXPECT_EQ(CellText(1, 2), "x");
+  EXPECT_EQ(dialogs.Names(), "");
+
+  // A block (A1:B2, "x" in A2, "y" below it): the dialog's answer moves the
+  // cells, as one undo step; a cancel moves none.
+  const struct {
+    int32_t command;
+    int32_t answer;
+    bool accepted;
+    const char* dialog;
+    int32_t column, row;
+    const char* text;
+  } blocks[] = {{154, 3, true, "CXInsertCells", 1, 4, "x"}, {154, 4, true, "CXInsertCells", 3, 2, "x"},
+                {136, 2, true, "CXDeleteCells", 1, 1, "y"}, {136, 1, true, "CXDeleteCells", 1, 2, ""},
+                {136, 2, false, "CXDeleteCells", 1, 2, "x"}};
+  for (const auto& b : blocks) {
+    dialogs.asked.clear();
+    dialogs.answers.push_back({b.accepted, b.answer, {}});
+    Select(1, 1, 2, 2);
+    EXPECT_EQ(area_->DoAction(nullptr, b.command, 0), 1);
+    EXPECT_EQ(dialogs.Names(), b.dialog);
+    EXPECT_EQ(CellText(b.column, b.row), b.text) << b.command << "/" << b.answer;
+    if (b.accepted) Sheet()->Undo();
+    EXPECT_EQ(CellText(1, 2), "x") << b.command << "/" << b.answer << " undone";
+  }
+  // Two ranges: none of these.
+  Select(1, 1, 1, 1);
+  const VGridRange second(3, 3, 3, 3);
+  Sheet()->Select(&second, 1, 1, 1, false);
+  for (int32_t command : {136, 154, 155, 156}) EXPECT_EQ(area_->DoAction(nullptr, command, 0), 0) << command;
 }
 
 }  // namespace qzview_cell_entry_test
