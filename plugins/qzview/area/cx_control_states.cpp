@@ -90,7 +90,8 @@ void CXPlugIn::UpdateControlStates() {
 
   // The current cell's look.
   CXCellAttributes look;
-  const bool hasCell = column > 0 && row > 0 && document->ResolveAttributes(&look, column, row, true);
+  const bool hasCell = column > 0 && row > 0;
+  if (hasCell) (void)document->ResolveAttributes(&look, column, row, true);
   enable(183, selected && (!hasCell || look.hidden != 1), 0);
   enable(184, selected && (!hasCell || look.hidden != 0), 0);
   enable(185, selected && (!hasCell || look.locked != 1), 0);

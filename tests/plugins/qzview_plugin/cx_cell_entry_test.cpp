@@ -22,6 +22,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vkey_event.h"
+#include "framework/views/controls/vcontrol_view.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/gdi/gdi.h"
@@ -35,6 +36,7 @@
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
+#include "platform/testkit/native_menu_responder.h"
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
 #include "platform/ui/native_windows.h"
@@ -969,6 +971,186 @@ TEST_F(AreaActionTest, FillInsertAndDeleteActOnTheSelectedRange) {
   const VGridRange second(3, 3, 3, 3);
   Sheet()->Select(&second, 1, 1, 1, false);
   for (int32_t command : {136, 154, 155, 156}) EXPECT_EQ(area_->DoAction(nullptr, command, 0), 0) << command;
+}
+
+// The controls follow the selection and the current cell, whatever their
+// switches allow; a refresh asked for later comes 6 ticks on.
+TEST_F(AreaActionTest, TheControlStatesFollowTheSelectionAndTheCurrentCell) {
+  const VGridRange second(4, 4, 5, 5);
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    std::vector<int32_t> on, off;
+  } cases[] = {
+      {"nothing selected", [&] { Sheet()->SelectNone(1, 1, false); },
+       {179, 180, 181, 182},
+       {106, 115, 131, 132, 133, 134, 135, 136, 154, 173, 174, 175, 176, 177, 178, 183, 184, 185, 186, 187, 189, 196,
+        203, 230, 231, 234}},
+      {"one range", [&] { Select(1, 1, 2, 2); }, {106, 115, 131, 132, 133, 134, 136, 154, 173, 183, 185, 189},
+       {124, 184, 186, 107, 116, 129}},
+      {"two ranges",
+       [&] {
+         Select(1, 1, 2, 2);
+         Sheet()->Select(&second, 1, 1, 1, false);
+       },
+       {124, 106}, {131, 132, 133, 136, 154, 155, 156}},
+      {"a hidden, locked current cell",
+       [&] {
+         Select(1, 1, 1, 1);
+         CXCellAttributes look;
+         look.hidden = 1;
+         look.locked = 1;
+         Sheet()->ApplyAttributesToSelection(look);
+       },
+       {184, 186}, {183, 185}},
+      {"stored ranges, print ranges and a name",
+       [&] {
+         Select(1, 1, 1, 1);
+         EXPECT_EQ(area_->DoAction(nullptr, 106, 0), 1);
+         EXPECT_EQ(area_->DoAction(nullptr, 115, 0), 1);
+         VUniString name;
+         name.SetCString("Total", 1);
+         Sheet()->AddCellName(1, 1, &name);
+       },
+       {107, 108, 116, 117, 129}, {}},
+      {"a switch turned off", [&] { Sheet()->SwitchAction(132, false); }, {133}, {132}},
+  };
+  for (const auto& c : cases) {
+    c.setUp();
+    area_->RefreshControls(true);
+    for (int32_t number : c.on) EXPECT_TRUE(Enabled(number)) << c.name << ": " << number;
+    for (int32_t number : c.off) EXPECT_FALSE(Enabled(number)) << c.name << ": " << number;
+  }
+  Sheet()->SwitchAction(132, true);
+
+  // Values: the alignment buttons, the face buttons, the page break items.
+  Select(2, 2, 2, 2);
+  Sheet()->SetCurrentCell(2, 2);
+  EXPECT_EQ(area_->DoAction(nullptr, 80, 191), 1);
+  EXPECT_EQ(area_->DoAction(nullptr, 211, 0), 1);
+  area_->RefreshControls(true);
+  const struct {
+    int32_t number;
+    int32_t value;
+  } values[] = {{189, 0}, {190, 0}, {191, 1}, {192, 0}, {196, 0}, {144, 1}, {119, 1}, {139, 100}};
+  for (const auto& v : values) EXPECT_EQ(area_->GetAttachedObject(v.number)->GetLongValue(), v.value) << v.number;
+  VUniString title;
+  area_->GetAttachedObject(211)->GetTitle(&title);
+  EXPECT_EQ(Utf8(title), "Remove Column Page Break");
+  area_->GetAttachedObject(212)->GetTitle(&title);
+  EXPECT_EQ(Utf8(title), "Set Row Page Break");
+  // The style control names the "no style" entry.
+  VUniString style;
+  area_->GetAttachedObject(195)->GetValueText(&style);
+  VUniString none;
+  Sheet()->PluginString(12260, 17, &none);
+  EXPECT_EQ(Utf8(style), Utf8(none));
+
+  // Later: due 6 ticks on, at the idle turn that reaches it.
+  Sheet()->SelectNone(1, 1, false);
+  EXPECT_EQ(area_->RefreshControls(false), 0);
+  for (int32_t tick = 1; tick <= 6; ++tick) {
+    AdvanceClock(16667);
+    area_->HandleAreaEvent(Block(kAreaIdle));
+    EXPECT_EQ(area_->IsRefreshPending(), tick < 6) << tick;
+  }
+  EXPECT_FALSE(Enabled(106));
+}
+
+// A menu chosen from the area's menu bar and a button of a bar run their
+// actions on the sheet of a form's area.
+TEST_F(AreaActionTest, AMenuChoiceAndABarButtonRunTheirActions) {
+  auto click = [this](VFrame* frame) {
+    int32_t ax = 0, ay = 0, fx = 0, fy = 0;
+    area_->GetScreenOrigin(&ax, &ay);
+    frame->GetScreenOrigin(&fx, &fy);
+    const int32_t h = kLeft + fx - ax + 6, v = kTop + fy - ay + 6;
+    Mouse(h, v, h, v);
+  };
+  auto control = [](VView* bar, int32_t number) -> VFrame* {
+    for (int32_t i = 1; bar && i <= bar->GetChildCount(); ++i)
+      if (auto* view = dynamic_cast<VControlView*>(bar->GetChild(i)); view && view->GetCommandNumber() == number)
+        return view;
+    return nullptr;
+  };
+  Put(2, 2, "abc");
+  Select(2, 2, 2, 2);
+  Sheet()->SetCurrentCell(2, 2);
+  area_->RefreshControls(true);
+  const int32_t sheetTop = Sheet()->GetY();
+
+  // The alignment bar, shown by the bar command; its right button.
+  EXPECT_FALSE(area_->IsBarShown(12003));
+  EXPECT_EQ(area_->DoAction(nullptr, -994, 12003), 1);
+  EXPECT_TRUE(area_->IsBarShown(12003));
+  EXPECT_EQ(area_->GetAttachedObject(151)->GetLongValue(), 1) << "its switch is checked";
+  VFrame* right = control(area_->FindBar(12003), 191);
+  ASSERT_NE(right, nullptr);
+  click(right);
+  EXPECT_EQ(Look(2, 2).horizontal, 2);
+  EXPECT_EQ(Sheet()->UndoCode(), 191);
+  EXPECT_GT(Sheet()->GetY(), sheetTop) << "the sheet makes room for the bar";
+
+
+  // The menu bar, shown: its Format menu, the second item (centre).
+  ASSERT_TRUE(area_->ToggleBar(12007));
+  ASSERT_NE(area_->GetMenuBar(), nullptr);
+  VFrame* format = control(area_->GetMenuBar(), 15);
+  ASSERT_NE(format, nullptr);
+  {
+    NativeMenuResponder responder;
+    responder.ChoosePosition(1);
+    click(format);
+    EXPECT_EQ(responder.Pops().size(), 1u);
+  }
+  EXPECT_EQ(Look(2, 2).horizontal, 1);
+  EXPECT_EQ(Sheet()->UndoCode(), 190);
+
+  // Bar 12006 is the formula bar; the switch of the action hides it again.
+  EXPECT_TRUE(area_->IsEntryBarShown());
+  EXPECT_EQ(area_->DoAction(nullptr, -994, 12006), 1);
+  EXPECT_FALSE(area_->IsEntryBarShown());
+  EXPECT_EQ(area_->DoAction(nullptr, 141, 0), 1);
+  EXPECT_TRUE(area_->IsEntryBarShown());
+  EXPECT_EQ(area_->DoAction(nullptr, -994, 12009), 0) << "no such bar";
+}
+
+// Sizes and margins asked of their dialogs: an empty size changes nothing,
+// the margins go in 1/100 mm and come back in whole millimetres.
+TEST_F(AreaActionTest, SizeAndPageSetupDialogsChangeOnlyWhatTheyAnswer) {
+  ActionDialogs dialogs;
+  Select(2, 1, 3, 1);
+  const int32_t width = Sheet()->GetColumnWidth(2, false);
+  dialogs.answers.push_back({true, -1, {}});
+  EXPECT_EQ(area_->DoAction(nullptr, 173, 0), 1);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(std::string(dialogs.asked[0].name), "CXColRowSize");
+  EXPECT_EQ(dialogs.asked[0].number, width);
+  EXPECT_EQ(dialogs.asked[0].kind, 1);
+  EXPECT_EQ(Sheet()->GetColumnWidth(2, false), width);
+  dialogs.answers.push_back({true, 60, {}});
+  EXPECT_EQ(area_->DoAction(nullptr, 173, 0), 1);
+  EXPECT_EQ(Sheet()->GetColumnWidth(3, false), 60);
+  EXPECT_EQ(Sheet()->UndoCode(), 173);
+  Sheet()->SetColumnWidth(80, 3, false);
+  dialogs.answers.push_back({false, 0, {}});
+  EXPECT_EQ(area_->DoAction(nullptr, 173, 0), 1);
+  EXPECT_EQ(dialogs.asked.back().number, -1) << "the selected widths differ";
+
+  // 16 pixels are 4.23 mm: 400; 1000 (10 mm) comes back as 37 pixels.
+  dialogs.asked.clear();
+  dialogs.answers.push_back({true, 0, {1000, 449, 450, 0}});
+  EXPECT_EQ(area_->DoAction(nullptr, 110, 0), 1);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(dialogs.asked[0].margins[i], 400) << i;
+  const CXPrintOptions& options = Sheet()->PrintOptions();
+  EXPECT_EQ(options.leftMargin, 37);
+  EXPECT_EQ(options.topMargin, 15) << "4 mm";
+  EXPECT_EQ(options.rightMargin, 18) << "5 mm";
+  EXPECT_EQ(options.bottomMargin, 0);
+  dialogs.answers.push_back({false, 0, {0, 0, 0, 0}});
+  EXPECT_EQ(area_->DoAction(nullptr, 110, 0), 1);
+  EXPECT_EQ(Sheet()->PrintOptions().leftMargin, 37) << "a cancel keeps them";
 }
 
 }  // namespace qzview_cell_entry_test
