@@ -33,8 +33,7 @@ constexpr int16_t kActErrorList = 12269;
 constexpr int32_t kActLastLine = 2147483647;
 // The framework's accept key (enter).
 constexpr uint16_t kActAcceptKey = 152;
-// The clipboard options' prompts: paste, clear.
-constexpr int32_t kActPastePrompt = 23;
+// The clipboard options' prompt of a clear.
 constexpr int32_t kActClearPrompt = 24;
 // The numeric formats of the number format buttons 199, 200, 201.
 constexpr int16_t kActButtonFormats[3] = {3, 7, 5};
@@ -699,7 +698,6 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       // 214, 218 and 219 wait for the linked block and the search.
       return 0;
   }
-  (void)kActPastePrompt;
 }
 
 uint8_t CXPlugIn::AskLineSize(bool columns) {

@@ -110,8 +110,9 @@ class CXPlugIn : public VPlugIn {
   // The modifier word an action method gets: 0x100 Ctrl, 0x200 Shift,
   // 0x400 Caps Lock on, 0x800 Alt, as the keys are now.
   static int32_t ActionModifiers();
-  // Shows a hidden bar, hides a shown one (12001 to 12006; 12006 is the
-  // formula bar) and lays the bars out again. False without such a bar.
+  // Shows a hidden bar, hides a shown one (12001 to 12006, 12006 the
+  // formula bar; 12007 the menu bar) and lays the bars out again. False
+  // without such a bar.
   bool ToggleBar(int16_t barId);
   bool IsBarShown(int16_t barId);
   // The menus and bars of the plug-in's resource file, made once per area:
