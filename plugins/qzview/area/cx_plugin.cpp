@@ -11,22 +11,6 @@ namespace {
 
 // The sheet's own clipboard kind.
 constexpr OSType kCXScrapType = FourCC("CLRX");
-constexpr int32_t kSaveAsTemplateAction = 104;
-constexpr int32_t kAutoRecomputeAction = 119;
-constexpr int32_t kMoveBlockAction = 124;
-constexpr int32_t kUndoAction = 1;
-constexpr int32_t kRedoAction = 2;
-constexpr int32_t kSortAscendingAction = 132;
-constexpr int32_t kSortDescendingAction = 133;
-constexpr int32_t kColumnBreakAction = 211;
-constexpr int32_t kBestWidthAction = 174;
-constexpr int32_t kBestHeightAction = 177;
-constexpr int32_t kHideColumnsAction = 179;
-constexpr int32_t kShowRowsAction = 182;
-constexpr int32_t kRowBreakAction = 212;
-// Clear formulas, clear values: the cleared cells are reported by event.
-constexpr int32_t kClearFormulasAction = 230;
-constexpr int32_t kClearValuesAction = 231;
 // Hosts from this version on keep the document with the area.
 constexpr int32_t kTemplateHostVersion = 1667;
 
@@ -57,7 +41,7 @@ CXPlugIn::~CXPlugIn() {
 }
 
 void CXPlugIn::InitFields() {
-  resourceNumber_ = 12462;
+  resourceNumber_ = kCXAreaResourceId;
   refreshDueTick_ = 0;
   refreshPending_ = 0;
   commandDepth_ = 0;
@@ -72,6 +56,10 @@ void CXPlugIn::InitDocument() {
   // its bar goes first, while the sheet it points at still stands.
   DeleteEntryBar();
   document_.reset();
+  // The area's commands, every action number its menus and bars carry,
+  // once the framework's creation has set its own list up.
+  if (!commands_.Get(235) && package_ && package_->GetResFile())
+    LoadCommands(package_->GetResFile(), kCXAreaResourceId);
   document_ = std::make_unique<CXDocument>(package_, this);
   // The dock shows the sheet; the area keeps owning it and deletes it
   // before the view base would. The formula bar stands above it.
@@ -90,6 +78,7 @@ void CXPlugIn::AfterCreate(const void* data, int32_t size) {
     scrapRegistered_ = 1;
   }
   InitDocument();
+  LoadBars();
   idleDelay_ = 6;
   // Older hosts keep no document with the area: it starts from its
   // template when one is there.
@@ -149,6 +138,12 @@ void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
     variableName_.SetMacPString(block->name);
   VPlugIn::HandleAreaEvent(block);
   if (IsClosed()) return;
+  // A click may have changed what the document allows: the controls follow
+  // a little later, the bar switches at once.
+  if (kind == kAreaMouseUp && document_) {
+    RefreshBarChecks();
+    (void)RefreshControls(false);
+  }
   if (deferredDepth_ == 0 && !deferredCalls_.empty() && commandDepth_ == 0) RunDeferredCalls();
   if (kind == kAreaIdle) Idle();
 }
@@ -185,76 +180,12 @@ void CXPlugIn::Idle() {
 }
 
 bool CXPlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  // The alignment buttons (189 to 192) and the number format buttons (199
+  // to 201) are the arguments of their actions.
+  if (command >= 189 && command <= 192) return DoAction(sender, 80, command) != 0;
+  if (command >= 199 && command <= 201) return DoAction(sender, 81, command) != 0;
   if (DoAction(sender, command, value) != 0) return true;
   return VPlugIn::DoCommand(sender, command, value);
-}
-
-uint8_t CXPlugIn::DoAction(VFrame*, int32_t command, intptr_t) {
-  if (IsActionOff(command)) return 0;
-  if (command == kSaveAsTemplateAction && document_) {
-    (void)document_->SaveAsTemplate();
-    return 1;
-  }
-  if ((command == kClearFormulasAction || command == kClearValuesAction) && document_) {
-    const bool values = command == kClearValuesAction;
-    document_->Clear(values, !values, false, false, true);
-    document_->SendChangedCells();
-    RefreshControls(true);
-    return 1;
-  }
-  if (command == kAutoRecomputeAction && document_) {
-    document_->SetAutoRecompute(!document_->AutoRecompute());
-    RefreshControls(true);
-    return 1;
-  }
-  if (command == kMoveBlockAction && document_) {
-    if (document_->MoveBlockToCurrentCell()) RefreshControls(true);
-    return 1;
-  }
-  if ((command == kUndoAction || command == kRedoAction) && document_) {
-    if (command == kUndoAction) document_->Undo();
-    else document_->Redo();
-    RefreshControls(true);
-    return 1;
-  }
-  if ((command == kSortAscendingAction || command == kSortDescendingAction) && document_) {
-    if (document_->SortSelection(command == kSortAscendingAction ? 1 : 0)) RefreshControls(true);
-    return 1;
-  }
-  if ((command == kBestWidthAction || command == kBestHeightAction) && document_) {
-    // The selected columns (rows) fitted to their content.
-    const bool columns = command == kBestWidthAction;
-    for (int32_t i = 1; i <= document_->GetSelection().GetCount(); ++i) {
-      const VGridRange* range = document_->GetSelection().GetAt(i);
-      const int32_t first = std::max(columns ? range->left : range->top, 1);
-      const int32_t last = std::min(columns ? range->right : range->bottom,
-                                    columns ? document_->GetColumnCount() : document_->GetRowCount());
-      if (last >= first) document_->FitLines(columns, first, last - first + 1, 0);
-    }
-    RefreshControls(true);
-    return 1;
-  }
-  if (command >= kHideColumnsAction && command <= kShowRowsAction && document_) {
-    // 179 hide and 180 show the selected columns, 181 and 182 the rows.
-    const bool columns = command <= kHideColumnsAction + 1;
-    const bool show = command == kHideColumnsAction + 1 || command == kShowRowsAction;
-    {
-      CXUndoGroup group(&document_->UndoList(), document_.get(), show ? 13 : 12);
-      for (int32_t i = 1; i <= document_->GetSelection().GetCount(); ++i) {
-        const VGridRange* range = document_->GetSelection().GetAt(i);
-        document_->ShowLines(columns, columns ? range->left : range->top, columns ? range->right : range->bottom,
-                             show);
-      }
-    }
-    RefreshControls(true);
-    return 1;
-  }
-  if ((command == kColumnBreakAction || command == kRowBreakAction) && document_) {
-    document_->TogglePageBreak(command == kColumnBreakAction, 0);
-    RefreshControls(true);
-    return 1;
-  }
-  return 0;
 }
 
 bool CXPlugIn::IsActionOff(int32_t command) const {
@@ -266,7 +197,7 @@ uint8_t CXPlugIn::RefreshControls(bool now) {
   if (now) {
     (void)RefreshCommandStates();
     // After the general refresh, which enables every attached item.
-    if (document_) document_->RefreshUndoItems();
+    UpdateControlStates();
     refreshPending_ = 0;
     return 1;
   }

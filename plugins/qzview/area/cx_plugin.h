@@ -20,6 +20,10 @@
 
 class CXDocument;
 class CXEntryBar;
+
+// The area's resources: its commands ('XCOM'), its dock ('XDOK'), from which
+// come its menus and bars.
+constexpr int16_t kCXAreaResourceId = 12462;
 class CXPackage;
 class VStringArray;
 class VValue;
@@ -97,9 +101,28 @@ class CXPlugIn : public VPlugIn {
   // --- actions ----------------------------------------------------------------
   // Menu items, bar controls and shortcuts the framework routes to the area.
   bool DoCommand(VFrame* sender, int32_t command, intptr_t value) override;
-  // The area's actions (1 to 235); none is built in yet, so every action
-  // answers 0 (not done).
+  // The area's actions (1 to 235, cx_area_actions.cpp): a project method
+  // installed for the number takes it while no language command runs (with
+  // the area, the number and the modifier word); otherwise the built-in
+  // action runs. Answers 1 when the action was taken, 0 when not. The bar
+  // command -994 with a bar number 12002 to 12006 toggles that bar.
   uint8_t DoAction(VFrame* sender, int32_t command, intptr_t argument);
+  // The modifier word an action method gets: 0x100 Ctrl, 0x200 Shift,
+  // 0x400 Caps Lock on, 0x800 Alt, as the keys are now.
+  static int32_t ActionModifiers();
+  // Shows a hidden bar, hides a shown one (12001 to 12006, 12006 the
+  // formula bar; 12007 the menu bar) and lays the bars out again. False
+  // without such a bar.
+  bool ToggleBar(int16_t barId);
+  bool IsBarShown(int16_t barId);
+  // The menus and bars of the plug-in's resource file, made once per area:
+  // the menu bar and bars start hidden, the formula bar shown.
+  void LoadBars();
+  // The enabled states, values and texts of the area's menu items and bar
+  // controls brought in line with the document (cx_control_states.cpp).
+  void UpdateControlStates();
+  // The check states of the bar switches (140, 141, 150 to 153).
+  void RefreshBarChecks();
   // An action the document has switched off; numbers outside 1..235 never
   // are.
   bool IsActionOff(int32_t command) const;
@@ -145,6 +168,14 @@ class CXPlugIn : public VPlugIn {
   void InitFields();
   void DeleteEntryBar();
   void Idle();
+  // The built-in actions (cx_area_actions.cpp).
+  uint8_t RunBuiltInAction(VFrame* sender, int32_t command, intptr_t argument);
+  // 173 and 176: the size dialog over the selected columns (rows).
+  uint8_t AskLineSize(bool columns);
+  // 136, 154, 155 and 156 on the one selected range.
+  uint8_t InsertOrDeleteCells(int32_t command);
+  // Whether a control's change is shown now: its bar (0 none) is shown.
+  int16_t ControlMode(int16_t barId);
 
   CXPackage* package_;
   std::unique_ptr<CXPictureTable> pictureTable_;
@@ -160,6 +191,7 @@ class CXPlugIn : public VPlugIn {
   int32_t deferredDepth_ = 0;
   int32_t areaKind_ = 1;
   uint8_t scrapRegistered_ = 0;
+  uint8_t barsLoaded_ = 0;
   uint32_t token_ = 0;
   VStr<31> variableName_;  // the form object's variable, until it has the token
 };

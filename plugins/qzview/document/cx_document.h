@@ -258,6 +258,16 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void GetSelectionBorderSet(CXBorderSet* set);
   const CXBorderSet& CurrentBorderSet() const { return borderSet_; }
   void SetCurrentBorderSet(const CXBorderSet& set) { borderSet_ = set; }
+  // The line the border actions draw with (a thin black line at first).
+  const CXBorderLine& CurrentLine() const { return currentLine_; }
+  void SetCurrentLine(const CXBorderLine& line) { currentLine_ = line; }
+  // Fill right (fill down) on the first selected range: every other cell of
+  // each row (column) becomes a copy of the row's (column's) first cell, and
+  // the rest of the line takes its look, as one undo step; the changed cells
+  // are sent. Nothing for a range one column wide (one row high).
+  void FillSelection(bool right);
+  // The selected cells keep no style of their own.
+  void RemoveSelectionStyles();
   void GetSelectionSpan(bool* severalColumns, bool* severalRows);
   // This build keeps no linked rows: always false.
   bool SelectionCrossesLinkedRows() const;
@@ -1102,6 +1112,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t scratch_ = 0;  // a document read to check a stream, never shown
   CXDocumentStore store_;
   CXBorderSet borderSet_;
+  CXBorderLine currentLine_{1, 0, 0, 0};
   CXCellAttributes lastActionAttributes_;
   char16_t quoteChar_ = 0;
   char16_t columnSeparator_ = 9;

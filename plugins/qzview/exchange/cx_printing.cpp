@@ -18,6 +18,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_text_layout.h"
+#include "plugins/qzview/package/cx_package.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "framework/framework.h"
+#include "framework/root/swap_rsrc.h"
 #include "platform/mod/plugin_export.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -104,4 +105,10 @@ QZ_PLUGIN_EXPORT void QuzenPack(int16_t selector, void* block, Handle* data, int
   } catch (...) {
     // Nothing may reach the host; the command's own errors were reported.
   }
+}
+
+// The framework's byte order for its resource types; 0 leaves the others to
+// the layer.
+int32_t CXSwapResource(int16_t direction, ResType type, int32_t byteSize, Ptr data) {
+  return ::SwapRsrcProc(direction, type, byteSize, data);
 }

@@ -32,7 +32,8 @@ end
 
 # Messages: 2 the question before a modified sheet closes ("$" the
 # sheet's name), 12 and 13 the size dialog's, 21 the question on empty print
-# ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style menu; 50 a host too old for the plug-in; 51
+# ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style
+# menu; 38 to 41 the page break items; 50 a host too old for the plug-in; 51
 # a host whose version record for the plug-in is newer than it.
 resource 'STR#' 12260
   strings
@@ -54,7 +55,8 @@ resource 'STR#' 12260
     "" "" "" ""
     "Undo "
     "Can't Undo"
-    "" "" "" "" "" "" "" ""
+    "Set Column Page Break" "Remove Column Page Break" "Set Row Page Break" "Remove Row Page Break"
+    "" "" "" ""
     "The cells cannot be pasted: the selection has another shape."
     ""
     "Locked cells cannot be changed."

@@ -13,6 +13,7 @@
 
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/root/swap_rsrc.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_language.h"
@@ -21,6 +22,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vkey_event.h"
+#include "framework/views/controls/vcontrol_view.h"
 #include "framework/views/frames/vcommand.h"
 #include "framework/views/windows/vwindow.h"
 #include "platform/gdi/gdi.h"
@@ -28,13 +30,17 @@
 #include "platform/mem/handles.h"
 #include "platform/qd/port.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
+#include "platform/testkit/native_menu_responder.h"
 #include "platform/time/clock.h"
+#include "platform/ui/input.h"
 #include "platform/ui/native_windows.h"
+#include "plugins/qzview/area/cx_area_seams.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_cell.h"
@@ -78,6 +84,9 @@ class CellEntryTest : public ::testing::Test {
     std::memcpy(name + 1, path.data(), path.size());
     const int16_t file = OpenResourceFile(name);
     ASSERT_GT(file, 0) << path;
+    // As the host's loader does: the plug-in's own types in the framework's
+    // byte order.
+    SetResourceSwapProc(file, SwapRsrcProc);
     resources_ = std::make_unique<VResFile>(file);
     package_ = std::make_unique<CXPackage>(0x700, &version_, resources_.get());
     window_ = new VWindow(static_cast<VFrame*>(nullptr), kWindowKindDocument, false, false, false);
@@ -531,7 +540,8 @@ TEST_F(CellEntryTest, TheAreasEntryBarStandsAboveTheSheet) {
 
 // The area's undo items and style pop-up follow the sheet's state.
 TEST_F(CellEntryTest, TheUndoItemsAndTheStylePopUpFollowTheSheet) {
-  for (int32_t number : {1, 2, 122, 195}) ASSERT_NE(area_->AddCommand(number, nullptr), nullptr);
+  // The area's own command list has them.
+  for (int32_t number : {1, 2, 122, 195}) ASSERT_NE(area_->GetAttachedObject(number), nullptr) << number;
   auto title = [&](int32_t number) {
     VUniString text;
     area_->GetAttachedObject(number)->GetTitle(&text);
@@ -724,6 +734,423 @@ TEST(FormulaBarLines, DragGivesOneToEightLines) {
     int16_t lines;
   } cases[] = {{-50, 1}, {0, 1}, {5, 1}, {11, 1}, {12, 1}, {18, 2}, {30, 3}, {1000, 8}};
   for (const auto& c : cases) EXPECT_EQ(CXFormulaBar::LinesForDrag(c.y, 0, 12), c.lines) << c.y;
+}
+
+// --- the area's actions and the states of its controls ------------------------------
+
+// The dialogs the actions open, answered as a user would: each call is kept
+// with what it was handed, and the next answer taken.
+struct ActionDialogs {
+  struct Answer {
+    bool accepted;
+    int32_t number;
+    int32_t margins[4];
+  };
+  static ActionDialogs* current;
+  std::vector<CXAreaDialogCall> asked;
+  std::vector<Answer> answers;
+  ActionDialogs() {
+    current = this;
+    CXSetAreaDialogRunner([](CXPlugIn*, CXAreaDialogCall* call) {
+      ActionDialogs* self = current;
+      self->asked.push_back(*call);
+      if (self->answers.empty()) return false;
+      const Answer answer = self->answers.front();
+      self->answers.erase(self->answers.begin());
+      call->number = answer.number;
+      for (int32_t i = 0; i < 4; ++i) call->margins[i] = answer.margins[i];
+      return answer.accepted;
+    });
+  }
+  ~ActionDialogs() {
+    CXSetAreaDialogRunner(nullptr);
+    current = nullptr;
+  }
+  std::string Names() const {
+    std::string names;
+    for (const CXAreaDialogCall& call : asked) names += std::string(names.empty() ? "" : " ") + call.name;
+    return names;
+  }
+};
+ActionDialogs* ActionDialogs::current = nullptr;
+
+class AreaActionTest : public CellEntryTest {
+ protected:
+  void Select(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Sheet()->SelectRange(VGridRange(left, top, right, bottom));
+  }
+  CXCellAttributes Look(int32_t column, int32_t row) {
+    CXCellAttributes look;
+    (void)Sheet()->ResolveAttributes(&look, column, row, true);
+    return look;
+  }
+  bool Enabled(int32_t number) {
+    VCommand* item = area_->GetAttachedObject(number);
+    EXPECT_NE(item, nullptr) << number;
+    return item && item->IsEnabled();
+  }
+};
+
+// An installed method takes any action, the edit ones included, with the
+// area, the number and the keys held; during a language command the
+// built-in action runs instead.
+TEST_F(AreaActionTest, AnInstalledMethodTakesTheActionOnlyOutsideCommands) {
+  std::vector<std::vector<int32_t>> calls;
+  host_.Answer(117, [](EntryParamBlock* b) { b->long1 = 1; });
+  host_.Answer(118, [&calls](EntryParamBlock* b) {
+    auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(b->handle));
+    calls.push_back({int32_t(ValueAsNumber(&records[1])), int32_t(ValueAsNumber(&records[2])),
+                     int32_t(ValueAsNumber(&records[3]))});
+  });
+  VStr<31> name;
+  name.SetCString("OnAction", 1);
+  for (int32_t action : {1, 231}) Sheet()->SetActionMethod(action, new VHostMethod(&name));
+  Put(1, 1, "kept");
+  Select(1, 1, 1, 1);
+
+  const struct {
+    std::vector<int32_t> held;
+    bool capsLock;
+    int32_t word;
+  } keys[] = {{{}, false, 0},
+              {{win::VK_CONTROL}, false, 0x100},
+              {{win::VK_SHIFT, win::VK_MENU}, false, 0xA00},
+              {{win::VK_CONTROL}, true, 0x500}};
+  // The scripted keys reach the key state once the events are taken.
+  auto play = [](const std::function<void(InputScript&)>& keys) {
+    {
+      InputScript script;
+      keys(script);
+    }
+    win::MSG message{};
+    while (win::TakeInputMessage(&message)) {
+    }
+  };
+  auto capsLock = [](InputScript& script) {
+    script.KeyDown(win::VK_CAPITAL);
+    script.KeyUp(win::VK_CAPITAL);
+  };
+  for (const auto& k : keys) {
+    calls.clear();
+    play([&](InputScript& script) {
+      if (k.capsLock) capsLock(script);
+      for (int32_t key : k.held) script.KeyDown(key);
+    });
+    EXPECT_EQ(area_->DoAction(nullptr, 231, 0), 1);
+    ASSERT_EQ(calls.size(), 1u) << k.word;
+    EXPECT_EQ(calls[0], (std::vector<int32_t>{Sheet()->HostAreaReference(), 231, k.word}));
+    play([&](InputScript& script) {
+      for (int32_t key : k.held) script.KeyUp(key);
+      if (k.capsLock) capsLock(script);
+    });
+  }
+  EXPECT_EQ(CellText(1, 1), "kept") << "the method took the clear";
+  calls.clear();
+  EXPECT_EQ(area_->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(calls.size(), 1u) << "undo goes to the method too";
+
+  area_->BeginCommand();
+  EXPECT_EQ(area_->DoAction(nullptr, 231, 0), 1);
+  area_->EndCommand();
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(CellText(1, 1), "") << "the built-in clear ran";
+}
+
+// The format actions apply only their attribute to the selection, as one
+// undo step, and leave their repeat number.
+TEST_F(AreaActionTest, FormatActionsApplyTheirAttributeAndLeaveTheirRepeat) {
+  const struct {
+    int32_t command;
+    intptr_t argument;
+    int32_t (*read)(const CXCellAttributes&);
+    int32_t value;
+    int16_t repeat;
+  } cases[] = {
+      {80, 189, [](const CXCellAttributes& a) { return int32_t(a.horizontal); }, 0, 189},
+      {80, 192, [](const CXCellAttributes& a) { return int32_t(a.horizontal); }, 3, 192},
+      {81, 199, [](const CXCellAttributes& a) { return int32_t(a.formats.numeric); }, 3, 199},
+      {81, 200, [](const CXCellAttributes& a) { return int32_t(a.formats.numeric); }, 7, 200},
+      {81, 201, [](const CXCellAttributes& a) { return int32_t(a.formats.numeric); }, 5, 201},
+      {183, 0, [](const CXCellAttributes& a) { return int32_t(a.hidden); }, 1, 184},
+      {184, 0, [](const CXCellAttributes& a) { return int32_t(a.hidden); }, 0, 184},
+      {185, 0, [](const CXCellAttributes& a) { return int32_t(a.locked); }, 1, 185},
+      {186, 0, [](const CXCellAttributes& a) { return int32_t(a.locked); }, 0, 185},
+  };
+  for (const auto& c : cases) {
+    Select(2, 2, 3, 3);
+    const CXCellAttributes before = Look(3, 3);
+    EXPECT_EQ(area_->DoAction(nullptr, c.command, c.argument), 1) << c.command << "/" << c.argument;
+    EXPECT_EQ(c.read(Look(3, 3)), c.value) << c.command << "/" << c.argument;
+    EXPECT_EQ(Look(3, 3).text.fontId, before.text.fontId) << "nothing else changes";
+    EXPECT_EQ(Sheet()->UndoCode(), c.repeat) << c.command;
+    Sheet()->Undo();
+    EXPECT_EQ(c.read(Look(3, 3)), c.read(before)) << c.command << " undone";
+  }
+  // A number the buttons do not carry changes nothing.
+  EXPECT_EQ(area_->DoAction(nullptr, 80, 193), 0);
+  // The face buttons take their control's state; the repeat gives the same
+  // record to the next selection, and keeps the remembered action.
+  area_->GetAttachedObject(196)->SetLongValue(nullptr, 1, kInvalNone);
+  Select(1, 1, 1, 1);
+  EXPECT_EQ(area_->DoAction(nullptr, 196, 0), 1);
+  EXPECT_EQ((Look(1, 1).text.styleWord >> 14) & 3, 1);
+  EXPECT_EQ((Look(1, 1).text.styleWord >> 12) & 3, 0) << "italic is not given, so the default's";
+  Select(4, 4, 4, 4);
+  EXPECT_EQ(area_->DoAction(nullptr, 122, 0), 1);
+  EXPECT_EQ((Look(4, 4).text.styleWord >> 14) & 3, 1);
+  EXPECT_EQ(Sheet()->UndoCode(), 196);
+  // Any other action forgets it.
+  EXPECT_EQ(area_->DoAction(nullptr, 107, 0), 1);
+  EXPECT_EQ(Sheet()->UndoCode(), 0);
+  // A size outside 1 to 127 only beeps.
+  area_->GetAttachedObject(194)->SetLongValue(nullptr, 200, kInvalNone);
+  const uint16_t size = Look(4, 4).text.size;
+  EXPECT_EQ(area_->DoAction(nullptr, 194, 0), 1);
+  EXPECT_EQ(Look(4, 4).text.size, size);
+}
+
+// Fill, insert and delete on the one selected range; whole lines need no
+// dialog, a block asks which way the cells go.
+TEST_F(AreaActionTest, FillInsertAndDeleteActOnTheSelectedRange) {
+  ActionDialogs dialogs;
+  Put(1, 1, "x");
+  Put(1, 2, "y");
+  Select(1, 1, 1, 3);
+  EXPECT_EQ(area_->DoAction(nullptr, 135, 0), 1) << "fill right on one column";
+  EXPECT_EQ(Sheet()->CellAt(2, 1), nullptr);
+  Select(1, 1, 3, 2);
+  EXPECT_EQ(area_->DoAction(nullptr, 135, 0), 1);
+  EXPECT_EQ(CellText(3, 1), "x");
+  EXPECT_EQ(CellText(2, 2), "y");
+  Sheet()->Undo();
+  EXPECT_EQ(Sheet()->CellAt(3, 1), nullptr) << "one undo step";
+  Select(1, 1, 1, 3);
+  EXPECT_EQ(area_->DoAction(nullptr, 134, 0), 1);
+  EXPECT_EQ(CellText(1, 3), "x");
+  Sheet()->Undo();
+  Sheet()->SelectNone(1, 1, false);
+  EXPECT_EQ(area_->DoAction(nullptr, 134, 0), 0) << "nothing selected";
+
+  // Delete on whole columns, insert on whole rows: no dialog.
+  Put(3, 1, "c");
+  const int32_t columns = Sheet()->GetColumnCount(), rows = Sheet()->GetRowCount();
+  Sheet()->SelectColumns(2, 1, 0, 2, 1, false);
+  EXPECT_EQ(area_->DoAction(nullptr, 136, 0), 1);
+  EXPECT_EQ(Sheet()->GetColumnCount(), columns - 1);
+  EXPECT_EQ(CellText(2, 1), "c");
+  Sheet()->SelectRows(1, 1, 0, 1, 1, false);
+  EXPECT_EQ(area_->DoAction(nullptr, 154, 0), 1);
+  EXPECT_EQ(Sheet()->GetRowCount(), rows + 1);
+  EXPECT_EQ(CellText(1, 2), "x");
+  EXPECT_EQ(dialogs.Names(), "");
+
+  // A block (A1:B2, "x" in A2, "y" below it): the dialog's answer moves the
+  // cells, as one undo step; a cancel moves none.
+  const struct {
+    int32_t command;
+    int32_t answer;
+    bool accepted;
+    const char* dialog;
+    int32_t column, row;
+    const char* text;
+  } blocks[] = {{154, 3, true, "CXInsertCells", 1, 4, "x"}, {154, 4, true, "CXInsertCells", 3, 2, "x"},
+                {136, 2, true, "CXDeleteCells", 1, 1, "y"}, {136, 1, true, "CXDeleteCells", 1, 2, ""},
+                {136, 2, false, "CXDeleteCells", 1, 2, "x"}};
+  for (const auto& b : blocks) {
+    dialogs.asked.clear();
+    dialogs.answers.push_back({b.accepted, b.answer, {}});
+    Select(1, 1, 2, 2);
+    EXPECT_EQ(area_->DoAction(nullptr, b.command, 0), 1);
+    EXPECT_EQ(dialogs.Names(), b.dialog);
+    EXPECT_EQ(CellText(b.column, b.row), b.text) << b.command << "/" << b.answer;
+    if (b.accepted) Sheet()->Undo();
+    EXPECT_EQ(CellText(1, 2), "x") << b.command << "/" << b.answer << " undone";
+  }
+  // Two ranges: none of these.
+  Select(1, 1, 1, 1);
+  const VGridRange second(3, 3, 3, 3);
+  Sheet()->Select(&second, 1, 1, 1, false);
+  for (int32_t command : {136, 154, 155, 156}) EXPECT_EQ(area_->DoAction(nullptr, command, 0), 0) << command;
+}
+
+// The controls follow the selection and the current cell, whatever their
+// switches allow; a refresh asked for later comes 6 ticks on.
+TEST_F(AreaActionTest, TheControlStatesFollowTheSelectionAndTheCurrentCell) {
+  const VGridRange second(4, 4, 5, 5);
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    std::vector<int32_t> on, off;
+  } cases[] = {
+      {"nothing selected", [&] { Sheet()->SelectNone(1, 1, false); },
+       {179, 180, 181, 182},
+       {106, 115, 131, 132, 133, 134, 135, 136, 154, 173, 174, 175, 176, 177, 178, 183, 184, 185, 186, 187, 189, 196,
+        203, 230, 231, 234}},
+      {"one range", [&] { Select(1, 1, 2, 2); }, {106, 115, 131, 132, 133, 134, 136, 154, 173, 183, 185, 189},
+       {124, 184, 186, 107, 116, 129}},
+      {"two ranges",
+       [&] {
+         Select(1, 1, 2, 2);
+         Sheet()->Select(&second, 1, 1, 1, false);
+       },
+       {124, 106}, {131, 132, 133, 136, 154, 155, 156}},
+      {"a hidden, locked current cell",
+       [&] {
+         Select(1, 1, 1, 1);
+         CXCellAttributes look;
+         look.hidden = 1;
+         look.locked = 1;
+         Sheet()->ApplyAttributesToSelection(look);
+       },
+       {184, 186}, {183, 185}},
+      {"stored ranges, print ranges and a name",
+       [&] {
+         Select(1, 1, 1, 1);
+         EXPECT_EQ(area_->DoAction(nullptr, 106, 0), 1);
+         EXPECT_EQ(area_->DoAction(nullptr, 115, 0), 1);
+         VUniString name;
+         name.SetCString("Total", 1);
+         Sheet()->AddCellName(1, 1, &name);
+       },
+       {107, 108, 116, 117, 129}, {}},
+      {"a switch turned off", [&] { Sheet()->SwitchAction(132, false); }, {133}, {132}},
+  };
+  for (const auto& c : cases) {
+    c.setUp();
+    area_->RefreshControls(true);
+    for (int32_t number : c.on) EXPECT_TRUE(Enabled(number)) << c.name << ": " << number;
+    for (int32_t number : c.off) EXPECT_FALSE(Enabled(number)) << c.name << ": " << number;
+  }
+  Sheet()->SwitchAction(132, true);
+
+  // Values: the alignment buttons, the face buttons, the page break items.
+  Select(2, 2, 2, 2);
+  Sheet()->SetCurrentCell(2, 2);
+  EXPECT_EQ(area_->DoAction(nullptr, 80, 191), 1);
+  EXPECT_EQ(area_->DoAction(nullptr, 211, 0), 1);
+  area_->RefreshControls(true);
+  const struct {
+    int32_t number;
+    int32_t value;
+  } values[] = {{189, 0}, {190, 0}, {191, 1}, {192, 0}, {196, 0}, {144, 1}, {119, 1}, {139, 100}};
+  for (const auto& v : values) EXPECT_EQ(area_->GetAttachedObject(v.number)->GetLongValue(), v.value) << v.number;
+  VUniString title;
+  area_->GetAttachedObject(211)->GetTitle(&title);
+  EXPECT_EQ(Utf8(title), "Remove Column Page Break");
+  area_->GetAttachedObject(212)->GetTitle(&title);
+  EXPECT_EQ(Utf8(title), "Set Row Page Break");
+  // The style control names the "no style" entry.
+  VUniString style;
+  area_->GetAttachedObject(195)->GetValueText(&style);
+  VUniString none;
+  Sheet()->PluginString(12260, 17, &none);
+  EXPECT_EQ(Utf8(style), Utf8(none));
+
+  // Later: due 6 ticks on, at the idle turn that reaches it.
+  Sheet()->SelectNone(1, 1, false);
+  EXPECT_EQ(area_->RefreshControls(false), 0);
+  for (int32_t tick = 1; tick <= 6; ++tick) {
+    AdvanceClock(16667);
+    area_->HandleAreaEvent(Block(kAreaIdle));
+    EXPECT_EQ(area_->IsRefreshPending(), tick < 6) << tick;
+  }
+  EXPECT_FALSE(Enabled(106));
+}
+
+// A menu chosen from the area's menu bar and a button of a bar run their
+// actions on the sheet of a form's area.
+TEST_F(AreaActionTest, AMenuChoiceAndABarButtonRunTheirActions) {
+  auto click = [this](VFrame* frame) {
+    int32_t ax = 0, ay = 0, fx = 0, fy = 0;
+    area_->GetScreenOrigin(&ax, &ay);
+    frame->GetScreenOrigin(&fx, &fy);
+    const int32_t h = kLeft + fx - ax + 6, v = kTop + fy - ay + 6;
+    Mouse(h, v, h, v);
+  };
+  auto control = [](VView* bar, int32_t number) -> VFrame* {
+    for (int32_t i = 1; bar && i <= bar->GetChildCount(); ++i)
+      if (auto* view = dynamic_cast<VControlView*>(bar->GetChild(i)); view && view->GetCommandNumber() == number)
+        return view;
+    return nullptr;
+  };
+  Put(2, 2, "abc");
+  Select(2, 2, 2, 2);
+  Sheet()->SetCurrentCell(2, 2);
+  area_->RefreshControls(true);
+  const int32_t sheetTop = Sheet()->GetY();
+
+  // The alignment bar, shown by the bar command; its right button.
+  EXPECT_FALSE(area_->IsBarShown(12003));
+  EXPECT_EQ(area_->DoAction(nullptr, -994, 12003), 1);
+  EXPECT_TRUE(area_->IsBarShown(12003));
+  EXPECT_EQ(area_->GetAttachedObject(151)->GetLongValue(), 1) << "its switch is checked";
+  VFrame* right = control(area_->FindBar(12003), 191);
+  ASSERT_NE(right, nullptr);
+  click(right);
+  EXPECT_EQ(Look(2, 2).horizontal, 2);
+  EXPECT_EQ(Sheet()->UndoCode(), 191);
+  EXPECT_GT(Sheet()->GetY(), sheetTop) << "the sheet makes room for the bar";
+
+
+  // The menu bar, shown: its Format menu, the second item (centre).
+  ASSERT_TRUE(area_->ToggleBar(12007));
+  ASSERT_NE(area_->GetMenuBar(), nullptr);
+  VFrame* format = control(area_->GetMenuBar(), 15);
+  ASSERT_NE(format, nullptr);
+  {
+    NativeMenuResponder responder;
+    responder.ChoosePosition(1);
+    click(format);
+    EXPECT_EQ(responder.Pops().size(), 1u);
+  }
+  EXPECT_EQ(Look(2, 2).horizontal, 1);
+  EXPECT_EQ(Sheet()->UndoCode(), 190);
+
+  // Bar 12006 is the formula bar; the switch of the action hides it again.
+  EXPECT_TRUE(area_->IsEntryBarShown());
+  EXPECT_EQ(area_->DoAction(nullptr, -994, 12006), 1);
+  EXPECT_FALSE(area_->IsEntryBarShown());
+  EXPECT_EQ(area_->DoAction(nullptr, 141, 0), 1);
+  EXPECT_TRUE(area_->IsEntryBarShown());
+  EXPECT_EQ(area_->DoAction(nullptr, -994, 12009), 0) << "no such bar";
+}
+
+// Sizes and margins asked of their dialogs: an empty size changes nothing,
+// the margins go in 1/100 mm and come back in whole millimetres.
+TEST_F(AreaActionTest, SizeAndPageSetupDialogsChangeOnlyWhatTheyAnswer) {
+  ActionDialogs dialogs;
+  Select(2, 1, 3, 1);
+  const int32_t width = Sheet()->GetColumnWidth(2, false);
+  dialogs.answers.push_back({true, -1, {}});
+  EXPECT_EQ(area_->DoAction(nullptr, 173, 0), 1);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(std::string(dialogs.asked[0].name), "CXColRowSize");
+  EXPECT_EQ(dialogs.asked[0].number, width);
+  EXPECT_EQ(dialogs.asked[0].kind, 1);
+  EXPECT_EQ(Sheet()->GetColumnWidth(2, false), width);
+  dialogs.answers.push_back({true, 60, {}});
+  EXPECT_EQ(area_->DoAction(nullptr, 173, 0), 1);
+  EXPECT_EQ(Sheet()->GetColumnWidth(3, false), 60);
+  EXPECT_EQ(Sheet()->UndoCode(), 173);
+  Sheet()->SetColumnWidth(80, 3, false);
+  dialogs.answers.push_back({false, 0, {}});
+  EXPECT_EQ(area_->DoAction(nullptr, 173, 0), 1);
+  EXPECT_EQ(dialogs.asked.back().number, -1) << "the selected widths differ";
+
+  // 16 pixels are 4.23 mm: 400; 1000 (10 mm) comes back as 37 pixels.
+  dialogs.asked.clear();
+  dialogs.answers.push_back({true, 0, {1000, 449, 450, 0}});
+  EXPECT_EQ(area_->DoAction(nullptr, 110, 0), 1);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(dialogs.asked[0].margins[i], 400) << i;
+  const CXPrintOptions& options = Sheet()->PrintOptions();
+  EXPECT_EQ(options.leftMargin, 37);
+  EXPECT_EQ(options.topMargin, 15) << "4 mm";
+  EXPECT_EQ(options.rightMargin, 18) << "5 mm";
+  EXPECT_EQ(options.bottomMargin, 0);
+  dialogs.answers.push_back({false, 0, {0, 0, 0, 0}});
+  EXPECT_EQ(area_->DoAction(nullptr, 110, 0), 1);
+  EXPECT_EQ(Sheet()->PrintOptions().leftMargin, 37) << "a cancel keeps them";
 }
 
 }  // namespace qzview_cell_entry_test

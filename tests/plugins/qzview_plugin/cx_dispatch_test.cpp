@@ -1159,6 +1159,7 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/root/swap_rsrc.h"
 #include "platform/ui/clipboard_store.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
@@ -1167,6 +1168,7 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 #include "platform/gdi/gdi.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/tbx/layer_start.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -1218,6 +1220,9 @@ class SheetSelectionTest : public ::testing::Test {
     std::memcpy(name + 1, path.data(), path.size());
     const int16_t file = OpenResourceFile(name);
     ASSERT_GT(file, 0) << path;
+    // As the host's loader does: the plug-in's own types in the framework's
+    // byte order.
+    SetResourceSwapProc(file, SwapRsrcProc);
     resources_ = std::make_unique<VResFile>(file);
     package_ = std::make_unique<CXPackage>(0x700, &version_, resources_.get());
     area_ = package_->MakeOffscreenArea();

@@ -847,7 +847,7 @@ std::set<std::string> SymbolNames(const std::string& command) {
   return names;
 }
 
-TEST(QZViewLinkTest, ThePlugInReachesNoServerSymbolAndExportsItsEntryOnly) {
+TEST(QZViewLinkTest, ThePlugInReachesNoServerSymbolAndExportsItsEntryAndSwap) {
   QZ_REQUIRE_PROGRAM("/usr/bin/nm", "binutils");
   const std::string plugin = BuiltPlugin("QZView") + ".so";
   const std::set<std::string> undefined = SymbolNames("/usr/bin/nm -D --undefined-only " + plugin);
@@ -862,8 +862,10 @@ TEST(QZViewLinkTest, ThePlugInReachesNoServerSymbolAndExportsItsEntryOnly) {
   for (const std::string& name : undefined) EXPECT_FALSE(std::regex_search(name, ownClass)) << name;
   const std::set<std::string> exported = SymbolNames("/usr/bin/nm -D --defined-only --extern-only " + plugin);
   EXPECT_EQ(exported.count("QuzenPack"), 1u);
+  // The byte order of its own resources is the framework's.
+  EXPECT_EQ(exported.count("SwapRsrcProc"), 1u);
   for (const std::string& name : exported)
-    EXPECT_TRUE(name == "QuzenPack" || name.rfind("_", 0) == 0) << name;
+    EXPECT_TRUE(name == "QuzenPack" || name == "SwapRsrcProc" || name.rfind("_", 0) == 0) << name;
 }
 
 }  // namespace qzview_plugin_test

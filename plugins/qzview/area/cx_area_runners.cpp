@@ -1,0 +1,74 @@
+// The sheet's own runners behind the area's actions: its small dialogs and
+// printing by name, and the actions on its pictures. A runner set through
+// CXSetAreaDialogRunner or CXSetAreaPictureRunner goes first; null leaves
+// these.
+#include <cstring>
+
+#include "plugins/qzview/area/cx_area_seams.h"
+#include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/dialogs/cx_small_dialogs.h"
+#include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_pictures.h"
+
+namespace {
+
+bool IsCalled(const CXAreaDialogCall* call, const char* name) { return std::strcmp(call->name, name) == 0; }
+
+}  // namespace
+
+bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
+  CXDocument* const document = call->document;
+  if (IsCalled(call, "CXAbout")) {
+    CXAboutDialog dialog;
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXDocInfo")) {
+    CXDocInfoDialog dialog(document);
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXColRowSize")) {
+    CXColRowSizeDialog dialog(document, call->number, call->standard, int16_t(call->kind));
+    const bool accepted = dialog.DoModal(0);
+    if (accepted) call->number = dialog.Result();
+    return accepted;
+  }
+  if (IsCalled(call, "CXInsertCells") || IsCalled(call, "CXDeleteCells")) {
+    CXShiftCellsDialog dialog(document, IsCalled(call, "CXInsertCells"));
+    const bool accepted = dialog.DoModal(0);
+    call->number = dialog.Result();
+    return accepted && call->number != 0;
+  }
+  if (IsCalled(call, "CXClipBoard")) return CXAskClipboardOptions(document, int16_t(call->number), call->parts);
+  if (IsCalled(call, "CXChooseTable")) {
+    int16_t table = int16_t(call->number);
+    CXChooseTableDialog dialog(document, &table);
+    const bool accepted = dialog.DoModal(0);
+    if (accepted) call->number = table;
+    return accepted;
+  }
+  if (IsCalled(call, "CXDocument::Print") && document != nullptr) {
+    call->error = document->Print(false, true, 0);
+    return call->error == 0;
+  }
+  // The page set-up's margins, the formula listing and the dialogs not built
+  // yet count as cancelled.
+  return false;
+}
+
+bool CXRunSheetPictureAction(CXPlugIn* area, int32_t action) {
+  CXDocument* const document = area != nullptr ? area->Document() : nullptr;
+  if (document == nullptr) return false;
+  switch (action) {
+    case 234:  // the selected pictures go
+      if (!document->Pictures().DeleteSelected(document)) return false;
+      document->SetModified();
+      document->SetChanged();
+      return true;
+    case 148:
+    case 149:  // the pictures' display changed: draw them again
+      document->SetChanged();
+      return true;
+    default:  // 217: the picture field dialog is not built
+      return false;
+  }
+}
