@@ -8,6 +8,7 @@
 #include "forms/actions/command_states.h"
 #include "forms/drawing/form_object_lookup.h"
 #include "forms/drawing/page_controls.h"
+#include "forms/editing/edit_commands.h"
 #include "forms/focus/data_entry.h"
 #include "forms/focus/entry_objects.h"
 #include "forms/focus/page_focus.h"
@@ -382,10 +383,15 @@ Handle SaveMenuBarStates() {
   while (MenuAtIndex(int16_t(count + 1))) ++count;
   Handle states = AllocZeroedHandle((int32_t(count) + 1) * kMenuStateEntryBytes);
   if (!states) return nullptr;
+  // The Edit menu stays: it works on the form's focused object, and its
+  // items follow the form's state.
+  const int16_t spared = FindMenuById(kEditMenuId) ? kEditMenuId : kFileMenuId;
+  int32_t saved = 0;
   for (int16_t i = 0; i < count; ++i) {
     MenuHandle menu = MenuAtIndex(int16_t(i + 1));
+    if (MenuRecordId(menu) == spared) continue;
     const uint8_t enabled = (MenuEnableMask(menu) & 1) ? 1 : 0;
-    uint8_t* entry = reinterpret_cast<uint8_t*>(*states) + i * kMenuStateEntryBytes;
+    uint8_t* entry = reinterpret_cast<uint8_t*>(*states) + saved++ * kMenuStateEntryBytes;
     std::memcpy(entry, &menu, sizeof menu);
     entry[sizeof menu] = enabled;
     DimMenuItem(menu, 0);

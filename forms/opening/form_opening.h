@@ -57,7 +57,8 @@ void ReportFormAccessRefused();
 // The menus of the layer's menu bar, as the shell installs them for the open
 // and the close (saveAndDisableMenus, restoreMenuStates): each menu's enabled
 // state saved in a new handle of (menu handle, enabled byte) entries of
-// kMenuStateEntryBytes ended by a null entry, and every menu disabled; the
+// kMenuStateEntryBytes ended by a null entry, and every menu disabled but
+// the Edit menu (262, else the older 259: neither saved nor dimmed); the
 // restore gives each menu still in the bar its saved state. Null when memory
 // is short (nothing is disabled then).
 constexpr int32_t kMenuStateEntryBytes = 16;

@@ -15,6 +15,7 @@ bool switchingMenuBar = false;
 MenuBarContext* applicationBar = nullptr;
 MenuHandle applicationMenus[5] = {};
 constexpr int32_t kQuitCommand = (400 << 16) | 8;
+constexpr int16_t kEditMenuId = 262;
 
 // Makes a list current for the life of the object.
 class MenuContextScope {
@@ -31,7 +32,27 @@ MenuBarContext* CurrentBar() {
   return r ? r->menuBar : nullptr;
 }
 
-MenuBarContext* NewEmptyBar() { return new MenuBarContext(0); }
+MenuHandle ApplicationEditMenu() { return applicationBar ? applicationBar->FindMenu(kEditMenuId) : nullptr; }
+
+// A new process's bar holds the application's Edit menu (shared, not
+// copied): with a form of the process in front, the Edit menu's command
+// keys find their items and reach the object with the focus.
+MenuBarContext* NewProcessBar() {
+  MenuBarContext* bar = new MenuBarContext(0);
+  if (MenuHandle edit = ApplicationEditMenu()) bar->InsertMenu(edit, 0);
+  return bar;
+}
+
+// The application's Edit menu is going away: no process's bar may keep it.
+void TakeEditMenuFromProcessBars() {
+  MenuHandle edit = ApplicationEditMenu();
+  if (!edit) return;
+  for (int16_t n = 1; n <= ProcessRecordCount(); ++n) {
+    ProcessRecord* r = GetProcessRecord(n);
+    if (r && r->menuBar && r->menuBar != applicationBar && r->menuBar->FindMenu(kEditMenuId) == edit)
+      r->menuBar->RemoveMenu(kEditMenuId);
+  }
+}
 void ReleaseBar(MenuBarContext* bar) { MenuBarContext::Release(bar); }
 
 // Menu 1 keeps its other items: only its first item follows the modal state.
@@ -235,6 +256,7 @@ void RestoreMenusAfterModal(int32_t) {
 }
 
 void SetApplicationMenus(MenuBarContext* bar, const MenuHandle menus[5]) {
+  if (bar != applicationBar) TakeEditMenuFromProcessBars();
   applicationBar = bar;
   for (int i = 0; i < 5; ++i) applicationMenus[i] = menus ? menus[i] : nullptr;
 }
@@ -281,7 +303,7 @@ int32_t QuitCommand(bool test) {
 
 void InstallMenuBarNeighbours() {
   SchedulerNeighbours n = Neighbours();
-  n.newMenuBar = NewEmptyBar;
+  n.newMenuBar = NewProcessBar;
   n.releaseMenuBar = ReleaseBar;
   n.switchMenuBarToFrontWindow = SwitchMenuBarToFrontWindow;
   InstallSchedulerNeighbours(&n);

@@ -301,15 +301,17 @@ TEST_F(FormOpening, ListEditingKeepsATextSlotPerFieldAndRunsNoLoadEvent) {
 }
 
 // The menus of the bar are dimmed while the form is open and each gets back
-// its own state at the close.
+// its own state at the close; the Edit menu (262) stays usable throughout.
 TEST_F(FormOpening, TheMenusAreDisabledWhileTheFormIsOpen) {
   StorePeopleForm(3001, {1});
   SetPeopleForms({{3001, 0, 0, 0}}, 1, 1);
   MenuHandle file = NewMenuRecord(501, reinterpret_cast<ConstStringPtr>("\x04" "File"));
   MenuHandle edit = NewMenuRecord(502, reinterpret_cast<ConstStringPtr>("\x04" "Edit"));
+  MenuHandle editing = NewMenuRecord(262, reinterpret_cast<ConstStringPtr>("\x04" "Edit"));
   DimMenuItem(edit, 0);
   InsertMenuIntoBar(file, 0);
   InsertMenuIntoBar(edit, 0);
+  InsertMenuIntoBar(editing, 0);
   static WindowPtr current;
   current = window_;
   static FormShellHooks shell{};
@@ -328,13 +330,16 @@ TEST_F(FormOpening, TheMenusAreDisabledWhileTheFormIsOpen) {
   ASSERT_EQ(form_.opened, 1);
   EXPECT_FALSE(IsMenuItemEnabled(file, 0));
   EXPECT_FALSE(IsMenuItemEnabled(edit, 0));
+  EXPECT_TRUE(IsMenuItemEnabled(editing, 0));
   Close();
   EXPECT_TRUE(IsMenuItemEnabled(file, 0));
   EXPECT_FALSE(IsMenuItemEnabled(edit, 0));
+  EXPECT_TRUE(IsMenuItemEnabled(editing, 0));
   EXPECT_EQ(LiveHandleCount(), handles);
   ClearMenuList();
   DisposeMenuRecord(file);
   DisposeMenuRecord(edit);
+  DisposeMenuRecord(editing);
 }
 
 // The form's window heads the process's stack; the windows the load methods

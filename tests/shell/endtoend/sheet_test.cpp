@@ -180,4 +180,24 @@ TEST_F(SheetTest, AMethodCopiesCellsToTheClipboardAndPastesThemIntoAnotherSheet)
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The Edit menu by the user's keys in a form of the running program: a word
+// typed in one field, selected with Ctrl+A and copied with Ctrl+C, is pasted
+// with Ctrl+V into the next field, and the first keeps it.
+TEST_F(SheetTest, TheEditMenusKeysCopyAndPasteBetweenTextFieldsOfAForm) {
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "CopyWords"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("keys.txt")), "keys") << program_.output();
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    for (const char* key : {"w", "o", "r", "d", "ctrl a", "ctrl c", "TAB", "ctrl v", "RETURN"})
+      input << "key " << key << "\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("words.txt")), "word|word") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace

@@ -287,4 +287,33 @@ TEST_F(MenuBarContextTest, ApplicationCommandsByNumber) {
   for (MenuHandle m : menus) DisposeMenuRecord(m);
 }
 
+// A new process's bar shares the application's Edit menu, so its keys are
+// found while the process's window is in front; when the application's
+// menus go, no process's bar keeps the menu.
+TEST_F(MenuBarContextTest, ANewProcessBarHoldsTheEditMenuUntilTheApplicationMenusGo) {
+  Handle layerBar = CurrentMenuContext();
+  MenuBarContext* application = new MenuBarContext(0);
+  MenuHandle edit = Menu(262, 7);
+  SetMenuItemKey(edit, 4, 'C');
+  application->InsertMenu(edit, 0);
+  SetApplicationMenus(application, nullptr);
+  const int16_t n = TakeProcessRecord();
+  GetProcessRecord(n)->alive = 1;
+  GetProcessRecord(n)->menuBar = Neighbours().newMenuBar();
+  MenuBarContext* bar = GetProcessMenuBar(n);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->FindMenu(262), edit);
+  SwitchMenuBarToProcess(n);
+  EXPECT_EQ(MenuKeyChoice('c', false, false), (262 << 16) | 4);
+  DimMenuItem(edit, 4);
+  EXPECT_EQ(MenuKeyChoice('c', false, false), 0);
+  SetApplicationMenus(nullptr, nullptr);
+  EXPECT_EQ(bar->FindMenu(262), nullptr);
+  EXPECT_EQ(FindMenuById(262), nullptr);
+  SwitchMenuBarToProcess(1);
+  SetMenuContext(layerBar);
+  MenuBarContext::Release(application);
+  DisposeMenuRecord(edit);
+}
+
 }  // namespace
