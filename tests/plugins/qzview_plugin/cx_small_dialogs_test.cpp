@@ -22,6 +22,7 @@
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/qzview/area/cx_area_seams.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
@@ -193,6 +194,25 @@ TEST_F(SmallDialogsTest, TheSizeDialogAnswersTheTypedOrChosenSize) {
     EXPECT_EQ(Run(&dialog, "CXColRowSize", c.steps), c.accepted);
     EXPECT_EQ(dialog.Result(), c.result);
   }
+}
+
+// The area's actions reach these dialogs through the sheet's own runner,
+// by form name; with nothing typed each is cancelled. A call it does not
+// know counts as cancelled without a dialog.
+TEST_F(SmallDialogsTest, TheSheetsRunnerOpensTheDialogNamed) {
+  for (const char* name : {"CXColRowSize", "CXInsertCells", "CXDeleteCells", "CXClipBoard", "CXDocInfo"}) {
+    CXAreaDialogCall call;
+    call.name = name;
+    call.document = document_.get();
+    InputScript none;
+    EXPECT_FALSE(CXRunSheetDialog(nullptr, &call)) << name;
+    EXPECT_EQ(none.CancelsTyped(), 1) << name;
+  }
+  CXAreaDialogCall margins;
+  margins.name = "PageSetup";
+  InputScript none;
+  EXPECT_FALSE(CXRunSheetDialog(nullptr, &margins));
+  EXPECT_EQ(none.CancelsTyped(), 0);
 }
 
 // Insert and delete cells: the first choice is preselected, the second
