@@ -380,10 +380,10 @@ end
 resource 'STR#' 15201
   strings
     "VTP_Area" "VTP_DoCommand(&L;&L;&I):L" "VTP_FileToBlob(&S;&O):L" "VTP_GetFileName(&L;&S):L" "VTP_DocumentSettings(&I;&I;&S):L" "VTP_SaveToBlob(&L;&O):L" "" "VTP_GetModified(&L):L"
-    "VTP_LoadFromFile(&L;&S):L" "" "VTP_MenuPosition(&L;&L;&I;&I):L" "VTP_MenuItem(&L;&L;&L;&S;&I;&I;&S):L" "VTP_NewReport(&O):L" "VTP_SetEventMethod(&L;&I;&S;&I):L" "VTP_AreaSwitches(&L;&I;&I;&L):L" "VTP_PackageData:L"
-    "" "" "" "" "" "" "VTP_LoadSwitches(&I;&I)" "VTP_SaveToFile(&L;&S;&I):L"
-    "VTP_LoadFromBlob(&L;&O):L" "VTP_SetModified(&L;&I):L" "VTP_PackageText(&I;&S):L" "VTP_StructureMenus(&L;&S;&L):L" "" "VTP_VariablesMenus(&L;&S):L" "" "VTP_About"
-    "VTP_CommandLists(&L;&S;&L;&S;&S):L" "" "" "" "VTP_GetOrigin(&L;&L):L" "VTP_SetOrigin(&L;&L;&L):L" "VTP_GetAreaSettings(&L;&I;&I;&L;&S):L" "VTP_SetAreaSettings(&L;&I;&I;&L;&S):L"
+    "VTP_LoadFromFile(&L;&S):L" "VTP_BlobSource(&O;&I;&L;&S):L" "VTP_MenuPosition(&L;&L;&I;&I):L" "VTP_MenuItem(&L;&L;&L;&S;&I;&I;&S):L" "VTP_NewReport(&O):L" "VTP_SetEventMethod(&L;&I;&S;&I):L" "VTP_AreaSwitches(&L;&I;&I;&L):L" "VTP_PackageData:L"
+    "VTP_PageSetup(&O):L" "VTP_OpenWindow(&O;&I;&I;&I;&I;&I;&S;&I):L" "VTP_TextFile(&O;&S;&L;&L;&I;&I;&I):L" "VTP_Pictures(&O;&S;&L;&L):L" "VTP_PrintBlob(&O;&L;&L):L" "" "VTP_LoadSwitches(&I;&I)" "VTP_SaveToFile(&L;&S;&I):L"
+    "VTP_LoadFromBlob(&L;&O):L" "VTP_SetModified(&L;&I):L" "VTP_PackageText(&I;&S):L" "VTP_StructureMenus(&L;&S;&L):L" "VTP_CheckPrinter(&O):L" "VTP_VariablesMenus(&L;&S):L" "VTP_HTMLFile(&O;&S;&L;&L;&I):L" "VTP_About"
+    "VTP_CommandLists(&L;&S;&L;&S;&S):L" "VTP_AreaSource(&L;&I;&L;&S):L" "VTP_PageCount(&O;&L;&L):L" "VTP_TextToBlob(&O;&O;&L;&L;&I;&I):L" "VTP_GetOrigin(&L;&L):L" "VTP_SetOrigin(&L;&L;&L):L" "VTP_GetAreaSettings(&L;&I;&I;&L;&S):L" "VTP_SetAreaSettings(&L;&I;&I;&L;&S):L"
     "VTP_NewOffscreenArea:L" "VTP_DisposeArea(&L)" "VTP_SetObjectMethod(&L;&S):L" "VTP_GetGuides(&L;&Y;&Y):L" "VTP_SetGuides(&L;&Y;&Y):L" "VTP_GetScripts(&L;&T;&T;&T):L" "VTP_SetScripts(&L;&T;&T;&T):L" "VTP_GetSections(&L;&L;&L):L"
     "VTP_SetSections(&L;&L;&L):L" "VTP_GetSection(&L;&L;&I;&I;&I;&I;&I;&I;&I;&I;&I;&S;&S):L" "VTP_SetSection(&L;&L;&I;&I;&I;&L;&I;&I;&I;&I;&I;&S;&S):L" "VTP_GetSectionTexts(&L;&L;&T;&T;&T):I" "VTP_SetSectionTexts(&L;&L;&T;&T;&T):I" "VTP_GetObject(&L;&L;&S;&I;&I;&I;&I;&L;&L;&L;&I;&I;&I;&I;&L;&I;&S;&I;&I;&I;&I):L" "VTP_SetObject(&L;&L;&L;&S;&I;&I;&I;&I;&L;&L;&L;&I;&I;&I;&I;&L;&I;&S;&I;&I;&I;&I):L" "VTP_GetObjectStyle(&L;&L;&S;&I;&I;&I;&S;&L;&L;&L;&L;&L;&L;&I;&I;&I;&L;&L):L"
     "VTP_SetObjectStyle(&L;&L;&L;&S;&I;&I;&I;&S;&L;&L;&L;&L;&L;&L;&I;&I;&I;&L;&L):L" "VTP_GetObjectTexts(&L;&L;&T;&T;&T):I" "VTP_SetObjectTexts(&L;&L;&T;&T;&T):I" "VTP_GetObjectContent(&L;&L;&P;&T):L" "VTP_SetObjectContent(&L;&L;&P;&T):L" "VTP_CountObjects(&L;&L):L" "VTP_NewObject(&L;&S;&I;&I;&I;&I;&L;&L;&I;&I;&I;&I;&L;&I;&S;&I;&I;&I;&I):L" "VTP_DeleteObject(&L;&L):L"
