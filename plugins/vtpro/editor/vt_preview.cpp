@@ -125,17 +125,8 @@ void VTStorePreviewPage(Handle context, Handle picture, int16_t page) {
     return;
   }
   // Kept as a version 2 picture in the stored order of pictures, as
-  // picture files hold them (the size word, when 0, becomes the size).
-  if (HandleByteSize(picture) >= 2) {
-    uint16_t size;
-    std::memcpy(&size, *picture, 2);
-    if (size == 0) {
-      size = uint16_t(HandleByteSize(picture) & 0xFFFF);
-      std::memcpy(*picture, &size, 2);
-    }
-  }
-  const PackPictureSettings settings{0, 1};
-  if (PackPictureData(reinterpret_cast<PicHandle>(picture), kPackPictureNormalise, &settings) != 0) {
+  // picture files hold them.
+  if (VTNormalisePagePicture(picture) != 0) {
     FreeHandle(picture);
     if (kept >= 0) SelectResourceFile(kept);
     return;

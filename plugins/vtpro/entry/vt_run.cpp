@@ -2431,18 +2431,7 @@ int32_t VTRunToPictures(Handle context, ConstStringPtr arrayName, int32_t flags)
       FreeHandle(picture);
       continue;
     }
-    // The picture's size word, when 0, becomes its byte size; the layer's
-    // conversion then makes it a version 2 picture.
-    if (HandleByteSize(picture) >= 2) {
-      uint16_t size;
-      std::memcpy(&size, *picture, 2);
-      if (size == 0) {
-        size = uint16_t(HandleByteSize(picture) & 0xFFFF);
-        std::memcpy(*picture, &size, 2);
-      }
-    }
-    const PackPictureSettings settings{0, 1};
-    if (const OSErr packed = PackPictureData(reinterpret_cast<PicHandle>(picture), kPackPictureNormalise, &settings)) {
+    if (const OSErr packed = VTNormalisePagePicture(picture)) {
       error = packed;
       FreeHandle(picture);
       continue;
@@ -2553,4 +2542,19 @@ Pattern VTSystemPattern(int16_t index) {
   static const Pattern kGreys[] = {gfx::kBlackPattern, gfx::kDarkGrayPattern, gfx::kGrayPattern,
                                    gfx::kLightGrayPattern, gfx::kWhitePattern};
   return kGreys[std::clamp<int16_t>(index, 1, 5) - 1];
+}
+
+OSErr VTNormalisePagePicture(Handle picture) {
+  // The picture's size word, when 0, becomes its byte size; the layer's
+  // conversion then makes it a version 2 picture.
+  if (HandleByteSize(picture) >= 2) {
+    uint16_t size;
+    std::memcpy(&size, *picture, 2);
+    if (size == 0) {
+      size = uint16_t(HandleByteSize(picture) & 0xFFFF);
+      std::memcpy(*picture, &size, 2);
+    }
+  }
+  const PackPictureSettings settings{0, 1};
+  return PackPictureData(reinterpret_cast<PicHandle>(picture), kPackPictureNormalise, &settings);
 }

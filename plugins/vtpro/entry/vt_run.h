@@ -217,3 +217,7 @@ void VTPrintBand(Handle context, int16_t section);
 // Entry `index` of the system pattern list ('PAT#' 0 of the resource
 // chain); without that list, the layer's five greys from black to white.
 Pattern VTSystemPattern(int16_t index);
+
+// A page picture made a version 2 picture in place (a size word of 0 takes
+// the byte size first), as picture files and the preview cache keep them.
+OSErr VTNormalisePagePicture(Handle picture);
