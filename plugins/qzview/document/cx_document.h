@@ -943,6 +943,11 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // height when none is filled, 0 for a sheet without column records. Row
   // -1 over one column measures its header title.
   int32_t BestRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn);
+  // The widest cell of a column between two rows (empty cells left out with
+  // `skipEmpty`) and the tallest non-empty cell of a row between two
+  // columns, measured with their resolved attributes; -1 with none.
+  int32_t WidestCellIn(int32_t column, int32_t firstRow, int32_t lastRow, bool skipEmpty);
+  int32_t TallestCellIn(int32_t row, int32_t firstColumn, int32_t lastColumn);
   // Columns (rows) first..first + count - 1 set to their best size plus
   // extra, last to first, laid out once.
   void FitLines(bool columns, int32_t first, int32_t count, int32_t extra);

@@ -721,33 +721,12 @@ void CXDocument::RowHeaderMouseDown(VGridAreaView* area, int32_t row, VMouseEven
 }
 
 int32_t CXDocument::GetFitColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow) {
-  VMeasuringPort port;
-  int32_t widest = 0;
-  const VGridColumn* record = ColumnRecord(column);
-  const int32_t last = std::min(lastRow, GetRowCount());
-  for (int32_t r = std::max(1, firstRow) - 1; record && r < last;) {
-    auto* cell = static_cast<CXCell*>(record->GetCellAfter(&r));
-    if (!cell || r > last) break;
-    if (cell->IsEmpty()) continue;
-    CXCellAttributes attributes;
-    EffectiveAttributes(column, r, &attributes);
-    widest = std::max(widest, cell->NeededWidth(this, &port, attributes, column, r));
-  }
+  const int32_t widest = WidestCellIn(column, firstRow, lastRow, true);
   return widest > 0 ? std::min(widest, 32000) : kCXDefaultColumnWidth;
 }
 
 int32_t CXDocument::GetFitRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn) {
-  VMeasuringPort port;
-  int32_t tallest = 0;
-  const int32_t last = std::min(lastColumn, GetColumnCount());
-  for (int32_t column = std::max(1, firstColumn) - 1; column < last;) {
-    auto* cell = static_cast<CXCell*>(FindCellAfter(&column, row));
-    if (!cell || column > last) break;
-    if (cell->IsEmpty()) continue;
-    CXCellAttributes attributes;
-    EffectiveAttributes(column, row, &attributes);
-    tallest = std::max(tallest, cell->NeededHeight(this, &port, attributes, column, row));
-  }
+  const int32_t tallest = TallestCellIn(row, firstColumn, lastColumn);
   return tallest > 0 ? std::min(tallest, 32000) : GetDefaultRowHeight();
 }
 

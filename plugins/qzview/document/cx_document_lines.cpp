@@ -29,24 +29,34 @@ int32_t CXDocument::HeaderContentWidth(int32_t column) const {
 }
 
 int32_t CXDocument::BestColumnWidth(int32_t column, int32_t firstRow, int32_t lastRow) {
+  if (!ColumnRecord(column) && !HasHeaderText(true, column)) return kCXNoRecordWidth;
+  return std::max(WidestCellIn(column, firstRow, lastRow, false), HeaderContentWidth(column));
+}
+
+int32_t CXDocument::WidestCellIn(int32_t column, int32_t firstRow, int32_t lastRow, bool skipEmpty) {
   const VGridColumn* record = ColumnRecord(column);
-  if (!record && !HasHeaderText(true, column)) return kCXNoRecordWidth;
   VMeasuringPort port;
   int32_t widest = -1;
   const int32_t last = std::min(lastRow, GetRowCount());
   for (int32_t r = std::max(1, firstRow) - 1; record && r < last;) {
     auto* cell = static_cast<CXCell*>(record->GetCellAfter(&r));
     if (!cell || r > last) break;
+    if (skipEmpty && cell->IsEmpty()) continue;
     CXCellAttributes attributes;
     (void)ResolveAttributes(&attributes, column, r, true);
     widest = std::max(widest, cell->NeededWidth(this, &port, attributes, column, r));
   }
-  return std::max(widest, HeaderContentWidth(column));
+  return widest;
 }
 
 int32_t CXDocument::BestRowHeight(int32_t row, int32_t firstColumn, int32_t lastColumn) {
   if (!GetColumnRecords()) return 0;
   if (row == -1 && firstColumn == lastColumn) return HeaderContentWidth(firstColumn);
+  const int32_t tallest = TallestCellIn(row, firstColumn, lastColumn);
+  return tallest < 0 ? GetDefaultRowHeight() : tallest;
+}
+
+int32_t CXDocument::TallestCellIn(int32_t row, int32_t firstColumn, int32_t lastColumn) {
   VMeasuringPort port;
   int32_t tallest = -1;
   const int32_t last = std::min(lastColumn, GetColumnCount());
@@ -58,7 +68,7 @@ int32_t CXDocument::BestRowHeight(int32_t row, int32_t firstColumn, int32_t last
     (void)ResolveAttributes(&attributes, column, row, true);
     tallest = std::max(tallest, cell->NeededHeight(this, &port, attributes, column, row));
   }
-  return tallest < 0 ? GetDefaultRowHeight() : tallest;
+  return tallest;
 }
 
 void CXDocument::FitLines(bool columns, int32_t first, int32_t count, int32_t extra) {
