@@ -109,21 +109,6 @@ OSErr ReadPictureFile(ChartDocument* document, ConstStringPtr name, int16_t volu
   return err;
 }
 
-OSErr WriteZeroBytes(ChartDocument* document, int32_t count) {
-  ChartOutput& o = document->output;
-  if (o.error != 0 || count <= 0) return o.error;
-  Ptr block = AllocBlock(count);
-  if (block != nullptr) {
-    std::memset(block, 0, size_t(count));
-    WriteBytes(document, count, block);
-    FreeBlock(block);
-    return o.error;
-  }
-  const uint8_t zero = 0;
-  for (int32_t n = 0; n < count && o.error == 0; ++n) WriteBytes(document, 1, &zero);
-  return o.error;
-}
-
 OSErr RecordObjectsPicture(ChartDocument* document, Handle objects, Handle* picture) {
   *picture = nullptr;
   Rect frame{0, 0, 0, 0};
@@ -179,10 +164,9 @@ OSErr RecordObjectsPicture(ChartDocument* document, Handle objects, Handle* pict
 OSErr WritePictureFile(ChartDocument* document, Handle objects) {
   Handle picture = nullptr;
   if (OSErr e = RecordObjectsPicture(document, objects, &picture)) return e;
-  if (WriteZeroBytes(document, kPictureFileHeaderBytes) == 0)
-    document->output.error =
-        int16_t(WritePictureBody(document->output.fileRef, reinterpret_cast<const uint8_t*>(*picture),
-                                 HandleByteSize(picture)));
+  if (document->output.error == 0)
+    document->output.error = int16_t(WritePictureFileData(
+        document->output.fileRef, reinterpret_cast<const uint8_t*>(*picture), HandleByteSize(picture)));
   FreeHandle(picture);
   return document->output.error;
 }

@@ -39,9 +39,6 @@ OSErr ExportPictureFile(ChartDocument* document, int16_t typeIndex, int16_t volu
 // The same picture file under any file type (a picture file given the
 // text type by the language's save command, for one).
 OSErr ExportPictureFileAs(ChartDocument* document, OSType type, int16_t volume, ConstStringPtr name, Handle objects);
-// count zero bytes to the output file (one at a time when no block can be
-// had); the writer's error holds the result.
-OSErr WriteZeroBytes(ChartDocument* document, int32_t count);
 
 // The objects drawn into a new picture framed by their pixel box (through
 // the document's view); none when the list draws nothing.
