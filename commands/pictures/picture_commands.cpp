@@ -41,7 +41,6 @@ constexpr int16_t kMsgPictureWrite = 99;
 constexpr int16_t kMsgBlobStore = 105;
 constexpr int16_t kMsgLibrary = 111;
 constexpr OSErr kNoQuickTime = -9955;
-constexpr int32_t kPictFileHeader = 512;
 constexpr int32_t kPictHeaderWords = 10;  // size and frame
 constexpr int32_t kValueTrailer = 6;
 constexpr ResType kLibraryList = FourCC("PIC#");
@@ -223,8 +222,8 @@ void CMD_READ_PICTURE_FROM_DOCUMENT(CommandFrame* f) {
   } else {
     int32_t length = 0;
     err = GetEOF(file, &length);
-    if (!err) err = SetFPos(file, 1, std::min(kPictFileHeader, length));
-    if (!err) err = ReadPictureFileData(file, length - kPictFileHeader, &picture);
+    if (!err) err = SetFPos(file, 1, std::min(kPictureFileHeaderBytes, length));
+    if (!err) err = ReadPictureFileData(file, length - kPictureFileHeaderBytes, &picture);
     if (!err && !picture && !(picture = AllocHandle(0))) err = -108;
   }
   if (!err && !AppendTrailer(picture, kZeroTrailer)) {
@@ -323,8 +322,8 @@ Handle PictureOfFileBytes(const std::vector<uint8_t>& bytes) {
     if (image) FreeHandle(image);
     return picture && AppendTrailer(picture, kZeroTrailer) ? picture : nullptr;
   }
-  if (bytes.size() < size_t(kPictFileHeader + kPictHeaderWords)) return nullptr;
-  Handle picture = WithTrailer(bytes.data() + kPictFileHeader, int32_t(bytes.size()) - kPictFileHeader);
+  if (bytes.size() < size_t(kPictureFileHeaderBytes + kPictHeaderWords)) return nullptr;
+  Handle picture = WithTrailer(bytes.data() + kPictureFileHeaderBytes, int32_t(bytes.size()) - kPictureFileHeaderBytes);
   if (picture) SwapHeaderWords(picture);
   return picture;
 }
@@ -361,9 +360,9 @@ bool PictureFileBytes(Handle value, OSType type, std::vector<uint8_t>* bytes) {
     return true;
   }
   const int32_t size = HandleByteSize(value);
-  bytes->assign(size_t(kPictFileHeader), 0);
+  bytes->assign(size_t(kPictureFileHeaderBytes), 0);
   bytes->insert(bytes->end(), *value, *value + size);
-  TurnPictureHead(bytes->data() + kPictFileHeader, size);
+  TurnPictureHead(bytes->data() + kPictureFileHeaderBytes, size);
   return true;
 }
 
