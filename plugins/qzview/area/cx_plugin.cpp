@@ -67,6 +67,7 @@ void CXPlugIn::InitDocument() {
   InsertBar(entryBar_, kDockTop, 0, 0, false);
   SetDockedFrame(document_.get(), true);
   document_->NewDocumentDefaults();
+  ApplyDefaultOptions();
 }
 
 void CXPlugIn::AfterCreate(const void* data, int32_t size) {

@@ -2085,4 +2085,134 @@ TEST(SheetPrintBandsTest, LinesFallIntoBands) {
   }
 }
 
+
+// The area's options: what a new sheet reads, the ranges that refuse a
+// value, and the package's defaults that only sheets made later take.
+TEST_F(SheetSelectionTest, AreaOptionsAreCheckedStoredAndReadBack) {
+  struct Read {
+    int32_t option, value;
+  };
+  // Tab between cells, return after rows, no quotes, no hidden lines.
+  const Read fresh[] = {{0, 9},  {1, 1},  {6, 19}, {7, 655}, {8, 2},  {9, 3},  {10, 1}, {11, 1}, {12, 8},
+                        {16, 13}, {17, 9}, {18, 0}, {19, 0},   {31, 1}, {32, 1}, {36, 100}, {37, 1}, {39, 1}, {40, 1}};
+  for (const Read& r : fresh) EXPECT_EQ(Run(6, {L(token_), L(r.option)}), r.value) << r.option;
+  struct Write {
+    int32_t option, value, error, read;
+  };
+  const Write writes[] = {
+      {0, 10, 30, 9}, {8, 5, 32, 2},  {9, 4, 33, 3},  {14, 3, 48, 0},  {15, -1, 34, 0}, {20, 4, 35, 0},
+      {10, 1, 29, 1}, {31, 5, 0, 1},  {40, 0, 0, 0},  {17, 59, 0, 59}, {36, 150, 0, 150}, {37, 256, 0, 0},
+      {8, 4, 0, 4},   {7, 3, 0, 3},   {23, 0, 0, 0},  {21, 30, 0, 30},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.option);
+    EXPECT_EQ(Error(5, {L(token_), L(w.option), L(w.value)}), w.error);
+    EXPECT_EQ(Run(6, {L(token_), L(w.option)}), w.read);
+  }
+  uint32_t edit = 0, click = 0, typing = 0, action = 0;
+  Sheet()->GetInteractionMasks(&edit, &click, &typing, &action);
+  EXPECT_EQ(edit, 3u);
+  EXPECT_FALSE(Sheet()->AreColumnHeadersShown());
+  EXPECT_EQ(Error(6, {L(token_), L(38)}), 28);
+  EXPECT_EQ(Error(6, {L(token_), L(41)}), 28);
+  EXPECT_EQ(Error(5, {L(token_), L(38), L(0)}), 28);
+  // Mode 0 leaves the sheet without a current cell.
+  ASSERT_EQ(Error(5, {L(token_), L(0), L(0)}), 0);
+  int32_t column = -1, row = -1;
+  Sheet()->GetCurrentCell(&column, &row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 0);
+  // Undo recording is suspended and resumed as often as asked.
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(0)}), 0);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(0)}), 0);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(1)}), 0);
+  EXPECT_EQ(Run(6, {L(token_), L(39)}), 0);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(1)}), 0);
+  EXPECT_EQ(Run(6, {L(token_), L(39)}), 1);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(1)}), 0);  // nothing left to resume
+  EXPECT_EQ(Run(6, {L(token_), L(39)}), 1);
+
+  // Package defaults: checked as on a sheet, 10 and 11 and 40 refused.
+  const Write defaults[] = {{10, 1, 29, 0}, {40, 1, 28, 0}, {8, 5, 32, 0}, {-1, 0, 28, 0},
+                            {36, 200, 0, 0}, {17, 59, 0, 0}, {31, 0, 0, 0}};
+  for (const Write& d : defaults) EXPECT_EQ(Error(5, {L(0), L(d.option), L(d.value)}), d.error) << d.option;
+  EXPECT_EQ(Run(6, {L(token_), L(36)}), 150);  // the sheet made before keeps its own
+  const auto later = int32_t(package_->AreaToken(package_->MakeOffscreenArea()));
+  EXPECT_EQ(Run(6, {L(later), L(36)}), 200);
+  EXPECT_EQ(Run(6, {L(later), L(17)}), 59);
+  EXPECT_EQ(Run(6, {L(later), L(31)}), 0);
+  EXPECT_EQ(Run(6, {L(later), L(8)}), 2);
+  EXPECT_EQ(Error(6, {L(0), L(36)}), 14);
+}
+
+// Actions run, switched off and read by command: 30 takes only the area's
+// list, so 8 is refused there; a switched-off action does nothing.
+TEST_F(SheetSelectionTest, ActionsRunSwitchAndReportTheirState) {
+  EXPECT_EQ(Error(30, {L(token_), L(8)}), 2);
+  EXPECT_EQ(Error(31, {L(token_), L(137), W(1)}), 2);
+  EXPECT_EQ(Error(30, {L(token_), L(7)}), 0);  // select all
+  EXPECT_EQ(Run(185, {L(token_)}), 1);
+  Select(2, 2, 2, 2);
+  ASSERT_EQ(Error(31, {L(token_), L(7), W(0)}), 0);
+  EXPECT_TRUE(area_->IsActionOff(7));
+  EXPECT_EQ(Error(30, {L(token_), L(7)}), 0);
+  EXPECT_EQ(Run(185, {L(token_)}), 0);
+  ASSERT_EQ(Error(31, {L(token_), L(7), W(1)}), 0);
+  EXPECT_FALSE(area_->IsActionOff(7));
+
+  // 32: the command object's states and title.
+  int32_t area = token_, action = 7;
+  int16_t enabled = -1, mark = -1;
+  uint8_t title[256] = {3, 'x', 'y', 'z'};
+  void* block[] = {&area, &action, &enabled, &mark, title};
+  package_->DoCommand(32, block, nullptr);
+  ASSERT_EQ(package_->LastError(), 0);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(mark, 0);
+  VStr<255> expected;
+  area_->GetCommandTitle(7, &expected);
+  EXPECT_GT(expected.GetLength(), 0);
+  EXPECT_EQ(title[0], uint8_t(expected.GetLength()));
+  action = 137;
+  package_->DoCommand(32, block, nullptr);
+  EXPECT_EQ(package_->LastError(), 2);
+}
+
+// The two lists of what the area accepts by drag, set and read whole.
+TEST_F(SheetSelectionTest, DragAcceptanceListsAreSetAndReadWhole) {
+  struct Array : TaggedValue {
+    explicit Array(uint8_t kind) : TaggedValue{} {
+      tag = kind;
+      ArrayResize(this, 0);
+    }
+    ~Array() { ClearValue(this); }
+  };
+  auto run = [this](int32_t command, Array* array) {
+    int32_t area = token_;
+    void* block[] = {&area, array};
+    package_->DoCommand(command, block, nullptr);
+    return package_->LastError();
+  };
+  Array none(kTagLongintArray);
+  ArrayAppendLong(&none, 99);
+  ASSERT_EQ(run(255, &none), 0);  // no object yet: emptied
+  EXPECT_EQ(ArrayCount(&none), 0);
+  Array kinds(kTagLongintArray);
+  for (int32_t k : {3, 5, 8}) ArrayAppendLong(&kinds, k);
+  ASSERT_EQ(run(254, &kinds), 0);
+  Array second(kTagRealArray);
+  ArrayAppendReal(&second, 12);
+  ASSERT_EQ(run(256, &second), 0);
+  Array back(kTagLongintArray);
+  ASSERT_EQ(run(255, &back), 0);
+  ASSERT_EQ(ArrayCount(&back), 3);
+  EXPECT_EQ(ArrayGetLong(&back, 3), 8);
+  ASSERT_EQ(run(257, &back), 0);
+  ASSERT_EQ(ArrayCount(&back), 1);
+  EXPECT_EQ(ArrayGetLong(&back, 1), 12);
+  Array names(kTagTextArray);
+  EXPECT_EQ(run(254, &names), 9);
+  EXPECT_EQ(run(257, &names), 9);
+}
+
 }  // namespace qzview_selection_test
