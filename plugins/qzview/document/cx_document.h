@@ -864,7 +864,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool AllowsVariable(const VString* name) const override {
     return restrictions_.AllowsVariable(store_.restricted != 0, name);
   }
-  bool AllowsMethod(int32_t id) const override { return restrictions_.AllowsMethod(store_.restricted != 0, id); }
+  bool AllowsMethod(const VString* name) const override { return AllowsVariable(name); }
   bool AllowsCommand(int32_t number) const override {
     return restrictions_.AllowsCommand(store_.restricted != 0, number);
   }

@@ -543,6 +543,7 @@ TEST_F(SheetDispatchTest, KeptChangesReachTheFormulasWhenEvaluated) {
 // commands and read only the variables that the document's lists hold; a
 // list never given allows nothing; without the flag everything is allowed.
 TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
+  // The formula finds the method through the host.
   host_.Answer(EX_METHOD_ID, [](EntryParamBlock* b) {
     b->long1 = std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]) == "Twice" ? 12 : 0;
   });
@@ -558,9 +559,10 @@ TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
   EXPECT_NE(code(), 30);
   document->Store().restricted = 1;
   EXPECT_EQ(code(), 30);
-  document->Restrictions().SetMethods({5});
+  // A method is allowed by its name in the second list, in any case.
+  document->Restrictions().SetVariables({u"Other"});
   EXPECT_EQ(code(), 30);
-  document->Restrictions().SetMethods({5, 12});
+  document->Restrictions().SetVariables({u"Other", u"TWICE"});
   EXPECT_NE(code(), 30);
 
   VStr<31> rate;
@@ -578,17 +580,18 @@ TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
   EXPECT_FALSE(document->AllowsCommand(460));
 }
 
-// Commands 264 to 269: the tables by number, the methods by name (their ids
-// from the host, back as the host spells them) and the commands by number
-// or by name; names the host does not know are left out.
+// Commands 264 to 269: the tables by number, the variable and method names
+// as given (the host is not asked about them) and the commands by number
+// or by name; command names the host does not know are left out.
 TEST_F(SheetDispatchTest, TheAllowedListsAreSetAndReadByNumberOrName) {
   auto text = [](const EntryParamBlock* b) { return std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]); };
   auto answer = [](EntryParamBlock* b, const std::string& name) {
     b->text2[0] = uint8_t(name.size());
     std::memcpy(b->text2 + 1, name.data(), name.size());
   };
-  host_.Answer(EX_METHOD_ID, [&](EntryParamBlock* b) { b->long1 = text(b) == "Twice" ? 12 : text(b) == "Half" ? 13 : 0; });
-  host_.Answer(EX_METHOD_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 12 ? "Twice" : "Half"); });
+  int32_t nameLookups = 0;
+  host_.Answer(EX_METHOD_ID, [&](EntryParamBlock*) { ++nameLookups; });
+  host_.Answer(EX_METHOD_NAME, [&](EntryParamBlock*) { ++nameLookups; });
   host_.Answer(EX_COMMAND_BY_NAME, [&](EntryParamBlock* b) { b->long1 = text(b) == "Milliseconds" ? 459 : 0; });
   host_.Answer(EX_COMMAND_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 459 ? "Milliseconds" : ""); });
   CXPlugIn* area = package_->MakeOffscreenArea();
@@ -621,12 +624,13 @@ TEST_F(SheetDispatchTest, TheAllowedListsAreSetAndReadByNumberOrName) {
   Array methods(kTagTextArray);
   for (const char* name : {"Twice", "Nope", "Half"}) methods.Add(name);
   ASSERT_EQ(run(266, &methods), 0);
-  EXPECT_EQ(lists.Methods(), (std::vector<int32_t>{12, 13}));
+  EXPECT_EQ(lists.Variables(), (std::vector<std::u16string>{u"Twice", u"Nope", u"Half"}));
   Array spelled(kTagTextArray);
-  ArrayResize(&spelled, 1);  // only as many as it holds
+  ArrayResize(&spelled, 2);  // only as many as it holds
   ASSERT_EQ(run(267, &spelled), 0);
-  EXPECT_EQ(ArrayCount(&spelled), 1);
-  EXPECT_EQ(spelled.At(1), "Twice");
+  EXPECT_EQ(ArrayCount(&spelled), 2);
+  EXPECT_EQ(spelled.At(2), "Nope");
+  EXPECT_EQ(nameLookups, 0);
 
   Array commands(kTagTextArray);
   commands.Add("Milliseconds");
