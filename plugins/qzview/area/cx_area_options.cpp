@@ -8,6 +8,7 @@
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_undo.h"
 #include "plugins/qzview/package/cx_package.h"
+#include "plugins/qzview/view/cx_entry_view.h"
 
 namespace {
 
@@ -55,7 +56,12 @@ void CXPlugIn::SetOption(int32_t option, int32_t value) {
       if (value == 0) {
         // No current cell, and nothing in the entry bar.
         document->SetCurrentCellQuietly(0, 0);
-        document->ShowCurrentCellInEntryBar();
+        if (CXEntryView* entry = document->EntryBar()) {
+          VStr<4> empty;
+          entry->SetText(&empty, true);
+          entry->SetModified(false);
+          entry->SetReadOnly(true);
+        }
         document->SetChanged();
       }
       break;
@@ -173,13 +179,12 @@ int32_t CXPlugIn::GetOption(int32_t option) {
   }
 }
 
-void CXPlugIn::ApplyDefaultOptions() {
+void CXPlugIn::ApplyDefaultOptions(bool barsOnly) {
   if (!package_ || !document_) return;
-  for (int32_t option = 0; option < kOptLastOption; ++option) {
+  for (int32_t option = barsOnly ? 25 : 0; option < (barsOnly ? 31 : kOptLastOption); ++option) {
     int32_t value = 0;
     if (!package_->DefaultOption(option, &value)) continue;
-    // Only what command 5 let through was recorded; the bars of an area
-    // not yet laid out follow with its bars.
+    // Only what command 5 let through was recorded.
     try {
       SetOption(option, value);
     } catch (const CXLanguageErrorKind&) {

@@ -80,6 +80,7 @@ void CXPlugIn::AfterCreate(const void* data, int32_t size) {
   }
   InitDocument();
   LoadBars();
+  ApplyDefaultOptions(true);
   idleDelay_ = 6;
   // Older hosts keep no document with the area: it starts from its
   // template when one is there.

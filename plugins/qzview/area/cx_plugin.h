@@ -141,8 +141,9 @@ class CXPlugIn : public VPlugIn {
   int32_t GetOption(int32_t option);
   // The error of a value the option refuses, 0 when it takes it.
   static int16_t OptionValueError(int32_t option, int32_t value);
-  // The package's default options written to the document.
-  void ApplyDefaultOptions();
+  // The package's default options written to the document; the bars'
+  // (25 to 30) alone once a form's area has laid its bars out.
+  void ApplyDefaultOptions(bool barsOnly = false);
   // The two lists of items the area accepts by drag (made on first need).
   const std::vector<int32_t>& DragAcceptList(int32_t which) const;
   void SetDragAcceptList(int32_t which, std::vector<int32_t> items);

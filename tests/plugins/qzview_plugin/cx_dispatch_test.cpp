@@ -19,6 +19,7 @@
 #include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_kept_records.h"
+#include "plugins/qzview/view/cx_entry_view.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
@@ -2120,12 +2121,21 @@ TEST_F(SheetSelectionTest, AreaOptionsAreCheckedStoredAndReadBack) {
   EXPECT_EQ(Error(6, {L(token_), L(38)}), 28);
   EXPECT_EQ(Error(6, {L(token_), L(41)}), 28);
   EXPECT_EQ(Error(5, {L(token_), L(38), L(0)}), 28);
-  // Mode 0 leaves the sheet without a current cell.
+  // Mode 0 leaves the sheet without a current cell and the entry bar empty.
+  Put(1, 1, 12);
+  Sheet()->SetCurrentCellQuietly(1, 1);
+  Sheet()->ShowCurrentCellInEntryBar();
+  VUniString shown;
+  ASSERT_NE(Sheet()->EntryBar(), nullptr);
+  Sheet()->EntryBar()->GetText(&shown, false);
+  EXPECT_EQ(Plain(shown), "12");
   ASSERT_EQ(Error(5, {L(token_), L(0), L(0)}), 0);
   int32_t column = -1, row = -1;
   Sheet()->GetCurrentCell(&column, &row);
   EXPECT_EQ(column, 0);
   EXPECT_EQ(row, 0);
+  Sheet()->EntryBar()->GetText(&shown, false);
+  EXPECT_EQ(Plain(shown), "");
   // Undo recording is suspended and resumed as often as asked.
   ASSERT_EQ(Error(5, {L(token_), L(39), L(0)}), 0);
   ASSERT_EQ(Error(5, {L(token_), L(39), L(0)}), 0);
