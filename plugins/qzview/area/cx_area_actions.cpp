@@ -401,6 +401,10 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       return 1;
     case 124:
       return document->MoveBlockToCurrentCell() ? 1 : 0;
+    case 125:
+      return simpleDialog("CXSearch");
+    case 127:
+      return simpleDialog("CXReplace");
     case 129:
       return simpleDialog("CXGotoName");
     case 130: {
@@ -695,7 +699,7 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       return 1;
     }
     default:
-      // 11, 157, 220 and the numbers without an action; 121, 125 to 128,
+      // 11, 157, 220 and the numbers without an action; 121, 126, 128,
       // 214, 218 and 219 wait for the linked block and the search.
       return 0;
   }

@@ -67,6 +67,7 @@ void CXPlugIn::InitDocument() {
   InsertBar(entryBar_, kDockTop, 0, 0, false);
   SetDockedFrame(document_.get(), true);
   document_->NewDocumentDefaults();
+  ApplyDefaultOptions();
 }
 
 void CXPlugIn::AfterCreate(const void* data, int32_t size) {
@@ -79,6 +80,7 @@ void CXPlugIn::AfterCreate(const void* data, int32_t size) {
   }
   InitDocument();
   LoadBars();
+  ApplyDefaultOptions(true);
   idleDelay_ = 6;
   // Older hosts keep no document with the area: it starts from its
   // template when one is there.

@@ -132,6 +132,21 @@ class CXPlugIn : public VPlugIn {
   uint8_t RefreshControls(bool now);
   bool IsRefreshPending() const { return refreshPending_ != 0; }
 
+  // --- options (cx_area_options.cpp) -------------------------------------------
+  // Area option n (0 to 40, 38 unused) written: the value checked against
+  // the option's range (raising its error through the document), stored,
+  // then the area refreshed. 10 and 11 are read only (29).
+  void SetOption(int32_t option, int32_t value);
+  // Raises 28 for an option that does not exist.
+  int32_t GetOption(int32_t option);
+  // The error of a value the option refuses, 0 when it takes it.
+  static int16_t OptionValueError(int32_t option, int32_t value);
+  // The package's default options written to the document; the bars'
+  // (25 to 30) alone once a form's area has laid its bars out.
+  void ApplyDefaultOptions(bool barsOnly = false);
+  // The two lists of items the area accepts by drag (made on first need).
+  const std::vector<int32_t>& DragAcceptList(int32_t which) const;
+  void SetDragAcceptList(int32_t which, std::vector<int32_t> items);
   // --- counters ---------------------------------------------------------------
   void BeginCommand() { ++commandDepth_; }
   void EndCommand() { --commandDepth_; }
@@ -193,5 +208,6 @@ class CXPlugIn : public VPlugIn {
   uint8_t scrapRegistered_ = 0;
   uint8_t barsLoaded_ = 0;
   uint32_t token_ = 0;
+  std::unique_ptr<std::vector<int32_t>[]> dragAccept_;  // two lists, made on first need
   VStr<31> variableName_;  // the form object's variable, until it has the token
 };

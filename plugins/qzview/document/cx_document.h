@@ -309,6 +309,17 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void SetTextSeparators(char16_t quote, char16_t column, char16_t row) {
     quoteChar_ = quote, columnSeparator_ = column, rowEnd_ = row;
   }
+  char16_t QuoteChar() const { return quoteChar_; }
+  char16_t ColumnSeparator() const { return columnSeparator_; }
+  char16_t RowEnd() const { return rowEnd_; }
+  // The area options (0 to 40) whose value the sheet keeps as it is given:
+  // a new value sets the changed flag, the same value changes nothing.
+  int32_t KeptOption(int32_t option) const { return option >= 0 && option <= 40 ? keptOptions_[option] : 0; }
+  void SetKeptOption(int32_t option, int32_t value) {
+    if (option < 0 || option > 40 || keptOptions_[option] == value) return;
+    keptOptions_[option] = value;
+    SetChanged();
+  }
 
   // --- files (cx_document_files.cpp) -----------------------------------------
   // Reads the file into the document by its type ('????', 0: the file's own
@@ -676,6 +687,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void SetInteractionMasks(uint32_t edit, uint32_t actionClick, uint32_t typing, uint32_t action) {
     editMask_ = edit, actionClickMask_ = actionClick, typingMask_ = typing, actionMask_ = action;
   }
+  void GetInteractionMasks(uint32_t* edit, uint32_t* actionClick, uint32_t* typing, uint32_t* action) const {
+    *edit = editMask_, *actionClick = actionClickMask_, *typing = typingMask_, *action = actionMask_;
+  }
   // A click's bits: single 128 / 32 / 512 for control / alt / shift, double
   // 256 / 64 / 1024; 8 (single) or 16 (double) without a modifier.
   static uint32_t MouseBits(int16_t clicks, bool control, bool alt, bool shift);
@@ -850,7 +864,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool AllowsVariable(const VString* name) const override {
     return restrictions_.AllowsVariable(store_.restricted != 0, name);
   }
-  bool AllowsMethod(int32_t id) const override { return restrictions_.AllowsMethod(store_.restricted != 0, id); }
+  bool AllowsMethod(const VString* name) const override { return AllowsVariable(name); }
   bool AllowsCommand(int32_t number) const override {
     return restrictions_.AllowsCommand(store_.restricted != 0, number);
   }
@@ -1122,6 +1136,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   char16_t quoteChar_ = 0;
   char16_t columnSeparator_ = 9;
   char16_t rowEnd_ = 13;
+  int32_t keptOptions_[41] = {9, 1, 0, 1, 1, 0, 0, 0, 2, 3, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0,
+                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   // The undo steps of the selection's operations (cx_document_selection.cpp).
   bool UndoRecording() const;
   void NoteAttributesForUndo();

@@ -136,10 +136,7 @@ void RunToken(CXEvaluation* run, int32_t index) {
     case kCXOpMethod: {
       VUniString name;
       SetVString(&name, NameAt(token + 1));
-      if (document->AreaKind() == 1) {
-        VUniString spelling;
-        if (!document->AllowsMethod(document->FindHostMethod(&name, &spelling))) Runtime(30);
-      }
+      if (document->AreaKind() == 1 && !document->AllowsMethod(&name)) Runtime(30);
       std::vector<CXValuePtr> arguments = HostArguments(run);
       std::vector<VValue*> raw = Raw(arguments);
       VValue* result = document->RunHostMethod(&name, raw.data(), int32_t(raw.size()));

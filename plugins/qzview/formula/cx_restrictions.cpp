@@ -23,7 +23,6 @@ bool Holds(const std::optional<std::vector<int32_t>>& list, int32_t number) {
 
 void CXRestrictions::Clear() {
   variables_.reset();
-  methods_.reset();
   commands_.reset();
   tables_.reset();
 }
@@ -34,8 +33,6 @@ bool CXRestrictions::AllowsVariable(bool restricted, const VString* name) const 
   const std::u16string wanted = U16(name);
   return std::any_of(variables_->begin(), variables_->end(), [&](const std::u16string& n) { return SameName(n, wanted); });
 }
-
-bool CXRestrictions::AllowsMethod(bool restricted, int32_t id) const { return !restricted || (id > 0 && Holds(methods_, id)); }
 
 bool CXRestrictions::AllowsCommand(bool restricted, int32_t number) const {
   return !restricted || (number > 0 && Holds(commands_, number));

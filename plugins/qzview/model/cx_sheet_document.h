@@ -106,7 +106,8 @@ class CXSheetDocument {
   // The area's kind (1: its formulas are checked against permission lists).
   virtual int32_t AreaKind() const { return 0; }
   virtual bool AllowsVariable(const VString* name) const { return true; }
-  virtual bool AllowsMethod(int32_t method) const { return true; }
+  // A project method is allowed by its name, as the variables are.
+  virtual bool AllowsMethod(const VString* name) const { return true; }
   virtual bool AllowsCommand(int32_t command) const { return true; }
   // The number of the evaluation's context (the formula function 34).
   virtual int32_t ContextNumber() const { return 0; }

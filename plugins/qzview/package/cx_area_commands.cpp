@@ -1,7 +1,11 @@
-// Commands 2 to 4, 7, 8 and 19 to 27: areas made off screen, redrawn and
-// named, the methods run on area events, on area actions and on errors, the
-// last error, and the package settings.
+// Commands 2 to 8, 19 to 27 and 30 to 32: areas made off screen, redrawn
+// and named, their options, the methods run on area events, on area actions
+// and on errors, the last error, the package settings, and the actions run
+// and switched; 254 to 257: the lists of what an area accepts by drag.
 #include <optional>
+#include <vector>
+
+#include "framework/core/host/host_arrays.h"
 
 #include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
@@ -180,4 +184,97 @@ int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args) {
   int32_t value = 0;
   if (!package->GetSetting(args.Long(0), &value)) CXRaise(kCXErrorBadSetting);
   return value;
+}
+
+int32_t CXSetAreaOption(CXPackage* package, const CXCommandArgs& args) {
+  const uint32_t reference = uint32_t(args.Long(0));
+  const int32_t option = args.Long(1), value = args.Long(2);
+  if (reference != 0) {
+    CommandScope scope(package, reference);
+    scope.Area()->SetOption(option, value);
+    return 0;
+  }
+  // A default for the documents made from now on; option 40 has none.
+  if (option < 0 || option >= 40) CXRaise(kCXErrorBadSetting);
+  if (const int16_t error = CXPlugIn::OptionValueError(option, value)) CXRaise(error);
+  package->SetDefaultOption(option, value);
+  return 0;
+}
+
+int32_t CXGetAreaOption(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  return scope.Area()->GetOption(args.Long(1));
+}
+
+int32_t CXRunAction(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  const int32_t action = args.Long(1);
+  if (!CXIsActionNumber(action, false)) scope.Document()->RaiseError(kCXErrorBadAction);
+  CXPlugIn* area = scope.Area();
+  // The states as the sheet stands now decide whether the action may run.
+  area->UpdateControlStates();
+  const VCommand* command = area->GetAttachedObject(action);
+  if (area->IsActionOff(action) || (command && !command->IsEnabled())) return 0;
+  (void)area->DoAction(nullptr, action, 0);
+  area->RefreshControls(true);
+  return 0;
+}
+
+int32_t CXSwitchAction(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  const int32_t action = args.Long(1);
+  if (!CXIsActionNumber(action, false)) scope.Document()->RaiseError(kCXErrorBadAction);
+  scope.Document()->SwitchAction(action, args.Word(2) != 0);
+  return 0;
+}
+
+int32_t CXGetActionState(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  const int32_t action = args.Long(1);
+  if (!CXIsActionNumber(action, false)) scope.Document()->RaiseError(kCXErrorBadAction);
+  int16_t enabled = 0, mark = 0;
+  VStr<79> title;
+  if (const VCommand* command = scope.Area()->GetAttachedObject(action)) {
+    enabled = command->IsEnabled() ? 1 : 0;
+    mark = command->GetLongValue() != 0 ? 1 : 0;
+    command->GetTitle(&title);
+  }
+  args.SetWord(2, enabled);
+  args.SetWord(3, mark);
+  args.SetText(4, &title, 79);
+  return 0;
+}
+
+namespace {
+
+int32_t AcceptListCommand(CXPackage* package, const CXCommandArgs& args, int32_t which, bool set) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  auto* array = static_cast<TaggedValue*>(args.slots[1]);
+  if (!IsNumericArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
+  CXPlugIn* area = scope.Area();
+  if (set) {
+    std::vector<int32_t> items;
+    for (int32_t i = 1, count = ArrayCount(array); i <= count; ++i) items.push_back(ArrayGetLong(array, i));
+    area->SetDragAcceptList(which, std::move(items));
+    return 0;
+  }
+  const std::vector<int32_t>& items = area->DragAcceptList(which);
+  if (!ArrayResize(array, int32_t(items.size()))) scope.Document()->RaiseError(kCXErrorHostFailed);
+  for (size_t i = 0; i < items.size(); ++i) ArraySetLong(array, int32_t(i + 1), items[i]);
+  return 0;
+}
+
+}  // namespace
+
+int32_t CXSetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args) {
+  return AcceptListCommand(package, args, 0, true);
+}
+int32_t CXGetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args) {
+  return AcceptListCommand(package, args, 0, false);
+}
+int32_t CXSetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args) {
+  return AcceptListCommand(package, args, 1, true);
+}
+int32_t CXGetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args) {
+  return AcceptListCommand(package, args, 1, false);
 }

@@ -99,6 +99,15 @@ int32_t CXGetErrorMethod(CXPackage* package, const CXCommandArgs& args);     // 
 int32_t CXGetLastError(CXPackage* package, const CXCommandArgs& args);       // 25
 int32_t CXSetSetting(CXPackage* package, const CXCommandArgs& args);         // 26
 int32_t CXGetSetting(CXPackage* package, const CXCommandArgs& args);         // 27
+int32_t CXSetAreaOption(CXPackage* package, const CXCommandArgs& args);      // 5
+int32_t CXGetAreaOption(CXPackage* package, const CXCommandArgs& args);      // 6
+int32_t CXRunAction(CXPackage* package, const CXCommandArgs& args);          // 30
+int32_t CXSwitchAction(CXPackage* package, const CXCommandArgs& args);       // 31
+int32_t CXGetActionState(CXPackage* package, const CXCommandArgs& args);     // 32
+int32_t CXSetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args);  // 254
+int32_t CXGetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args);  // 255
+int32_t CXSetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args); // 256
+int32_t CXGetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args); // 257
 
 int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args);      // 11
 int32_t CXSaveToField(CXPackage* package, const CXCommandArgs& args);        // 12

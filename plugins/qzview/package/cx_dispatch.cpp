@@ -30,6 +30,8 @@ HandlerTable MakeHandlers() {
   t[2] = CXNewArea;
   t[3] = CXDeleteArea;
   t[4] = CXRedrawArea;
+  t[5] = CXSetAreaOption;
+  t[6] = CXGetAreaOption;
   t[7] = CXSetAreaName;
   t[8] = CXGetAreaName;
   t[11] = CXLoadFromField;
@@ -45,6 +47,9 @@ HandlerTable MakeHandlers() {
   t[25] = CXGetLastError;
   t[26] = CXSetSetting;
   t[27] = CXGetSetting;
+  t[30] = CXRunAction;
+  t[31] = CXSwitchAction;
+  t[32] = CXGetActionState;
   t[37] = CXOpenFile;
   t[38] = CXSaveFile;
   t[39] = CXSetSheetSetting;
@@ -102,6 +107,10 @@ HandlerTable MakeHandlers() {
   t[232] = CXGetPrintText;
   t[233] = CXSetPrintNumber;
   t[234] = CXGetPrintNumber;
+  t[254] = CXSetDragAcceptFirst;
+  t[255] = CXGetDragAcceptFirst;
+  t[256] = CXSetDragAcceptSecond;
+  t[257] = CXGetDragAcceptSecond;
   t[264] = CXSetAllowedTables;
   t[265] = CXGetAllowedTables;
   t[266] = CXSetAllowedMethods;

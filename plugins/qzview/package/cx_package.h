@@ -51,6 +51,18 @@ class CXPackage : public VPackage {
   // --- settings (commands 26 and 27); false for an unknown number ---------------
   bool SetSetting(int32_t number, int32_t value);
   bool GetSetting(int32_t number, int32_t* value) const;
+  // The area options every new document takes (0 to 39): whether one is
+  // set, and its value.
+  bool DefaultOption(int32_t option, int32_t* value) const {
+    if (option < 0 || option >= 40 || !defaultOptionSet_[option]) return false;
+    *value = defaultOptionValue_[option];
+    return true;
+  }
+  void SetDefaultOption(int32_t option, int32_t value) {
+    if (option < 0 || option >= 40) return;
+    defaultOptionSet_[option] = 1;
+    defaultOptionValue_[option] = value;
+  }
   // The size of a new document: the package's counts when both are set.
   void NewDocumentSize(int32_t* columns, int32_t* rows) const;
   int16_t MinimumWidth() const { return minWidth_; }

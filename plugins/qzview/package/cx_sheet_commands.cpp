@@ -118,9 +118,9 @@ int32_t CXSetAllowedMethods(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   auto* array = static_cast<TaggedValue*>(args.slots[1]);
   if (!IsTextArrayTag(array)) scope.Document()->RaiseError(kCXErrorNotATextArray);
-  // The second list holds names: the variables a restricted sheet's cells
-  // and formulas may bind, kept as given; the names the host knows as
-  // project methods also allow those methods, by their ids.
+  // The second list holds names, kept as given: the variables a restricted
+  // sheet's cells and formulas may bind and the project methods its
+  // formulas may call. The host is not asked about them.
   std::vector<std::u16string> names;
   const int32_t count = ArrayCount(array);
   for (int32_t i = 1; i <= count; ++i) {
@@ -129,7 +129,6 @@ int32_t CXSetAllowedMethods(CXPackage* package, const CXCommandArgs& args) {
     if (name.GetLength() > 0) names.push_back(U16(&name));
   }
   scope.Document()->Restrictions().SetVariables(std::move(names));
-  scope.Document()->Restrictions().SetMethods(NumbersOf(array, MethodIdByName));
   return 0;
 }
 

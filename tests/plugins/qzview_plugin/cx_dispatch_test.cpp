@@ -19,6 +19,7 @@
 #include "framework/core/values/vreal.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_kept_records.h"
+#include "plugins/qzview/view/cx_entry_view.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_commands.h"
@@ -543,6 +544,7 @@ TEST_F(SheetDispatchTest, KeptChangesReachTheFormulasWhenEvaluated) {
 // commands and read only the variables that the document's lists hold; a
 // list never given allows nothing; without the flag everything is allowed.
 TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
+  // The formula finds the method through the host.
   host_.Answer(EX_METHOD_ID, [](EntryParamBlock* b) {
     b->long1 = std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]) == "Twice" ? 12 : 0;
   });
@@ -558,9 +560,10 @@ TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
   EXPECT_NE(code(), 30);
   document->Store().restricted = 1;
   EXPECT_EQ(code(), 30);
-  document->Restrictions().SetMethods({5});
+  // A method is allowed by its name in the second list, in any case.
+  document->Restrictions().SetVariables({u"Other"});
   EXPECT_EQ(code(), 30);
-  document->Restrictions().SetMethods({5, 12});
+  document->Restrictions().SetVariables({u"Other", u"TWICE"});
   EXPECT_NE(code(), 30);
 
   VStr<31> rate;
@@ -578,17 +581,18 @@ TEST_F(SheetDispatchTest, ARestrictedSheetsFormulasKeepToItsLists) {
   EXPECT_FALSE(document->AllowsCommand(460));
 }
 
-// Commands 264 to 269: the tables by number, the methods by name (their ids
-// from the host, back as the host spells them) and the commands by number
-// or by name; names the host does not know are left out.
+// Commands 264 to 269: the tables by number, the variable and method names
+// as given (the host is not asked about them) and the commands by number
+// or by name; command names the host does not know are left out.
 TEST_F(SheetDispatchTest, TheAllowedListsAreSetAndReadByNumberOrName) {
   auto text = [](const EntryParamBlock* b) { return std::string(reinterpret_cast<const char*>(b->text + 1), b->text[0]); };
   auto answer = [](EntryParamBlock* b, const std::string& name) {
     b->text2[0] = uint8_t(name.size());
     std::memcpy(b->text2 + 1, name.data(), name.size());
   };
-  host_.Answer(EX_METHOD_ID, [&](EntryParamBlock* b) { b->long1 = text(b) == "Twice" ? 12 : text(b) == "Half" ? 13 : 0; });
-  host_.Answer(EX_METHOD_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 12 ? "Twice" : "Half"); });
+  int32_t nameLookups = 0;
+  host_.Answer(EX_METHOD_ID, [&](EntryParamBlock*) { ++nameLookups; });
+  host_.Answer(EX_METHOD_NAME, [&](EntryParamBlock*) { ++nameLookups; });
   host_.Answer(EX_COMMAND_BY_NAME, [&](EntryParamBlock* b) { b->long1 = text(b) == "Milliseconds" ? 459 : 0; });
   host_.Answer(EX_COMMAND_NAME, [&](EntryParamBlock* b) { answer(b, b->shortValue == 459 ? "Milliseconds" : ""); });
   CXPlugIn* area = package_->MakeOffscreenArea();
@@ -621,12 +625,13 @@ TEST_F(SheetDispatchTest, TheAllowedListsAreSetAndReadByNumberOrName) {
   Array methods(kTagTextArray);
   for (const char* name : {"Twice", "Nope", "Half"}) methods.Add(name);
   ASSERT_EQ(run(266, &methods), 0);
-  EXPECT_EQ(lists.Methods(), (std::vector<int32_t>{12, 13}));
+  EXPECT_EQ(lists.Variables(), (std::vector<std::u16string>{u"Twice", u"Nope", u"Half"}));
   Array spelled(kTagTextArray);
-  ArrayResize(&spelled, 1);  // only as many as it holds
+  ArrayResize(&spelled, 2);  // only as many as it holds
   ASSERT_EQ(run(267, &spelled), 0);
-  EXPECT_EQ(ArrayCount(&spelled), 1);
-  EXPECT_EQ(spelled.At(1), "Twice");
+  EXPECT_EQ(ArrayCount(&spelled), 2);
+  EXPECT_EQ(spelled.At(2), "Nope");
+  EXPECT_EQ(nameLookups, 0);
 
   Array commands(kTagTextArray);
   commands.Add("Milliseconds");
@@ -2083,6 +2088,145 @@ TEST(SheetPrintBandsTest, LinesFallIntoBands) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(CXLineBands(1, int32_t(c.sizes.size()), 100, c.sizes, c.breaks, c.kept), c.bands);
   }
+}
+
+
+// The area's options: what a new sheet reads, the ranges that refuse a
+// value, and the package's defaults that only sheets made later take.
+TEST_F(SheetSelectionTest, AreaOptionsAreCheckedStoredAndReadBack) {
+  struct Read {
+    int32_t option, value;
+  };
+  // Tab between cells, return after rows, no quotes, no hidden lines.
+  const Read fresh[] = {{0, 9},  {1, 1},  {6, 19}, {7, 655}, {8, 2},  {9, 3},  {10, 1}, {11, 1}, {12, 8},
+                        {16, 13}, {17, 9}, {18, 0}, {19, 0},   {31, 1}, {32, 1}, {36, 100}, {37, 1}, {39, 1}, {40, 1}};
+  for (const Read& r : fresh) EXPECT_EQ(Run(6, {L(token_), L(r.option)}), r.value) << r.option;
+  struct Write {
+    int32_t option, value, error, read;
+  };
+  const Write writes[] = {
+      {0, 10, 30, 9}, {8, 5, 32, 2},  {9, 4, 33, 3},  {14, 3, 48, 0},  {15, -1, 34, 0}, {20, 4, 35, 0},
+      {10, 1, 29, 1}, {31, 5, 0, 1},  {40, 0, 0, 0},  {17, 59, 0, 59}, {36, 150, 0, 150}, {37, 256, 0, 0},
+      {8, 4, 0, 4},   {7, 3, 0, 3},   {23, 0, 0, 0},  {21, 30, 0, 30},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.option);
+    EXPECT_EQ(Error(5, {L(token_), L(w.option), L(w.value)}), w.error);
+    EXPECT_EQ(Run(6, {L(token_), L(w.option)}), w.read);
+  }
+  uint32_t edit = 0, click = 0, typing = 0, action = 0;
+  Sheet()->GetInteractionMasks(&edit, &click, &typing, &action);
+  EXPECT_EQ(edit, 3u);
+  EXPECT_FALSE(Sheet()->AreColumnHeadersShown());
+  EXPECT_EQ(Error(6, {L(token_), L(38)}), 28);
+  EXPECT_EQ(Error(6, {L(token_), L(41)}), 28);
+  EXPECT_EQ(Error(5, {L(token_), L(38), L(0)}), 28);
+  // Mode 0 leaves the sheet without a current cell and the entry bar empty.
+  Put(1, 1, 12);
+  Sheet()->SetCurrentCellQuietly(1, 1);
+  Sheet()->ShowCurrentCellInEntryBar();
+  VUniString shown;
+  ASSERT_NE(Sheet()->EntryBar(), nullptr);
+  Sheet()->EntryBar()->GetText(&shown, false);
+  EXPECT_EQ(Plain(shown), "12");
+  ASSERT_EQ(Error(5, {L(token_), L(0), L(0)}), 0);
+  int32_t column = -1, row = -1;
+  Sheet()->GetCurrentCell(&column, &row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 0);
+  Sheet()->EntryBar()->GetText(&shown, false);
+  EXPECT_EQ(Plain(shown), "");
+  // Undo recording is suspended and resumed as often as asked.
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(0)}), 0);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(0)}), 0);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(1)}), 0);
+  EXPECT_EQ(Run(6, {L(token_), L(39)}), 0);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(1)}), 0);
+  EXPECT_EQ(Run(6, {L(token_), L(39)}), 1);
+  ASSERT_EQ(Error(5, {L(token_), L(39), L(1)}), 0);  // nothing left to resume
+  EXPECT_EQ(Run(6, {L(token_), L(39)}), 1);
+
+  // Package defaults: checked as on a sheet, 10 and 11 and 40 refused.
+  const Write defaults[] = {{10, 1, 29, 0}, {40, 1, 28, 0}, {8, 5, 32, 0}, {-1, 0, 28, 0},
+                            {36, 200, 0, 0}, {17, 59, 0, 0}, {31, 0, 0, 0}};
+  for (const Write& d : defaults) EXPECT_EQ(Error(5, {L(0), L(d.option), L(d.value)}), d.error) << d.option;
+  EXPECT_EQ(Run(6, {L(token_), L(36)}), 150);  // the sheet made before keeps its own
+  const auto later = int32_t(package_->AreaToken(package_->MakeOffscreenArea()));
+  EXPECT_EQ(Run(6, {L(later), L(36)}), 200);
+  EXPECT_EQ(Run(6, {L(later), L(17)}), 59);
+  EXPECT_EQ(Run(6, {L(later), L(31)}), 0);
+  EXPECT_EQ(Run(6, {L(later), L(8)}), 2);
+  EXPECT_EQ(Error(6, {L(0), L(36)}), 14);
+}
+
+// Actions run, switched off and read by command: 30 takes only the area's
+// list, so 8 is refused there; a switched-off action does nothing.
+TEST_F(SheetSelectionTest, ActionsRunSwitchAndReportTheirState) {
+  EXPECT_EQ(Error(30, {L(token_), L(8)}), 2);
+  EXPECT_EQ(Error(31, {L(token_), L(137), W(1)}), 2);
+  EXPECT_EQ(Error(30, {L(token_), L(7)}), 0);  // select all
+  EXPECT_EQ(Run(185, {L(token_)}), 1);
+  Select(2, 2, 2, 2);
+  ASSERT_EQ(Error(31, {L(token_), L(7), W(0)}), 0);
+  EXPECT_TRUE(area_->IsActionOff(7));
+  EXPECT_EQ(Error(30, {L(token_), L(7)}), 0);
+  EXPECT_EQ(Run(185, {L(token_)}), 0);
+  ASSERT_EQ(Error(31, {L(token_), L(7), W(1)}), 0);
+  EXPECT_FALSE(area_->IsActionOff(7));
+
+  // 32: the command object's states and title.
+  int32_t area = token_, action = 7;
+  int16_t enabled = -1, mark = -1;
+  uint8_t title[256] = {3, 'x', 'y', 'z'};
+  void* block[] = {&area, &action, &enabled, &mark, title};
+  package_->DoCommand(32, block, nullptr);
+  ASSERT_EQ(package_->LastError(), 0);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(mark, 0);
+  VStr<255> expected;
+  area_->GetCommandTitle(7, &expected);
+  EXPECT_GT(expected.GetLength(), 0);
+  EXPECT_EQ(title[0], uint8_t(expected.GetLength()));
+  action = 137;
+  package_->DoCommand(32, block, nullptr);
+  EXPECT_EQ(package_->LastError(), 2);
+}
+
+// The two lists of what the area accepts by drag, set and read whole.
+TEST_F(SheetSelectionTest, DragAcceptanceListsAreSetAndReadWhole) {
+  struct Array : TaggedValue {
+    explicit Array(uint8_t kind) : TaggedValue{} {
+      tag = kind;
+      ArrayResize(this, 0);
+    }
+    ~Array() { ClearValue(this); }
+  };
+  auto run = [this](int32_t command, Array* array) {
+    int32_t area = token_;
+    void* block[] = {&area, array};
+    package_->DoCommand(command, block, nullptr);
+    return package_->LastError();
+  };
+  Array none(kTagLongintArray);
+  ArrayAppendLong(&none, 99);
+  ASSERT_EQ(run(255, &none), 0);  // no object yet: emptied
+  EXPECT_EQ(ArrayCount(&none), 0);
+  Array kinds(kTagLongintArray);
+  for (int32_t k : {3, 5, 8}) ArrayAppendLong(&kinds, k);
+  ASSERT_EQ(run(254, &kinds), 0);
+  Array second(kTagRealArray);
+  ArrayAppendReal(&second, 12);
+  ASSERT_EQ(run(256, &second), 0);
+  Array back(kTagLongintArray);
+  ASSERT_EQ(run(255, &back), 0);
+  ASSERT_EQ(ArrayCount(&back), 3);
+  EXPECT_EQ(ArrayGetLong(&back, 3), 8);
+  ASSERT_EQ(run(257, &back), 0);
+  ASSERT_EQ(ArrayCount(&back), 1);
+  EXPECT_EQ(ArrayGetLong(&back, 1), 12);
+  Array names(kTagTextArray);
+  EXPECT_EQ(run(254, &names), 9);
+  EXPECT_EQ(run(257, &names), 9);
 }
 
 }  // namespace qzview_selection_test

@@ -54,6 +54,20 @@ TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Area options set by a method that a client starts and read back, a
+// package default that a later sheet takes, and the refused writes with
+// their codes.
+TEST_F(SheetTest, AMethodSetsAreaOptionsAndReadsThemBack) {
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "SheetOptions"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("options.txt")), "100|150|59|0|1|29|30|60") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // Rows, sizes, titles and the selection by the served plug-in's commands.
 TEST_F(SheetTest, AMethodInsertsRowsAndSetsSizesTitlesAndTheSelection) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
