@@ -34,6 +34,7 @@
 #include "plugins/qzview/model/cx_lists.h"
 #include "plugins/qzview/model/cx_names.h"
 #include "plugins/qzview/model/cx_range_map.h"
+#include "plugins/qzview/model/cx_search.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 #include "plugins/qzview/model/cx_styles.h"
 #include "plugins/qzview/formula/cx_formula.h"
@@ -45,6 +46,7 @@ class CXPackage;
 struct CXHeaderValues;
 class CXPlugIn;
 class VValue;
+class VValueMultiple;
 class VHostMethod;
 class VMouseEvent;
 class VStringArray;
@@ -268,6 +270,39 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void FillSelection(bool right);
   // The selected cells keep no style of their own.
   void RemoveSelectionStyles();
+  // The elements of an array (its kinds of booleans, numbers, dates and
+  // texts; any other kind empties the cells) into the cells from (column,
+  // row) on, across the row or down the column, up to the sheet's edge.
+  // With valuesOnly every element becomes a value cell; otherwise a text
+  // is read as typed ("=" a formula, numbers and dates recognised). With
+  // takeTexts the array's texts are taken out, leaving empty elements.
+  void FillFromArray(int32_t column, int32_t row, VValueMultiple* array, bool across, bool valuesOnly, bool takeTexts);
+  // Every formula cell becomes the value it shows, every linked cell hands
+  // its value to what it is linked to; each keeps its look. One undo step.
+  void ConvertToValues();
+  // --- search and replace (cx_document_search.cpp) ----------------------------
+  // Every cell that matches the text (and attributes), column by column,
+  // into `cells`; without text criteria the attribute ranges that match
+  // into `ranges` (whole, or row by row when one row parity matches). A
+  // formula search without partial match gets its "=" first.
+  void FindAll(CXTextCriteria* text, const CXAttributeCriteria* attributes,
+               std::vector<std::pair<int32_t, int32_t>>* cells, std::vector<CXRange>* ranges);
+  // The first match after (column, row): the rest of that column, then the
+  // later columns from their top; with wrap once more from the beginning.
+  // Without text criteria, a cell of a matching attribute range next to the
+  // start. False (the position left) when nothing matches.
+  bool FindNext(CXTextCriteria* text, const CXAttributeCriteria* attributes, int32_t* column, int32_t* row,
+                bool wrap);
+  // Replaces in the first matching cell at or after (column, row), without
+  // wrapping: every occurrence of the text (at most 1000) by the
+  // replacement, a formula cell compiled again from its new text, any other
+  // cell given the new text as its value (a linked one writes it where it is
+  // linked), and the attribute replacement applied when it changes the
+  // cell. The position becomes the cell; true when one was replaced.
+  // Without text criteria the matching attribute ranges next to the
+  // position get the replacement, and the answer is false.
+  bool ReplaceNext(CXTextCriteria* text, const CXAttributeReplacement* attributes, int32_t* column, int32_t* row);
+
   void GetSelectionSpan(bool* severalColumns, bool* severalRows);
   // This build keeps no linked rows: always false.
   bool SelectionCrossesLinkedRows() const;
@@ -1052,6 +1087,17 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The font and size of the first or second record of 'Styl' 13000.
   void ReadDefaultFont();
 
+  // The text a search tests of a cell (its formula or its value), false
+  // when the cell takes no part; and whether the cell matches.
+  bool SearchedText(const CXTextCriteria& criteria, CXCell* cell, int32_t column, int32_t row, VString* text);
+  bool CellMatches(const CXTextCriteria& criteria, const CXAttributeCriteria* attributes, CXCell* cell,
+                   int32_t column, int32_t row, VString* text);
+  // The linked block's part of a value search (after the position when one
+  // is given), and its part of a conversion to values.
+  void FindInLinkedRows(const CXTextCriteria& criteria, std::vector<std::pair<int32_t, int32_t>>* cells,
+                        int32_t* column, int32_t* row);
+  void ConvertLinkedRowsToValues();
+  void ReplaceInAttributeRanges(const CXAttributeReplacement& attributes, int32_t* column, int32_t* row);
   void SortLines(bool rows, const CXRange& range, const std::vector<int32_t>& keys,
                  const std::vector<uint8_t>& orders);
   void SortLinesPart(bool rows, const CXRange& range, const std::vector<int32_t>& keys,

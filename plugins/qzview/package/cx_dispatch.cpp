@@ -84,6 +84,13 @@ HandlerTable MakeHandlers() {
   t[239] = CXGetGraphicPicture;
   t[240] = CXSetGraphicProperty;
   t[241] = CXGetGraphicProperty;
+  t[242] = CXRangePictureCommand;
+  t[157] = CXFindNextCell;
+  t[158] = CXSelectMatchingCells;
+  t[159] = CXReplaceNextCell;
+  t[160] = CXReplaceAllCells;
+  t[161] = CXSortOnOneKey;
+  t[162] = CXSortOnKeys;
   t[119] = CXLinkToVariable;
   t[120] = CXGetCellVariable;
   t[121] = CXLinkToField;
