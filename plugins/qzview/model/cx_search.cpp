@@ -33,10 +33,9 @@ int32_t CXSearchedField(const CXCellAttributes& a, int32_t which) {
   return found;
 }
 
-bool CXIsOtherParity(int32_t field, bool evenRow) {
-  const bool even = field == kCXSearchEvenText || field == kCXSearchEvenBackground;
-  const bool odd = field == kCXSearchOddText || field == kCXSearchOddBackground;
-  return evenRow ? odd : even;
+bool CXIsParityField(int32_t field, bool even) {
+  return even ? field == kCXSearchEvenText || field == kCXSearchEvenBackground
+              : field == kCXSearchOddText || field == kCXSearchOddBackground;
 }
 
 }  // namespace
@@ -51,11 +50,19 @@ bool CXTextMatches(const CXTextCriteria& criteria, const VString* text) {
 }
 
 bool CXAttributesMatch(const CXAttributeCriteria& criteria, const CXCellAttributes& attributes, bool evenRow) {
+  bool own = false, other = false;
   for (int32_t field = 0; field < kCXSearchedAttributeCount; ++field) {
-    if (criteria.selected[field] == 0 || CXIsOtherParity(field, evenRow)) continue;
+    if (criteria.selected[field] == 0) continue;
+    if (CXIsParityField(field, !evenRow)) {
+      other = true;
+      continue;
+    }
+    own = own || CXIsParityField(field, evenRow);
     if (CXSearchedField(criteria.values, field) != CXSearchedField(attributes, field)) return false;
   }
-  return true;
+  // Colours asked for the other parity only: this row is not what is
+  // looked for.
+  return own || !other;
 }
 
 bool CXReplaceAttributes(const CXAttributeReplacement& replacement, const CXCellAttributes& in,

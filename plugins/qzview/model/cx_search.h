@@ -57,7 +57,8 @@ class CXAttributeReplacement : public CXAttributeCriteria {
 // compare equal by the framework's text comparison.
 bool CXTextMatches(const CXTextCriteria& criteria, const VString* text);
 // Every selected attribute equals the criteria's; the colours of the row's
-// parity (even: the first of each pair) are compared.
+// parity (even: the first of each pair) are compared, and a row for whose
+// parity no colour is selected while the other parity's are does not match.
 bool CXAttributesMatch(const CXAttributeCriteria& criteria, const CXCellAttributes& attributes, bool evenRow);
 // `out` becomes `in` with each selected attribute that differs set to the
 // replacement (both parities' colours alike); true when any was set.

@@ -67,8 +67,8 @@ TEST_F(SheetSearchRulesTest, AttributesMatchOnTheSelectedFieldsOfTheRowsParity) 
   cell.background = {0x00FF00, 0x123456};
   cell.text.fontId = 3;
   EXPECT_TRUE(CXAttributesMatch(criteria, cell, true));
-  // The odd rows' background is not asked for: odd rows match on nothing.
-  EXPECT_TRUE(CXAttributesMatch(criteria, cell, false));
+  // Only the even rows' background is asked for: no odd row matches.
+  EXPECT_FALSE(CXAttributesMatch(criteria, cell, false));
   criteria.selected[kCXSearchEvenBackground] = 0;
   criteria.selected[kCXSearchOddBackground] = 1;
   EXPECT_FALSE(CXAttributesMatch(criteria, cell, false));

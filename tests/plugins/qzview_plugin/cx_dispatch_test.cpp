@@ -2414,3 +2414,56 @@ TEST_F(SheetSearchTest, GraphicObjectsComeFromPicturesFieldsAndExpressions) {
 }
 
 }  // namespace qzview_selection_test
+
+namespace qzview_selection_test {
+
+// Attribute searches over an attribute range: the even-row background is
+// looked for on even rows only, and a replacement goes to the cell next to
+// the position.
+TEST_F(SheetSearchTest, AttributeSearchesKeepToTheRowParity) {
+  constexpr int32_t kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000;
+  CXCellAttributes look;
+  look.background = {kGreen, kRed};
+  Sheet()->ApplyAttributeSet(CXRange{2, 2, 4, 5}, look);
+  ASSERT_EQ(Sheet()->AttributeRanges()->Count(), 1);
+  CXAttributeReplacement criteria;
+  criteria.values.background = {kGreen, kGreen};
+  criteria.selected[kCXSearchEvenBackground] = 1;
+  criteria.selected[kCXSearchOddBackground] = 1;
+  Cells cells;
+  std::vector<CXRange> ranges;
+  Sheet()->FindAll(nullptr, &criteria, &cells, &ranges);
+  EXPECT_TRUE(cells.empty());
+  EXPECT_EQ(ranges, (std::vector<CXRange>{{2, 2, 4, 2}, {2, 4, 4, 4}}));
+  // Both parities match: the range whole.
+  criteria.values.background.second = kRed;
+  ranges.clear();
+  Sheet()->FindAll(nullptr, &criteria, &cells, &ranges);
+  EXPECT_EQ(ranges, (std::vector<CXRange>{{2, 2, 4, 5}}));
+  // The next cell: right of the start on a matching row.
+  // The even rows' background alone: the even rows of the range.
+  criteria.selected[kCXSearchOddBackground] = 0;
+  ranges.clear();
+  Sheet()->FindAll(nullptr, &criteria, &cells, &ranges);
+  EXPECT_EQ(ranges, (std::vector<CXRange>{{2, 2, 4, 2}, {2, 4, 4, 4}}));
+  int32_t column = 2, row = 2;
+  EXPECT_TRUE(Sheet()->FindNext(nullptr, &criteria, &column, &row, false));
+  EXPECT_EQ(std::pair(column, row), std::pair(3, 2));
+  column = 2, row = 3;  // an odd start row: one row down
+  EXPECT_TRUE(Sheet()->FindNext(nullptr, &criteria, &column, &row, false));
+  EXPECT_EQ(std::pair(column, row), std::pair(2, 4));
+  column = 5, row = 6;
+  EXPECT_FALSE(Sheet()->FindNext(nullptr, &criteria, &column, &row, false));
+  // The replacement reaches the cell right of the position only.
+  criteria.replacement.background = {kBlue, kBlue};
+  column = 2, row = 2;
+  EXPECT_FALSE(Sheet()->ReplaceNext(nullptr, &criteria, &column, &row));
+  EXPECT_EQ(std::pair(column, row), std::pair(3, 2));
+  CXCellAttributes at;
+  (void)Sheet()->ResolveAttributes(&at, 3, 2, true);
+  EXPECT_EQ(at.background.first, kBlue);
+  (void)Sheet()->ResolveAttributes(&at, 2, 2, true);
+  EXPECT_EQ(at.background.first, kGreen);
+}
+
+}  // namespace qzview_selection_test
