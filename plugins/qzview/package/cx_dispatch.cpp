@@ -92,6 +92,7 @@ HandlerTable MakeHandlers() {
   t[124] = CXGetCellFormula;
   t[125] = CXSetCellControl;
   t[126] = CXGetCellControl;
+  t[128] = CXCellsToArray;
   t[137] = CXLinkColumnsToArrays;
   t[138] = CXLinkColumnsToArraysAt;
   t[139] = CXLinkColumnsToFields;

@@ -388,6 +388,38 @@ TEST_F(LinkedRowsTest, AMethodColumnWithoutAnArrayTypeShowsNothing) {
   EXPECT_FALSE(host_.Saw(EX_VALUE_SET));
 }
 
+TEST_F(LinkedRowsTest, CellsAreReadIntoAnArrayOfItsKind) {
+  LinkThreeArrays();  // C2:E6
+  Sheet()->PlaceCell(2, 2, new CXValueCell(new VReal(7.5)));
+  ArrayArg reals(std::vector<int16_t>{});
+  reals.record.tag = kTagRealArray;
+  int16_t across = 0;
+  int32_t column = 2, row = 2, count = 5;
+  ASSERT_EQ(Run(128, {&across, &column, &row, &reals.record, &count}), 0);
+  ASSERT_EQ(ArrayCount(&reals.record), 5);
+  // B2, then the linked C2, D2 and E2; F2 is empty and keeps the default.
+  const double expected[] = {7.5, 1, 10, 100, 0};
+  for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(ArrayGetReal(&reals.record, i), expected[i - 1]) << i;
+  ArrayArg texts(std::vector<std::string>{"x"});
+  across = 1, column = 3, count = 2;
+  ASSERT_EQ(Run(128, {&across, &column, &row, &texts.record, &count}), 0);
+  VUniString text;
+  ArrayGetText(&texts.record, 2, &text);
+  EXPECT_TRUE(text.EqualsCString("2"));
+  const struct {
+    int32_t column, row, count;
+    uint8_t tag;
+    int32_t code;
+  } refusals[] = {{2, 2, 0, kTagRealArray, 10}, {2, 2, 1, kTagPointerArray, 12}, {0, 2, 1, kTagRealArray, 60},
+                  {2, 0, 1, kTagRealArray, 61}};
+  for (const auto& r : refusals) {
+    ArrayArg array(std::vector<int16_t>{});
+    array.record.tag = r.tag;
+    column = r.column, row = r.row, count = r.count;
+    EXPECT_EQ(Run(128, {&across, &column, &row, &array.record, &count}), r.code) << r.code;
+  }
+}
+
 TEST_F(LinkedRowsTest, TheRecordRangeCountsTheShownRecords) {
   const struct {
     int32_t selected, first, count, rows;
