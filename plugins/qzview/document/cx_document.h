@@ -120,6 +120,9 @@ int32_t CXSylkDayNumber(int32_t year, int32_t month, int32_t day);
 const char* HtmlEncodeChar(char16_t character);
 const char* HtmlColorName(int32_t colour, bool quoted);
 
+// The host's change notice for watchers of the area's linked columns.
+void LinkedRowsCallback(CXPlugIn* area, const uint32_t* watchers, int32_t count);
+
 // The value kinds command 94 reports.
 int32_t CXReportedKind(int32_t valueKind);
 
@@ -304,7 +307,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool ReplaceNext(CXTextCriteria* text, const CXAttributeReplacement* attributes, int32_t* column, int32_t* row);
 
   void GetSelectionSpan(bool* severalColumns, bool* severalRows);
-  // This build keeps no linked rows: always false.
+  // A cell of the linked block drawn with its value.
+  void DrawLinkedCell(VPort* port, int32_t column, int32_t row, const CXCellAttributes& attributes);
+  // A selected range holds a cell of the linked block.
   bool SelectionCrossesLinkedRows() const;
   bool IsCurrentCellEditable();
   // The range marked for redraw in every view of the document.
@@ -749,8 +754,56 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int32_t GetCellKind(int32_t column, int32_t row);
   bool IsCellEditable(int32_t column, int32_t row);
   CXCell* CellAt(int32_t column, int32_t row) const;
-  // The linked block: this version keeps none, so no cell lies in it.
+  // The cell is one of a linked column inside the linked rows.
   bool IsInLinkedRows(int32_t column, int32_t row) const;
+
+  // --- linked columns (cx_document_links.cpp) ---------------------------------
+  // The document's linked rows, null without linked columns.
+  CXLinkedRows* LinkedRows() const { return store_.linkedRows.get(); }
+  // The sheet's rows brought in step with the linked rows' count (undo
+  // recording suspended): rows deleted from the block's end, or inserted
+  // after its last row with that row's look. Linked rows without links go.
+  void SyncLinkedRows();
+  // Columns column.. linked to the arrays named (a name may carry the
+  // interprocess prefix); the rows start at `row` when there are none yet.
+  void LinkColumnsToArrays(int32_t row, int32_t column, const std::vector<VUniString>& names);
+  // Columns column.. linked to the fields of the master table's records; a
+  // field 0 makes a method column of the type, with the method named.
+  void LinkColumnsToFields(int32_t row, int32_t column, int16_t table, const std::vector<int16_t>& tables,
+                           const std::vector<int16_t>& fields, const std::vector<int32_t>& types,
+                           const std::vector<VUniString>* methods);
+  // Gives the link's column this link (the old one goes); takes the link.
+  void AddLinkedColumn(CXColumnLink* link);
+  void UnlinkColumns(int32_t firstColumn, int32_t count);
+  // Raises 6 (a name the host cannot resolve), 7 (a variable of kind 20,
+  // 26 or 29) or 11 (arrays of different sizes).
+  void CheckArrayNames(const std::vector<VUniString>& names);
+  // The host's notice for these watchers (their tokens).
+  void HostLinksChanged(const uint32_t* watchers, int32_t count);
+  // Every watch dropped and the linked rows deleted (their rows stay).
+  void DropLinkedRows();
+  // The rows' hooks set and every link's watch registered.
+  void AttachLinkedRows();
+
+  // --- drag records -------------------------------------------------------------
+  struct DragRecord {
+    int32_t dragWord = 0;
+    uint8_t hostRecord[38] = {};
+    int32_t hostReference = 0;
+    int32_t objectReference = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    int32_t kind = 0;
+    int32_t pointH = 0;
+    int32_t pointV = 0;
+    int32_t extra = 0;
+  };
+  const DragRecord& DragSource() const { return dragSource_; }
+  const DragRecord& DropTarget() const { return dropTarget_; }
+  // The host's drag block (host area event 82), before the drop is handled.
+  void TakeDragBlock(const uint8_t* block);
+  void CopyDragSource(const CXDocument* other);
+  void CopyDropTarget(const DragRecord& record);
   // The entered value as a cell (null for none); the value is consumed.
   // A text that begins with "=" gives a formula cell unless literal.
   bool MakeCellFromValue(int32_t column, int32_t row, VValue* value, CXCell** cell, bool literal);
@@ -1218,6 +1271,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int16_t afterEntryMove_ = 0;
   int32_t lastClickColumn_ = 0;
   int32_t lastClickRow_ = 0;
+  DragRecord dragSource_;
+  DragRecord dropTarget_;
   int32_t dragColumn_ = 0;
   int32_t dragRow_ = 0;
   int16_t dragKind_ = 0;

@@ -86,6 +86,13 @@ using CXCommandHandler = int32_t (*)(CXPackage* package, const CXCommandArgs& ar
 // the numbers 1 to 8 always are.
 bool CXIsActionNumber(int32_t action, bool firstEight);
 
+int32_t CXCellsToArray(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToArrays(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToArraysAt(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToFields(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToFieldsAt(CXPackage* package, const CXCommandArgs& args);
+int32_t CXUnlinkColumns(CXPackage* package, const CXCommandArgs& args);
+int32_t CXRefreshLinkedRows(CXPackage* package, const CXCommandArgs& args);
 int32_t CXNewArea(CXPackage* package, const CXCommandArgs& args);            // 2
 int32_t CXDeleteArea(CXPackage* package, const CXCommandArgs& args);         // 3
 int32_t CXRedrawArea(CXPackage* package, const CXCommandArgs& args);         // 4

@@ -99,6 +99,13 @@ HandlerTable MakeHandlers() {
   t[124] = CXGetCellFormula;
   t[125] = CXSetCellControl;
   t[126] = CXGetCellControl;
+  t[128] = CXCellsToArray;
+  t[137] = CXLinkColumnsToArrays;
+  t[138] = CXLinkColumnsToArraysAt;
+  t[139] = CXLinkColumnsToFields;
+  t[140] = CXLinkColumnsToFieldsAt;
+  t[141] = CXUnlinkColumns;
+  t[142] = CXRefreshLinkedRows;
   t[146] = CXGetCurrentCell;
   t[148] = CXGetNextFilledCell;
   t[167] = CXClearCells;
