@@ -281,7 +281,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // takeTexts the array's texts are taken out, leaving empty elements.
   void FillFromArray(int32_t column, int32_t row, VValueMultiple* array, bool across, bool valuesOnly, bool takeTexts);
   // Every formula cell becomes the value it shows, every linked cell hands
-  // its value to what it is linked to; each keeps its look. One undo step.
+  // its value to what it is linked to; each keeps its look. The linked
+  // columns' elements become value cells and the linked rows go (their
+  // rows stay). One undo step.
   void ConvertToValues();
   // --- search and replace (cx_document_search.cpp) ----------------------------
   // Every cell that matches the text (and attributes), column by column,

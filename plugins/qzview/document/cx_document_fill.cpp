@@ -10,6 +10,7 @@
 #include "framework/core/values/vreal.h"
 #include "framework/core/values/varray_value.h"
 #include "framework/core/strings/vuni_string.h"
+#include "plugins/qzview/document/cx_linked_rows.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 
 #include "plugins/qzview/document/cx_document.h"
@@ -105,8 +106,25 @@ void CXDocument::ConvertToValues() {
 }
 
 void CXDocument::ConvertLinkedRowsToValues() {
-  // The linked block's elements become value cells and the linked rows go
-  // when the sheet keeps linked rows; this one keeps none.
+  CXLinkedRows* rows = LinkedRows();
+  if (!rows) return;
+  // Each linked column's elements, read while the links still stand; then
+  // the links and their watches go, and the elements stay as value cells
+  // (each keeping the look of its place).
+  struct Element {
+    int32_t column, row;
+    std::unique_ptr<VValue> value;
+  };
+  std::vector<Element> elements;
+  for (const auto& link : rows->Links()) {
+    const int32_t column = link->GetColumn();
+    for (int64_t row = rows->FirstRow(); row <= rows->LastRow(); ++row)
+      if (VValue* value = rows->ValueAt(column, int32_t(row)))
+        elements.push_back({column, int32_t(row), std::unique_ptr<VValue>(value)});
+  }
+  DropLinkedRows();
+  for (Element& e : elements) CommitRecordedCell(e.column, e.row, new CXValueCell(e.value.release()));
+  SetModified();
 }
 
 void CXDocument::FillSelection(bool right) {

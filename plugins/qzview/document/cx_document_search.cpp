@@ -5,6 +5,7 @@
 
 #include "framework/framework.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_linked_rows.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/model/cx_search.h"
 
@@ -120,10 +121,24 @@ bool CXDocument::FindNext(CXTextCriteria* text, const CXAttributeCriteria* attri
   return false;
 }
 
-void CXDocument::FindInLinkedRows(const CXTextCriteria&, std::vector<std::pair<int32_t, int32_t>>*, int32_t*,
-                                  int32_t*) {
-  // The linked block's elements are searched by the linked rows, which
-  // this sheet does not keep yet: nothing is found there.
+void CXDocument::FindInLinkedRows(const CXTextCriteria& criteria, std::vector<std::pair<int32_t, int32_t>>* cells,
+                                  int32_t* column, int32_t* row) {
+  CXLinkedRows* rows = LinkedRows();
+  if (!rows) return;
+  VUniString shown;
+  for (int32_t c = rows->FirstLinkColumn(); c > 0 && c <= rows->LastLinkColumn(); ++c) {
+    if (!rows->LinkOfColumn(c)) continue;
+    for (int64_t r = rows->FirstRow(); r <= rows->LastRow(); ++r) {
+      std::unique_ptr<VValue> value(rows->ValueAt(c, int32_t(r)));
+      if (!value) continue;
+      value->GetString(&shown, nullptr);
+      if (!CXTextMatches(criteria, &shown)) continue;
+      cells->emplace_back(c, int32_t(r));
+      // The next match is the first one.
+      if (column && row) return;
+    }
+    if (c == kCXLastLine) break;
+  }
 }
 
 bool CXDocument::ReplaceNext(CXTextCriteria* text, const CXAttributeReplacement* attributes, int32_t* column,

@@ -503,3 +503,37 @@ TEST_F(LinkedRowsTest, ADropFromAnotherSheetSwapsTheDragRecords) {
 }
 
 }  // namespace qzview_linked_rows_test
+
+namespace qzview_linked_rows_test {
+
+// A value search reaches the linked columns' elements; converting to values
+// leaves their elements as value cells with their look, and no linked rows.
+TEST_F(LinkedRowsTest, LinkedElementsAreFoundAndConvertedToValues) {
+  LinkThreeArrays();
+  CXTextCriteria criteria;
+  criteria.text.SetCString("300", 1);
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  std::vector<CXRange> ranges;
+  Sheet()->FindAll(&criteria, nullptr, &cells, &ranges);
+  EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{5, 4}}));
+  int32_t column = 1, row = 1;
+  EXPECT_TRUE(Sheet()->FindNext(&criteria, nullptr, &column, &row, false));
+  EXPECT_EQ(std::pair(column, row), std::pair(5, 4));
+
+  CXCellAttributes look;
+  Sheet()->ResolveAttributes(&look, 3, 6, true);
+  look.formats.numeric = 257;
+  Sheet()->ApplyAttributeSet(CXRange{3, 6, 3, 6}, look);
+  Sheet()->ConvertToValues();
+  EXPECT_EQ(Sheet()->LinkedRows(), nullptr);
+  EXPECT_EQ(unwatched_.size(), 3u);
+  EXPECT_FALSE(Sheet()->IsInLinkedRows(3, 2));
+  EXPECT_EQ(At(3, 2), 1);
+  EXPECT_EQ(At(4, 4), 30);
+  EXPECT_EQ(At(5, 6), 500);
+  ASSERT_NE(Sheet()->CellAt(3, 6), nullptr);
+  EXPECT_TRUE(Sheet()->CellAt(3, 6)->IsValue());
+  EXPECT_EQ(Sheet()->CellAt(3, 6)->Attributes()->Attributes().formats.numeric, 257);
+}
+
+}  // namespace qzview_linked_rows_test
