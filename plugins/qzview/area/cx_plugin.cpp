@@ -150,6 +150,10 @@ void CXPlugIn::HandleAreaEvent(AreaEventBlock* block) {
   if (kind == kAreaIdle) Idle();
 }
 
+void CXPlugIn::OnBeforeDrop(AreaDragBlock* dragBlock) {
+  if (document_ && dragBlock && dragBlock->dropSite) document_->TakeDragBlock(dragBlock->dropSite);
+}
+
 int32_t CXPlugIn::HandleKey(VKeyEvent& event) {
   if (!document_) return 1;
   VFrame* focus = GetFocus();
@@ -174,6 +178,14 @@ void CXPlugIn::PutTokenInVariable() {
 
 void CXPlugIn::Idle() {
   if (refreshPending_ && gSystem && int32_t(gSystem->GetTicks() - refreshDueTick_) >= 0) RefreshControls(true);
+  // Notices that came while a linked table was unavailable.
+  if (refitLinkedRows_ && commandDepth_ == 0 && document_) {
+    CXLinkedRows* rows = document_->LinkedRows();
+    if (!rows || rows->AllAvailable()) {
+      refitLinkedRows_ = 0;
+      document_->SyncLinkedRows();
+    }
+  }
   // A changed document is redrawn once no command runs on it.
   if (commandDepth_ == 0 && document_ && document_->IsChanged()) {
     document_->ClearChanged();

@@ -72,6 +72,8 @@ class CXPlugIn : public VPlugIn {
   // The sheet's document manager (cx_document_manager.cpp).
   VPlugInDocMgr* CreateDocMgr() override;
   void HandleAreaEvent(AreaEventBlock* block) override;
+  // The host's drag block goes into the document's drag records.
+  void OnBeforeDrop(AreaDragBlock* dragBlock) override;
   // Keys that no focused frame took go to the sheet (its editor hands the
   // keys it leaves to the sheet itself).
   int32_t HandleKey(VKeyEvent& event) override;
@@ -149,6 +151,8 @@ class CXPlugIn : public VPlugIn {
   void SetDragAcceptList(int32_t which, std::vector<int32_t> items);
   // --- counters ---------------------------------------------------------------
   void BeginCommand() { ++commandDepth_; }
+  // The linked rows are fitted again at the next idle time.
+  void RefitLinkedRowsLater() { refitLinkedRows_ = 1; }
   void EndCommand() { --commandDepth_; }
   int32_t CommandDepth() const { return commandDepth_; }
   void HoldUpdates(bool hold) { updatesHeld_ += hold ? 1 : -1; }

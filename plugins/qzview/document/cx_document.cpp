@@ -47,6 +47,7 @@ CXDocument::~CXDocument() {
     delete frame;
   }
   delete cellEditor_;
+  DropLinkedRows();
   DisposeAllCells();
   for (VHostMethod*& method : eventMethods_) {
     delete method;
@@ -137,6 +138,7 @@ void CXDocument::ClearDocument() {
   rowAttributes_.Clear();
   selection_.RemoveAll(false);
   pendingChanges_.clear();
+  DropLinkedRows();
   store_.Clear();
   store_.display.horizontalColour = store_.display.verticalColour = GetStandardColor(3);
   SetChanged();

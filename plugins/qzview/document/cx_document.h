@@ -34,6 +34,7 @@
 #include "plugins/qzview/model/cx_lists.h"
 #include "plugins/qzview/model/cx_names.h"
 #include "plugins/qzview/model/cx_range_map.h"
+#include "plugins/qzview/model/cx_search.h"
 #include "plugins/qzview/model/cx_sheet_document.h"
 #include "plugins/qzview/model/cx_styles.h"
 #include "plugins/qzview/formula/cx_formula.h"
@@ -45,6 +46,7 @@ class CXPackage;
 struct CXHeaderValues;
 class CXPlugIn;
 class VValue;
+class VValueMultiple;
 class VHostMethod;
 class VMouseEvent;
 class VStringArray;
@@ -117,6 +119,9 @@ int32_t CXSylkDayNumber(int32_t year, int32_t month, int32_t day);
 // (quoted when asked); the texts live until the next call.
 const char* HtmlEncodeChar(char16_t character);
 const char* HtmlColorName(int32_t colour, bool quoted);
+
+// The host's change notice for watchers of the area's linked columns.
+void LinkedRowsCallback(CXPlugIn* area, const uint32_t* watchers, int32_t count);
 
 // The value kinds command 94 reports.
 int32_t CXReportedKind(int32_t valueKind);
@@ -268,8 +273,45 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void FillSelection(bool right);
   // The selected cells keep no style of their own.
   void RemoveSelectionStyles();
+  // The elements of an array (its kinds of booleans, numbers, dates and
+  // texts; any other kind empties the cells) into the cells from (column,
+  // row) on, across the row or down the column, up to the sheet's edge.
+  // With valuesOnly every element becomes a value cell; otherwise a text
+  // is read as typed ("=" a formula, numbers and dates recognised). With
+  // takeTexts the array's texts are taken out, leaving empty elements.
+  void FillFromArray(int32_t column, int32_t row, VValueMultiple* array, bool across, bool valuesOnly, bool takeTexts);
+  // Every formula cell becomes the value it shows, every linked cell hands
+  // its value to what it is linked to; each keeps its look. The linked
+  // columns' elements become value cells and the linked rows go (their
+  // rows stay). One undo step.
+  void ConvertToValues();
+  // --- search and replace (cx_document_search.cpp) ----------------------------
+  // Every cell that matches the text (and attributes), column by column,
+  // into `cells`; without text criteria the attribute ranges that match
+  // into `ranges` (whole, or row by row when one row parity matches). A
+  // formula search without partial match gets its "=" first.
+  void FindAll(CXTextCriteria* text, const CXAttributeCriteria* attributes,
+               std::vector<std::pair<int32_t, int32_t>>* cells, std::vector<CXRange>* ranges);
+  // The first match after (column, row): the rest of that column, then the
+  // later columns from their top; with wrap once more from the beginning.
+  // Without text criteria, a cell of a matching attribute range next to the
+  // start. False (the position left) when nothing matches.
+  bool FindNext(CXTextCriteria* text, const CXAttributeCriteria* attributes, int32_t* column, int32_t* row,
+                bool wrap);
+  // Replaces in the first matching cell at or after (column, row), without
+  // wrapping: every occurrence of the text (at most 1000) by the
+  // replacement, a formula cell compiled again from its new text, any other
+  // cell given the new text as its value (a linked one writes it where it is
+  // linked), and the attribute replacement applied when it changes the
+  // cell. The position becomes the cell; true when one was replaced.
+  // Without text criteria the matching attribute ranges next to the
+  // position get the replacement, and the answer is false.
+  bool ReplaceNext(CXTextCriteria* text, const CXAttributeReplacement* attributes, int32_t* column, int32_t* row);
+
   void GetSelectionSpan(bool* severalColumns, bool* severalRows);
-  // This build keeps no linked rows: always false.
+  // A cell of the linked block drawn with its value.
+  void DrawLinkedCell(VPort* port, int32_t column, int32_t row, const CXCellAttributes& attributes);
+  // A selected range holds a cell of the linked block.
   bool SelectionCrossesLinkedRows() const;
   bool IsCurrentCellEditable();
   // The range marked for redraw in every view of the document.
@@ -728,8 +770,56 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int32_t GetCellKind(int32_t column, int32_t row);
   bool IsCellEditable(int32_t column, int32_t row);
   CXCell* CellAt(int32_t column, int32_t row) const;
-  // The linked block: this version keeps none, so no cell lies in it.
+  // The cell is one of a linked column inside the linked rows.
   bool IsInLinkedRows(int32_t column, int32_t row) const;
+
+  // --- linked columns (cx_document_links.cpp) ---------------------------------
+  // The document's linked rows, null without linked columns.
+  CXLinkedRows* LinkedRows() const { return store_.linkedRows.get(); }
+  // The sheet's rows brought in step with the linked rows' count (undo
+  // recording suspended): rows deleted from the block's end, or inserted
+  // after its last row with that row's look. Linked rows without links go.
+  void SyncLinkedRows();
+  // Columns column.. linked to the arrays named (a name may carry the
+  // interprocess prefix); the rows start at `row` when there are none yet.
+  void LinkColumnsToArrays(int32_t row, int32_t column, const std::vector<VUniString>& names);
+  // Columns column.. linked to the fields of the master table's records; a
+  // field 0 makes a method column of the type, with the method named.
+  void LinkColumnsToFields(int32_t row, int32_t column, int16_t table, const std::vector<int16_t>& tables,
+                           const std::vector<int16_t>& fields, const std::vector<int32_t>& types,
+                           const std::vector<VUniString>* methods);
+  // Gives the link's column this link (the old one goes); takes the link.
+  void AddLinkedColumn(CXColumnLink* link);
+  void UnlinkColumns(int32_t firstColumn, int32_t count);
+  // Raises 6 (a name the host cannot resolve), 7 (a variable of kind 20,
+  // 26 or 29) or 11 (arrays of different sizes).
+  void CheckArrayNames(const std::vector<VUniString>& names);
+  // The host's notice for these watchers (their tokens).
+  void HostLinksChanged(const uint32_t* watchers, int32_t count);
+  // Every watch dropped and the linked rows deleted (their rows stay).
+  void DropLinkedRows();
+  // The rows' hooks set and every link's watch registered.
+  void AttachLinkedRows();
+
+  // --- drag records -------------------------------------------------------------
+  struct DragRecord {
+    int32_t dragWord = 0;
+    uint8_t hostRecord[38] = {};
+    int32_t hostReference = 0;
+    int32_t objectReference = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    int32_t kind = 0;
+    int32_t pointH = 0;
+    int32_t pointV = 0;
+    int32_t extra = 0;
+  };
+  const DragRecord& DragSource() const { return dragSource_; }
+  const DragRecord& DropTarget() const { return dropTarget_; }
+  // The host's drag block (host area event 82), before the drop is handled.
+  void TakeDragBlock(const uint8_t* block);
+  void CopyDragSource(const CXDocument* other);
+  void CopyDropTarget(const DragRecord& record);
   // The entered value as a cell (null for none); the value is consumed.
   // A text that begins with "=" gives a formula cell unless literal.
   bool MakeCellFromValue(int32_t column, int32_t row, VValue* value, CXCell** cell, bool literal);
@@ -1066,6 +1156,17 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The font and size of the first or second record of 'Styl' 13000.
   void ReadDefaultFont();
 
+  // The text a search tests of a cell (its formula or its value), false
+  // when the cell takes no part; and whether the cell matches.
+  bool SearchedText(const CXTextCriteria& criteria, CXCell* cell, int32_t column, int32_t row, VString* text);
+  bool CellMatches(const CXTextCriteria& criteria, const CXAttributeCriteria* attributes, CXCell* cell,
+                   int32_t column, int32_t row, VString* text);
+  // The linked block's part of a value search (after the position when one
+  // is given), and its part of a conversion to values.
+  void FindInLinkedRows(const CXTextCriteria& criteria, std::vector<std::pair<int32_t, int32_t>>* cells,
+                        int32_t* column, int32_t* row);
+  void ConvertLinkedRowsToValues();
+  void ReplaceInAttributeRanges(const CXAttributeReplacement& attributes, int32_t* column, int32_t* row);
   void SortLines(bool rows, const CXRange& range, const std::vector<int32_t>& keys,
                  const std::vector<uint8_t>& orders);
   void SortLinesPart(bool rows, const CXRange& range, const std::vector<int32_t>& keys,
@@ -1188,6 +1289,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int16_t afterEntryMove_ = 0;
   int32_t lastClickColumn_ = 0;
   int32_t lastClickRow_ = 0;
+  DragRecord dragSource_;
+  DragRecord dropTarget_;
   int32_t dragColumn_ = 0;
   int32_t dragRow_ = 0;
   int16_t dragKind_ = 0;

@@ -143,9 +143,8 @@ CXCell* CXDocument::CellAt(int32_t column, int32_t row) const {
   return static_cast<CXCell*>(GetCell(column, row));
 }
 
-bool CXDocument::IsInLinkedRows(int32_t, int32_t) const { return false; }
-
 VValue* CXDocument::GetCellValue(int32_t column, int32_t row) {
+  if (IsInLinkedRows(column, row)) return store_.linkedRows->ValueAt(column, row);
   CXCell* cell = CellAt(column, row);
   if (!cell) return nullptr;
   // A value cell's own value: the quote the editor shows in front of a text
@@ -176,7 +175,7 @@ int32_t CXDocument::GetCellKind(int32_t column, int32_t row) {
 }
 
 bool CXDocument::IsCellEditable(int32_t column, int32_t row) {
-  if (IsInLinkedRows(column, row)) return false;
+  if (IsInLinkedRows(column, row)) return !store_.linkedRows->IsReadOnlyAt(column, row);
   CXCell* cell = CellAt(column, row);
   if (cell && (cell->IsReadOnly() || cell->HasControl(this))) return false;
   CXCellAttributes attributes;

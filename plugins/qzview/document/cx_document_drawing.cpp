@@ -131,6 +131,10 @@ void CXDocument::DrawCell(VPort* port, VRegion*, VSplitPane*, int32_t column, in
     port->SetPenPattern(5);
   }
   if (attributes.hidden == 1 || IsEditingCell(column, row)) return;
+  if (IsInLinkedRows(column, row)) {
+    DrawLinkedCell(port, column, row, attributes);
+    return;
+  }
   CXCell* cell = CellAt(column, row);
   if (cell && !cell->IsEmpty()) {
     DrawCellContent(port, cell, column, row);
@@ -166,6 +170,19 @@ void CXDocument::DrawCellContent(VPort* port, CXCell* cell, int32_t column, int3
   const CXPixelRect rect{GetColumnOffset(column, true), GetRowOffset(row, true), GetColumnWidth(column, true),
                          GetRowHeight(row, true)};
   cell->DrawValue(this, port, attributes, column, row, rect, EvenRow(row), false);
+}
+
+void CXDocument::DrawLinkedCell(VPort* port, int32_t column, int32_t row, const CXCellAttributes& attributes) {
+  CXLinkedRows* rows = store_.linkedRows.get();
+  // One request serves the rows a redraw walks through next.
+  constexpr int32_t kLinkedDrawRows = 64;
+  (void)rows->GetBlock(1, row, row, int32_t(std::min<int64_t>(int64_t(row) + kLinkedDrawRows - 1, rows->LastRow())));
+  VValue* value = rows->ValueAt(column, row);
+  if (!value) return;
+  CXValueCell shown(value);
+  const CXPixelRect rect{GetColumnOffset(column, true), GetRowOffset(row, true), GetColumnWidth(column, true),
+                         GetRowHeight(row, true)};
+  shown.DrawValue(this, port, attributes, column, row, rect, EvenRow(row), false);
 }
 
 bool CXDocument::HoldsContent(int32_t column, int32_t row) const {

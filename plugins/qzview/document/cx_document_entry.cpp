@@ -107,6 +107,14 @@ using namespace cx_document_entry_internal;
 
 bool CXDocument::CommitCellValue(int32_t column, int32_t row, VValue* value, bool literal) {
   std::unique_ptr<VValue> owned(value);
+  if (IsInLinkedRows(column, row)) {
+    // A linked cell writes to its record or array element.
+    const bool stored = store_.linkedRows->SetValueAt(column, row, owned.get());
+    if (!stored) ShowCurrentCellInEntryBar();
+    VGrid::InvalidateCell(column, row, false, kInvalNative);
+    SetChanged();
+    return stored;
+  }
   CXCell* old = CellAt(column, row);
   if (old && old->IsLinked()) {
     // A field or variable cell writes the value where it is linked; a

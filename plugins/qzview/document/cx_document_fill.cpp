@@ -1,6 +1,17 @@
-// Filling the selection right or down from its first column (row), and
-// taking the styles off the selected cells.
+// Filling the selection right or down from its first column (row), filling
+// cells from an array, converting formulas and links to values, and taking
+// the styles off the selected cells.
 #include <algorithm>
+#include <memory>
+
+#include "framework/core/values/value_kinds.h"
+#include "framework/core/values/vboolean.h"
+#include "framework/core/values/vdate.h"
+#include "framework/core/values/vreal.h"
+#include "framework/core/values/varray_value.h"
+#include "framework/core/strings/vuni_string.h"
+#include "plugins/qzview/document/cx_linked_rows.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_undo.h"
@@ -9,7 +20,112 @@
 namespace {
 // The undo group of a fill.
 constexpr int32_t kFillUndoGroup = 16;
+
+// Element i of an array as the value a cell takes (null for a kind a cell
+// does not hold); a taken text leaves an empty element behind.
+VValue* CXArrayElementValue(VValueMultiple* array, int32_t i, bool takeText) {
+  switch (array->GetValueKind()) {
+    case kValueKindFirstArray:
+      return new VBoolean(array->GetBoolean(i));
+    case kValueKindFirstArray + 1:
+    case kValueKindFirstArray + 2:
+    case kValueKindFirstArray + 4:
+      return new VReal(array->GetReal(i));
+    case kValueKindFirstArray + 6: {
+      VDateRecord date{};
+      (void)array->GetDate(&date, i);
+      auto* value = new VDate();
+      value->SetDate(date);
+      return value;
+    }
+    case kValueKindFirstArray + 7:
+    case kValueKindFirstArray + 9: {
+      auto* text = new VUniString();
+      array->GetString(text, nullptr, i);
+      if (takeText) {
+        const VUniString empty;
+        array->SetFromString(&empty, i);
+      }
+      return text;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
+
+void CXDocument::FillFromArray(int32_t column, int32_t row, VValueMultiple* array, bool across, bool valuesOnly,
+                               bool takeTexts) {
+  const int32_t n = array ? array->GetCount() : 0;
+  if (n < 1) return;
+  // The run stops at the sheet's edge.
+  const int64_t room = int64_t(across ? GetColumnCount() - column : GetRowCount() - row) + 1;
+  const int32_t count = int32_t(std::min<int64_t>(n, room));
+  for (int32_t i = 1; i <= count; ++i) {
+    const int32_t c = across ? column + i - 1 : column, r = across ? row : row + i - 1;
+    VValue* element = CXArrayElementValue(array, i, takeTexts);
+    VValue* value = element ? NormalizeCellValue(element, false) : nullptr;
+    CXCell* cell = nullptr;
+    if (valuesOnly) {
+      if (value) cell = new CXValueCell(value);
+    } else if (!MakeCellFromValue(c, r, value, &cell, false)) {
+      cell = nullptr;
+    }
+    CommitRecordedCell(c, r, cell);
+  }
+  if (count > 0)
+    (void)RedrawRange(across ? CXRange{column, row, column + count - 1, row}
+                             : CXRange{column, row, column, row + count - 1},
+                      NextChangeStamp());
+  SetModified();
+  SetChanged();
+}
+
+void CXDocument::ConvertToValues() {
+  CXUndoGroup group(undoList_.get(), this, 0);
+  std::vector<std::pair<int32_t, int32_t>> converted;
+  {
+    CXCellIterator cells(this, nullptr);
+    int32_t column = 0, row = 0;
+    while (VGridCell* next = cells.Next(&column, &row)) {
+      auto* cell = static_cast<CXCell*>(next);
+      if (cell->IsFormula() || cell->IsLinked()) converted.emplace_back(column, row);
+    }
+  }
+  for (const auto& [column, row] : converted) {
+    // The value as it stands, taken literally: a text that looks like a
+    // formula or a number stays the text it is.
+    VValue* value = GetCellValue(column, row);
+    if (!value && CellAt(column, row)->IsLinked()) continue;
+    (void)CommitCellValue(column, row, value ? value : new VUniString(), true);
+  }
+  ConvertLinkedRowsToValues();
+  // The pictures over the sheet keep no links: each shows its own picture.
+  SetChanged();
+}
+
+void CXDocument::ConvertLinkedRowsToValues() {
+  CXLinkedRows* rows = LinkedRows();
+  if (!rows) return;
+  // Each linked column's elements, read while the links still stand; then
+  // the links and their watches go, and the elements stay as value cells
+  // (each keeping the look of its place).
+  struct Element {
+    int32_t column, row;
+    std::unique_ptr<VValue> value;
+  };
+  std::vector<Element> elements;
+  for (const auto& link : rows->Links()) {
+    const int32_t column = link->GetColumn();
+    for (int64_t row = rows->FirstRow(); row <= rows->LastRow(); ++row)
+      if (VValue* value = rows->ValueAt(column, int32_t(row)))
+        elements.push_back({column, int32_t(row), std::unique_ptr<VValue>(value)});
+  }
+  DropLinkedRows();
+  for (Element& e : elements) CommitRecordedCell(e.column, e.row, new CXValueCell(e.value.release()));
+  SetModified();
+}
 
 void CXDocument::FillSelection(bool right) {
   if (selection_.GetCount() < 1) return;

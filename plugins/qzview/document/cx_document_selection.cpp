@@ -382,7 +382,17 @@ void CXDocument::GetSelectionSpan(bool* severalColumns, bool* severalRows) {
   }
 }
 
-bool CXDocument::SelectionCrossesLinkedRows() const { return false; }
+bool CXDocument::SelectionCrossesLinkedRows() const {
+  const CXLinkedRows* rows = LinkedRows();
+  if (!rows || rows->RowCount() <= 0) return false;
+  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
+    const VGridRange* range = selection_.GetAt(i);
+    if (range->top > rows->LastRow() || range->bottom < rows->FirstRow()) continue;
+    for (const auto& link : rows->Links())
+      if (link->GetColumn() >= range->left && link->GetColumn() <= range->right) return true;
+  }
+  return false;
+}
 
 bool CXDocument::IsCurrentCellEditable() {
   int32_t column = 0, row = 0;

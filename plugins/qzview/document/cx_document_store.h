@@ -11,6 +11,7 @@
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/strings/vuni_string.h"
 #include "plugins/qzview/document/cx_kept_records.h"
+#include "plugins/qzview/document/cx_linked_rows.h"
 #include "plugins/qzview/document/cx_numbered_list.h"
 #include "plugins/qzview/document/cx_pictures.h"
 #include "plugins/qzview/document/cx_print_options.h"
@@ -80,8 +81,9 @@ struct CXDocumentStore {
   std::vector<int32_t> rowBreaks;     // sorted
   uint8_t autoRecompute = 1;
   uint8_t objectsDisplay = 0;
-  // Kept as read and written back: the sheet does not show them.
-  std::unique_ptr<CXKeptLinkedRows> linkedRows;
+  // The linked columns and their rows; the document drops their host
+  // watches before they go.
+  std::unique_ptr<CXLinkedRows> linkedRows;
   CXPictureList pictures;
 
   // Everything back to a new document's state; the information's dates

@@ -15,6 +15,7 @@ void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
   EvaluateAll(false);
   CXSheetStructure::InsertLines(this, columns, first, count);
   RelinkReferredDocuments();
+  if (columns && store_.linkedRows) store_.linkedRows->ShiftColumns(first, count);
   // The new lines take the look of the line that was at `first`: its
   // cells' own attributes spread over the new cells beside them.
   const int64_t next = int64_t(first) + count;
@@ -88,6 +89,7 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
   else RowsDeleted(first, int32_t(std::min<int64_t>(last, INT32_MAX)));
   CXSheetStructure::DeleteLines(this, columns, first, count);
   RelinkReferredDocuments();
+  if (columns && store_.linkedRows) store_.linkedRows->RemoveColumns(HostAreaReference(), first, count, true);
   const CXReferenceLog::Step* step = referenceLog_.LastStep();
   if (step != before)
     referenceLog_.SetRestore(step, [this, kept, ranges, borders] {
@@ -99,7 +101,7 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
     if (columns) RecordAction(new CXDeleteColumnsAction(this, first, count));
     else RecordAction(new CXDeleteRowsAction(this, first, count));
     // The linked block's first row and table come back with the columns.
-    if (columns && store_.linkedRows && !store_.linkedRows->links.empty()) RecordAction(new CXLinkedRowsAction(this));
+    if (columns && store_.linkedRows && !store_.linkedRows->HasNoLinks()) RecordAction(new CXLinkedRowsAction(this));
   }
 }
 

@@ -249,6 +249,14 @@ bool CXDocument::StartCellDrag(VView* view, const VRect& rect, int32_t column, i
   const uint16_t flags = CellDragFlags(kind);
   if (flags == 0) return false;
   dragColumn_ = column, dragRow_ = row, dragKind_ = kind, dragDrop_ = 0;
+  dragSource_.dragWord = 0;
+  dragSource_.hostReference = HostAreaReference();
+  dragSource_.objectReference = HostAreaReference();
+  dragSource_.column = column;
+  dragSource_.row = row;
+  dragSource_.kind = kind;
+  dragSource_.pointH = rect.x - GetColumnOffset(column, true);
+  dragSource_.pointV = rect.y - GetRowOffset(row, true);
   VRegion outline;
   outline.SetToShape(rect);
   // The rectangle is the view's window's already.
@@ -261,7 +269,10 @@ bool CXDocument::StartCellDrag(VView* view, const VRect& rect, int32_t column, i
   block.long3 = rect.x;
   block.long4 = rect.y;
   block.objectValue = flags;
-  if (SendHostCode(EX_DRAG_START, &block) != 0 || block.long1 == 0) return false;
+  if (SendHostCode(EX_DRAG_START, &block) != 0 || block.long1 == 0) {
+    dropTarget_.dragWord = 0;
+    return false;
+  }
   dragDrop_ = block.long1;
   (void)SendAreaEvent(kEventDropped, column, row, 0);
   return true;

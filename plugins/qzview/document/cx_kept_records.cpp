@@ -1,5 +1,5 @@
-// The linked rows and control cells of a stored document, read
-// field by field and written back in the same form.
+// The control cells of a stored document, read field by field and written
+// back in the same form.
 #include "framework/framework.h"
 #include "framework/core/host/host_arrays.h"
 #include "framework/core/values/vboolean.h"
@@ -19,95 +19,6 @@
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/view/cx_control_views.h"
-
-namespace {
-
-constexpr FourCharCode kFieldLink = FourCC("DYNF");
-constexpr FourCharCode kArrayLink = FourCC("DYNA");
-constexpr FourCharCode kMethodLink = FourCC("DYNK");
-
-[[noreturn]] void KeptDamaged() { throw CXLanguageErrorKind{kCXErrorDamagedDocument}; }
-
-int32_t KeptLong(VStream* stream) {
-  const int32_t value = stream->ReadLong();
-  if (stream->GetError() != 0) KeptDamaged();
-  return value;
-}
-
-int16_t KeptWord(VStream* stream) {
-  const int16_t value = stream->ReadShortValue();
-  if (stream->GetError() != 0) KeptDamaged();
-  return value;
-}
-
-void KeptText(VStream* stream, VUniString* text) {
-  text->ReadFromStream(stream, 0);
-  if (stream->GetError() != 0) KeptDamaged();
-}
-
-void PutText(VStream* stream, const VUniString& text) {
-  VUniString copy;
-  copy.SetString(&text);
-  copy.WriteToStream(stream, 0);
-}
-
-}  // namespace
-
-void CXKeptLinkedRows::Read(VStream* stream) {
-  if (KeptWord(stream) > 1) throw CXLanguageErrorKind{kCXErrorNewerVersion};
-  firstRow = KeptLong(stream);
-  rowCount = KeptLong(stream);
-  masterTable = KeptLong(stream);
-  const int32_t count = KeptLong(stream);
-  CXCheckCount(stream, count, 4 + 2 + 4 + 2);
-  links.clear();
-  for (int32_t i = 0; i < count; ++i) {
-    CXKeptLink link;
-    link.kind = FourCharCode(KeptLong(stream));
-    if (link.kind != kFieldLink && link.kind != kArrayLink && link.kind != kMethodLink)
-      throw CXLanguageErrorKind{kCXErrorUnknownControl};
-    if (KeptWord(stream) > 1) throw CXLanguageErrorKind{kCXErrorNewerVersion};
-    link.column = KeptLong(stream);
-    if (link.kind == kFieldLink) {
-      link.masterTable = KeptWord(stream);
-      link.table = KeptWord(stream);
-      link.field = KeptWord(stream);
-      link.index = KeptWord(stream);
-    } else if (link.kind == kArrayLink) {
-      link.scope = KeptWord(stream);
-      KeptText(stream, &link.name);
-    } else {
-      link.resultType = KeptLong(stream);
-      KeptText(stream, &link.name);
-    }
-    links.push_back(std::move(link));
-  }
-}
-
-void CXKeptLinkedRows::Write(VStream* stream) const {
-  stream->PutWord(1);
-  stream->PutLong(firstRow);
-  stream->PutLong(rowCount);
-  stream->PutLong(masterTable);
-  stream->PutLong(int32_t(links.size()));
-  for (const CXKeptLink& link : links) {
-    stream->PutLong(int32_t(link.kind));
-    stream->PutWord(1);
-    stream->PutLong(link.column);
-    if (link.kind == kFieldLink) {
-      stream->PutWord(link.masterTable);
-      stream->PutWord(link.table);
-      stream->PutWord(link.field);
-      stream->PutWord(link.index);
-    } else if (link.kind == kArrayLink) {
-      stream->PutWord(link.scope);
-      PutText(stream, link.name);
-    } else {
-      stream->PutLong(link.resultType);
-      PutText(stream, link.name);
-    }
-  }
-}
 
 namespace {
 

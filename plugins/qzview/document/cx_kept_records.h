@@ -1,7 +1,4 @@
-// Parts of a stored document that this sheet keeps without acting on them:
-// the linked rows. They are read with every field, kept, and written back
-// as they came, so that opening and saving a document loses none of them;
-// the sheet shows no linked block for them. Cells that hold a control keep the control's binding
+// Cells that hold a control keep the control's binding
 // (cx_control_cell.h), which the language sets and reads, and show the live
 // control (view/cx_control_views.h) in every cells area of the sheet.
 #pragma once
@@ -17,32 +14,6 @@
 #include "plugins/qzview/model/cx_control_cell.h"
 
 class VStream;
-
-// One link of the linked rows: a field ('DYNF'), an array ('DYNA') or a
-// method ('DYNK') shown down a column.
-struct CXKeptLink {
-  FourCharCode kind = 0;
-  int32_t column = 0;
-  int16_t masterTable = 0;  // field links
-  int16_t table = 0;
-  int16_t field = 0;
-  int16_t index = 0;
-  int16_t scope = 0;        // array links
-  int32_t resultType = 0;   // method links
-  VUniString name;          // array and method links
-};
-
-struct CXKeptLinkedRows {
-  int32_t firstRow = 0;
-  int32_t rowCount = 0;
-  int32_t masterTable = 0;
-  std::vector<CXKeptLink> links;
-
-  // The body after the 'DYNR' tag. Reading throws 24 for a newer version,
-  // 25 for a link of an unknown kind and 18 for damage.
-  void Read(VStream* stream);
-  void Write(VStream* stream) const;
-};
 
 // A cell that holds a control's binding. It is linked like a variable cell:
 // the host watches the variable for it, and on every change the value comes

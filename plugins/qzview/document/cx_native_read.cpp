@@ -195,11 +195,12 @@ void CXDocument::ReadContent(VStream* stream) {
   readTracks(false);
   if (version >= 2) ReadHeaderTexts(stream, &store_.rowHeaders, rows);
 
-  // Linked rows are kept as they are stored; any other tag is damage.
+  // The linked rows come alive with the document; any other tag is damage.
   const uint32_t linkedTag = uint32_t(Long(stream));
   if (linkedTag == FourCC("DYNR")) {
-    store_.linkedRows = std::make_unique<CXKeptLinkedRows>();
-    store_.linkedRows->Read(stream);
+    DropLinkedRows();
+    store_.linkedRows = CXLinkedRows::ReadRecord(stream);
+    AttachLinkedRows();
   } else if (linkedTag != 0) {
     Damaged();
   }

@@ -126,7 +126,7 @@ int16_t CXDocument::WriteDocument(VStream* stream, bool reduced) {
   WriteHeaderTexts(stream, store_.rowHeaders);
   if (store_.linkedRows) {
     stream->PutLong(int32_t(FourCC("DYNR")));
-    store_.linkedRows->Write(stream);
+    store_.linkedRows->WriteRecord(stream);
   } else {
     stream->PutLong(0);
   }

@@ -311,18 +311,18 @@ void CXRowPageBreakAction::Undo(CXDocument* document) {
 }
 
 CXLinkedRowsAction::CXLinkedRowsAction(CXDocument* document) : CXAction(kCXActionNone) {
-  if (const CXKeptLinkedRows* rows = document->Store().linkedRows.get()) {
-    firstRow_ = rows->firstRow;
-    table_ = int16_t(rows->masterTable);
+  if (const CXLinkedRows* rows = document->LinkedRows()) {
+    firstRow_ = rows->FirstRow();
+    table_ = rows->MasterTable();
   }
 }
 
 void CXLinkedRowsAction::Undo(CXDocument* document) {
-  auto& rows = document->Store().linkedRows;
-  if (!rows) rows = std::make_unique<CXKeptLinkedRows>();
-  rows->firstRow = firstRow_;
-  if (rows->masterTable != table_) {
-    rows->masterTable = table_;
+  CXLinkedRows* rows = document->LinkedRows();
+  if (!rows) return;
+  rows->SetFirstRow(firstRow_);
+  if (rows->MasterTable() != table_) {
+    rows->SetMasterTable(table_);
     document->SetModified();
   }
   document->SetChanged();

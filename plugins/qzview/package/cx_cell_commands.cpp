@@ -5,6 +5,7 @@
 // A date and time value is an 8-byte count of seconds from 1 January 1904;
 // its date is the day of those seconds and its time the seconds modulo
 // 86400.
+#include <cstdio>
 #include <memory>
 
 #include "framework/framework.h"
@@ -358,7 +359,16 @@ int32_t CXGetCellVariable(CXPackage* package, const CXCommandArgs& args) {
   CellCommand cell(package, args, false);
   VStr<255> name;
   CXCell* held = cell.document->CellAt(cell.column, cell.row);
-  if (held && held->IsVariable()) {
+  const CXLinkedRows* rows = cell.document->LinkedRows();
+  const CXColumnLink* link = rows && rows->Contains(cell.column, cell.row) ? rows->LinkOfColumn(cell.column) : nullptr;
+  if (link && link->IsArrayLink()) {
+    const auto* array = static_cast<const CXArrayColumnLink*>(link);
+    if (array->Scope() == kCXInterprocessVariable) name.SetCString("<>", 1);
+    name.AppendString(&array->Name());
+    char element[16];
+    std::snprintf(element, sizeof element, "{%d}", int(cell.row - rows->FirstRow() + 1));
+    name.AppendCString(element, 1);
+  } else if (held && held->IsVariable()) {
     const auto* variable = static_cast<CXVariableCell*>(held);
     if (variable->Scope() == kCXInterprocessVariable) name.SetCString("<>", 1);
     name.AppendString(&variable->Name());
@@ -410,7 +420,12 @@ int32_t CXGetCellField(CXPackage* package, const CXCommandArgs& args) {
   CellCommand cell(package, args, false);
   int16_t table = 0, field = 0;
   CXCell* held = cell.document->CellAt(cell.column, cell.row);
-  if (held && held->IsField()) {
+  const CXLinkedRows* rows = cell.document->LinkedRows();
+  const CXColumnLink* link = rows && rows->Contains(cell.column, cell.row) ? rows->LinkOfColumn(cell.column) : nullptr;
+  if (link && link->IsFieldLink()) {
+    table = static_cast<const CXFieldColumnLink*>(link)->Table();
+    field = static_cast<const CXFieldColumnLink*>(link)->Field();
+  } else if (held && held->IsField()) {
     table = static_cast<CXFieldCell*>(held)->Table();
     field = static_cast<CXFieldCell*>(held)->Field();
   }

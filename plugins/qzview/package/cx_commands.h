@@ -17,6 +17,7 @@
 class CXDocument;
 class CXPackage;
 class CXPlugIn;
+class VPicture;
 
 // A date as the host passes it: day, month, year.
 struct CXHostDate {
@@ -85,6 +86,13 @@ using CXCommandHandler = int32_t (*)(CXPackage* package, const CXCommandArgs& ar
 // the numbers 1 to 8 always are.
 bool CXIsActionNumber(int32_t action, bool firstEight);
 
+int32_t CXCellsToArray(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToArrays(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToArraysAt(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToFields(CXPackage* package, const CXCommandArgs& args);
+int32_t CXLinkColumnsToFieldsAt(CXPackage* package, const CXCommandArgs& args);
+int32_t CXUnlinkColumns(CXPackage* package, const CXCommandArgs& args);
+int32_t CXRefreshLinkedRows(CXPackage* package, const CXCommandArgs& args);
 int32_t CXNewArea(CXPackage* package, const CXCommandArgs& args);            // 2
 int32_t CXDeleteArea(CXPackage* package, const CXCommandArgs& args);         // 3
 int32_t CXRedrawArea(CXPackage* package, const CXCommandArgs& args);         // 4
@@ -202,6 +210,17 @@ int32_t CXRemoveGraphicObject(CXPackage* package, const CXCommandArgs& args); //
 int32_t CXGetGraphicPicture(CXPackage* package, const CXCommandArgs& args);   // 239
 int32_t CXSetGraphicProperty(CXPackage* package, const CXCommandArgs& args);  // 240
 int32_t CXGetGraphicProperty(CXPackage* package, const CXCommandArgs& args);  // 241
+int32_t CXRangePictureCommand(CXPackage* package, const CXCommandArgs& args); // 242
+// Find and replace, sort (cx_search_commands.cpp).
+int32_t CXFindNextCell(CXPackage* package, const CXCommandArgs& args);        // 157
+int32_t CXSelectMatchingCells(CXPackage* package, const CXCommandArgs& args); // 158
+int32_t CXReplaceNextCell(CXPackage* package, const CXCommandArgs& args);     // 159
+int32_t CXReplaceAllCells(CXPackage* package, const CXCommandArgs& args);     // 160
+int32_t CXSortOnOneKey(CXPackage* package, const CXCommandArgs& args);        // 161
+int32_t CXSortOnKeys(CXPackage* package, const CXCommandArgs& args);          // 162
+// A picture in the host's form: its data, then six zero bytes; a new
+// handle the caller owns (raises 1 when it cannot be had).
+Handle CXHostPicture(CXDocument* document, const VPicture* picture);
 int32_t CXLinkToVariable(CXPackage* package, const CXCommandArgs& args);     // 119
 int32_t CXGetCellVariable(CXPackage* package, const CXCommandArgs& args);    // 120
 int32_t CXLinkToField(CXPackage* package, const CXCommandArgs& args);        // 121

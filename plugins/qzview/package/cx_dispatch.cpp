@@ -89,6 +89,13 @@ HandlerTable MakeHandlers() {
   t[239] = CXGetGraphicPicture;
   t[240] = CXSetGraphicProperty;
   t[241] = CXGetGraphicProperty;
+  t[242] = CXRangePictureCommand;
+  t[157] = CXFindNextCell;
+  t[158] = CXSelectMatchingCells;
+  t[159] = CXReplaceNextCell;
+  t[160] = CXReplaceAllCells;
+  t[161] = CXSortOnOneKey;
+  t[162] = CXSortOnKeys;
   t[119] = CXLinkToVariable;
   t[120] = CXGetCellVariable;
   t[121] = CXLinkToField;
@@ -97,6 +104,13 @@ HandlerTable MakeHandlers() {
   t[124] = CXGetCellFormula;
   t[125] = CXSetCellControl;
   t[126] = CXGetCellControl;
+  t[128] = CXCellsToArray;
+  t[137] = CXLinkColumnsToArrays;
+  t[138] = CXLinkColumnsToArraysAt;
+  t[139] = CXLinkColumnsToFields;
+  t[140] = CXLinkColumnsToFieldsAt;
+  t[141] = CXUnlinkColumns;
+  t[142] = CXRefreshLinkedRows;
   t[146] = CXGetCurrentCell;
   t[148] = CXGetNextFilledCell;
   t[167] = CXClearCells;

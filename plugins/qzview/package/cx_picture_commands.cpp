@@ -1,10 +1,14 @@
 // The graphic objects over the sheet by number (their place in the
 // document's picture list, from 1): placing one at the current cell,
-// removing it, its picture in the host's form, and its properties.
+// removing it, its picture in the host's form, and its properties; and
+// the host's form of a picture.
 #include <cstring>
 #include <memory>
 
 #include "framework/framework.h"
+#include "framework/core/host/host_language.h"
+#include "framework/core/host/host_structure.h"
+#include "framework/core/host/vhost_bridge.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -21,6 +25,17 @@ constexpr int16_t kGraphicBadMode = 45;
 constexpr int16_t kGraphicNoObject = 53;
 constexpr int16_t kGraphicNotRemovable = 5;
 
+// The host's type of a picture field.
+constexpr int16_t kGraphicPictureField = 3;
+
+// What the host gives once for a field or a variable, when it is a
+// picture (the value is taken).
+std::unique_ptr<VPicture> EvaluatedPicture(VValue* given) {
+  std::unique_ptr<VValue> value(given);
+  if (!value || value->GetValueKind() != kValueKindPicture) return nullptr;
+  return std::unique_ptr<VPicture>(static_cast<VPicture*>(value.release()));
+}
+
 CXPictureObject* GraphicObject(CXDocument* document, int32_t number) {
   CXPictureObject* picture = document->Pictures().GetAt(number);
   if (!picture) document->RaiseError(kGraphicNoObject);
@@ -29,19 +44,44 @@ CXPictureObject* GraphicObject(CXDocument* document, int32_t number) {
 
 }  // namespace
 
+Handle CXHostPicture(CXDocument* document, const VPicture* picture) {
+  Handle data = picture ? picture->GetData() : nullptr;
+  const int32_t size = data ? gMemoryMgr->GetHandleSize(data) : 0;
+  Handle host = AllocZeroedHandle(size + kGraphicPictureTrailer);
+  if (!host) document->RaiseError(kCXErrorHostFailed);
+  if (size > 0) {
+    std::memcpy(*host, gMemoryMgr->LockHandle(data), size_t(size));
+    gMemoryMgr->UnlockHandle(data);
+  }
+  return host;
+}
+
 int32_t CXPlaceGraphicObject(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   CXDocument* document = scope.Document();
   VStr<255> expression;
   args.Text(2, &expression);
-  // A picture taken from a field or an expression needs a host link, which
-  // this sheet does not keep: such a picture cannot be placed.
-  if (args.Word(3) != 0 || args.Word(4) != 0 || expression.GetLength() > 0) document->RaiseError(kGraphicNoPicture);
-  Handle host = args.Picture(1);
-  const int32_t size = host ? HandleByteSize(host) : 0;
-  if (size <= kGraphicPictureTrailer) document->RaiseError(kGraphicNoPicture);
-  auto picture = std::make_unique<VPICTPicture>();
-  if (!picture->SetFromBytes(*host, size - kGraphicPictureTrailer)) document->RaiseError(kGraphicNoPicture);
+  const int16_t table = args.Word(3), field = args.Word(4);
+  std::unique_ptr<VPicture> picture;
+  if (table != 0 || field != 0) {
+    const int16_t type = VHostBridge::GetFieldProperties(table, field);
+    if (type == -1) document->RaiseError(kCXErrorNoSuchField);
+    if (type != kGraphicPictureField) document->RaiseError(kCXErrorBadFieldType);
+    picture = EvaluatedPicture(GetHostFieldValue(table, field, false));
+  } else if (expression.GetLength() > 0) {
+    // A variable's name, with its scope prefix.
+    const int32_t kind = VariableNameKind(&expression, kVariablePrefixed);
+    picture = EvaluatedPicture(GetHostVariableValue(&expression, kind));
+  } else if (Handle host = args.Picture(1)) {
+    // Six bytes or fewer carry no picture data.
+    const int32_t size = HandleByteSize(host);
+    auto data = std::make_unique<VPICTPicture>();
+    if (size > kGraphicPictureTrailer && data->SetFromBytes(*host, size - kGraphicPictureTrailer))
+      picture = std::move(data);
+  }
+  // The field or variable is read once: the object keeps the picture it
+  // gave.
+  if (!picture) document->RaiseError(kGraphicNoPicture);
   const int32_t number = document->AddPicture(picture.release());
   document->SetChanged();
   return number;
@@ -61,16 +101,8 @@ int32_t CXGetGraphicPicture(CXPackage* package, const CXCommandArgs& args) {
   CXDocument* document = scope.Document();
   args.ResultPicture(nullptr);
   const VPicture* picture = GraphicObject(document, args.Long(1))->GetPicture();
-  Handle data = picture ? picture->GetData() : nullptr;
-  if (!data) document->RaiseError(kGraphicNoPicture);
-  const int32_t size = gMemoryMgr->GetHandleSize(data);
-  Handle host = AllocZeroedHandle(size + kGraphicPictureTrailer);
-  if (!host) document->RaiseError(kCXErrorHostFailed);
-  if (size > 0) {
-    std::memcpy(*host, gMemoryMgr->LockHandle(data), size_t(size));
-    gMemoryMgr->UnlockHandle(data);
-  }
-  args.ResultPicture(host);
+  if (!picture || !picture->GetData()) document->RaiseError(kGraphicNoPicture);
+  args.ResultPicture(CXHostPicture(document, picture));
   return 0;
 }
 

@@ -1169,6 +1169,8 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/strings/vuni_string.h"
+#include "framework/core/values/typed_arrays.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/values/vreal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mem/handles.h"
@@ -2227,6 +2229,385 @@ TEST_F(SheetSelectionTest, DragAcceptanceListsAreSetAndReadWhole) {
   Array names(kTagTextArray);
   EXPECT_EQ(run(254, &names), 9);
   EXPECT_EQ(run(257, &names), 9);
+}
+
+}  // namespace qzview_selection_test
+
+// Finding and replacing texts, sorting ranges and pictures of ranges by
+// command, and the document's fill from arrays and conversion to values.
+namespace qzview_selection_test {
+
+class SheetSearchTest : public SheetSelectionTest {
+ protected:
+  void PutText(int32_t column, int32_t row, const std::string& text) {
+    auto* value = new VUniString();
+    value->SetCString(text.c_str(), 1);
+    Sheet()->CommitCellValue(column, row, new CXValueCell(value));
+  }
+  std::string FormulaAt(int32_t column, int32_t row) {
+    CXCell* cell = Sheet()->CellAt(column, row);
+    if (!cell || !cell->IsFormula()) return "<no formula>";
+    VUniString text;
+    static_cast<CXFormulaCell*>(cell)->GetFormulaText(Sheet(), column, row, &text);
+    return Plain(text);
+  }
+  // The cells of the first columns and rows that are selected.
+  std::vector<std::pair<int32_t, int32_t>> SelectedCells() {
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t c = 1; c <= 8; ++c)
+      for (int32_t r = 1; r <= 8; ++r)
+        if (Sheet()->IsCellSelected(c, r)) cells.emplace_back(c, r);
+    return cells;
+  }
+  using Cells = std::vector<std::pair<int32_t, int32_t>>;
+};
+
+TEST_F(SheetSearchTest, FindNextWrapsOnceAndSelectsTheFoundCell) {
+  PutText(1, 1, "apple");
+  // Only (1, 1) matches: from column 0 and from the cell itself the search
+  // wraps around to it.
+  for (int32_t start : {0, 1}) {
+    EXPECT_EQ(Error(157, {L(token_), T("apple"), W(1), W(1), L(start), L(1)}), 0);
+    EXPECT_EQ(outputs_[4], 1) << start;
+    EXPECT_EQ(outputs_[5], 1) << start;
+    EXPECT_EQ(SelectedCells(), (Cells{{1, 1}})) << start;
+  }
+  PutText(3, 2, "pineapple");
+  Put(2, 5, 1234);
+  PutFormula(4, 1, "=SUM(A1:A3)");
+  const struct {
+    const char* text;
+    int16_t values, whole;
+    int32_t column, row;
+    int32_t foundColumn, foundRow;
+  } cases[] = {
+      {"apple", 1, 0, 1, 1, 3, 2},       // a part, after the start
+      {"apple", 1, 0, 3, 2, 1, 1},       // wrapped from the last match
+      {"apple", 1, 1, 1, 1, 1, 1},       // "pineapple" is no whole match
+      {"4", 1, 0, 0, 0, 2, 5},           // a number by its text
+      {"SUM(A1:A3)", 0, 1, 0, 0, 4, 1},  // a whole formula, without its "="
+      {"SUM(A1:A3)", 1, 1, 0, 0, 0, 0},  // values do not show the formula
+      {"pear", 1, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " " << c.values << c.whole << " from " << c.column << "," << c.row);
+    Select(7, 7, 7, 7);
+    EXPECT_EQ(Error(157, {L(token_), T(c.text), W(c.values), W(c.whole), L(c.column), L(c.row)}), 0);
+    EXPECT_EQ(outputs_[4], c.foundColumn);
+    EXPECT_EQ(outputs_[5], c.foundRow);
+    // Nothing found: the selection stays.
+    const Cells selected = c.foundColumn ? Cells{{c.foundColumn, c.foundRow}} : Cells{{7, 7}};
+    EXPECT_EQ(SelectedCells(), selected);
+  }
+  EXPECT_EQ(Error(157, {L(token_), T("apple"), W(1), W(1), L(Sheet()->GetColumnCount() + 1), L(1)}), 60);
+  EXPECT_EQ(Error(157, {L(token_), T("apple"), W(1), W(1), L(1), L(0)}), 61);
+}
+
+TEST_F(SheetSearchTest, FindAllSelectsEveryMatchingCellAndNothingElse) {
+  PutText(1, 1, "apple");
+  PutText(3, 2, "pineapple");
+  PutText(3, 3, "pear");
+  Select(5, 5, 6, 6);
+  EXPECT_EQ(Error(158, {L(token_), T("apple"), W(1), W(0)}), 0);
+  EXPECT_EQ(SelectedCells(), (Cells{{1, 1}, {3, 2}}));
+  EXPECT_EQ(Error(158, {L(token_), T("plum"), W(1), W(0)}), 0);
+  EXPECT_EQ(SelectedCells(), Cells{});
+}
+
+TEST_F(SheetSearchTest, ReplaceChangesTextsAndFormulasAndSelectsWhatItChanged) {
+  PutText(2, 1, "cat");
+  PutText(2, 4, "cat");
+  PutText(5, 2, "cat");
+  PutText(3, 3, "dog");
+  Select(3, 3, 3, 3);
+  EXPECT_EQ(Error(160, {L(token_), T("cat"), T("cow"), W(1), W(1)}), 0);
+  EXPECT_EQ(SelectedCells(), (Cells{{2, 1}, {2, 4}, {5, 2}}));
+  for (auto [c, r] : SelectedCells()) EXPECT_EQ(TextAt(c, r), "cow");
+  EXPECT_EQ(TextAt(3, 3), "dog");
+  // Nothing left to replace: the selection ends empty.
+  EXPECT_EQ(Error(160, {L(token_), T("cat"), T("cow"), W(1), W(1)}), 0);
+  EXPECT_EQ(SelectedCells(), Cells{});
+  // 159 looks at its start cell first and does not wrap.
+  EXPECT_EQ(Error(159, {L(token_), T("cow"), T("ox"), W(1), W(1), L(2), L(4)}), 0);
+  EXPECT_EQ(TextAt(2, 4), "ox");
+  EXPECT_EQ(TextAt(2, 1), "cow");
+  EXPECT_EQ(SelectedCells(), (Cells{{2, 4}}));
+  EXPECT_EQ(Error(159, {L(token_), T("cow"), T("ox"), W(1), W(1), L(5), L(3)}), 0);
+  EXPECT_EQ(TextAt(2, 1), "cow");
+  EXPECT_EQ(Error(159, {L(token_), T("cow"), T("ox"), W(1), W(1), L(0), L(99)}), 0);
+  EXPECT_EQ(TextAt(2, 1), "ox");
+  EXPECT_EQ(Error(159, {L(token_), T("ox"), T("cat"), W(1), W(1), L(-1), L(1)}), 60);
+  // In formulas every occurrence is replaced and the formula compiled again.
+  PutFormula(1, 3, "=A1+B1");
+  EXPECT_EQ(Error(159, {L(token_), T("1"), T("2"), W(0), W(0), L(0), L(0)}), 0);
+  EXPECT_EQ(FormulaAt(1, 3), "=A2+B2");
+  EXPECT_EQ(SelectedCells(), (Cells{{1, 3}}));
+  // A whole-formula search looks for "=A2+B2".
+  EXPECT_EQ(Error(159, {L(token_), T("A2+B2"), T("=7"), W(0), W(1), L(0), L(0)}), 0);
+  EXPECT_EQ(TextAt(1, 3), "7");
+}
+
+TEST_F(SheetSearchTest, OneCellTakesAtMostAThousandReplacements) {
+  PutText(1, 1, std::string(1100, 'a'));
+  EXPECT_EQ(Error(159, {L(token_), T("a"), T("b"), W(1), W(0), L(0), L(0)}), 0);
+  EXPECT_EQ(TextAt(1, 1), std::string(1000, 'b') + std::string(100, 'a'));
+}
+
+TEST_F(SheetSearchTest, SortsCheckTheirRangeAndKeys) {
+  const double numbers[] = {3, 1, 2};
+  const char* names[] = {"c", "a", "b"};
+  for (int32_t r = 1; r <= 3; ++r) {
+    Put(1, r, numbers[r - 1]);
+    PutText(2, r, names[r - 1]);
+  }
+  const int32_t last = Sheet()->GetRowCount();
+  const struct {
+    int32_t left, top, right, bottom;
+    int16_t rows;
+    int32_t key;
+    int32_t error;
+  } cases[] = {
+      {1, 1, 2, 3, 1, 3, 60},           // key column outside left .. right
+      {1, 1, 2, 3, 0, 4, 60},           // key row outside top .. bottom
+      {1, 1, 2, 2147483647, 1, 1, 61},  // no "to the end" here
+      {1, 1, 2, last + 1, 1, 1, 61},
+      {2, 1, 1, 3, 1, 1, 60},           // right before left
+      {1, 3, 2, 1, 1, 1, 61},           // bottom above top
+      {0, 1, 2, 3, 1, 1, 60},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Error(161, {L(token_), L(c.left), L(c.top), L(c.right), L(c.bottom), W(c.rows), L(c.key), W(0)}),
+              c.error)
+        << c.left << "," << c.top << "," << c.right << "," << c.bottom << " key " << c.key;
+  EXPECT_EQ(TextAt(1, 1), "3");  // nothing moved
+  EXPECT_EQ(Error(161, {L(token_), L(1), L(1), L(2), L(3), W(1), L(1), W(0)}), 0);
+  EXPECT_EQ(TextAt(1, 1) + TextAt(1, 2) + TextAt(1, 3), "123");
+  EXPECT_EQ(TextAt(2, 1) + TextAt(2, 2) + TextAt(2, 3), "abc");
+  EXPECT_EQ(Error(161, {L(token_), L(1), L(1), L(2), L(3), W(1), L(2), W(1)}), 0);
+  EXPECT_EQ(TextAt(2, 1) + TextAt(2, 2) + TextAt(2, 3), "cba");
+}
+
+TEST_F(SheetSearchTest, SortOnKeysTakesOneToSixteenKeysOfEqualArrays) {
+  // Rows by column 1, then by column 2 descending within equal values.
+  const int32_t firsts[] = {2, 1, 2, 1};
+  const int32_t seconds[] = {5, 6, 7, 8};
+  for (int32_t r = 1; r <= 4; ++r) {
+    Put(1, r, firsts[r - 1]);
+    Put(2, r, seconds[r - 1]);
+  }
+  int32_t left = 1, top = 1, right = 2, bottom = 4;
+  int16_t rows = 1;
+  const auto run = [&](TaggedValue* keys, TaggedValue* flags) {
+    void* block[] = {&token_, &left, &top, &right, &bottom, &rows, keys, flags};
+    package_->DoCommand(162, block, nullptr);
+    return package_->LastError();
+  };
+  using qzview_dispatch_test::SelectionArray;
+  const std::vector<int32_t> seventeen(17, 1);
+  const struct {
+    std::vector<int32_t> keys, flags;
+    uint8_t keyKind;
+    int32_t error;
+  } cases[] = {
+      {seventeen, seventeen, kTagLongintArray, 10},
+      {{}, {}, kTagLongintArray, 10},
+      {{1, 2}, {0}, kTagLongintArray, 11},
+      {{1}, {0}, kTagTextArray, 8},
+      {{1, 3}, {0, 0}, kTagLongintArray, 60},
+  };
+  for (const auto& c : cases) {
+    SelectionArray keys(c.keyKind, c.keyKind == kTagLongintArray ? c.keys : std::vector<int32_t>{});
+    SelectionArray flags(kTagLongintArray, c.flags);
+    EXPECT_EQ(run(&keys, &flags), c.error) << c.error;
+  }
+  SelectionArray keys(kTagLongintArray, {1, 2}), flags(kTagLongintArray, {0, 1});
+  ASSERT_EQ(run(&keys, &flags), 0);
+  std::string order;
+  for (int32_t r = 1; r <= 4; ++r) order += TextAt(1, r) + TextAt(2, r) + " ";
+  EXPECT_EQ(order, "18 16 27 25 ");
+}
+
+TEST_F(SheetSearchTest, ARangePictureIsTheHostsFormOrNone) {
+  const auto picture = [&](int32_t left, int32_t top, int32_t right, int32_t bottom, int16_t used, int32_t* error) {
+    return reinterpret_cast<Handle>(Run(242, {L(token_), L(left), L(top), L(right), L(bottom), W(used)}, error));
+  };
+  int32_t error = -1;
+  EXPECT_EQ(picture(1, 1, 4, 4, 1, &error), nullptr);  // nothing used
+  EXPECT_EQ(error, 0);
+  Put(2, 2, 5);
+  Handle made = picture(1, 1, 4, 4, 1, &error);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(error, 0);
+  const int32_t size = HandleByteSize(made);
+  ASSERT_GT(size, 6);
+  EXPECT_EQ(std::memcmp(*made + size - 6, "\0\0\0\0\0\0", 6), 0);
+  FreeHandle(made);
+  // Refused ranges leave an empty picture.
+  const struct {
+    int32_t left, top, right, bottom, code;
+  } refused[] = {{1, 1, 2147483647, 4, 60}, {3, 1, 2, 4, 60}, {1, 4, 4, 3, 61}, {1, 0, 4, 4, 61}};
+  for (const auto& r : refused) {
+    Handle empty = picture(r.left, r.top, r.right, r.bottom, 0, &error);
+    EXPECT_EQ(error, r.code) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(HandleByteSize(empty), 6);
+    FreeHandle(empty);
+  }
+}
+
+TEST_F(SheetSearchTest, ArraysFillCellsAsTypedOrAsValues) {
+  VStringArray texts;
+  for (const char* t : {"x", "=1+1", "y"}) {
+    VUniString text;
+    text.SetCString(t, 1);
+    texts.AppendString(&text, false);
+  }
+  Sheet()->FillFromArray(2, 2, &texts, true, false, false);
+  EXPECT_FALSE(Sheet()->CellAt(2, 2)->IsFormula());
+  EXPECT_TRUE(Sheet()->CellAt(3, 2)->IsFormula());
+  EXPECT_EQ(TextAt(3, 2), "2");
+  EXPECT_EQ(TextAt(4, 2), "y");
+  // Values only, down the column, the texts taken out of the array.
+  Sheet()->FillFromArray(6, 1, &texts, false, true, true);
+  EXPECT_FALSE(Sheet()->CellAt(6, 2)->IsFormula());
+  EXPECT_EQ(TextAt(6, 2), "=1+1");
+  VUniString left;
+  texts.GetString(&left, nullptr, 2);
+  EXPECT_EQ(left.GetLength(), 0);
+  // A kind a cell takes nothing from empties its targets.
+  VHourArray hours;
+  hours.AppendTime(3600, false);
+  hours.AppendTime(7200, false);
+  Sheet()->FillFromArray(2, 2, &hours, true, false, false);
+  for (int32_t c : {2, 3}) {
+    CXCell* emptied = Sheet()->CellAt(c, 2);
+    EXPECT_TRUE(!emptied || emptied->IsEmpty()) << c;
+  }
+  EXPECT_EQ(TextAt(4, 2), "y");
+}
+
+TEST_F(SheetSearchTest, ConvertingToValuesKeepsEachCellsLook) {
+  PutFormula(1, 1, "=2*3");
+  CXCellAttributes look;
+  look.text.size = 18;
+  look.background = {0x00FF00, 0x00FF00};
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 1, 1}, look);
+  CXCellAttributes before;
+  ASSERT_TRUE(Sheet()->CellAt(1, 1)->Attributes());
+  before = Sheet()->CellAt(1, 1)->Attributes()->Attributes();
+  Put(2, 1, 4);
+  Sheet()->ConvertToValues();
+  CXCell* converted = Sheet()->CellAt(1, 1);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_FALSE(converted->IsFormula());
+  EXPECT_EQ(TextAt(1, 1), "6");
+  ASSERT_TRUE(converted->Attributes());
+  EXPECT_TRUE(converted->Attributes()->Attributes().Equals(before));
+  EXPECT_EQ(TextAt(2, 1), "4");
+  // One undo step gives the formula back.
+  Sheet()->Undo();
+  ASSERT_NE(Sheet()->CellAt(1, 1), nullptr);
+  EXPECT_TRUE(Sheet()->CellAt(1, 1)->IsFormula());
+}
+
+}  // namespace qzview_selection_test
+
+namespace qzview_selection_test {
+
+// A graphic object takes a host picture, or the picture a field or an
+// expression gives once; a field must exist and hold pictures.
+TEST_F(SheetSearchTest, GraphicObjectsComeFromPicturesFieldsAndExpressions) {
+  int16_t fieldType = -1;
+  host_.Answer(EX_FIELD_PROPERTIES, [&](EntryParamBlock* b) { b->long1 = fieldType; });
+  // A picture header in the layer's order: 8 wide, 5 high; then the six
+  // bytes that are not picture data.
+  const uint8_t bytes[] = {10, 0, 0, 0, 0, 0, 5, 0, 8, 0, 0x11, 0x01, 0xFF, 1, 2, 3, 4, 5, 6};
+  Handle picture = AllocHandle(sizeof bytes);
+  std::memcpy(*picture, bytes, sizeof bytes);
+  Handle tooShort = AllocHandle(6);
+  const auto place = [&](Handle data, const char* expression, int16_t table, int16_t field, int32_t* error) {
+    uint8_t text[256] = {uint8_t(std::strlen(expression))};
+    std::memcpy(text + 1, expression, text[0]);
+    void* block[] = {&token_, &data, text, &table, &field};
+    intptr_t result = -1;
+    package_->DoCommand(237, block, &result);
+    *error = package_->LastError();
+    return result;
+  };
+  int32_t error = 0;
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(place(picture, "", 0, 0, &error), n);
+  const struct {
+    Handle data;
+    const char* expression;
+    int16_t table, field, fieldType;
+    int32_t code;
+  } refused[] = {
+      {nullptr, "", 0, 0, -1, 13},       {tooShort, "", 0, 0, -1, 13},
+      {picture, "", 1, 9, -1, 75},       {picture, "", 1, 2, 2, 78},
+      {picture, "", 1, 2, 3, 13},        // the host gives no picture for it
+      {picture, "vNoPicture", 0, 0, -1, 13},
+  };
+  for (const auto& r : refused) {
+    fieldType = r.fieldType;
+    EXPECT_EQ(place(r.data, r.expression, r.table, r.field, &error), -1) << r.code;
+    EXPECT_EQ(error, r.code);
+  }
+  EXPECT_EQ(Sheet()->Pictures().GetCount(), 3);
+  FreeHandle(picture);
+  FreeHandle(tooShort);
+}
+
+}  // namespace qzview_selection_test
+
+namespace qzview_selection_test {
+
+// Attribute searches over an attribute range: the even-row background is
+// looked for on even rows only, and a replacement goes to the cell next to
+// the position.
+TEST_F(SheetSearchTest, AttributeSearchesKeepToTheRowParity) {
+  constexpr int32_t kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000;
+  CXCellAttributes look;
+  look.background = {kGreen, kRed};
+  Sheet()->ApplyAttributeSet(CXRange{2, 2, 4, 5}, look);
+  ASSERT_EQ(Sheet()->AttributeRanges()->Count(), 1);
+  CXAttributeReplacement criteria;
+  criteria.values.background = {kGreen, kGreen};
+  criteria.selected[kCXSearchEvenBackground] = 1;
+  criteria.selected[kCXSearchOddBackground] = 1;
+  Cells cells;
+  std::vector<CXRange> ranges;
+  Sheet()->FindAll(nullptr, &criteria, &cells, &ranges);
+  EXPECT_TRUE(cells.empty());
+  EXPECT_EQ(ranges, (std::vector<CXRange>{{2, 2, 4, 2}, {2, 4, 4, 4}}));
+  // Both parities match: the range whole.
+  criteria.values.background.second = kRed;
+  ranges.clear();
+  Sheet()->FindAll(nullptr, &criteria, &cells, &ranges);
+  EXPECT_EQ(ranges, (std::vector<CXRange>{{2, 2, 4, 5}}));
+  // The next cell: right of the start on a matching row.
+  // The even rows' background alone: the even rows of the range.
+  criteria.selected[kCXSearchOddBackground] = 0;
+  ranges.clear();
+  Sheet()->FindAll(nullptr, &criteria, &cells, &ranges);
+  EXPECT_EQ(ranges, (std::vector<CXRange>{{2, 2, 4, 2}, {2, 4, 4, 4}}));
+  int32_t column = 2, row = 2;
+  EXPECT_TRUE(Sheet()->FindNext(nullptr, &criteria, &column, &row, false));
+  EXPECT_EQ(std::pair(column, row), std::pair(3, 2));
+  column = 2, row = 3;  // an odd start row: one row down
+  EXPECT_TRUE(Sheet()->FindNext(nullptr, &criteria, &column, &row, false));
+  EXPECT_EQ(std::pair(column, row), std::pair(2, 4));
+  column = 5, row = 6;
+  EXPECT_FALSE(Sheet()->FindNext(nullptr, &criteria, &column, &row, false));
+  // The replacement reaches the cell right of the position only.
+  criteria.replacement.background = {kBlue, kBlue};
+  column = 2, row = 2;
+  EXPECT_FALSE(Sheet()->ReplaceNext(nullptr, &criteria, &column, &row));
+  EXPECT_EQ(std::pair(column, row), std::pair(3, 2));
+  CXCellAttributes at;
+  (void)Sheet()->ResolveAttributes(&at, 3, 2, true);
+  EXPECT_EQ(at.background.first, kBlue);
+  (void)Sheet()->ResolveAttributes(&at, 2, 2, true);
+  EXPECT_EQ(at.background.first, kGreen);
 }
 
 }  // namespace qzview_selection_test

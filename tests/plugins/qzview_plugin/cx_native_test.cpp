@@ -378,10 +378,12 @@ TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
     CXDocument read(nullptr, nullptr);
     ASSERT_EQ(Read(&read, Fixture(big, true)), 0);
     ASSERT_NE(read.Store().linkedRows, nullptr);
-    const auto& links = read.Store().linkedRows->links;
+    const auto& links = read.Store().linkedRows->Links();
     ASSERT_EQ(links.size(), 2u);
-    EXPECT_EQ(links[0].field, 3);
-    EXPECT_EQ(Utf8(links[1].name), "aPrices");
+    ASSERT_TRUE(links[0]->IsFieldLink());
+    EXPECT_EQ(static_cast<const CXFieldColumnLink*>(links[0].get())->Field(), 3);
+    ASSERT_TRUE(links[1]->IsArrayLink());
+    EXPECT_EQ(Utf8(static_cast<const CXArrayColumnLink*>(links[1].get())->Name()), "aPrices");
     auto* control = dynamic_cast<CXKeptControlCell*>(read.CellAt(3, 4));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(Utf8(control->Title()), "yes");
@@ -394,7 +396,10 @@ TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
     EXPECT_EQ(read.Store().pictures.GetAt(1)->width, 100);
     EXPECT_EQ(read.Store().pictures.GetAt(1)->height, 50);
     EXPECT_EQ(read.Store().pictures.GetAt(1)->offsetY, 2);
-    EXPECT_EQ(RealAt(&read, 2, 3), 2.5);
+    // The stored cell lies under the linked column, which shows the array.
+    ASSERT_NE(read.CellAt(2, 3), nullptr);
+    EXPECT_TRUE(read.CellAt(2, 3)->IsValue());
+    EXPECT_TRUE(read.IsInLinkedRows(2, 3));
     EXPECT_EQ(stampless(Write(&read)), stampless(little));
   }
   // What cannot be kept, or is newer, is refused whole.

@@ -577,12 +577,13 @@ TEST_F(QZViewTest, GraphicObjectsArePlacedReadAndRemovedByNumber) {
   EXPECT_EQ(std::memcmp(*back, bytes, sizeof bytes - 6), 0);
   EXPECT_EQ(std::memcmp(*back + sizeof bytes - 6, "\0\0\0\0\0\0", 6), 0);
   FreeHandle(back);
-  // A linked picture cannot be placed here; neither can no picture at all.
+  // An expression that gives no picture places nothing, nor does a field
+  // the host does not know, nor no picture at all.
   const uint8_t expression[256] = {5, 'v', 'P', 'i', 'c', 't'};
   EXPECT_EQ(place(picture, expression, 0), -1);
   EXPECT_EQ(LastError(), 13);
   EXPECT_EQ(place(picture, noText, 2), -1);
-  EXPECT_EQ(LastError(), 13);
+  EXPECT_EQ(LastError(), 75);
   Handle empty = AllocHandle(6);
   EXPECT_EQ(place(empty, noText, 0), -1);
   EXPECT_EQ(LastError(), 13);

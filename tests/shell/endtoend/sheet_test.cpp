@@ -68,6 +68,17 @@ TEST_F(SheetTest, AMethodSetsAreaOptionsAndReadsThemBack) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Finding, replacing and sorting by the served plug-in's commands.
+TEST_F(SheetTest, AMethodFindsReplacesAndSortsCells) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetSearch");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>2,3|plum|pluml|1|=B1+B2|123|61</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // Rows, sizes, titles and the selection by the served plug-in's commands.
 TEST_F(SheetTest, AMethodInsertsRowsAndSetsSizesTitlesAndTheSelection) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
