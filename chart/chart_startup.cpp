@@ -9,6 +9,7 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/chart_tools.h"
+#include "chart/chart_tracking.h"
 #include "chart/chart_types.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
@@ -229,6 +230,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   ChartMenusStart();
   ChartToolSlotsStart();
   InstallChartMenuAndToolCalls();
+  InstallChartTracking();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;

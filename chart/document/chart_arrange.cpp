@@ -102,6 +102,19 @@ bool StepSelected(Handle list, bool forward) {
   return moved;
 }
 
+// Every selected entry after every unselected one (front), or before.
+bool SelectedAtEnd(Handle list, bool toFront) {
+  bool seenOther = false, seenSelected = false;
+  for (int32_t n = 1; n <= ListCount(list); ++n) {
+    const bool selected = IsSelected(ListEntry(list, n));
+    if (toFront && !selected && seenSelected) return false;
+    if (!toFront && selected && seenOther) return false;
+    seenSelected = seenSelected || selected;
+    seenOther = seenOther || !selected;
+  }
+  return true;
+}
+
 bool HasMovableNeighbour(Handle list, bool forward) {
   const int32_t count = ListCount(list);
   for (int32_t n = 1; n <= count; ++n) {
@@ -353,14 +366,9 @@ void UngroupSelection(ChartDocument* d) {
 void BringToFrontOrBack(ChartDocument* d, bool toFront) {
   Handle page = d->objects;
   Handle selected = SelectionMembers(d);
-  if (ListCount(selected) == 0) return;
-  Handle probe = nullptr;
-  if (CopyChartObjectList(d, page, &probe) != 0) return;
-  const bool changes = MoveSelectedToEnd(probe, toFront);
-  if (!changes) {
-    DisposeListShell(&probe);
-    return;
-  }
+  if (ListCount(selected) == 0 || SelectedAtEnd(page, toFront)) return;
+  Handle saved = nullptr;
+  if (CopyChartObjectList(d, page, &saved) != 0) return;
   MarkChartModified(d);
   FinishUndo(d);
   InvalidateObjects(d, selected);
@@ -368,9 +376,7 @@ void BringToFrontOrBack(ChartDocument* d, bool toFront) {
   d->changeMask |= 1;
   BeginUndoAction(d, kChartUndoFrontBack);
   d->undo.numbers[0] = toFront ? 1 : 0;
-  // The probe is the former order's copy from here on.
-  PutTokens(probe, Tokens(page));
-  d->undo.savedList = probe;
+  d->undo.savedList = saved;
   (void)MoveSelectedToEnd(page, toFront);
   ReorderLinks(d, false, toFront);
   d->needsRedraw = 1;
