@@ -65,6 +65,8 @@ TrackEvent TrackPass(int16_t mask, Point* mouse, uint16_t* modifiers) {
     t.ended = t.event.kind == kMouseDown || t.event.kind == kMouseUp;
   } else {
     GetMousePoint(mouse);
+    // No event: a button already up ends the loop too.
+    t.ended = !IsButtonDown();
   }
   return t;
 }
@@ -128,7 +130,7 @@ void ScrollWhenOutside(ChartDocument* d, Point mouse, bool* scrolled) {
 // Follows a line from the anchor until the button comes up. Shift keeps
 // 45 degrees; the end is taken only while the extent stays within the
 // limit.
-DocPoint TrackLine(ChartDocument* d, const DocPoint& anchor, Point mouse, uint16_t modifiers) {
+DocPoint TrackLine(ChartDocument* d, const DocPoint& anchor, Point mouse, uint16_t modifiers, bool released) {
   DocPoint end = anchor, shown = anchor;
   auto follow = [&](Point at) {
     DocPoint p;
@@ -140,7 +142,7 @@ DocPoint TrackLine(ChartDocument* d, const DocPoint& anchor, Point mouse, uint16
   follow(mouse);
   LineFeedback(d, anchor, shown = end);
   uint32_t tick = CurrentTicks();
-  for (;;) {
+  while (!released) {
     const TrackEvent t = TrackPass(kTrackUpMask, &mouse, &modifiers);
     if (t.ended && !(t.came && t.event.kind == kMouseUp)) break;
     TrackRulerMarkers(d, mouse);
@@ -291,6 +293,8 @@ int16_t TrackingDragSelection(ChartDocument* d, Point point) { return DragMoveSe
 
 int16_t TrackingNewObject(ChartDocument* d, Point point, Handle* object) {
   if (*object == nullptr) return 0;
+  // A copy of the tool's shape takes the document's lines and fills.
+  if (ObjectKind(*object) == kRectangleKind || ObjectKind(*object) == kArcKind) ApplyDefaultStyles(d, *object);
   return TrackNewShape(d, object, point);
 }
 
@@ -314,11 +318,13 @@ int16_t TrackingHandle(ChartDocument* d, Point point, uint8_t hitKind, Handle ob
 
 using namespace chart_tracking_detail;
 
-bool WaitForDrag(ChartDocument* d, Point click, Point* mouse) {
+bool WaitForDrag(ChartDocument* d, Point click, Point* mouse, bool* released) {
   *mouse = click;
+  *released = false;
   uint16_t modifiers = 0;
   for (;;) {
     const TrackEvent t = TrackPass(kTrackUpMask, mouse, &modifiers);
+    *released = t.ended;
     if (!SamePoint(*mouse, click)) return true;
     if (t.ended) return false;
   }
@@ -383,7 +389,8 @@ void RectFromDrag(ChartDocument* d, const DocPoint& anchor, Point mouse, bool sq
 
 int16_t TrackNewShape(ChartDocument* d, Handle* object, Point click) {
   Point mouse;
-  if (!WaitForDrag(d, click, &mouse)) {
+  bool released = false;
+  if (!WaitForDrag(d, click, &mouse, &released)) {
     DisposeChartObject(d, object);
     return 0;
   }
@@ -408,7 +415,7 @@ int16_t TrackNewShape(ChartDocument* d, Handle* object, Point click) {
   FrameFeedback(d, shown);
   Point last = mouse;
   uint32_t tick = CurrentTicks();
-  for (;;) {
+  while (!released) {
     const TrackEvent t = TrackPass(kTrackShapeMask, &mouse, &modifiers);
     if (t.came && t.event.kind == kKeyDown) {
       const uint8_t key = uint8_t(t.event.message & 0xFF);
@@ -444,13 +451,14 @@ int16_t TrackNewShape(ChartDocument* d, Handle* object, Point click) {
 int16_t LineTool(ChartDocument* d, Handle* object, Point click) {
   *object = nullptr;
   Point mouse;
-  if (!WaitForDrag(d, click, &mouse)) return 0;
+  bool released = false;
+  if (!WaitForDrag(d, click, &mouse, &released)) return 0;
   FinishUndo(d);
   DocPoint anchor;
   MouseToDocument(d, click, &anchor);
   TrackPen pen;
   pen.Begin(d, TrackingPenWidth(d));
-  const DocPoint end = TrackLine(d, anchor, mouse, 0);
+  const DocPoint end = TrackLine(d, anchor, mouse, 0, released);
   pen.End();
   if (EqualPoint(end, anchor)) return 0;
   if (const int16_t error = NewLineObject(d, anchor, end, object)) return error;
@@ -461,7 +469,8 @@ int16_t LineTool(ChartDocument* d, Handle* object, Point click) {
 int16_t PolygonTool(ChartDocument* d, Handle* object, Point click) {
   *object = nullptr;
   Point mouse;
-  const bool dragged = WaitForDrag(d, click, &mouse);
+  bool released = false;
+  const bool dragged = WaitForDrag(d, click, &mouse, &released);
   FinishUndo(d);
   DocPoint anchor;
   MouseToDocument(d, click, &anchor);
@@ -474,7 +483,7 @@ int16_t PolygonTool(ChartDocument* d, Handle* object, Point click) {
   }
   DocPoint current = anchor;
   if (dragged) {
-    const DocPoint end = TrackLine(d, anchor, mouse, 0);
+    const DocPoint end = TrackLine(d, anchor, mouse, 0, released);
     if (EqualPoint(end, anchor)) {
       pen.End();
       DisposeChartHandle(points);
@@ -612,7 +621,8 @@ void MoveSelectionWithUndo(ChartDocument* d, int32_t dh, int32_t dv, Handle list
 
 int16_t DragMoveSelection(ChartDocument* d, Point click) {
   Point mouse;
-  if (!WaitForDrag(d, click, &mouse)) return 0;
+  bool released = false;
+  if (!WaitForDrag(d, click, &mouse, &released)) return 0;
   FinishUndo(d);
   Handle members = SelectionMembers(d);
   if (ListCount(members) == 0) return 0;
@@ -657,7 +667,7 @@ int16_t DragMoveSelection(ChartDocument* d, Point click) {
   DocRect shown{top, left, top - height, left + width};
   FrameFeedback(d, shown);
   uint32_t tick = CurrentTicks();
-  for (;;) {
+  while (!released) {
     const TrackEvent t = TrackPass(kTrackUpMask, &mouse, &modifiers);
     if (t.ended && !(t.came && t.event.kind == kMouseUp)) break;
     TrackRulerMarkers(d, mouse);
@@ -721,7 +731,8 @@ int16_t ResizeSelection(ChartDocument* d, Handle object, Point click, uint8_t ho
   MouseToDocument(d, click, &handleAt);
   if (CanDraw()) DrawObjectMark(d, click.h, click.v);
   Point mouse;
-  const bool dragged = WaitForDrag(d, click, &mouse);
+  bool released = false;
+  const bool dragged = WaitForDrag(d, click, &mouse, &released);
   if (CanDraw()) DrawObjectMark(d, click.h, click.v);
   if (!dragged) {
     pen.End();
@@ -790,7 +801,7 @@ int16_t ResizeSelection(ChartDocument* d, Handle object, Point click, uint8_t ho
   DocRect rect = shown;
   FrameFeedback(d, shown);
   uint32_t tick = CurrentTicks();
-  for (;;) {
+  while (!released) {
     const TrackEvent t = TrackPass(kTrackUpMask, &mouse, &modifiers);
     if (t.ended && !(t.came && t.event.kind == kMouseUp)) break;
     TrackRulerMarkers(d, mouse);
@@ -839,7 +850,8 @@ int16_t DragLineEnd(ChartDocument* d, Handle line, int16_t end, Point click) {
   pen.Begin(d, 0);
   if (CanDraw()) DrawObjectMark(d, click.h, click.v);
   Point mouse;
-  const bool dragged = WaitForDrag(d, click, &mouse);
+  bool released = false;
+  const bool dragged = WaitForDrag(d, click, &mouse, &released);
   if (CanDraw()) DrawObjectMark(d, click.h, click.v);
   pen.End();
   if (!dragged) return 0;
@@ -848,7 +860,7 @@ int16_t DragLineEnd(ChartDocument* d, Handle line, int16_t end, Point click) {
   const DocPoint fixed = LinePoint(line, int16_t(1 - end));
   const DocPoint former = LinePoint(line, end);
   pen.Begin(d, S16(SlotIn(line, 0), kShapeLineWidth));
-  DocPoint moved = TrackLine(d, fixed, mouse, 0);
+  DocPoint moved = TrackLine(d, fixed, mouse, 0, released);
   pen.End();
   if (EqualPoint(moved, former)) return 0;
   int32_t centreV = 0, centreH = 0;

@@ -18,8 +18,9 @@
 #include "platform/qd/qd_types.h"
 
 // After a click: true when the mouse moved away from the point before the
-// button came up (a drag), false for a plain click. *mouse: where it is.
-bool WaitForDrag(ChartDocument* document, Point click, Point* mouse);
+// button came up (a drag), false for a plain click. *mouse: where it is;
+// *released: the button came up meanwhile (the drag ends there).
+bool WaitForDrag(ChartDocument* document, Point click, Point* mouse, bool* released);
 // The mouse point in document units, snapped to the page grid when the
 // document snaps.
 void MouseToDocument(ChartDocument* document, Point mouse, DocPoint* out);

@@ -36,6 +36,14 @@ constexpr int32_t kPatternCount = 33;
 constexpr int32_t kObjectBoundsAt = 12;
 constexpr int32_t kObjectAngleAt = 28;
 
+// A settings block that never had a style stored holds zeros there: the
+// standard style stands in for it.
+bool AllZero(const uint8_t* p, int32_t length) {
+  for (int32_t i = 0; i < length; ++i)
+    if (p[i] != 0) return false;
+  return true;
+}
+
 bool CarriesLine(uint8_t kind) { return kind >= kRectangleKind && kind <= kLineKind; }
 bool CarriesFill(uint8_t kind) { return kind >= kRectangleKind && kind <= kArcKind; }
 
@@ -347,9 +355,15 @@ int8_t& DefaultJustification(ChartDocument* d) {
 }
 TextStyle DefaultTextStyleOf(ChartDocument* d) { return LoadTextStyle(d->settings + kDefaultTextAt); }
 void SetDefaultTextStyleOf(ChartDocument* d, const TextStyle& s) { StoreTextStyle(d->settings + kDefaultTextAt, s); }
-LineStyle DefaultLineStyleOf(ChartDocument* d) { return LoadLineStyle(d->settings + kDefaultLineAt); }
+LineStyle DefaultLineStyleOf(ChartDocument* d) {
+  return AllZero(d->settings + kDefaultLineAt, kLineStyleBytes) ? DefaultLineStyle()
+                                                                 : LoadLineStyle(d->settings + kDefaultLineAt);
+}
 void SetDefaultLineStyleOf(ChartDocument* d, const LineStyle& s) { StoreLineStyle(d->settings + kDefaultLineAt, s); }
-FillStyle DefaultFillStyleOf(ChartDocument* d) { return LoadFillStyle(d->settings + kDefaultFillAt); }
+FillStyle DefaultFillStyleOf(ChartDocument* d) {
+  return AllZero(d->settings + kDefaultFillAt, kFillStyleBytes) ? DefaultFillStyle()
+                                                                 : LoadFillStyle(d->settings + kDefaultFillAt);
+}
 void SetDefaultFillStyleOf(ChartDocument* d, const FillStyle& s) { StoreFillStyle(d->settings + kDefaultFillAt, s); }
 int32_t DefaultCornerRadius(ChartDocument* d) { return S32(d->settings, kDefaultCornerAt); }
 void SetDefaultCornerRadius(ChartDocument* d, int32_t radius) {
