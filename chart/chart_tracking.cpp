@@ -106,6 +106,16 @@ void LineFeedback(ChartDocument* d, const DocPoint& a, const DocPoint& b) {
 }
 
 bool EqualRect(const DocRect& a, const DocRect& b) { return EqualDocRects(&a, &b); }
+
+// The rectangle's feedback drawn again when it changed (or the view
+// scrolled), once the tick counter has moved on or the loop ends.
+void RedrawFrameWhenDue(ChartDocument* d, bool scrolled, bool ended, const DocRect& now, DocRect* shown,
+                        uint32_t* tick) {
+  if (!(scrolled || !EqualRect(now, *shown)) || !(CurrentTicks() != *tick || ended)) return;
+  FrameFeedback(d, *shown);
+  FrameFeedback(d, *shown = now);
+  *tick = CurrentTicks();
+}
 bool EqualPoint(const DocPoint& a, const DocPoint& b) { return a.x == b.x && a.y == b.y; }
 
 int32_t Clamp(int32_t v, int32_t limit) { return v > limit ? limit : v; }
@@ -430,11 +440,7 @@ int16_t TrackNewShape(ChartDocument* d, Handle* object, Point click) {
     bool scrolled = false;
     ScrollWhenOutside(d, mouse, &scrolled);
     RectFromDrag(d, anchor, mouse, square, shift, false, false, &rect);
-    if ((scrolled || !EqualRect(rect, shown)) && (CurrentTicks() != tick || t.ended)) {
-      FrameFeedback(d, shown);
-      FrameFeedback(d, shown = rect);
-      tick = CurrentTicks();
-    }
+    RedrawFrameWhenDue(d, scrolled, t.ended, rect, &shown, &tick);
     if (t.ended) break;
   }
   FrameFeedback(d, shown);
@@ -674,12 +680,7 @@ int16_t DragMoveSelection(ChartDocument* d, Point click) {
     bool scrolled = false;
     ScrollWhenOutside(d, mouse, &scrolled);
     position(mouse, &left, &top);
-    const DocRect now{top, left, top - height, left + width};
-    if ((scrolled || !EqualRect(now, shown)) && (CurrentTicks() != tick || t.ended)) {
-      FrameFeedback(d, shown);
-      FrameFeedback(d, shown = now);
-      tick = CurrentTicks();
-    }
+    RedrawFrameWhenDue(d, scrolled, t.ended, DocRect{top, left, top - height, left + width}, &shown, &tick);
     if (t.ended) break;
   }
   FrameFeedback(d, shown);
@@ -806,11 +807,7 @@ int16_t ResizeSelection(ChartDocument* d, Handle object, Point click, uint8_t ho
     if (t.ended && !(t.came && t.event.kind == kMouseUp)) break;
     TrackRulerMarkers(d, mouse);
     rect = rectFor(mouse);
-    if (!EqualRect(rect, shown) && (CurrentTicks() != tick || t.ended)) {
-      FrameFeedback(d, shown);
-      FrameFeedback(d, shown = rect);
-      tick = CurrentTicks();
-    }
+    RedrawFrameWhenDue(d, false, t.ended, rect, &shown, &tick);
     if (t.ended) break;
   }
   FrameFeedback(d, shown);

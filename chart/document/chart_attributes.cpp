@@ -49,6 +49,26 @@ bool CarriesFill(uint8_t kind) { return kind >= kRectangleKind && kind <= kArcKi
 
 Handle GroupMembers(Handle group) { return SlotHandle(SlotIn(group, kGroupMemberList)); }
 
+// Last object first; a group passes the change to its members and is
+// marked changed when one of them took it. `change` answers the flags of
+// one object that is not a group.
+template <typename Change>
+uint32_t WalkObjects(ChartDocument* d, Handle list, Change change) {
+  uint32_t flags = 0;
+  for (int32_t n = ListCount(list); n >= 1; --n) {
+    Handle object = ListEntry(list, n);
+    if (ObjectKind(object) == kGroupKind) {
+      const uint32_t inner = WalkObjects(d, GroupMembers(object), change);
+      if (inner != 0) MarkChanged(d, object);
+      flags |= inner;
+    } else {
+      flags |= change(object);
+    }
+  }
+  return flags;
+}
+
+
 // The bytes an attribute code saves of an object: offset and length.
 bool SavedBytes(uint8_t kind, int16_t code, int32_t* at, int32_t* length) {
   switch (code) {
@@ -229,31 +249,17 @@ void StyleWholeText(ChartDocument* d, const TextChange& change, Handle object) {
 }
 
 uint32_t TextChangeToList(ChartDocument* d, const TextChange& change, Handle list) {
-  uint32_t flags = 0;
-  for (int32_t n = ListCount(list); n >= 1; --n) {
-    Handle object = ListEntry(list, n);
-    switch (ObjectKind(object)) {
-      case kTextKind:
-        StyleWholeText(d, change, object);
-        MarkChanged(d, object);
-        flags |= TextResult(change.flags);
-        break;
-      case kChartKind: {
-        const int16_t applied = SetSelectionText(d, int16_t(change.flags & 0x0F), &change.spec, object);
-        if (applied != 0) MarkChanged(d, object);
-        flags |= TextResult(applied);
-        break;
-      }
-      case kGroupKind: {
-        const uint32_t inner = TextChangeToList(d, change, GroupMembers(object));
-        if (inner != 0) MarkChanged(d, object);
-        flags |= inner;
-        break;
-      }
-      default: break;
+  return WalkObjects(d, list, [&](Handle object) -> uint32_t {
+    if (ObjectKind(object) == kTextKind) {
+      StyleWholeText(d, change, object);
+      MarkChanged(d, object);
+      return TextResult(change.flags);
     }
-  }
-  return flags;
+    if (ObjectKind(object) != kChartKind) return 0;
+    const int16_t applied = SetSelectionText(d, int16_t(change.flags & 0x0F), &change.spec, object);
+    if (applied != 0) MarkChanged(d, object);
+    return TextResult(applied);
+  });
 }
 
 // The edited text's selected characters take the style; undo kind 9 keeps
@@ -331,19 +337,11 @@ uint32_t FillCommand(ChartDocument* d, uint32_t flags, const FillStyle& change, 
 
 template <typename Change>
 uint32_t EveryOfKind(ChartDocument* d, uint8_t kind, Handle list, Change change) {
-  uint32_t flags = 0;
-  for (int32_t n = ListCount(list); n >= 1; --n) {
-    Handle object = ListEntry(list, n);
-    if (ObjectKind(object) == kind) {
-      flags |= change(object);
-      MarkChanged(d, object);
-    } else if (ObjectKind(object) == kGroupKind) {
-      const uint32_t inner = EveryOfKind(d, kind, GroupMembers(object), change);
-      if (inner != 0) MarkChanged(d, object);
-      flags |= inner;
-    }
-  }
-  return flags;
+  return WalkObjects(d, list, [&](Handle object) -> uint32_t {
+    if (ObjectKind(object) != kind) return 0;
+    MarkChanged(d, object);
+    return change(object);
+  });
 }
 
 }  // namespace chart_attribute_detail
@@ -428,60 +426,46 @@ void ApplyFillChange(uint32_t flags, const FillStyle& change, FillStyle* style) 
 }
 
 uint32_t ApplyLineChangeToList(ChartDocument* d, uint32_t flags, const LineStyle& change, Handle list) {
-  uint32_t result = 0;
-  for (int32_t n = ListCount(list); n >= 1; --n) {
-    Handle object = ListEntry(list, n);
+  return WalkObjects(d, list, [&](Handle object) -> uint32_t {
     const uint8_t kind = ObjectKind(object);
     if (CarriesLine(kind)) {
       LineStyle style = LoadLineStyle(Bytes(object) + kShapePen);
       ApplyLineChange(flags, change, &style);
       StoreLineStyle(Bytes(object) + kShapePen, style);
       MarkChanged(d, object);
-      result |= LineResult(flags);
-    } else if (kind == kChartKind) {
-      const int16_t chartFlags = ChartStyleFlags(flags, kLineKindPattern, kLineSolid, kLineColour, kLineWidthFlag);
-      const int16_t applied = SetSelectionLine(d, chartFlags, &change, object);
-      if (applied != 0) MarkChanged(d, object);
-      result |= LineResult(ColourToFlags(uint16_t(applied), kLineKindPattern, kLineSolid, kLineColour,
-                                         kLineWidthFlag));
-    } else if (kind == kGroupKind) {
-      const uint32_t inner = ApplyLineChangeToList(d, flags, change, GroupMembers(object));
-      if (inner != 0) MarkChanged(d, object);
-      result |= inner;
+      return LineResult(flags);
     }
-  }
-  return result;
+    if (kind != kChartKind) return 0;
+    const int16_t chartFlags = ChartStyleFlags(flags, kLineKindPattern, kLineSolid, kLineColour, kLineWidthFlag);
+    const int16_t applied = SetSelectionLine(d, chartFlags, &change, object);
+    if (applied != 0) MarkChanged(d, object);
+    return LineResult(ColourToFlags(uint16_t(applied), kLineKindPattern, kLineSolid, kLineColour, kLineWidthFlag));
+  });
 }
 
 uint32_t ApplyFillChangeToList(ChartDocument* d, uint32_t flags, const FillStyle& change, Handle list) {
-  uint32_t result = 0;
-  for (int32_t n = ListCount(list); n >= 1; --n) {
-    Handle object = ListEntry(list, n);
+  return WalkObjects(d, list, [&](Handle object) -> uint32_t {
     const uint8_t kind = ObjectKind(object);
     if (CarriesFill(kind)) {
       FillStyle style = LoadFillStyle(Bytes(object) + kShapeFill);
       ApplyFillChange(flags, change, &style);
       StoreFillStyle(Bytes(object) + kShapeFill, style);
       MarkChanged(d, object);
-      result |= FillResult(flags);
-    } else if (kind == kImageKind && (flags & (kFillSolid | kFillColour)) != 0) {
+      return FillResult(flags);
+    }
+    if (kind == kImageKind && (flags & (kFillSolid | kFillColour)) != 0) {
       // A bitmap takes the solid flag into its transfer word, and a colour.
       if ((flags & kFillSolid) != 0) Put16(Bytes(object), kImageTransfer, PatternWord(change.pattern));
       if ((flags & kFillColour) != 0) Put32(Bytes(object), kImageColour, change.colour);
       MarkChanged(d, object);
-      result |= FillResult(flags & (kFillSolid | kFillColour));
-    } else if (kind == kChartKind) {
-      const int16_t chartFlags = ChartStyleFlags(flags, kFillKindPattern, kFillSolid, kFillColour, 0);
-      const int16_t applied = SetSelectionFill(d, chartFlags, &change, object);
-      if (applied != 0) MarkChanged(d, object);
-      result |= FillResult(ColourToFlags(uint16_t(applied) & 7, kFillKindPattern, kFillSolid, kFillColour, 0));
-    } else if (kind == kGroupKind) {
-      const uint32_t inner = ApplyFillChangeToList(d, flags, change, GroupMembers(object));
-      if (inner != 0) MarkChanged(d, object);
-      result |= inner;
+      return FillResult(flags & (kFillSolid | kFillColour));
     }
-  }
-  return result;
+    if (kind != kChartKind) return 0;
+    const int16_t chartFlags = ChartStyleFlags(flags, kFillKindPattern, kFillSolid, kFillColour, 0);
+    const int16_t applied = SetSelectionFill(d, chartFlags, &change, object);
+    if (applied != 0) MarkChanged(d, object);
+    return FillResult(ColourToFlags(uint16_t(applied) & 7, kFillKindPattern, kFillSolid, kFillColour, 0));
+  });
 }
 
 uint32_t SetTextFont(ChartDocument* d, int16_t font) {

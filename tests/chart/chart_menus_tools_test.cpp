@@ -741,6 +741,23 @@ class ChartToolStripWindow : public ::testing::Test {
     WindowMouseDown(d_, &e);
     Drain();
   }
+  // A press at one local point, the mouse moved to the other and released
+  // there, taken by the window's events.
+  void DragAt(Point from, Point to) {
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&from);
+    LocalToGlobalPoint(&to);
+    const win::POINT p = GlobalToScreen(from), q = GlobalToScreen(to);
+    input_.Press(p.x, p.y);
+    input_.MoveTo((p.x + q.x) / 2, (p.y + q.y) / 2);
+    input_.MoveTo(q.x, q.y);
+    input_.Release(q.x, q.y);
+    EventRecord e{};
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+    WindowMouseDown(d_, &e);
+    Drain();
+    ResetChartClicks();
+  }
   Point ToolCentre(int16_t tool) const {
     const Rect& r = d_->toolRects[tool];
     return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
@@ -803,20 +820,7 @@ TEST_F(ChartToolStripWindow, AMarqueeWithoutWidthSelectsNothing) {
   for (const Case& c : {Case{Point{b.v, a.h}, 0}, Case{b, 1}}) {
     SetListSelected(false, d_->objects);
     RebuildSelection(d_);
-    SetCurrentPort(&window_->port);
-    Point from = a, to = c.to;
-    LocalToGlobalPoint(&from);
-    LocalToGlobalPoint(&to);
-    const win::POINT p = GlobalToScreen(from), q = GlobalToScreen(to);
-    input_.Press(p.x, p.y);
-    input_.MoveTo((p.x + q.x) / 2, (p.y + q.y) / 2);
-    input_.MoveTo(q.x, q.y);
-    input_.Release(q.x, q.y);
-    EventRecord e{};
-    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
-    WindowMouseDown(d_, &e);
-    Drain();
-    ResetChartClicks();
+    DragAt(a, c.to);
     EXPECT_EQ(CountSelected(d_->objects), c.selected) << c.to.h;
     EXPECT_EQ(CurrentTool(d_), kArrowTool);
   }
@@ -829,25 +833,10 @@ TEST_F(ChartToolStripWindow, AMarqueeWithoutWidthSelectsNothing) {
 TEST_F(ChartToolStripWindow, TheRectangleToolMakesAnObjectAndTheArrowDragsIt) {
   InstallChartTracking();
   const Rect& content = d_->layout.contentRect;
-  auto drag = [&](Point from, Point to) {
-    SetCurrentPort(&window_->port);
-    LocalToGlobalPoint(&from);
-    LocalToGlobalPoint(&to);
-    const win::POINT p = GlobalToScreen(from), q = GlobalToScreen(to);
-    input_.Press(p.x, p.y);
-    input_.MoveTo((p.x + q.x) / 2, (p.y + q.y) / 2);
-    input_.MoveTo(q.x, q.y);
-    input_.Release(q.x, q.y);
-    EventRecord e{};
-    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
-    WindowMouseDown(d_, &e);
-    Drain();
-    ResetChartClicks();
-  };
   const auto in = [&](int h, int v) { return Point{int16_t(content.top + v), int16_t(content.left + h)}; };
   ClickAt(ToolCentre(3));
   ResetChartClicks();
-  drag(in(40, 40), in(100, 70));
+  DragAt(in(40, 40), in(100, 70));
   ASSERT_EQ(ListCount(d_->objects), 1);
   Handle made = ListEntry(d_->objects, 1);
   EXPECT_EQ(ObjectKind(made), kRectangleKind);
@@ -858,7 +847,7 @@ TEST_F(ChartToolStripWindow, TheRectangleToolMakesAnObjectAndTheArrowDragsIt) {
   EXPECT_EQ(CurrentTool(d_), kArrowTool);
   const ObjectRect before = GetStoredBounds(made);
   // The arrow selects it and drags it.
-  drag(in(60, 50), in(90, 60));
+  DragAt(in(60, 50), in(90, 60));
   const ObjectRect after = GetStoredBounds(made);
   EXPECT_EQ(after.left - before.left, 30 * 1024);
   EXPECT_EQ(after.top - before.top, -10 * 1024);
