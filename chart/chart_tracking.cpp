@@ -137,6 +137,18 @@ void ScrollWhenOutside(ChartDocument* d, Point mouse, bool* scrolled) {
   *scrolled = true;
 }
 
+// One pass of a drag: the wait for the button up, the ruler marks, and a
+// scroll when the pointer is outside the view. False when the loop must
+// stop without a final position (the host will not wait).
+bool DragPass(ChartDocument* d, Point* mouse, uint16_t* modifiers, TrackEvent* t, bool* scrolled) {
+  *t = TrackPass(kTrackUpMask, mouse, modifiers);
+  *scrolled = false;
+  if (t->ended && !(t->came && t->event.kind == kMouseUp)) return false;
+  TrackRulerMarkers(d, *mouse);
+  ScrollWhenOutside(d, *mouse, scrolled);
+  return true;
+}
+
 // Follows a line from the anchor until the button comes up. Shift keeps
 // 45 degrees; the end is taken only while the extent stays within the
 // limit.
@@ -153,11 +165,9 @@ DocPoint TrackLine(ChartDocument* d, const DocPoint& anchor, Point mouse, uint16
   LineFeedback(d, anchor, shown = end);
   uint32_t tick = CurrentTicks();
   while (!released) {
-    const TrackEvent t = TrackPass(kTrackUpMask, &mouse, &modifiers);
-    if (t.ended && !(t.came && t.event.kind == kMouseUp)) break;
-    TrackRulerMarkers(d, mouse);
+    TrackEvent t;
     bool scrolled = false;
-    ScrollWhenOutside(d, mouse, &scrolled);
+    if (!DragPass(d, &mouse, &modifiers, &t, &scrolled)) break;
     follow(mouse);
     if ((scrolled || !EqualPoint(end, shown)) && (CurrentTicks() != tick || t.ended)) {
       LineFeedback(d, anchor, shown);
@@ -674,11 +684,9 @@ int16_t DragMoveSelection(ChartDocument* d, Point click) {
   FrameFeedback(d, shown);
   uint32_t tick = CurrentTicks();
   while (!released) {
-    const TrackEvent t = TrackPass(kTrackUpMask, &mouse, &modifiers);
-    if (t.ended && !(t.came && t.event.kind == kMouseUp)) break;
-    TrackRulerMarkers(d, mouse);
+    TrackEvent t;
     bool scrolled = false;
-    ScrollWhenOutside(d, mouse, &scrolled);
+    if (!DragPass(d, &mouse, &modifiers, &t, &scrolled)) break;
     position(mouse, &left, &top);
     RedrawFrameWhenDue(d, scrolled, t.ended, DocRect{top, left, top - height, left + width}, &shown, &tick);
     if (t.ended) break;

@@ -311,28 +311,32 @@ TextStyleSpec SpecWithColour(uint32_t colour) {
   return SpecFromTextStyle(style);
 }
 
-uint32_t LineCommand(ChartDocument* d, uint32_t flags, const LineStyle& change, int16_t code) {
+// A style command: the default style without a selection, else the
+// selection's objects with their former values saved.
+template <typename Style>
+uint32_t StyleCommand(ChartDocument* d, uint32_t flags, const Style& change, int16_t code, uint32_t mask,
+                      Style (*load)(ChartDocument*), void (*store)(ChartDocument*, const Style&),
+                      void (*apply)(uint32_t, const Style&, Style*),
+                      uint32_t (*toList)(ChartDocument*, uint32_t, const Style&, Handle)) {
   if (!HasSelection(d)) {
     MarkChartModified(d);
-    LineStyle style = DefaultLineStyleOf(d);
-    ApplyLineChange(flags, change, &style);
-    SetDefaultLineStyleOf(d, style);
-    return 0;
-  }
-  SaveAttributesForUndo(d, code, kAttributeMaskLines);
-  return FinishObjectChange(d, ApplyLineChangeToList(d, flags, change, SelectionMembers(d)));
-}
-
-uint32_t FillCommand(ChartDocument* d, uint32_t flags, const FillStyle& change, int16_t code, uint32_t mask) {
-  if (!HasSelection(d)) {
-    MarkChartModified(d);
-    FillStyle style = DefaultFillStyleOf(d);
-    ApplyFillChange(flags, change, &style);
-    SetDefaultFillStyleOf(d, style);
+    Style style = load(d);
+    apply(flags, change, &style);
+    store(d, style);
     return 0;
   }
   SaveAttributesForUndo(d, code, mask);
-  return FinishObjectChange(d, ApplyFillChangeToList(d, flags, change, SelectionMembers(d)));
+  return FinishObjectChange(d, toList(d, flags, change, SelectionMembers(d)));
+}
+
+uint32_t LineCommand(ChartDocument* d, uint32_t flags, const LineStyle& change, int16_t code) {
+  return StyleCommand<LineStyle>(d, flags, change, code, kAttributeMaskLines, DefaultLineStyleOf,
+                                 SetDefaultLineStyleOf, ApplyLineChange, ApplyLineChangeToList);
+}
+
+uint32_t FillCommand(ChartDocument* d, uint32_t flags, const FillStyle& change, int16_t code, uint32_t mask) {
+  return StyleCommand<FillStyle>(d, flags, change, code, mask, DefaultFillStyleOf, SetDefaultFillStyleOf,
+                                 ApplyFillChange, ApplyFillChangeToList);
 }
 
 template <typename Change>
