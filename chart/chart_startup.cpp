@@ -9,6 +9,8 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/chart_tools.h"
+#include "chart/chart_tracking.h"
+#include "chart/document/chart_shapes.h"
 #include "chart/chart_types.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
@@ -207,10 +209,10 @@ void ChartToolSlotsStart() {
   slots[2].flag5 = 0;
   slots[6].flag5 = 1;
   ChartDocument* d = DocumentRecord(gChart->defaultDocument);
-  const Rect none = {0, 0, 0, 0};
-  (void)NewRectangleTemplate(d, &none, 0, &slots[3].objects);
-  (void)NewRectangleTemplate(d, &none, kRoundedCorner, &slots[4].objects);
-  (void)NewArcObject(d, &none, 0, 360, &slots[5].objects);
+  const ObjectRect none{0, 0, 0, 0};
+  (void)NewRectangleObject(d, none, 0, &slots[3].objects);
+  (void)NewRectangleObject(d, none, kRoundedCorner, &slots[4].objects);
+  (void)NewArcObject(d, none, 0, 360, &slots[5].objects);
 }
 
 int16_t ChartPackageStart(ChartDocument* defaultDocument) {
@@ -229,6 +231,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   ChartMenusStart();
   ChartToolSlotsStart();
   InstallChartMenuAndToolCalls();
+  InstallChartTracking();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;

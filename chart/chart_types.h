@@ -48,17 +48,6 @@ inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) {
   if (ChartCommandHandler h = ChartCreationCommandHandler(command)) return h;
   return ChartSettingsCommandHandler(command);
 }
-// Tool templates (a rectangle, a rounded rectangle, an oval): no object model
-// yet, so no template: *object stays null and the answer is 0.
-inline int16_t NewRectangleTemplate(ChartDocument*, const Rect*, int32_t, Handle* object) {
-  *object = nullptr;
-  return 0;
-}
-inline int16_t NewArcObject(ChartDocument*, const Rect*, int16_t, int16_t, Handle* object) {
-  *object = nullptr;
-  return 0;
-}
-
 // The drawing routines of the colour-list, custom colour and line-width
 // menus: nothing to draw with until the chart types exist.
 inline void ColourListMenuProc(int16_t, Handle, const Rect*, Point, int16_t*) {}

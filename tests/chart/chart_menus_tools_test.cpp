@@ -17,6 +17,8 @@
 #include "chart/chart_menu_choices.h"
 #include "chart/chart_menu_state.h"
 #include "chart/chart_tools.h"
+#include "chart/chart_tracking.h"
+#include "chart/document/chart_arrange.h"
 #include "chart/chart_window_events.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/document/chart_view_geometry.h"
@@ -739,6 +741,23 @@ class ChartToolStripWindow : public ::testing::Test {
     WindowMouseDown(d_, &e);
     Drain();
   }
+  // A press at one local point, the mouse moved to the other and released
+  // there, taken by the window's events.
+  void DragAt(Point from, Point to) {
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&from);
+    LocalToGlobalPoint(&to);
+    const win::POINT p = GlobalToScreen(from), q = GlobalToScreen(to);
+    input_.Press(p.x, p.y);
+    input_.MoveTo((p.x + q.x) / 2, (p.y + q.y) / 2);
+    input_.MoveTo(q.x, q.y);
+    input_.Release(q.x, q.y);
+    EventRecord e{};
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+    WindowMouseDown(d_, &e);
+    Drain();
+    ResetChartClicks();
+  }
   Point ToolCentre(int16_t tool) const {
     const Rect& r = d_->toolRects[tool];
     return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
@@ -801,23 +820,38 @@ TEST_F(ChartToolStripWindow, AMarqueeWithoutWidthSelectsNothing) {
   for (const Case& c : {Case{Point{b.v, a.h}, 0}, Case{b, 1}}) {
     SetListSelected(false, d_->objects);
     RebuildSelection(d_);
-    SetCurrentPort(&window_->port);
-    Point from = a, to = c.to;
-    LocalToGlobalPoint(&from);
-    LocalToGlobalPoint(&to);
-    const win::POINT p = GlobalToScreen(from), q = GlobalToScreen(to);
-    input_.Press(p.x, p.y);
-    input_.MoveTo((p.x + q.x) / 2, (p.y + q.y) / 2);
-    input_.MoveTo(q.x, q.y);
-    input_.Release(q.x, q.y);
-    EventRecord e{};
-    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
-    WindowMouseDown(d_, &e);
-    Drain();
-    ResetChartClicks();
+    DragAt(a, c.to);
     EXPECT_EQ(CountSelected(d_->objects), c.selected) << c.to.h;
     EXPECT_EQ(CurrentTool(d_), kArrowTool);
   }
+  EXPECT_EQ(input_.CancelsTyped(), 0);
+  EXPECT_FALSE(IsButtonDown());
+}
+
+// The window's own editing: the rectangle tool sizes a rectangle by a drag
+// of the scripted mouse, then the arrow drags it 30 pixels right and 10 down.
+TEST_F(ChartToolStripWindow, TheRectangleToolMakesAnObjectAndTheArrowDragsIt) {
+  InstallChartTracking();
+  const Rect& content = d_->layout.contentRect;
+  const auto in = [&](int h, int v) { return Point{int16_t(content.top + v), int16_t(content.left + h)}; };
+  ClickAt(ToolCentre(3));
+  ResetChartClicks();
+  DragAt(in(40, 40), in(100, 70));
+  ASSERT_EQ(ListCount(d_->objects), 1);
+  Handle made = ListEntry(d_->objects, 1);
+  EXPECT_EQ(ObjectKind(made), kRectangleKind);
+  int32_t width = 0, height = 0;
+  GetObjectSize(made, &width, &height);
+  EXPECT_EQ(width, 60 * 1024);
+  EXPECT_EQ(height, 30 * 1024);
+  EXPECT_EQ(CurrentTool(d_), kArrowTool);
+  const ObjectRect before = GetStoredBounds(made);
+  // The arrow selects it and drags it.
+  DragAt(in(60, 50), in(90, 60));
+  const ObjectRect after = GetStoredBounds(made);
+  EXPECT_EQ(after.left - before.left, 30 * 1024);
+  EXPECT_EQ(after.top - before.top, -10 * 1024);
+  EXPECT_EQ(d_->undo.kind, kChartUndoMove);
   EXPECT_EQ(input_.CancelsTyped(), 0);
   EXPECT_FALSE(IsButtonDown());
 }

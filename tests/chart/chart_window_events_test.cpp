@@ -212,22 +212,30 @@ TEST_F(ChartOwnWindow, Keys) {
   }
   EXPECT_EQ(BeepCount(), beeps + 1);  // the help key beeped
 
-  // The arrows nudge the selection a pixel, eight with the command key.
+  // The arrows nudge the selection a pixel, a grid step with the control
+  // key; with the command key they resize it (the right and bottom edges).
   Handle object = nullptr;
   ASSERT_EQ(NewRectangleObject(d_, ObjectRect{100 * 1024, 100 * 1024, 50 * 1024, 150 * 1024}, 0, &object), 0);
   ASSERT_EQ(AddObjectToChart(d_, object), 0);
+  SetDrawingArea(d_, ChartArea{400 * 1024, 0, -400 * 1024, 400 * 1024});
+  d_->view.gridStep = 8 * 1024;
   SetObjectSelected(true, object);
   RebuildSelection(d_);
   const struct {
     uint8_t arrow;
     uint16_t modifiers;
-    int32_t left, top;
-  } nudges[] = {{29, 0, 101, 100}, {31, 0, 101, 99}, {28, kCommandKey, 93, 99}, {30, kCommandKey, 93, 107}};
+    int32_t left, top, width;
+  } nudges[] = {{29, 0, 101, 100, 50},
+                {31, 0, 101, 99, 50},
+                {28, kCommandKey, 101, 99, 49},
+                {29, kControlKey, 109, 99, 49},
+                {30, kControlKey, 109, 107, 49}};
   for (const auto& n : nudges) {
     EXPECT_TRUE(ChartKeyDown(d_, n.arrow, 0, n.modifiers));
     const ObjectRect b = GetStoredBounds(object);
     EXPECT_EQ(b.left, n.left * 1024) << int(n.arrow);
     EXPECT_EQ(b.top, n.top * 1024) << int(n.arrow);
+    EXPECT_EQ(b.right - b.left, n.width * 1024) << int(n.arrow);
   }
   // Backspace deletes the selection with an undo step.
   EXPECT_TRUE(ChartKeyDown(d_, kChartForwardDeleteKey, 117, 0));
