@@ -51,6 +51,8 @@ constexpr int16_t kQZWriteNoMemory = 1041;
 // A byte range outside the text (damaged or short data).
 constexpr int16_t kQZWriteBadRange = 1015;
 
+class QZWriteDocument;
+class QZWriteStyleSheet;
 class QZWriteUndo;
 class QZWriteLines;
 class VPicture;
@@ -173,6 +175,32 @@ class QZWriteEngine : public VObject {
   // states), and with withInside, top = inside and no bottom between them.
   int16_t ApplyBorders(const QZWriteProperties& attributes, const QZWritePropertiesStates& states, bool withInside,
                        int32_t inside);
+  // The style sheet `number` on the selection, one undo step (kind 1):
+  // with paragraphs and tab stops, the selected paragraphs take its tab
+  // list; code 15 becomes the number; then each code it sets from 0 to 63
+  // (to 13 for a character style sheet), never 14 or 15.
+  int16_t ApplyStyleSheet(int32_t number, const QZWriteStyleSheet& sheet);
+  // Whether the value is the code's default or a record of the text sets
+  // the code to it.
+  bool UsesValue(int16_t code, int32_t value) const;
+
+  // ---- Styled fragments (qzwrite_exchange.cpp).
+  // The selection as a styled fragment ('qWr7', in the machine's order) in
+  // a new handle, the caller's; null when nothing is selected or memory is
+  // short. The fonts and style sheets it names come from the document.
+  Handle CopyFragment(QZWriteDocument* document);
+  // The fragment read from the stream replaces the selection and becomes
+  // selected, its fonts and style sheets taken into the document by name;
+  // one undo step (kind 5). 1074 for another tag (nothing changes), 1015
+  // for a fragment that runs past its data, 1041 for memory.
+  int16_t PasteFragment(VStream* stream, QZWriteDocument* document);
+  // The selection's attributes ('wPRP') then its tab list ('wTAB') in a new
+  // handle, the caller's; null when memory is short.
+  Handle CopyParagraphFormat() const;
+  // Codes 32-63 then the tab list onto the selected paragraphs, one undo
+  // step (kind 1); nothing when either record does not read.
+  int16_t PasteParagraphFormat(Handle block);
+
   // Keeps the selection attributes and range; Restore selects the range
   // again and puts the attributes back.
   void SaveSelection(int32_t* start, int32_t* end);
