@@ -36,44 +36,6 @@ void PutHandle(OSType type, Handle handle) {
 
 bool HasData(OSType type) { return ClipboardGetSize(type) > 0; }
 
-// Characters as the engine stores them: a tab and a soft hyphen become
-// their objects, 13 and characters from 32 up stay (the symbol area's
-// 0xF0nn as 0x00nn), 0xFEFF goes, other controls become 7 with
-// keepControls and go otherwise.
-std::vector<uint8_t> EncodeUnits(const std::u16string& text, bool keepControls, int32_t* count) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size() * 2);
-  *count = 0;
-  auto append = [&out](const void* bytes, size_t size) {
-    const auto* from = static_cast<const uint8_t*>(bytes);
-    out.insert(out.end(), from, from + size);
-  };
-  for (char16_t character : text) {
-    uint16_t unit = character;
-    if (unit == 9 || unit == 173) {
-      const uint16_t kind = unit == 9 ? qzobj::kTab : qzobj::kSoftHyphen;
-      const int32_t size = unit == 9 ? 14 : 2;
-      uint8_t object[26] = {};
-      std::memcpy(object + 2, &kind, 2);
-      std::memcpy(object + 4, &size, 4);
-      std::memcpy(object + 8, &size, 4);
-      if (unit == 173) std::memcpy(object + 12, &unit, 2);
-      append(object, size_t(12 + size));
-      ++*count;
-      continue;
-    }
-    if (unit == 0xFEFF) continue;
-    if (unit >= 0xF000 && unit <= 0xF0FF) unit = uint16_t(unit & 0xFF);
-    if (unit != 13 && unit < 32) {
-      if (!keepControls) continue;
-      unit = 7;
-    }
-    append(&unit, 2);
-    ++*count;
-  }
-  return out;
-}
-
 }  // namespace qzwrite_document_clipboard
 
 // ---- Style sheets
@@ -225,7 +187,7 @@ int16_t QZWriteDocument::Paste() {
     std::u16string text(size_t(characters.GetLength()), u'\0');
     if (!text.empty()) characters.GetUniChars(text.data(), 0, int32_t(text.size()));
     int32_t count = 0;
-    const std::vector<uint8_t> units = EncodeUnits(text, false, &count);
+    const std::vector<uint8_t> units = QZWriteEngine::EncodeText(text, false, &count);
     return InsertValue(units, count);
   }
   if (HasData(kPictureType)) {
