@@ -36,6 +36,17 @@ void PutHandle(OSType type, Handle handle) {
 
 bool HasData(OSType type) { return ClipboardGetSize(type) > 0; }
 
+// Closes an insertion's editing bracket: the caret after what was inserted.
+int16_t EndInsertion(QZWriteDocument* document, int16_t error) {
+  document->RelayoutAfter();
+  QZWriteEngine* engine = document->GetCurrent();
+  int32_t start = 0, end = 0;
+  engine->GetSelection(&start, &end);
+  if (error == 0) engine->SetSelection(end, end);
+  document->Update(true, false, false);
+  return error;
+}
+
 }  // namespace qzwrite_document_clipboard
 
 // ---- Style sheets
@@ -141,24 +152,14 @@ int16_t QZWriteDocument::InsertFragment(Handle block) {
       stream.CloseRead();
     }
   }
-  RelayoutAfter();
-  int32_t start = 0, end = 0;
-  current_->GetSelection(&start, &end);
-  if (error == 0) current_->SetSelection(end, end);
-  Update(true, false, false);
-  return error;
+  return qzwrite_document_clipboard::EndInsertion(this, error);
 }
 
 int16_t QZWriteDocument::InsertValue(const std::vector<uint8_t>& units, int32_t count) {
   if (units.empty()) return 0;
   RelayoutBefore();
   const int16_t error = current_->InsertText(units.data(), int32_t(units.size()), count);
-  RelayoutAfter();
-  int32_t start = 0, end = 0;
-  current_->GetSelection(&start, &end);
-  if (error == 0) current_->SetSelection(end, end);
-  Update(true, false, false);
-  return error;
+  return qzwrite_document_clipboard::EndInsertion(this, error);
 }
 
 int16_t QZWriteDocument::Paste() {

@@ -10,8 +10,12 @@
 
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/framework.h"
 #include "framework/views/looks/vlooks.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/testkit/sandbox.h"
 #include "platform/ui/clipboard_store.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
@@ -22,7 +26,7 @@
 
 namespace qzwrite_style_sheets_test {
 
-constexpr OSType kFragment = 0x71577237, kRuler = 0x7152756C, kText = 0x54455854;
+constexpr OSType kFragment = 0x71577237, kRuler = 0x7152756C, kText = 0x54455854, kPict = 0x50494354;
 
 class QZWriteStyleSheetsTest : public ::testing::Test {
  protected:
@@ -533,6 +537,49 @@ TEST_F(QZWriteStyleSheetsTest, PlainTextStopsAtItsFirstZeroAndCopyNeedsASelectio
   ClipboardClear();
   EXPECT_EQ(doc->Paste(), 0);
   EXPECT_EQ(Text(doc->GetBody()), u"xab*dy");
+}
+
+TEST_F(QZWriteStyleSheetsTest, ASelectedPictureTravelsAloneAndPastesIntoTheText) {
+  // A 20 x 10 painted rectangle.
+  GrafPtr saved = CurrentPort();
+  GrafPort port{};
+  OpenColorPortRecord(&port);
+  const Rect frame{0, 0, 10, 20};
+  PicHandle recorded = OpenPictureRecording(&frame);
+  PaintRectArea(&frame);
+  ClosePictureRecording();
+  ClosePortRecord(&port);
+  SetCurrentPort(saved);
+  VPICTPicture picture(reinterpret_cast<Handle>(recorded), true);
+
+  QZWriteDocument* source = Make();
+  Type(source, u"ab");
+  Handle record = nullptr;
+  ASSERT_TRUE(MakeInlinePictureRecord(&picture, &record, -1, -1, -1, -1));
+  const std::vector<uint8_t> object = Bytes(record);
+  gMemoryMgr->DisposeHandle(record);
+  QZWriteEngine* from = source->GetBody();
+  from->SetSelection(1, 1);
+  ASSERT_EQ(from->InsertText(object.data(), int32_t(object.size()), 1), 0);
+  from->SetSelection(1, 2);
+  ASSERT_TRUE(from->IsPictureSelection());
+  ASSERT_TRUE(ClipboardPutData(kText, "old", 3));
+  source->Copy();
+  EXPECT_GT(ClipboardGetSize(kPict), 0);
+  EXPECT_LE(ClipboardGetSize(kFragment), 0) << "the picture alone";
+  EXPECT_LE(ClipboardGetSize(kText), 0) << "on an emptied clipboard";
+
+  QZWriteDocument* target = Make();
+  Type(target, u"xy");
+  target->GetBody()->SetSelection(1, 1);
+  ASSERT_EQ(target->Paste(), 0);
+  EXPECT_EQ(Text(target->GetBody()), u"x*y");
+  EXPECT_EQ(target->GetBody()->Statistics().pictures, 1);
+  target->GetBody()->SetSelection(1, 2);
+  int32_t width = 0, height = 0;
+  int16_t mode = 0;
+  EXPECT_NE(target->GetBody()->GetInlinePicture(target->GetBody()->GetStartOffset(), &width, &height, &mode), nullptr);
+  EXPECT_EQ(std::make_pair(width, height), std::make_pair(20, 10));
 }
 
 }  // namespace qzwrite_style_sheets_test
