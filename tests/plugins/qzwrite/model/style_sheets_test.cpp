@@ -316,6 +316,7 @@ TEST_F(QZWriteStyleSheetsTest, TheDocumentAppliesAParagraphStyleToWholeParagraph
 }
 
 TEST_F(QZWriteStyleSheetsTest, CopyAndPasteBetweenDocumentsKeepFormatting) {
+  VClipboard* savedClipboard = gClipboard;
   gClipboard = new VClipboard();
   QZWriteDocument* source = Make(u"Arial");
   QZWriteDocument* target = Make(u"Courier New");
@@ -368,7 +369,7 @@ TEST_F(QZWriteStyleSheetsTest, CopyAndPasteBetweenDocumentsKeepFormatting) {
   QZWriteDocument::UnregisterClipboardTypes();
   EXPECT_EQ(gClipboard->CountTypes(), 0);
   delete gClipboard;
-  gClipboard = nullptr;
+  gClipboard = savedClipboard;
 }
 
 // Source "AAAA|BBBB" (its paragraphs aligned 2 and 3, the second with a tab
