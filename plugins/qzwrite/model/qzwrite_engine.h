@@ -190,6 +190,15 @@ class QZWriteEngine : public VObject {
   // each 13 with withLineFeeds, a tab as 9, a soft hyphen as 173, a field
   // as its shown text; pictures and other objects give nothing.
   void WriteText(std::u16string* out, bool selectionOnly, bool withLineFeeds) const;
+  // The selection's units for the Word exporter: 160 becomes nbsp, a tab
+  // 9, the other objects the unit given for their kind; a page number, an
+  // expression or a date whose unit is 0 gives its shown text; hyperlinks
+  // and HTML and RTF expressions give nothing.
+  struct Substitutes {
+    uint16_t nbsp = 160, softHyphen = 0, columnBreak = 0, pageBreak = 0, picture = 0, pageNumber = 0,
+             expression = 0, dateTime = 0;
+  };
+  std::u16string TextWithSubstitutes(const Substitutes& units) const;
   // A string in the text's own units: 9 a tab object, 173 a soft-hyphen
   // object, 0xFEFF dropped, 13 and characters from 32 up kept (the symbol
   // area's 0xF0nn as 0x00nn), other controls 7 with keepControls, else

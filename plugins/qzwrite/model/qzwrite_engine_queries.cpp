@@ -62,7 +62,51 @@ bool SelectRun(QZWriteEngine* engine, const std::vector<int32_t>& starts, int32_
   return true;
 }
 
+// A field's shown text, which ends its payload.
+void AppendShown(const uint8_t* text, int32_t offset, const Item& item, std::u16string* out) {
+  if (item.shown < 0 || item.shown > item.value) return;
+  for (int32_t at = item.shown; at + 2 <= item.value; at += 2) {
+    char16_t unit;
+    std::memcpy(&unit, text + offset + 12 + at, 2);
+    *out += unit;
+  }
+}
+
 }  // namespace qzwrite_engine_queries
+
+std::u16string QZWriteEngine::TextWithSubstitutes(const Substitutes& units) const {
+  using namespace qzwrite_engine_queries;
+  std::u16string out;
+  const uint8_t* text = LockText();
+  EachItem(*this, [&](const Item& item, int32_t offset, int32_t position) {
+    if (position >= selEnd_) return false;
+    if (position < selStart_ || item.kind == Item::kRecord) return true;
+    if (item.kind == Item::kCharacter) {
+      out += item.unit == 160 ? char16_t(units.nbsp) : char16_t(item.unit);
+      return true;
+    }
+    uint16_t unit = 0;
+    bool shownWhenZero = false;
+    switch (item.unit) {
+      case qzobj::kTab: unit = 9; break;
+      case qzobj::kSoftHyphen: unit = units.softHyphen; break;
+      case qzobj::kColumnBreak: unit = units.columnBreak; break;
+      case qzobj::kPageBreak: unit = units.pageBreak; break;
+      case qzobj::kPicture: unit = units.picture; break;
+      case qzobj::kPageNumber: unit = units.pageNumber, shownWhenZero = true; break;
+      case qzobj::kExpression: unit = units.expression, shownWhenZero = true; break;
+      case qzobj::kDateTime: unit = units.dateTime, shownWhenZero = true; break;
+      default: break;
+    }
+    if (unit != 0)
+      out += char16_t(unit);
+    else if (shownWhenZero)
+      AppendShown(text, offset, item, &out);
+    return true;
+  });
+  UnlockText();
+  return out;
+}
 
 void QZWriteEngine::WriteText(std::u16string* out, bool selectionOnly, bool withLineFeeds) const {
   using namespace qzwrite_engine_queries;
@@ -78,13 +122,8 @@ void QZWriteEngine::WriteText(std::u16string* out, bool selectionOnly, bool with
       *out += u'\t';
     } else if (item.unit == qzobj::kSoftHyphen) {
       *out += char16_t(173);
-    } else if (IsField(item.unit) && item.shown >= 0 && item.shown <= item.value) {
-      // The field's shown text ends its payload.
-      for (int32_t at = item.shown; at + 2 <= item.value; at += 2) {
-        char16_t unit;
-        std::memcpy(&unit, text + offset + 12 + at, 2);
-        *out += unit;
-      }
+    } else if (IsField(item.unit)) {
+      AppendShown(text, offset, item, out);
     }
     return true;
   });

@@ -25,7 +25,9 @@ bool ParagraphEnd(const QZWriteEngine::Item& item) {
   return item.kind == QZWriteEngine::Item::kCharacter && item.unit == 13;
 }
 
-void Put32At(std::vector<uint8_t>* bytes, size_t at, int32_t value) { std::memcpy(bytes->data() + at, &value, 4); }
+void Put32At(std::vector<uint8_t>* bytes, size_t at, int32_t value) {
+  if (at + 4 <= bytes->size()) std::memcpy(bytes->data() + at, &value, 4);
+}
 
 // Bytes written by `write` into a new handle; null when it fails.
 template <typename Write>
@@ -209,6 +211,9 @@ Handle QZWriteEngine::CopyFragment(QZWriteDocument* document) {
     // A picture's decoded cache is this engine's alone.
     if (item.kind == Item::kObject && item.unit == qzobj::kPicture && item.value >= kPictureRecord)
       qzwrite_exchange::Put32At(&copy, at + 12 + kPictureCache, 0);
+    // So is the one of a picture an expression's value holds.
+    const int32_t held = item.kind == Item::kObject ? ExpressionPictureAt(offset - item.size) : -1;
+    if (held >= 0) qzwrite_exchange::Put32At(&copy, at + size_t(held - (offset - item.size)) + 12 + kPictureCache, 0);
     if (ParagraphEnd(item)) {
       ++paragraphEnds;
       if (firstParagraphEnd == 0) firstParagraphEnd = int32_t(copy.size());

@@ -2,6 +2,7 @@
 // makes by number, and the questions of the rulers and menus.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +98,25 @@ TEST_F(QZWriteTextQueriesTest, TextGoesOutAsCharactersAndComesBackAsUnits) {
     ASSERT_EQ(made.InsertText(units.data(), int32_t(units.size()), count), 0);
     EXPECT_EQ(made.GetBytes(), expected.GetBytes());
   }
+  // A page number showing "12", for the Word exporter's text.
+  QZWriteEngine fields;
+  Fill(&fields, u"a\u00A0b~");
+  uint8_t payload[18] = {};
+  std::memcpy(payload + 14, u"12", 4);
+  fields.SetSelection(fields.GetLength(), fields.GetLength());
+  ASSERT_EQ(fields.InsertObject(qzobj::kPageNumber, payload, 18, 14, false), 0);
+  Fill(&fields, u">");
+  out.clear();
+  fields.WriteText(&out, false, false);
+  EXPECT_EQ(out, u"a\u00A0b\u00AD12\t");
+  fields.SelectAll();
+  QZWriteEngine::Substitutes units;
+  units.nbsp = ' ';
+  units.softHyphen = 31;
+  EXPECT_EQ(fields.TextWithSubstitutes(units), u"a b\x1F" u"12\t");
+  units.pageNumber = 1;
+  EXPECT_EQ(fields.TextWithSubstitutes(units), u"a b\x1F\x01\t");
+
   QZWriteEngine placeholders;
   Fill(&placeholders, u"a\x07" u"b\x07");
   ASSERT_EQ(placeholders.RemovePlaceholders(), 0);
