@@ -23,6 +23,7 @@
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/qzwrite/model/stream_support.h"
 
 namespace qzwrite_style_sheets_test {
 
@@ -474,6 +475,44 @@ TEST_F(QZWriteStyleSheetsTest, AFragmentThatCannotBeTrustedInsertsNothing) {
   target->GetBody()->SetSelection(0, 0);
   EXPECT_EQ(PasteBytes(target, good), 0);
   EXPECT_EQ(Text(target->GetBody()), u"hello|world");
+}
+
+TEST_F(QZWriteStyleSheetsTest, AFragmentFromABigEndianMachineReads) {
+  // "Hi" with bold from the "i" on, in font 2 "Courier New" of the writer's
+  // table; no style sheets.
+  QZWriteDocument* writer = Make(u"Arial");
+  ASSERT_EQ(writer->GetFontTable()->GetFontIndex(u"Courier New"), 2);
+  QZWriteProperties start;
+  start.Set(qzattr::kFont, 2);
+  QZWriteProperties end;
+  end.Assign(start);
+  end.Set(qzattr::kBold, 1);
+  const qzwrite_test::Bytes text = {0, 'H', 0, 0, 0, 0, 0, 0, 0, 1, 0, 'i'};
+  const qzwrite_test::Bytes fragment = qzwrite_test::Written(true, [&](VStream* s) {
+    s->PutLong(int32_t(QZWriteTag("qWr7")));
+    for (int32_t value : {2, 0, 0, 0}) s->PutLong(value);
+    writer->GetFontTable()->WriteTo(s);
+    start.Write(s);
+    end.Write(s);
+    QZWriteTabs none;
+    none.WriteChunk(s);
+    none.WriteChunk(s);
+    s->PutLong(0);
+    s->PutLong(int32_t(text.size()));
+    s->PutBytes(text.data(), int32_t(text.size()));
+  });
+  ASSERT_EQ(fragment[0], 'q') << "the tag as a big-endian machine writes it";
+  QZWriteDocument* target = Make(u"Courier New");
+  Type(target, u"ab");
+  target->GetBody()->SetSelection(1, 1);
+  ASSERT_EQ(PasteBytes(target, fragment), 0);
+  QZWriteEngine* to = target->GetBody();
+  EXPECT_EQ(Text(to), u"aHib");
+  EXPECT_EQ(At(to, 1, qzattr::kFont), 1);
+  EXPECT_EQ(At(to, 1, qzattr::kBold), 0);
+  EXPECT_EQ(At(to, 2, qzattr::kBold), 1);
+  EXPECT_EQ(At(to, 3, qzattr::kBold), 0) << "the text after keeps its look";
+  EXPECT_EQ(At(to, 3, qzattr::kFont), 1);
 }
 
 TEST_F(QZWriteStyleSheetsTest, TheParagraphFormatIsItsAttributesThenItsTabs) {
