@@ -24,6 +24,7 @@
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
 
@@ -288,9 +289,14 @@ TEST_F(QZWriteNativeTest, APreviewInFrontIsPassedByItsSizeWord) {
 
 TEST_F(QZWriteNativeTest, AStreamFromABigEndianMachineReads) {
   QZWriteDocument* doc = Sample();
-  const Bytes little = Write(doc);
   // Each chunk as its writer puts it in a big-endian stream.
   const auto big = [](const std::function<void(VStream*)>& write) { return Written(true, write); };
+  // The style sheets are kept as they were stored, in their writer's order.
+  QZWriteStyleSheet standard;
+  ASSERT_TRUE(standard.Load(doc, doc->GetChunks(), 1));
+  const Bytes sheet = big([&](VStream* s) { standard.Write(s); });
+  ASSERT_TRUE(doc->GetChunks()->PutChunk(kQZWriteStyleSheetChunk, 1, sheet.data(), int32_t(sheet.size())));
+  const Bytes little = Write(doc);
   const auto text = [&](QZWriteEngine* engine) {
     Bytes head = big([&](VStream* s) { engine->WriteHeader(s); });
     const Bytes body = SwappedText(Written(false, [&](VStream* s) { engine->WriteBody(s); }));
@@ -317,7 +323,7 @@ TEST_F(QZWriteNativeTest, AStreamFromABigEndianMachineReads) {
          s->PutLong(int32_t(QZWriteTag("0100")));
          doc->GetPrintRecord()->WriteToStream(s, 0);
        })},
-      {"wSTL", 1, "Normal", {}},
+      {"wSTL", 1, "Normal", sheet},
       {"abcd", 7, "kept", {1, 2, 3, 4, 5}},
   };
   for (int16_t i = 0; i < QZWriteDocument::kHeaderFooterCount; ++i)
