@@ -186,27 +186,6 @@ int32_t QZWriteDocument::GetCurrentTextKind() const {
   return i < 0 ? 0 : kKinds[i];
 }
 
-int16_t QZWriteDocument::SelectTextByKind(int32_t kind) {
-  static constexpr int32_t kTexts[7] = {-1, kHeader, kFooter, kLeftHeader, kLeftFooter, kFirstHeader, kFirstFooter};
-  if (kind < 0 || kind > 6) return 1091;
-  if (kind == 0) {
-    EditBody();
-    return 0;
-  }
-  const int32_t i = kTexts[kind];
-  // A left-page or first-page text exists only with its page set; a
-  // header or footer is reachable only while it is shown.
-  if ((i == kLeftHeader || i == kLeftFooter) && params_.differentLeftRight_ == 0) return 1091;
-  if ((i == kFirstHeader || i == kFirstFooter) && params_.differentFirst_ == 0) return 1091;
-  const bool first = i == kFirstHeader || i == kFirstFooter;
-  const bool header = (i & 1) == 0;
-  const uint8_t shown = header ? (first ? params_.firstHeaderShown_ : params_.headerShown_)
-                               : (first ? params_.firstFooterShown_ : params_.footerShown_);
-  if (shown == 0) return 1091;
-  SetActiveText(texts_[i].get());
-  return 0;
-}
-
 int32_t QZWriteDocument::TextColumnWidth(const QZWriteEngine* engine) const {
   if (engine == nullptr) engine = current_;
   return params_.GetColumnWidth(engine != body_.get());

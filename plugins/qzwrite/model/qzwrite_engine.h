@@ -173,6 +173,18 @@ class QZWriteEngine : public VObject {
   // states), and with withInside, top = inside and no bottom between them.
   int16_t ApplyBorders(const QZWriteProperties& attributes, const QZWritePropertiesStates& states, bool withInside,
                        int32_t inside);
+  // Searches from one position to another for the pattern, the attributes
+  // marked 1 in states among codes 0 to 45 (none: no filter), or both (an
+  // empty pattern with a filter finds the first run of text that has
+  // them). Found: the match is selected; otherwise the selection is put at
+  // the start. Matching is described in qzwrite_search.h.
+  bool FindText(int32_t from, int32_t to, const std::u16string& pattern, const QZWriteProperties* attributes,
+                const QZWritePropertiesStates* states, bool wholeWord, bool caseSensitive);
+  // One undoable replacement (kind 10) of the selection: with bytes, the
+  // selection becomes that text and stays selected; then every attribute
+  // whose state is 1 is applied to the selection (none: no attributes).
+  int16_t ReplaceSelection(const uint8_t* bytes, int32_t byteCount, int32_t count,
+                           const QZWriteProperties* attributes, const QZWritePropertiesStates* states);
   // Keeps the selection attributes and range; Restore selects the range
   // again and puts the attributes back.
   void SaveSelection(int32_t* start, int32_t* end);
@@ -281,6 +293,7 @@ class QZWriteEngine : public VObject {
   // The text's own form of a string: one unit a character, a tab (9) a tab
   // object, a soft hyphen (173) a soft-hyphen object; *count the positions.
   static std::vector<uint8_t> EncodeText(const std::string& text, int32_t* count);
+  static std::vector<uint8_t> EncodeText(const std::u16string& text, int32_t* count);
 
   // The line table laid out from this text; the engine never calls it.
   void SetLineTable(QZWriteLines* lines) { lines_ = lines; }
