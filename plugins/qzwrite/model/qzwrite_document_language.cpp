@@ -201,7 +201,8 @@ int16_t QZWriteDocument::SetProperty(int16_t selector, double value) {
   int32_t low = 0, high = 0;
   if (LengthBounds(selector, &low, &high)) {
     if (!within(p.PixelsToUnits(low), p.PixelsToUnits(high))) return kPropertyOutOfRange;
-    const int32_t pixels = p.UnitsToPixels(value);
+    // The unit's rounding may take a value past a bound it passed.
+    const int32_t pixels = std::clamp(p.UnitsToPixels(value), low, std::max(low, high));
     if (const int32_t margin = MarginOf(selector); margin >= 0) {
       p.margins_[margin] = pixels;
       if (selector == 31 || selector == 32 || selector == 52 || selector == 53) pages_->Paginate(0);
@@ -408,9 +409,8 @@ int16_t QZWriteDocument::CheckAttributeValue(int16_t code, double value, int32_t
       high = 1;  // the flags 0 to 3 and the borders 41 to 44
       break;
   }
-  if (whole < low || whole > high) return kAttributeOutOfRange;
   *stored = whole;
-  return 0;
+  return whole < low || whole > high ? kAttributeOutOfRange : 0;
 }
 
 int16_t QZWriteDocument::SetAttribute(int16_t code, double value) {

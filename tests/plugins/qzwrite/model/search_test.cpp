@@ -8,57 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/io/vsystem.h"
-#include "framework/views/looks/vlooks.h"
-#include "platform/testkit/sandbox.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_search.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
+#include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace qzwrite_search_test {
 
-// Text bytes from a notation: characters as they are, '|' a paragraph end,
-// '~' a soft hyphen, '\t' a tab object, '#' a page-number object, '[c=v]' a
-// property record.
-std::vector<uint8_t> TextBytes(const std::u16string& text, int32_t* positions) {
-  std::vector<uint8_t> bytes;
-  auto put16 = [&bytes](uint16_t v) { bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-  auto put32 = [&put16](int32_t v) { put16(uint16_t(v)), put16(uint16_t(uint32_t(v) >> 16)); };
-  auto object = [&](uint16_t kind, int32_t size) {
-    put16(0), put16(kind), put32(size), put32(0);
-    bytes.insert(bytes.end(), size_t(size), 0);
-  };
-  *positions = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'[') {
-      const size_t eq = text.find(u'=', i), close = text.find(u']', i);
-      put16(0), put16(uint16_t(std::stoi(std::string(text.begin() + i + 1, text.begin() + eq))));
-      put32(std::stoi(std::string(text.begin() + eq + 1, text.begin() + close)));
-      i = close;
-      continue;
-    }
-    ++*positions;
-    if (c == u'~')
-      object(qzobj::kSoftHyphen, 2);
-    else if (c == u'\t')
-      object(qzobj::kTab, 14);
-    else if (c == u'#')
-      object(qzobj::kPageNumber, 0);
-    else
-      put16(c == u'|' ? 13 : c);
-  }
-  return bytes;
-}
-
-void Fill(QZWriteEngine* engine, const std::u16string& text) {
-  int32_t positions = 0;
-  const std::vector<uint8_t> bytes = TextBytes(text, &positions);
-  ASSERT_EQ(engine->InsertBytes(0, bytes.data(), int32_t(bytes.size())), 0);
-  ASSERT_EQ(engine->CountPositions(), positions);
-}
+using qzwrite_test::TextBytes;
+using qzwrite_test::FillText;
 
 class QZWriteSearchTest : public ::testing::Test {
  protected:
@@ -90,7 +50,7 @@ TEST_F(QZWriteSearchTest, EngineFindsTheFirstOccurrenceUnderItsRules) {
     SCOPED_TRACE(testing::Message() << "pattern of " << std::u16string(c.pattern).size() << " units, text "
                                     << std::u16string(c.text).size());
     QZWriteEngine engine;
-    ASSERT_NO_FATAL_FAILURE(Fill(&engine, c.text));
+    ASSERT_NO_FATAL_FAILURE(FillText(&engine, c.text));
     const bool found = engine.FindText(0, engine.GetLength(), c.pattern, nullptr, nullptr, c.wholeWord, c.caseSensitive);
     int32_t start = 0, end = 0;
     engine.GetSelection(&start, &end);
@@ -102,7 +62,7 @@ TEST_F(QZWriteSearchTest, EngineFindsTheFirstOccurrenceUnderItsRules) {
 
 TEST_F(QZWriteSearchTest, WholeWordLooksPastTheSearchedRange) {
   QZWriteEngine engine;
-  ASSERT_NO_FATAL_FAILURE(Fill(&engine, u"cats cat"));
+  ASSERT_NO_FATAL_FAILURE(FillText(&engine, u"cats cat"));
   // "cat" ends at 3, followed by a word character outside the range.
   EXPECT_FALSE(engine.FindText(0, 3, u"cat", nullptr, nullptr, true, false));
   EXPECT_TRUE(engine.FindText(0, 8, u"cat", nullptr, nullptr, true, false));
@@ -116,7 +76,7 @@ TEST_F(QZWriteSearchTest, WholeWordLooksPastTheSearchedRange) {
 
 TEST_F(QZWriteSearchTest, AttributesAloneSelectTheWholeRun) {
   QZWriteEngine engine;
-  ASSERT_NO_FATAL_FAILURE(Fill(&engine, u"ab[0=1]cde[0=0]f[0=1]g"));
+  ASSERT_NO_FATAL_FAILURE(FillText(&engine, u"ab[0=1]cde[0=0]f[0=1]g"));
   QZWriteProperties bold;
   bold.Set(qzattr::kBold, 1);
   QZWritePropertiesStates states(false);
@@ -133,42 +93,8 @@ TEST_F(QZWriteSearchTest, AttributesAloneSelectTheWholeRun) {
   EXPECT_FALSE(engine.FindText(0, engine.GetLength(), u"", &bold, nullptr, false, false));
 }
 
-class QZWriteDocumentSearchTest : public QZWriteSearchTest {
+class QZWriteDocumentSearchTest : public qzwrite_test::DocumentFixture {
  protected:
-  void SetUp() override {
-    StartGraphics();
-    savedSystem_ = gSystem;
-    gSystem = new VSystem();
-    QZWriteDocument::Setup setup;
-    setup.resolution = 96;
-    document_ = std::make_unique<QZWriteDocument>(setup);
-    document_->LoadParts();
-    document_->GetUndo()->Enable();  // a document without an area has none
-  }
-  void TearDown() override {
-    document_.reset();
-    delete gSystem;
-    gSystem = savedSystem_;
-    EndGraphics();
-  }
-  void Load(const std::u16string& text) {
-    QZWriteEngine* body = document_->GetBody();
-    document_->RelayoutBefore();
-    Fill(body, text);
-    document_->RelayoutAfter();
-    document_->GetUndo()->Reset(false);
-  }
-  std::u16string BodyText() const {
-    std::u16string out;
-    QZWriteEngine* body = document_->GetBody();
-    for (int32_t offset = 0;;) {
-      const QZWriteEngine::Item item = body->ItemAt(offset);
-      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
-      if (item.kind == QZWriteEngine::Item::kCharacter) out += char16_t(item.unit);
-      offset += item.size;
-    }
-    return out;
-  }
   // Bold and italic of each position of the body.
   std::string Styles() const {
     std::string out;
@@ -180,9 +106,6 @@ class QZWriteDocumentSearchTest : public QZWriteSearchTest {
     return out;
   }
 
-  Sandbox sandbox_;
-  VSystem* savedSystem_ = nullptr;
-  std::unique_ptr<QZWriteDocument> document_;
 };
 
 TEST_F(QZWriteDocumentSearchTest, FindNextWrapsAroundOnlyWhenAsked) {
@@ -351,8 +274,7 @@ TEST_F(QZWriteDocumentSearchTest, AWrittenDocumentIsFoundInItsBytes) {
   // The head of a written document holds its parts, texts among them; only
   // the body's text counts.
   document_->EditHeader(0);
-  QZWriteEngine* header = document_->GetCurrent();
-  Fill(header, u"header word");
+  Load(u"header word");
   document_->EditBody();
   Load(u"first line|second word here");
   const qzwrite_test::Bytes bytes =
