@@ -5,7 +5,8 @@
 // fills it and hands it to the document (QZWriteDocument::SetEditingSite).
 //
 // A test seam; default: this class itself, a document without an area: no
-// event method, entry allowed, no view, no style sheet, nothing to redraw.
+// event method, entry allowed, no view, nothing to redraw, and the
+// document's own style sheets.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +35,8 @@ class QZWriteEditingSite {
   // The document's style sheets, by index from 0: their number and
   // shortcut character (0: none); applying one to the selection answers an
   // error (0 none).
-  virtual int32_t CountStyleSheets() const;
-  virtual int32_t GetStyleSheetId(int32_t index) const;
-  virtual char16_t GetStyleSheetShortcut(int32_t index) const;
+  virtual int32_t CountStyleSheets(const QZWriteDocument* document) const;
+  virtual int32_t GetStyleSheetId(const QZWriteDocument* document, int32_t index) const;
+  virtual char16_t GetStyleSheetShortcut(QZWriteDocument* document, int32_t index) const;
   virtual int16_t ApplyStyleSheet(QZWriteDocument* document, int32_t id);
 };

@@ -103,17 +103,21 @@ void QZWriteFrame::Site::ShowCaret() { frame_->UpdateCaret(); }
 void QZWriteFrame::Site::MarkFormatBar() {
   if (frame_->areaSite_) frame_->areaSite_->MarkFormatBar();
 }
-int32_t QZWriteFrame::Site::CountStyleSheets() const {
-  return frame_->areaSite_ ? frame_->areaSite_->CountStyleSheets() : 0;
+int32_t QZWriteFrame::Site::CountStyleSheets(const QZWriteDocument* document) const {
+  return frame_->areaSite_ ? frame_->areaSite_->CountStyleSheets(document)
+                           : QZWriteEditingSite::CountStyleSheets(document);
 }
-int32_t QZWriteFrame::Site::GetStyleSheetId(int32_t index) const {
-  return frame_->areaSite_ ? frame_->areaSite_->GetStyleSheetId(index) : 0;
+int32_t QZWriteFrame::Site::GetStyleSheetId(const QZWriteDocument* document, int32_t index) const {
+  return frame_->areaSite_ ? frame_->areaSite_->GetStyleSheetId(document, index)
+                           : QZWriteEditingSite::GetStyleSheetId(document, index);
 }
-char16_t QZWriteFrame::Site::GetStyleSheetShortcut(int32_t index) const {
-  return frame_->areaSite_ ? frame_->areaSite_->GetStyleSheetShortcut(index) : 0;
+char16_t QZWriteFrame::Site::GetStyleSheetShortcut(QZWriteDocument* document, int32_t index) const {
+  return frame_->areaSite_ ? frame_->areaSite_->GetStyleSheetShortcut(document, index)
+                           : QZWriteEditingSite::GetStyleSheetShortcut(document, index);
 }
 int16_t QZWriteFrame::Site::ApplyStyleSheet(QZWriteDocument* document, int32_t id) {
-  return frame_->areaSite_ ? frame_->areaSite_->ApplyStyleSheet(document, id) : 0;
+  return frame_->areaSite_ ? frame_->areaSite_->ApplyStyleSheet(document, id)
+                           : QZWriteEditingSite::ApplyStyleSheet(document, id);
 }
 
 // ---- QZWriteFrame
@@ -129,6 +133,7 @@ QZWriteFrame::QZWriteFrame(QZWriteScrollFrame* scrollFrame, QZWriteDocument* doc
       resources_(resources),
       baseId_(baseId) {
   if (document_) document_->SetEditingSite(&site_);
+  QZWriteDocument::RegisterClipboardTypes();
   if (scrollFrame_) {
     scrollFrame_->SetContent(this, false);
     const bool rulers = Enterable() && document_ && document_->Params().showRulers_ != 0;
@@ -148,6 +153,7 @@ QZWriteFrame::QZWriteFrame(QZWriteScrollFrame* scrollFrame, QZWriteDocument* doc
 }
 
 QZWriteFrame::~QZWriteFrame() {
+  QZWriteDocument::UnregisterClipboardTypes();
   if (document_ && document_->GetEditingSite() == &site_) document_->SetEditingSite(previousSite_);
 }
 

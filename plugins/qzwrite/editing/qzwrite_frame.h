@@ -121,9 +121,9 @@ class QZWriteFrame : public QZWriteEditingView {
     void RedrawViews() override;
     void ShowCaret() override;
     void MarkFormatBar() override;
-    int32_t CountStyleSheets() const override;
-    int32_t GetStyleSheetId(int32_t index) const override;
-    char16_t GetStyleSheetShortcut(int32_t index) const override;
+    int32_t CountStyleSheets(const QZWriteDocument* document) const override;
+    int32_t GetStyleSheetId(const QZWriteDocument* document, int32_t index) const override;
+    char16_t GetStyleSheetShortcut(QZWriteDocument* document, int32_t index) const override;
     int16_t ApplyStyleSheet(QZWriteDocument* document, int32_t id) override;
 
    private:

@@ -152,10 +152,10 @@ int16_t QZWriteKeyHandler::Run() {
   if (code_ != kQZKeyDelete && character_ != 0 && site_->CallEventMethod(0, character_)) return 0;
   if (command_ && character_ != 0) {
     bool matched = false;
-    const int32_t count = site_->CountStyleSheets();
+    const int32_t count = site_->CountStyleSheets(document_);
     for (int32_t i = 0; i < count; ++i) {
-      if (site_->GetStyleSheetShortcut(i) != character_) continue;
-      site_->ApplyStyleSheet(document_, site_->GetStyleSheetId(i));
+      if (site_->GetStyleSheetShortcut(document_, i) != character_) continue;
+      site_->ApplyStyleSheet(document_, site_->GetStyleSheetId(document_, i));
       document_->Update(true, false, false);
       matched = true;
     }

@@ -14,6 +14,7 @@
 #include "plugins/qzwrite/model/qzwrite_line_record.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 
 namespace {
 
@@ -91,10 +92,14 @@ void QZWriteDocument::LoadParts() {
   modified_ = 0;
   fonts_->ResetFontTable();
   chunks_ = std::make_unique<QZWriteChunkCollection>();
-  // The standard style sheet: the attributes' reset values under the
-  // standard name. Its record is written by the style sheets themselves;
-  // here the chunk stands for it, empty.
-  chunks_->AddNamedChunk(kQZWriteStyleSheetChunk, 1, setup_.standardStyleName, nullptr, 0);
+  // The standard style sheet: the attributes' reset values, all set, under
+  // the standard name.
+  QZWriteStyleSheet standard;
+  standard.States().SetAll();
+  standard.SetStandard(true);
+  int16_t stored = 0;
+  if (!standard.Store(this, chunks_.get(), setup_.standardStyleName, &stored, 1))
+    chunks_->AddNamedChunk(kQZWriteStyleSheetChunk, 1, setup_.standardStyleName, nullptr, 0);
   const bool undoOn = undo_->IsEnabled();
   undo_->Reset(false);
   if (!undoOn) undo_->ResetAndDisable();

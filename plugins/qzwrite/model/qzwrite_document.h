@@ -356,6 +356,38 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void CloseSpeller();
   void DeleteWinSpeller();
 
+  // ---- Style sheets ('wSTL' chunks of the collection, by number).
+  // The numbers in the collection's order.
+  std::vector<int16_t> GetStyleNumbers() const;
+  // Applies style sheet `number` to the current text's selection, laid out
+  // around the change; one that applies to paragraphs takes in the whole
+  // paragraphs (the selection is put back after). 1075 when the document
+  // has no such style sheet.
+  int16_t ApplyStyleSheet(int16_t number);
+  // False while any of the seven texts uses the number, and for the
+  // standard style sheet.
+  bool CanDeleteStyleSheet(int16_t number) const;
+
+  // ---- The clipboard (the framework's, over the layer's scrap).
+  // Copy: a selected picture alone as 'PICT'; else, with a selection, the
+  // clipboard emptied and 'qWr7' and 'qRul' written.
+  void Copy();
+  // The richest type present: 'qWr7', 'qRul', 'RTF ', 'TEXT' (with or
+  // without 'styl'), 'PICT'. An error is answered (1074 for a 'qWr7' of
+  // another kind, nothing inserted).
+  int16_t Paste();
+  void CopyRuler();
+  int16_t PasteRuler();
+  // The styled fragment in the block replaces the current text's
+  // selection, laid out around the change; the caret goes after it.
+  int16_t InsertFragment(Handle block);
+  // Engine units (as EncodeText gives them) at the selection, laid out
+  // around the change; the caret after them.
+  int16_t InsertValue(const std::vector<uint8_t>& units, int32_t count);
+  // The clipboard types every area registers while it exists.
+  static void RegisterClipboardTypes();
+  static void UnregisterClipboardTypes();
+
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
   int32_t IndexOf(const QZWriteEngine* engine) override;

@@ -2,6 +2,7 @@
 // options, text attributes by code, the page to go to and the text edited.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -336,14 +337,19 @@ int16_t QZWriteDocument::SetOption(int16_t selector, int16_t value, const std::u
 int16_t QZWriteDocument::GetAttributeValue(int16_t code, int32_t stored, double* value) const {
   *value = 0;
   if (!IsLanguageAttribute(code, true)) return kBadAttribute;
-  if (IsColorAttribute(code))
+  if (code == qzattr::kStyleSheet) {
+    const std::vector<int16_t> numbers = GetStyleNumbers();
+    const auto at = std::find(numbers.begin(), numbers.end(), stored);
+    *value = at == numbers.end() ? 0 : double(at - numbers.begin() + 1);
+  } else if (IsColorAttribute(code)) {
     *value = LanguageColor(stored);
-  else if (code == qzattr::kInterline)
+  } else if (code == qzattr::kInterline) {
     *value = stored * 0.1;
-  else if (IsLengthAttribute(code))
+  } else if (IsLengthAttribute(code)) {
     *value = params_.PixelsToUnits(stored);
-  else
+  } else {
     *value = stored;
+  }
   return 0;
 }
 
@@ -377,7 +383,12 @@ int16_t QZWriteDocument::CheckAttributeValue(int16_t code, double value, int32_t
       break;
     case qzattr::kBullet: high = 255; break;
     case qzattr::kBorderStyle: high = 11; break;
-    case qzattr::kStyleSheet: return kAttributeOutOfRange;
+    case qzattr::kStyleSheet: {
+      const std::vector<int16_t> numbers = GetStyleNumbers();
+      if (whole < 1 || whole > int32_t(numbers.size())) return kAttributeOutOfRange;
+      *stored = numbers[size_t(whole - 1)];
+      return 0;
+    }
     case qzattr::kLeftIndent:
       whole = params_.UnitsToPixels(clipped);
       low = first < 0 ? -first : 0;
@@ -416,6 +427,8 @@ int16_t QZWriteDocument::CheckAttributeValue(int16_t code, double value, int32_t
 int16_t QZWriteDocument::SetAttribute(int16_t code, double value) {
   int32_t stored = 0;
   if (int16_t error = CheckAttributeValue(code, value, &stored, nullptr)) return error;
+  // A style sheet brings its attributes with its number.
+  if (code == qzattr::kStyleSheet) return ApplyStyleSheet(int16_t(stored));
   RelayoutBefore();
   const int16_t error = current_->SetProperty(code, stored);
   RelayoutAfter();

@@ -33,7 +33,7 @@ bool QZWriteDocument::ReplaceNext(const QZWriteFindReplaceParameters& parameters
   RelayoutBefore();
   if (!parameters.findText.empty() || !parameters.replaceText.empty()) {
     if (!replacement->ready) {
-      replacement->bytes = QZWriteEngine::EncodeText(parameters.replaceText, &replacement->count);
+      replacement->bytes = QZWriteEngine::EncodeText(parameters.replaceText, false, &replacement->count);
       replacement->ready = true;
     }
     (void)engine->ReplaceSelection(replacement->bytes.data(), int32_t(replacement->bytes.size()),

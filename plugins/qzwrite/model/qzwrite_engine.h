@@ -51,6 +51,8 @@ constexpr int16_t kQZWriteNoMemory = 1041;
 // A byte range outside the text (damaged or short data).
 constexpr int16_t kQZWriteBadRange = 1015;
 
+class QZWriteDocument;
+class QZWriteStyleSheet;
 class QZWriteUndo;
 class QZWriteLines;
 class VPicture;
@@ -185,6 +187,84 @@ class QZWriteEngine : public VObject {
   // whose state is 1 is applied to the selection (none: no attributes).
   int16_t ReplaceSelection(const uint8_t* bytes, int32_t byteCount, int32_t count,
                            const QZWriteProperties* attributes, const QZWritePropertiesStates* states);
+  // The style sheet `number` on the selection, one undo step (kind 1):
+  // with paragraphs and tab stops, the selected paragraphs take its tab
+  // list; code 15 becomes the number; then each code it sets from 0 to 63
+  // (to 13 for a character style sheet), never 14 or 15.
+  int16_t ApplyStyleSheet(int32_t number, const QZWriteStyleSheet& sheet);
+  // Whether the value is the code's default or a record of the text sets
+  // the code to it.
+  bool UsesValue(int16_t code, int32_t value) const;
+
+  // ---- Text out and in, counts and the language's selections
+  // (qzwrite_engine_queries.cpp).
+  // The selection's (or the whole text's) characters appended: 10 after
+  // each 13 with withLineFeeds, a tab as 9, a soft hyphen as 173, a field
+  // as its shown text; pictures and other objects give nothing.
+  void WriteText(std::u16string* out, bool selectionOnly, bool withLineFeeds) const;
+  // A string in the text's own units: 9 a tab object, 173 a soft-hyphen
+  // object, 0xFEFF dropped, 13 and characters from 32 up kept (the symbol
+  // area's 0xF0nn as 0x00nn), other controls 7 with keepControls, else
+  // dropped. *count the positions.
+  static std::vector<uint8_t> EncodeText(const std::u16string& text, bool keepControls, int32_t* count);
+  // The string encoded and inserted at the selection.
+  int16_t InsertString(const std::u16string& text);
+  // Over the whole text.
+  struct Counts {
+    int32_t characters = 0, words = 0, paragraphs = 1, pictures = 0, expressions = 0, softHyphens = 0,
+            pageBreaks = 0, columnBreaks = 0, dates = 0, pageNumbers = 0, hyperlinks = 0, rtfExpressions = 0,
+            htmlExpressions = 0;
+  };
+  Counts Statistics() const;
+  // The first object of the kind in the whole text, the selection, or from
+  // the selection's end on; -1 when none. 24009 stands for expressions and
+  // dates, 24010 also for hyperlinks and HTML and RTF expressions, 24011
+  // also for page numbers.
+  int32_t FindObject(uint16_t kind, bool wholeText, bool inSelection) const;
+  // Selections by number from 1 (false when there is no such target):
+  // the runs cut where paragraph (or character) records stand, the n-th
+  // object of a kind, paragraphs by their ends, and runs cut at each group
+  // of records that follows an item.
+  bool SelectParagraphRun(int32_t n);
+  bool SelectCharacterRun(int32_t n);
+  bool SelectObject(uint16_t kind, int32_t n);
+  bool SelectParagraphs(int32_t first, int32_t last);
+  bool SelectRuns(int32_t first, int32_t last);
+  // Deletes every unit 7.
+  int16_t RemovePlaceholders();
+  // A byte range holding a soft hyphen, a space, 173, '-', 8211, 8212, or a
+  // character of 0x1100-0x1DFF or 0x3000-0xFB4F.
+  bool HasBreakOpportunity(int32_t from, int32_t to) const;
+  // A record or object of that code or kind in the selection.
+  bool ContainsKind(uint16_t kind) const;
+  // The largest left + first-line (at least 0) + right indent in force at
+  // any record of the text.
+  int32_t WidestIndent() const;
+  // Over the selected paragraphs: form 0 first-line (at least 0) + left,
+  // 1 right + first-line, 2 left + right; the largest.
+  int32_t IndentSpan(int32_t form) const;
+  // The largest or smallest value records of the code take in the text or
+  // in the selection's range (its paragraphs for a paragraph code), from
+  // the selection's value, or 0 over the whole text.
+  int32_t ExtremeValue(int16_t code, bool inSelection, bool largest) const;
+
+  // ---- Styled fragments (qzwrite_exchange.cpp).
+  // The selection as a styled fragment ('qWr7', in the machine's order) in
+  // a new handle, the caller's; null when nothing is selected or memory is
+  // short. The fonts and style sheets it names come from the document.
+  Handle CopyFragment(QZWriteDocument* document);
+  // The fragment read from the stream replaces the selection and becomes
+  // selected, its fonts and style sheets taken into the document by name;
+  // one undo step (kind 5). 1074 for another tag (nothing changes), 1015
+  // for a fragment that runs past its data, 1041 for memory.
+  int16_t PasteFragment(VStream* stream, QZWriteDocument* document);
+  // The selection's attributes ('wPRP') then its tab list ('wTAB') in a new
+  // handle, the caller's; null when memory is short.
+  Handle CopyParagraphFormat() const;
+  // Codes 32-63 then the tab list onto the selected paragraphs, one undo
+  // step (kind 1); nothing when either record does not read.
+  int16_t PasteParagraphFormat(Handle block);
+
   // Keeps the selection attributes and range; Restore selects the range
   // again and puts the attributes back.
   void SaveSelection(int32_t* start, int32_t* end);
@@ -293,7 +373,6 @@ class QZWriteEngine : public VObject {
   // The text's own form of a string: one unit a character, a tab (9) a tab
   // object, a soft hyphen (173) a soft-hyphen object; *count the positions.
   static std::vector<uint8_t> EncodeText(const std::string& text, int32_t* count);
-  static std::vector<uint8_t> EncodeText(const std::u16string& text, int32_t* count);
 
   // The line table laid out from this text; the engine never calls it.
   void SetLineTable(QZWriteLines* lines) { lines_ = lines; }

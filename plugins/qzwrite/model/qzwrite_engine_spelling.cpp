@@ -94,13 +94,6 @@ bool QZWriteEngine::ExportForSpelling(std::string* characters, std::vector<int32
 }
 
 std::vector<uint8_t> QZWriteEngine::EncodeText(const std::string& text, int32_t* count) {
-  std::u16string units;
-  units.reserve(text.size());
-  for (char c : text) units.push_back(char16_t(uint8_t(c)));
-  return EncodeText(units, count);
-}
-
-std::vector<uint8_t> QZWriteEngine::EncodeText(const std::u16string& text, int32_t* count) {
   std::vector<uint8_t> out;
   auto put16 = [&out](uint16_t unit) {
     uint8_t bytes[2];
@@ -115,19 +108,21 @@ std::vector<uint8_t> QZWriteEngine::EncodeText(const std::u16string& text, int32
     std::memcpy(bytes + 4, &size, 4);
     out.insert(out.end(), bytes, bytes + 8);
   };
-  *count = 0;
-  for (char16_t unit : text) {
-    if (unit == 0) continue;
-    ++*count;
-    if (unit == u'\t') {
+  for (char c : text) {
+    const uint8_t byte = uint8_t(c);
+    if (byte == '\t') {
       putObject(qzobj::kTab, 14);
       out.insert(out.end(), 14, uint8_t(0));
-    } else if (unit == 0xAD) {
+    } else if (byte == 0xAD) {
       putObject(qzobj::kSoftHyphen, 2);
       put16(0xAD);
+    } else if (byte != 0) {
+      put16(byte);
     } else {
-      put16(unit);
+      continue;
     }
   }
+  *count = 0;
+  for (char c : text) *count += c != 0;
   return out;
 }

@@ -21,6 +21,13 @@ VUniString MakeString(const std::u16string& text) {
   return s;
 }
 
+}  // namespace
+
+std::u16string QZWriteStringText(const VString& text) { return TextOf(text); }
+VUniString QZWriteMakeString(const std::u16string& text) { return MakeString(text); }
+
+namespace {
+
 char16_t Upper(char16_t unit) {
   if (gTextConverter != nullptr) return gTextConverter->UpperChar(unit, true);
   return unit >= 'a' && unit <= 'z' ? char16_t(unit - 32) : unit;
@@ -121,6 +128,13 @@ bool QZWriteFontTable::WriteFontTable(QZWriteChunkStore* collection) const {
   return written;
 }
 
+bool QZWriteFontTable::ReadNames(VStream* stream, VStringArray* names) {
+  // The string array checks its count and each text against the bytes left.
+  if (!ReadQZWriteTag(stream, kFontTag) || uint32_t(stream->ReadLong()) != kFontVersion || stream->GetError() != 0)
+    return false;
+  return names->ReadFromStream(stream, 0) == 0 && stream->GetError() == 0;
+}
+
 bool QZWriteFontTable::ReadFontTable(QZWriteChunkStore* collection) {
   if (collection == nullptr) return false;
   Handle handle = collection->GetChunk(kFontTag, 0);
@@ -130,11 +144,7 @@ bool QZWriteFontTable::ReadFontTable(QZWriteChunkStore* collection) {
   {
     VHandleStream stream(&handle);
     if (stream.OpenForRead() == 0) {
-      // The string array checks its count and each text against the bytes
-      // left in the chunk.
-      if (ReadQZWriteTag(&stream, kFontTag) && uint32_t(stream.ReadLong()) == kFontVersion &&
-          stream.GetError() == 0)
-        read = names.ReadFromStream(&stream, 0) == 0 && stream.GetError() == 0;
+      read = ReadNames(&stream, &names);
       stream.CloseRead();
     }
   }

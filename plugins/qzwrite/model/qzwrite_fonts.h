@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/root/vobject.h"
 #include "plugins/qzwrite/model/qzwrite_line_record.h"
@@ -31,6 +32,10 @@ class VPort;
 class VPictureShape;
 class QZWriteChunkStore;
 class VStream;
+
+// A framework string's units, and a framework string of units.
+std::u16string QZWriteStringText(const VString& text);
+VUniString QZWriteMakeString(const std::u16string& text);
 
 class QZWriteFontTable : public VObject {
  public:
@@ -56,6 +61,9 @@ class QZWriteFontTable : public VObject {
   // False for a missing chunk, another tag or version, or damaged names:
   // the table is then left as it was.
   bool ReadFontTable(QZWriteChunkStore* collection);
+  // The names of a table written by WriteTo, read from the stream (either
+  // byte order); false for another tag or version or damaged names.
+  static bool ReadNames(VStream* stream, VStringArray* names);
 
  private:
   // The system's spelling of the name, or empty when it lacks the font.

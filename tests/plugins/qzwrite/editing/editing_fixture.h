@@ -36,16 +36,24 @@ class RecordingEditingSite : public QZWriteEditingSite {
   bool HasView() const override { return hasView; }
   void ScrollPage(bool down) override { log.push_back(down ? "page down" : "page up"); }
   void DrawCaretNow() override { log.push_back("caret"); }
-  int32_t CountStyleSheets() const override { return int32_t(shortcuts.size()); }
-  int32_t GetStyleSheetId(int32_t index) const override { return 10 + index; }
-  char16_t GetStyleSheetShortcut(int32_t index) const override { return shortcuts[size_t(index)]; }
-  int16_t ApplyStyleSheet(QZWriteDocument*, int32_t id) override {
+  int32_t CountStyleSheets(const QZWriteDocument* document) const override {
+    return ownSheets ? QZWriteEditingSite::CountStyleSheets(document) : int32_t(shortcuts.size());
+  }
+  int32_t GetStyleSheetId(const QZWriteDocument* document, int32_t index) const override {
+    return ownSheets ? QZWriteEditingSite::GetStyleSheetId(document, index) : 10 + index;
+  }
+  char16_t GetStyleSheetShortcut(QZWriteDocument* document, int32_t index) const override {
+    return ownSheets ? QZWriteEditingSite::GetStyleSheetShortcut(document, index) : shortcuts[size_t(index)];
+  }
+  int16_t ApplyStyleSheet(QZWriteDocument* document, int32_t id) override {
     log.push_back("sheet " + std::to_string(id));
-    return 0;
+    return ownSheets ? QZWriteEditingSite::ApplyStyleSheet(document, id) : 0;
   }
 
   int32_t consume = -1;  // the code an event method takes
   bool noEntry = false, hasView = false;
+  // The document's own style sheets, as a site without an area has them.
+  bool ownSheets = false;
   std::u16string shortcuts;
   std::vector<int32_t> offered;
   std::vector<std::string> log;

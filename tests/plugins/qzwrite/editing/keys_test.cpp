@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 #include "tests/plugins/qzwrite/editing/editing_fixture.h"
 
@@ -233,6 +234,28 @@ TEST_F(QZWriteKeysTest, StyleSheetShortcutsComeBeforeTheKeys) {
   EXPECT_EQ(Press('M', kCmd), 1) << "no sheet has it";
   EXPECT_EQ(Press('Q'), 0) << "without the command key it is typed";
   EXPECT_EQ(Text(), u"helloq big world|abcdef|abcdef");
+}
+
+TEST_F(QZWriteKeysTest, TheDocumentsOwnStyleSheetsAnswerTheirShortcuts) {
+  Make();
+  site_.ownSheets = true;
+  QZWriteStyleSheet sheet;
+  sheet.SetShortcut(u'q');
+  sheet.SetAppliesToParagraphs(false);
+  sheet.States().SetState(qzattr::kBold, 1);
+  sheet.Attributes().Set(qzattr::kBold, 1);
+  int16_t number = 0;
+  ASSERT_TRUE(sheet.Store(document_.get(), document_->GetChunks(), u"Strong", &number, -1));
+  Engine()->SetSelection(6, 9);
+  EXPECT_EQ(Press('Q', kCmd), 0);
+  EXPECT_EQ(site_.log, std::vector<std::string>{"sheet " + std::to_string(number)});
+  EXPECT_EQ(Text(), kText);
+  Engine()->SetSelection(7, 8);
+  EXPECT_EQ(Engine()->GetProperty(qzattr::kBold), 1);
+  EXPECT_EQ(Engine()->GetProperty(qzattr::kStyleSheet), number);
+  Engine()->SetSelection(10, 11);
+  EXPECT_EQ(Engine()->GetProperty(qzattr::kBold), 0);
+  EXPECT_EQ(Press('M', kCmd), 1) << "no style sheet has it";
 }
 
 TEST_F(QZWriteKeysTest, ABlockedDocumentMovesButDoesNotChange) {
