@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace qzwrite_language_test {
@@ -221,6 +223,30 @@ TEST_F(QZWriteLanguageTest, SetAttributeChangesTheSelectionOrNothing) {
   EXPECT_EQ(body->GetProperty(qzattr::kItalic), 1);
   body->SetSelection(0, 1);
   EXPECT_EQ(body->GetProperty(qzattr::kItalic), 0);
+}
+
+TEST_F(QZWriteLanguageTest, StyleSheetsCrossAsPositionsInTheList) {
+  QZWriteStyleSheet sheet;
+  sheet.Attributes().Set(qzattr::kBold, 1);
+  sheet.States().SetState(qzattr::kBold, 1);
+  int16_t number = 0;
+  ASSERT_TRUE(sheet.Store(document_.get(), document_->GetChunks(), u"Strong", &number, 9));
+  ASSERT_EQ(document_->GetStyleNumbers(), (std::vector<int16_t>{1, 9}));
+  double value = 0;
+  EXPECT_EQ(document_->GetAttributeValue(qzattr::kStyleSheet, 9, &value), 0);
+  EXPECT_EQ(value, 2);
+  int32_t stored = 0;
+  EXPECT_EQ(document_->CheckAttributeValue(qzattr::kStyleSheet, 2, &stored, nullptr), 0);
+  EXPECT_EQ(stored, 9);
+  EXPECT_EQ(document_->CheckAttributeValue(qzattr::kStyleSheet, 3, &stored, nullptr), 1076);
+  EXPECT_EQ(document_->CheckAttributeValue(qzattr::kStyleSheet, 0, &stored, nullptr), 1076);
+  // Setting one applies the style sheet, its attributes with it.
+  Load(u"abc");
+  document_->GetBody()->SetSelection(0, 3);
+  ASSERT_EQ(document_->SetAttribute(qzattr::kStyleSheet, 2.5), 0);
+  document_->GetBody()->SetSelection(1, 2);
+  EXPECT_EQ(document_->GetBody()->GetProperty(qzattr::kStyleSheet), 9);
+  EXPECT_EQ(document_->GetBody()->GetProperty(qzattr::kBold), 1);
 }
 
 TEST_F(QZWriteLanguageTest, GotoPageCountsFromTheFirstPageNumber) {
