@@ -160,10 +160,11 @@ int32_t QZWriteMain::FindInStoredDocument(Handle data, int32_t byteLength, const
   return answer;
 }
 
-// Command 110: P1 the stored document (a handle), P2 the pattern (a text),
-// P3 whole word, P4 case sensitive; the answer in the result word.
-// The options of the package when no area is named (137, 138): P1 the area
-// (0), P2 the option, P3 the value, P4 the text. Reading presets P3 and P4.
+// Command 110, which takes no area: P1 the stored document (a handle), P2
+// the pattern (a text), P3 whole word, P4 case sensitive; the answer in the
+// result word. Commands 137 and 138, the options of the package when no
+// area is named: P1 the area (0), P2 the option, P3 the value, P4 the text;
+// reading presets P3 and P4.
 void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
   auto** params = static_cast<void**>(block);
   if (selector == kFindInStoredCommand) {
@@ -172,8 +173,8 @@ void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
     const std::u16string pattern = HostTextUnits(*static_cast<const QZWriteHostText*>(params[1]));
     const bool wholeWord = *static_cast<const int16_t*>(params[2]) != 0;
     const bool caseSensitive = *static_cast<const int16_t*>(params[3]) != 0;
-    const int32_t answer =
-        FindInStoredDocument(data, data != nullptr ? gMemoryMgr->GetHandleSize(data) : 0, pattern, wholeWord, caseSensitive);
+    const int32_t size = data != nullptr ? gMemoryMgr->GetHandleSize(data) : 0;
+    const int32_t answer = FindInStoredDocument(data, size, pattern, wholeWord, caseSensitive);
     if (result) *result = answer;
     return;
   }

@@ -11,6 +11,9 @@
 // 16-bit numbers. Defaults after Init: 0, 1, 2, 5, 10, 11 set; 6, 7, 12
 // clear and empty; 8 = 170, 9 = 80. Any other number answers 1089.
 //
+// Language commands: 110 searches a stored document without opening it;
+// 137 and 138 set and read the options without an area.
+//
 // Init may run more than once (each initialisation selector's dispatch runs
 // it); each run resets the same state, so a second changes nothing.
 #pragma once

@@ -42,7 +42,8 @@ bool IsLengthAttribute(int16_t code) {
 // Codes the language can neither read nor set (reading also takes 64).
 bool IsLanguageAttribute(int16_t code, bool reading) {
   if (reading && code == qzattr::kTabChange) return true;
-  return code >= 0 && code <= qzattr::kLastParagraph && !(code > qzattr::kLastCharacter && code < qzattr::kFirstParagraph);
+  const bool unused = code > qzattr::kLastCharacter && code < qzattr::kFirstParagraph;
+  return code >= 0 && code <= qzattr::kLastParagraph && !unused;
 }
 
 // The property's flag or small number in the parameters, or null.

@@ -51,7 +51,8 @@ TEST_F(QZWriteSearchTest, EngineFindsTheFirstOccurrenceUnderItsRules) {
                                     << std::u16string(c.text).size());
     QZWriteEngine engine;
     ASSERT_NO_FATAL_FAILURE(FillText(&engine, c.text));
-    const bool found = engine.FindText(0, engine.GetLength(), c.pattern, nullptr, nullptr, c.wholeWord, c.caseSensitive);
+    const bool found =
+        engine.FindText(0, engine.GetLength(), c.pattern, nullptr, nullptr, c.wholeWord, c.caseSensitive);
     int32_t start = 0, end = 0;
     engine.GetSelection(&start, &end);
     EXPECT_EQ(found, c.start >= 0);
@@ -105,7 +106,6 @@ class QZWriteDocumentSearchTest : public qzwrite_test::DocumentFixture {
     }
     return out;
   }
-
 };
 
 TEST_F(QZWriteDocumentSearchTest, FindNextWrapsAroundOnlyWhenAsked) {
