@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/framework.h"
+#include "platform/mem/handles.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_search.h"
@@ -32,12 +33,11 @@ struct QZWriteHostText {
 std::u16string HostTextUnits(const QZWriteHostText& text) {
   std::u16string units;
   if (text.text == nullptr || text.length <= 0) return units;
-  const int32_t count = std::min<int32_t>(text.length, gMemoryMgr->GetHandleSize(text.text));
-  const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text.text));
+  const int32_t count = std::min<int32_t>(text.length, HandleByteSize(text.text));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*text.text);
   units.resize(size_t(count));
   for (int32_t i = 0; i < count; ++i)
     units[size_t(i)] = gTextConverter != nullptr ? gTextConverter->MacCharToUnicode(bytes[i]) : char16_t(bytes[i]);
-  gMemoryMgr->UnlockHandle(text.text);
   return units;
 }
 
@@ -150,11 +150,10 @@ int16_t QZWriteMain::GetOption(int16_t number, int16_t* value, VString* text) co
 int32_t QZWriteMain::FindInStoredDocument(Handle data, int32_t byteLength, const std::u16string& pattern,
                                           bool wholeWord, bool caseSensitive) {
   int32_t answer = -2;
-  if (data != nullptr) {
-    const int32_t size = std::min(byteLength, gMemoryMgr->GetHandleSize(data));
-    const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(data));
-    if (bytes != nullptr) answer = QZWriteFindInStoredData(bytes, size, pattern, wholeWord, caseSensitive);
-    gMemoryMgr->UnlockHandle(data);
+  // The host's handle, read through the layer.
+  if (data != nullptr && *data != nullptr) {
+    const int32_t size = std::min(byteLength, HandleByteSize(data));
+    answer = QZWriteFindInStoredData(reinterpret_cast<const uint8_t*>(*data), size, pattern, wholeWord, caseSensitive);
   }
   ReportError(answer == -2 ? kQZWriteNoDocumentData : 0);
   return answer;
@@ -173,7 +172,7 @@ void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
     const std::u16string pattern = HostTextUnits(*static_cast<const QZWriteHostText*>(params[1]));
     const bool wholeWord = *static_cast<const int16_t*>(params[2]) != 0;
     const bool caseSensitive = *static_cast<const int16_t*>(params[3]) != 0;
-    const int32_t size = data != nullptr ? gMemoryMgr->GetHandleSize(data) : 0;
+    const int32_t size = data != nullptr ? HandleByteSize(data) : 0;
     const int32_t answer = FindInStoredDocument(data, size, pattern, wholeWord, caseSensitive);
     if (result) *result = answer;
     return;
