@@ -6,6 +6,7 @@
 #include "framework/framework.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
 
 uint8_t gLineBreakClasses[kLineBreakTableBytes];
 QZWriteMain* gQZWriteMain = nullptr;
@@ -78,6 +79,7 @@ bool QZWriteMain::Init() {
   texts_[0].Empty(false);
   texts_[1].Empty(false);
 
+  LoadQZWriteFieldTexts(resFile_, resourceId_);
   // Without the resource the table keeps what it held.
   if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
     if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {

@@ -346,6 +346,10 @@ bool QZWriteDocument::SetPrinterMetrics(bool on) {
 
 void QZWriteDocument::RecomputeLines() {
   metricsCache_ = params_.printerMetrics_;
+  for (int32_t index = 0; index <= kHeaderFooterCount; ++index) {
+    QZWriteEngine* engine = EngineAt(index);
+    SetPageNumberWidths(engine, 0, engine->GetBytesUsed());
+  }
   for (auto& lines : textLines_) lines->Rebuild(font_.get());
   bodyLines_->Rebuild(font_.get());
   pages_->Paginate(0);
@@ -377,6 +381,7 @@ void QZWriteDocument::RelayoutBefore() {
 
 void QZWriteDocument::RelayoutAfter() {
   const int32_t change = current_->GetBytesUsed() - beforeLength_;
+  SetPageNumberWidths(current_, beforeStart_, std::max(beforeStart_, beforeEnd_ + change));
   int32_t lineStart = 0, y = 0, characters = 0, height = 0;
   const int32_t first = currentLines_->FindLine(beforeStart_, 0, &lineStart, &y, &characters, &height);
   const int32_t start = std::min(lineStart, beforeStart_);
