@@ -410,7 +410,7 @@ void QZWriteDocument::DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLi
       overflow = true;
       break;
     }
-    lines->DrawLine(font_.get(), start, i, left, lineTop, params_.GetColumnWidth(true), printing);
+    DrawTextLine(engine, lines, start, i, left, lineTop, params_.GetColumnWidth(true), printing);
     if (!printing && highlighting_ && engine == current_) AddHighlight(lines, start, i, left, lineTop);
     start += record.Size;
     lineTop += record.Height;
@@ -431,6 +431,7 @@ void QZWriteDocument::DrawOverflowMark(VPort* port, int32_t x, int32_t y) {
 }
 
 void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides) {
+  drawingPage_ = page;
   const int32_t paperW = params_.GetPaperWidth(), paperH = params_.GetPaperHeight();
   const int32_t textLeft = x + params_.GetTextLeft(page);
   // Pictures behind the text first, those in front last; no handles on
@@ -455,7 +456,7 @@ void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, 
     int32_t lineTop = top;
     const int32_t count = pages_->GetColumnLines(page, c);
     for (int32_t i = 0; i < count && lineIndex < bodyLines_->GetCount(); ++i, ++lineIndex) {
-      bodyLines_->DrawLine(font_.get(), bytes, lineIndex, left, lineTop, columnWidth, printing);
+      DrawTextLine(body_.get(), bodyLines_.get(), bytes, lineIndex, left, lineTop, columnWidth, printing);
       if (!printing && highlighting_ && IsEditingBody()) AddHighlight(bodyLines_.get(), bytes, lineIndex, left, lineTop);
       bytes += records[lineIndex].Size;
       lineTop += records[lineIndex].Height;

@@ -354,6 +354,10 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // the overflow mark when they run past its bottom.
   void DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLines* lines, int32_t left, int32_t top,
                     int32_t bottom, int32_t pageLeft, int32_t pageWidth, bool printing);
+  // One line drawn; its page-number fields show the number of the page
+  // being drawn meanwhile.
+  void DrawTextLine(QZWriteEngine* engine, QZWriteLines* lines, int32_t start, int32_t line, int32_t left,
+                    int32_t top, int32_t width, bool printing);
   // One page's texts, its top left at (x, y); with guides, the separators and
   // margin guides too.
   void DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides);
@@ -397,6 +401,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   bool highlighting_ = false;
   int32_t headerFooterPage_ = 0;
   int32_t selectionPage_ = 0;
+  int32_t drawingPage_ = 0;
   int32_t drawMode_ = 1;
   // Left by RelayoutBefore for RelayoutAfter.
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;

@@ -8,6 +8,9 @@
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
+#include "plugins/qzwrite/model/qzwrite_line_record.h"
+#include "plugins/qzwrite/model/qzwrite_lines.h"
+#include "plugins/qzwrite/model/qzwrite_pages.h"
 
 namespace {
 
@@ -126,6 +129,24 @@ void QZWriteDocument::SetPageNumberWidths(QZWriteEngine* engine, int32_t from, i
       SetPageNumberFieldWidth(engine, at);
     at += item.size;
   }
+}
+
+void QZWriteDocument::DrawTextLine(QZWriteEngine* engine, QZWriteLines* lines, int32_t start, int32_t line,
+                                   int32_t left, int32_t top, int32_t width, bool printing) {
+  const QZWriteLineRecord& record = lines->LockRecords()[line];
+  const bool numbers = (record.flags & qzline::kPageNumbers) != 0 && engine->GetDisplayMode() == 0;
+  const int32_t end = start + record.Size;
+  const auto each = [&](auto apply) {
+    for (int32_t at = start; at < end;) {
+      const QZWriteEngine::Item item = engine->ItemAt(at);
+      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) return;
+      if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPageNumber) apply(at);
+      at += item.size;
+    }
+  };
+  if (numbers) each([&](int32_t at) { PreparePageNumberField(engine, at, drawingPage_); });
+  lines->DrawLine(font_.get(), start, line, left, top, width, printing);
+  if (numbers) each([&](int32_t at) { SetPageNumberFieldWidth(engine, at); });
 }
 
 void QZWriteDocument::SetReferenceDisplay(bool showReferences) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/current_record.h"
+#include "engine/engine.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/vhost_expression.h"
 #include "framework/core/strings/vuni_string.h"

@@ -12,6 +12,8 @@
 #include "framework/core/strings/string_values.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vdate.h"
+#include "framework/views/port/vmetafile_port.h"
+#include "platform/gdi/gdi.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
@@ -307,6 +309,55 @@ TEST_F(QZWriteFieldsTest, PageNumbersShowNothingUntilLaidOutThenTheWidestTextThe
   EXPECT_EQ(Shown(*engine_, FirstObject(*engine_)), "[14=3][Number of pages][14=0]");
   document_->SetReferenceDisplay(false);
   EXPECT_EQ(Shown(*engine_, FirstObject(*engine_)), "0000");
+}
+
+// Every character of the text records of a page drawn into a metafile.
+std::string DrawnCharacters(QZWriteDocument* document, int32_t page) {
+  const int32_t w = document->Params().GetPaperWidth(), h = document->Params().GetPaperHeight();
+  VMetafilePort recording(nullptr, 0, 0, w, h, true);
+  document->DrawPrintPage(&recording, page, 0, 0, true);
+  win::HENHMETAFILE metafile = recording.EndRecording();
+  if (metafile == nullptr) return "<none>";
+  std::vector<uint8_t> emf(win::GetEnhMetaFileBits(metafile, 0, nullptr));
+  win::GetEnhMetaFileBits(metafile, uint32_t(emf.size()), emf.data());
+  win::DeleteEnhMetaFile(metafile);
+  std::string out;
+  for (size_t at = 0; at + 8 <= emf.size();) {
+    uint32_t record[2];
+    std::memcpy(record, &emf[at], 8);
+    if (record[1] < 8 || at + record[1] > emf.size()) break;
+    if (record[0] == 84 && record[1] >= 76) {  // EXTTEXTOUTW: count at 44, string offset at 48
+      uint32_t count = 0, offset = 0;
+      std::memcpy(&count, &emf[at + 44], 4);
+      std::memcpy(&offset, &emf[at + 48], 4);
+      for (uint32_t i = 0; i < count && offset + 2 * i + 2 <= record[1]; ++i) out += char(emf[at + offset + 2 * i]);
+    }
+    at += record[1];
+  }
+  return out;
+}
+
+TEST_F(QZWriteFieldsTest, EachPageDrawsItsOwnNumberInTheFooter) {
+  document_->Params().firstPageNumber_ = 4;
+  document_->EditFooter(0);
+  QZWriteEngine* footer = document_->GetCurrent();
+  TypeText(footer, "p");
+  document_->RelayoutBefore();
+  ASSERT_EQ(footer->InsertPageNumberObject(0x40000000u), 0);  // upper-case roman
+  document_->RelayoutAfter();
+  document_->EditBody();
+  TypeText(engine_, "one");
+  document_->InsertBreak(qzobj::kPageBreak);
+  TypeText(engine_, "two");
+  document_->RecomputeLines();
+  ASSERT_EQ(document_->GetPages()->GetCount(), 2);
+  const std::string first = DrawnCharacters(document_.get(), 0), second = DrawnCharacters(document_.get(), 1);
+  EXPECT_NE(first.find("IV"), std::string::npos) << first;
+  EXPECT_EQ(first.find("MMM"), std::string::npos) << first;
+  EXPECT_NE(second.find("V"), std::string::npos) << second;
+  EXPECT_EQ(second.find("IV"), std::string::npos) << second;
+  // Between drawings the field is laid out at its widest.
+  EXPECT_EQ(Shown(*footer, FirstObject(*footer)), "MMMDCCCLXXXVIII");
 }
 
 TEST_F(QZWriteFieldsTest, ExportExpressionsShowOnlyTheirReference) {
