@@ -8,6 +8,7 @@
 #include "platform/mem/handles.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_search.h"
 
 uint8_t gLineBreakClasses[kLineBreakTableBytes];
@@ -101,6 +102,7 @@ bool QZWriteMain::Init() {
   texts_[0].Empty(false);
   texts_[1].Empty(false);
 
+  LoadQZWriteFieldTexts(resFile_, resourceId_);
   // Without the resource the table keeps what it held.
   if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
     if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {

@@ -330,6 +330,10 @@ bool QZWriteDocument::SetPrinterMetrics(bool on) {
 
 void QZWriteDocument::RecomputeLines() {
   metricsCache_ = params_.printerMetrics_;
+  for (int32_t index = 0; index <= kHeaderFooterCount; ++index) {
+    QZWriteEngine* engine = EngineAt(index);
+    SetPageNumberWidths(engine, 0, engine->GetBytesUsed());
+  }
   for (auto& lines : textLines_) lines->Rebuild(font_.get());
   bodyLines_->Rebuild(font_.get());
   pages_->Paginate(0);
@@ -361,6 +365,7 @@ void QZWriteDocument::RelayoutBefore() {
 
 void QZWriteDocument::RelayoutAfter() {
   const int32_t change = current_->GetBytesUsed() - beforeLength_;
+  SetPageNumberWidths(current_, beforeStart_, std::max(beforeStart_, beforeEnd_ + change));
   int32_t lineStart = 0, y = 0, characters = 0, height = 0;
   const int32_t first = currentLines_->FindLine(beforeStart_, 0, &lineStart, &y, &characters, &height);
   const int32_t start = std::min(lineStart, beforeStart_);
@@ -389,7 +394,7 @@ void QZWriteDocument::DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLi
       overflow = true;
       break;
     }
-    lines->DrawLine(font_.get(), start, i, left, lineTop, params_.GetColumnWidth(true), printing);
+    DrawTextLine(engine, lines, start, i, left, lineTop, params_.GetColumnWidth(true), printing);
     if (!printing && highlighting_ && engine == current_) AddHighlight(lines, start, i, left, lineTop);
     start += record.Size;
     lineTop += record.Height;
@@ -410,6 +415,7 @@ void QZWriteDocument::DrawOverflowMark(VPort* port, int32_t x, int32_t y) {
 }
 
 void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides) {
+  drawingPage_ = page;
   const int32_t paperW = params_.GetPaperWidth(), paperH = params_.GetPaperHeight();
   const int32_t textLeft = x + params_.GetTextLeft(page);
   // Pictures behind the text first, those in front last; no handles on
@@ -434,7 +440,7 @@ void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, 
     int32_t lineTop = top;
     const int32_t count = pages_->GetColumnLines(page, c);
     for (int32_t i = 0; i < count && lineIndex < bodyLines_->GetCount(); ++i, ++lineIndex) {
-      bodyLines_->DrawLine(font_.get(), bytes, lineIndex, left, lineTop, columnWidth, printing);
+      DrawTextLine(body_.get(), bodyLines_.get(), bytes, lineIndex, left, lineTop, columnWidth, printing);
       if (!printing && highlighting_ && IsEditingBody()) AddHighlight(bodyLines_.get(), bytes, lineIndex, left, lineTop);
       bytes += records[lineIndex].Size;
       lineTop += records[lineIndex].Height;

@@ -388,6 +388,34 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   static void RegisterClipboardTypes();
   static void UnregisterClipboardTypes();
 
+  // ---- Field objects in the seven texts.
+  // Every text shows its fields' references (or their values), each field
+  // laid out again; the current text and selection stay.
+  void SetReferenceDisplay(bool showReferences);
+  // Expressions and dates computed again in every text, not logged; the
+  // area hears event 9 with each text's code first.
+  void ComputeReferences();
+  // The selection's fields become their shown text (one re-layout); without
+  // a selection, those of every text, in one undo group (kind 15).
+  void FreezeReferences();
+  // A page-number field shows the widest text of its style (for the
+  // layout), or the number of a page (for drawing that page).
+  void SetPageNumberFieldWidth(QZWriteEngine* engine, int32_t offset);
+  void PreparePageNumberField(QZWriteEngine* engine, int32_t offset, int32_t page);
+  // The same for the page numbers in a byte range of a text (starting at an
+  // item).
+  void SetPageNumberWidths(QZWriteEngine* engine, int32_t from, int32_t to);
+  // Follows the hyperlink the selection begins with: marks it visited (when
+  // it has the link look: the answer is then true) and runs it.
+  bool FollowHyperlink(int32_t areaReference);
+  // The area's event methods (area event, argument); true stops the
+  // default action. Not owned.
+  using AreaEventHook = bool (*)(void* context, int16_t event, int32_t argument);
+  void SetAreaEventHook(AreaEventHook hook, void* context) {
+    areaEvent_ = hook;
+    areaEventContext_ = context;
+  }
+
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
   int32_t IndexOf(const QZWriteEngine* engine) override;
@@ -405,6 +433,10 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // the overflow mark when they run past its bottom.
   void DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLines* lines, int32_t left, int32_t top,
                     int32_t bottom, int32_t pageLeft, int32_t pageWidth, bool printing);
+  // One line drawn; its page-number fields show the number of the page
+  // being drawn meanwhile.
+  void DrawTextLine(QZWriteEngine* engine, QZWriteLines* lines, int32_t start, int32_t line, int32_t left,
+                    int32_t top, int32_t width, bool printing);
   // One page's texts, its top left at (x, y); with guides, the separators and
   // margin guides too.
   void DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides);
@@ -428,6 +460,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   Setup setup_;
   LanguageOptions options_;
   QZWriteEditingSite* site_ = nullptr;
+  AreaEventHook areaEvent_ = nullptr;
+  void* areaEventContext_ = nullptr;
   QZWriteCaret caret_;
   VRect pictureLimits_, pictureFrame_;
   int32_t pageOriginX_ = 0, pageOriginY_ = 0;
@@ -457,6 +491,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   bool highlighting_ = false;
   int32_t headerFooterPage_ = 0;
   int32_t selectionPage_ = 0;
+  int32_t drawingPage_ = 0;
   int32_t drawMode_ = 1;
   // Left by RelayoutBefore for RelayoutAfter.
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;

@@ -228,8 +228,13 @@ int16_t QZWriteDocument::SetProperty(int16_t selector, double value) {
   if (flagRange && !within(0, 1)) return kPropertyOutOfRange;
   const auto whole = int32_t(std::trunc(value));
   if (uint8_t* flag = FlagOf(p, selector)) {
+    const uint8_t old = *flag;
     *flag = value != 0 ? 1 : 0;
     switch (selector) {
+      case 16:
+        // The fields swap their texts: only on a change.
+        if (*flag != old) SetReferenceDisplay(*flag != 0);
+        break;
       case 2: ShowRulers(*flag != 0, true); break;
       case 7:
       case 8:

@@ -63,6 +63,12 @@ TEST_F(QZWriteLanguageTest, PropertySelectorsAndRangesAreChecked) {
   EXPECT_EQ(document_->SetProperty(58, 1), 0);
   EXPECT_EQ(p.printerMetrics_, 0);
   EXPECT_EQ(Property(58), 1);
+  // References shown: every text's fields switch.
+  EXPECT_EQ(document_->SetProperty(16, 1), 0);
+  EXPECT_EQ(document_->GetHeaderFooter(QZWriteDocument::kFooter)->GetDisplayMode(), 1);
+  EXPECT_EQ(document_->GetBody()->GetDisplayMode(), 1);
+  EXPECT_EQ(document_->SetProperty(16, 0), 0);
+  EXPECT_EQ(document_->GetBody()->GetDisplayMode(), 0);
   // The area's properties do nothing without an area.
   EXPECT_EQ(document_->SetProperty(9, 1), 0);
   EXPECT_EQ(Property(49), 0);
