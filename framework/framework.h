@@ -57,6 +57,9 @@
 #include "framework/core/host/varea_event.h"
 // VDialQZ: a dialog laid out by a host form, its objects addressed by name.
 #include "framework/core/host/vdial_qz.h"
+// VHostExpression: a formula in the host's token form or a reference to a table's field, with the
+// display format of its results.
+#include "framework/core/host/vhost_expression.h"
 // VFieldStream: a stream over the data of one text, picture or binary field of a table's current
 // record, read from and written back to the host.
 #include "framework/core/host/vfield_stream.h"

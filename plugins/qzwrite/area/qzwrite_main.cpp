@@ -1,11 +1,15 @@
 #include "plugins/qzwrite/area/qzwrite_main.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "framework/framework.h"
+#include "platform/mem/handles.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
+#include "plugins/qzwrite/model/qzwrite_search.h"
 
 uint8_t gLineBreakClasses[kLineBreakTableBytes];
 QZWriteMain* gQZWriteMain = nullptr;
@@ -17,6 +21,26 @@ constexpr int16_t kMessageListOffset = 6;
 constexpr int16_t kGetOptionCommand = 138;
 constexpr int16_t kSetOptionCommand = 137;
 constexpr int16_t kOffscreenClosedMessage = 16;
+constexpr int32_t kFindInStoredCommand = 110;
+
+// A text as the host passes it: its length and its characters' handle.
+struct QZWriteHostText {
+  int16_t length;
+  Handle text;
+};
+
+// The first `length` characters of the text (no more than its handle
+// holds), from the host's character set.
+std::u16string HostTextUnits(const QZWriteHostText& text) {
+  std::u16string units;
+  if (text.text == nullptr || text.length <= 0) return units;
+  const int32_t count = std::min<int32_t>(text.length, HandleByteSize(text.text));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*text.text);
+  units.resize(size_t(count));
+  for (int32_t i = 0; i < count; ++i)
+    units[size_t(i)] = gTextConverter != nullptr ? gTextConverter->MacCharToUnicode(bytes[i]) : char16_t(bytes[i]);
+  return units;
+}
 
 bool IsFlagOption(int16_t number) {
   return number == 0 || number == 1 || number == 2 || number == 5 || number == 10 || number == 11 ||
@@ -78,6 +102,7 @@ bool QZWriteMain::Init() {
   texts_[0].Empty(false);
   texts_[1].Empty(false);
 
+  LoadQZWriteFieldTexts(resFile_, resourceId_);
   // Without the resource the table keeps what it held.
   if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
     if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {
@@ -124,12 +149,37 @@ int16_t QZWriteMain::GetOption(int16_t number, int16_t* value, VString* text) co
   return 0;
 }
 
-// The options of the package when no area is named: P1 the area (0), P2 the
-// option, P3 the value, P4 the text. Reading presets P3 and P4.
+int32_t QZWriteMain::FindInStoredDocument(Handle data, int32_t byteLength, const std::u16string& pattern,
+                                          bool wholeWord, bool caseSensitive) {
+  int32_t answer = -2;
+  // The host's handle, read through the layer.
+  if (data != nullptr && *data != nullptr) {
+    const int32_t size = std::min(byteLength, HandleByteSize(data));
+    answer = QZWriteFindInStoredData(reinterpret_cast<const uint8_t*>(*data), size, pattern, wholeWord, caseSensitive);
+  }
+  ReportError(answer == -2 ? kQZWriteNoDocumentData : 0);
+  return answer;
+}
+
+// Command 110, which takes no area: P1 the stored document (a handle), P2
+// the pattern (a text), P3 whole word, P4 case sensitive; the answer in the
+// result word. Commands 137 and 138, the options of the package when no
+// area is named: P1 the area (0), P2 the option, P3 the value, P4 the text;
+// reading presets P3 and P4.
 void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
-  (void)result;
-  if (selector != kGetOptionCommand && selector != kSetOptionCommand) return;
   auto** params = static_cast<void**>(block);
+  if (selector == kFindInStoredCommand) {
+    if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return;
+    const Handle data = *static_cast<Handle*>(params[0]);
+    const std::u16string pattern = HostTextUnits(*static_cast<const QZWriteHostText*>(params[1]));
+    const bool wholeWord = *static_cast<const int16_t*>(params[2]) != 0;
+    const bool caseSensitive = *static_cast<const int16_t*>(params[3]) != 0;
+    const int32_t size = data != nullptr ? HandleByteSize(data) : 0;
+    const int32_t answer = FindInStoredDocument(data, size, pattern, wholeWord, caseSensitive);
+    if (result) *result = answer;
+    return;
+  }
+  if (selector != kGetOptionCommand && selector != kSetOptionCommand) return;
   if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return;
   const int32_t area = *static_cast<int32_t*>(params[0]);
   const int16_t number = *static_cast<int16_t*>(params[1]);

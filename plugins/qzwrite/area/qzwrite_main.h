@@ -11,18 +11,24 @@
 // 16-bit numbers. Defaults after Init: 0, 1, 2, 5, 10, 11 set; 6, 7, 12
 // clear and empty; 8 = 170, 9 = 80. Any other number answers 1089.
 //
+// Language commands: 110 searches a stored document without opening it;
+// 137 and 138 set and read the options without an area.
+//
 // Init may run more than once (each initialisation selector's dispatch runs
 // it); each run resets the same state, so a second changes nothing.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vpackage.h"
 
 // Error of an option number the package does not keep.
 constexpr int16_t kQZWriteUnknownOption = 1089;
+// Error of a search given data that is no stored document.
+constexpr int16_t kQZWriteNoDocumentData = 1074;
 // Error of a command given no area of the package.
 constexpr int16_t kQZWriteNotAnArea = 1022;
 
@@ -50,6 +56,17 @@ class QZWriteMain : public VPackage {
   int16_t SetOption(int16_t number, int16_t value, const VString* text);
   int16_t GetOption(int16_t number, int16_t* value, VString* text) const;
   const VString* GetTitle() const { return &title_; }
+  // The language's search of a stored document, never opened (command
+  // 110): the 1-based body position of the pattern's first match, -1 when
+  // there is none, -2 when the data is no stored document (no handle
+  // included), which is reported as error 1074. Reads only the handle's
+  // bytes, at most byteLength.
+  int32_t FindInStoredDocument(Handle data, int32_t byteLength, const std::u16string& pattern, bool wholeWord,
+                               bool caseSensitive);
+  // An error of a language command, kept until the next one is reported;
+  // its text is item code - 999 of the package's error list.
+  void ReportError(int16_t code) { lastError_ = code; }
+  int16_t GetLastError() const { return lastError_; }
   // What the documents' speller library asks of the package (the
   // preferences, dialogs and texts); the package owns it.
   QZWriteSpellerHost* GetSpellerHost() const;
@@ -73,6 +90,7 @@ class QZWriteMain : public VPackage {
   int16_t numbers_[2] = {};  // options 8 and 9
   VStr<255> texts_[2];       // options 6 and 7
   std::unique_ptr<QZWritePackageSpellerHost> spellerHost_;
+  int16_t lastError_ = 0;
 };
 
 // 'ARAY', 'LGCD' and 'XPPR' between file and machine order, in place;

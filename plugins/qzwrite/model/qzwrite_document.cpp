@@ -191,27 +191,6 @@ int32_t QZWriteDocument::GetCurrentTextKind() const {
   return i < 0 ? 0 : kKinds[i];
 }
 
-int16_t QZWriteDocument::SelectTextByKind(int32_t kind) {
-  static constexpr int32_t kTexts[7] = {-1, kHeader, kFooter, kLeftHeader, kLeftFooter, kFirstHeader, kFirstFooter};
-  if (kind < 0 || kind > 6) return 1091;
-  if (kind == 0) {
-    EditBody();
-    return 0;
-  }
-  const int32_t i = kTexts[kind];
-  // A left-page or first-page text exists only with its page set; a
-  // header or footer is reachable only while it is shown.
-  if ((i == kLeftHeader || i == kLeftFooter) && params_.differentLeftRight_ == 0) return 1091;
-  if ((i == kFirstHeader || i == kFirstFooter) && params_.differentFirst_ == 0) return 1091;
-  const bool first = i == kFirstHeader || i == kFirstFooter;
-  const bool header = (i & 1) == 0;
-  const uint8_t shown = header ? (first ? params_.firstHeaderShown_ : params_.headerShown_)
-                               : (first ? params_.firstFooterShown_ : params_.footerShown_);
-  if (shown == 0) return 1091;
-  SetActiveText(texts_[i].get());
-  return 0;
-}
-
 int32_t QZWriteDocument::TextColumnWidth(const QZWriteEngine* engine) const {
   if (engine == nullptr) engine = current_;
   return params_.GetColumnWidth(engine != body_.get());
@@ -351,6 +330,10 @@ bool QZWriteDocument::SetPrinterMetrics(bool on) {
 
 void QZWriteDocument::RecomputeLines() {
   metricsCache_ = params_.printerMetrics_;
+  for (int32_t index = 0; index <= kHeaderFooterCount; ++index) {
+    QZWriteEngine* engine = EngineAt(index);
+    SetPageNumberWidths(engine, 0, engine->GetBytesUsed());
+  }
   for (auto& lines : textLines_) lines->Rebuild(font_.get());
   bodyLines_->Rebuild(font_.get());
   pages_->Paginate(0);
@@ -382,6 +365,7 @@ void QZWriteDocument::RelayoutBefore() {
 
 void QZWriteDocument::RelayoutAfter() {
   const int32_t change = current_->GetBytesUsed() - beforeLength_;
+  SetPageNumberWidths(current_, beforeStart_, std::max(beforeStart_, beforeEnd_ + change));
   int32_t lineStart = 0, y = 0, characters = 0, height = 0;
   const int32_t first = currentLines_->FindLine(beforeStart_, 0, &lineStart, &y, &characters, &height);
   const int32_t start = std::min(lineStart, beforeStart_);
@@ -410,7 +394,7 @@ void QZWriteDocument::DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLi
       overflow = true;
       break;
     }
-    lines->DrawLine(font_.get(), start, i, left, lineTop, params_.GetColumnWidth(true), printing);
+    DrawTextLine(engine, lines, start, i, left, lineTop, params_.GetColumnWidth(true), printing);
     if (!printing && highlighting_ && engine == current_) AddHighlight(lines, start, i, left, lineTop);
     start += record.Size;
     lineTop += record.Height;
@@ -431,6 +415,7 @@ void QZWriteDocument::DrawOverflowMark(VPort* port, int32_t x, int32_t y) {
 }
 
 void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides) {
+  drawingPage_ = page;
   const int32_t paperW = params_.GetPaperWidth(), paperH = params_.GetPaperHeight();
   const int32_t textLeft = x + params_.GetTextLeft(page);
   // Pictures behind the text first, those in front last; no handles on
@@ -455,7 +440,7 @@ void QZWriteDocument::DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, 
     int32_t lineTop = top;
     const int32_t count = pages_->GetColumnLines(page, c);
     for (int32_t i = 0; i < count && lineIndex < bodyLines_->GetCount(); ++i, ++lineIndex) {
-      bodyLines_->DrawLine(font_.get(), bytes, lineIndex, left, lineTop, columnWidth, printing);
+      DrawTextLine(body_.get(), bodyLines_.get(), bytes, lineIndex, left, lineTop, columnWidth, printing);
       if (!printing && highlighting_ && IsEditingBody()) AddHighlight(bodyLines_.get(), bytes, lineIndex, left, lineTop);
       bytes += records[lineIndex].Size;
       lineTop += records[lineIndex].Height;

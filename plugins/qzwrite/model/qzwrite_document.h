@@ -25,6 +25,7 @@
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "plugins/qzwrite/model/qzwrite_params_layout.h"
+#include "plugins/qzwrite/model/qzwrite_search.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
 
 class QZWriteDocSpellers;
@@ -113,7 +114,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // 0 body, 1 header, 2 footer, 3 left-page header, 4 left-page footer,
   // 5 first-page header, 6 first-page footer.
   int32_t GetCurrentTextKind() const;
-  // 1091 when the kind's text is not shown or not available.
+  // Makes the kind's text current (a header or footer in page view, its
+  // display turned on); 1091 when the page set-up has no such text.
   int16_t SelectTextByKind(int32_t kind);
   int32_t TextColumnWidth(const QZWriteEngine* engine) const;
 
@@ -215,6 +217,51 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // it; the handles' rectangles are kept for the drags.
   void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
   const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
+
+  // ---- The language's view of the document. Each answers 0 or an error
+  // and changes nothing when it refuses.
+  // Properties 0 to 59 as reals, lengths in the document's unit: 1079 for
+  // an unknown selector (setting: also the read-only 39 to 44), 1080 for a
+  // value out of range (and for setting the computed column width, 59).
+  int16_t GetProperty(int16_t selector, double* value) const;
+  int16_t SetProperty(int16_t selector, double value);
+  // Options 0 to 11 except 5 (else 1089): flags, 6 and 7 with a text, 8
+  // and 9 the minimum width and height.
+  int16_t GetOption(int16_t selector, int16_t* value, std::u16string* text) const;
+  int16_t SetOption(int16_t selector, int16_t value, const std::u16string& text);
+  // A stored attribute value as the language sees it, and back: 1075 for a
+  // code the language cannot read or set, 1076 for a value out of range.
+  // The indents checked against are paragraph's, or the selection's when
+  // none are given.
+  int16_t GetAttributeValue(int16_t code, int32_t stored, double* value) const;
+  int16_t CheckAttributeValue(int16_t code, double value, int32_t* stored,
+                              const QZWriteProperties* paragraph) const;
+  // Checked, then applied to the current text's selection in one change.
+  int16_t SetAttribute(int16_t code, double value);
+  // The body's selection at the first character of the page with that
+  // number (counted from the first page number); 1086 for none.
+  int16_t GotoPage(int32_t pageNumber);
+  // The widest line the texts need: the body's minimum line width times
+  // its columns, or a header's or footer's.
+  int32_t GetMinTextWidth() const;
+  // The rulers of the views; nothing without an area.
+  void ShowRulers(bool show, bool redraw);
+
+  // ---- Find and replace in the current text (qzwrite_search.h).
+  // From the selection's end to the text's end; with wrap around once more
+  // from the start to the old selection's end plus the pattern's length.
+  // Not found: the old selection is back.
+  bool FindNext(const QZWriteFindReplaceParameters& parameters);
+  // Find next, then one undoable replacement of what was found within the
+  // editing bracket: with a find or replace text, the replace text (encoded
+  // into *replacement on first use) with the replace attributes, selected;
+  // with neither, the replace attributes over the found range.
+  bool ReplaceNext(const QZWriteFindReplaceParameters& parameters, QZWriteEncodedText* replacement);
+  bool ReplaceOnce(const QZWriteFindReplaceParameters& parameters);
+  // Replaces until nothing more is found (from the text's start with wrap
+  // around, else from the selection), as one undo group; the number of
+  // replacements. Without any the old selection is back.
+  int32_t ReplaceAll(const QZWriteFindReplaceParameters& parameters);
 
   // ---- The caret.
   QZWriteCaret& GetCaret() { return caret_; }
@@ -341,6 +388,34 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   static void RegisterClipboardTypes();
   static void UnregisterClipboardTypes();
 
+  // ---- Field objects in the seven texts.
+  // Every text shows its fields' references (or their values), each field
+  // laid out again; the current text and selection stay.
+  void SetReferenceDisplay(bool showReferences);
+  // Expressions and dates computed again in every text, not logged; the
+  // area hears event 9 with each text's code first.
+  void ComputeReferences();
+  // The selection's fields become their shown text (one re-layout); without
+  // a selection, those of every text, in one undo group (kind 15).
+  void FreezeReferences();
+  // A page-number field shows the widest text of its style (for the
+  // layout), or the number of a page (for drawing that page).
+  void SetPageNumberFieldWidth(QZWriteEngine* engine, int32_t offset);
+  void PreparePageNumberField(QZWriteEngine* engine, int32_t offset, int32_t page);
+  // The same for the page numbers in a byte range of a text (starting at an
+  // item).
+  void SetPageNumberWidths(QZWriteEngine* engine, int32_t from, int32_t to);
+  // Follows the hyperlink the selection begins with: marks it visited (when
+  // it has the link look: the answer is then true) and runs it.
+  bool FollowHyperlink(int32_t areaReference);
+  // The area's event methods (area event, argument); true stops the
+  // default action. Not owned.
+  using AreaEventHook = bool (*)(void* context, int16_t event, int32_t argument);
+  void SetAreaEventHook(AreaEventHook hook, void* context) {
+    areaEvent_ = hook;
+    areaEventContext_ = context;
+  }
+
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
   int32_t IndexOf(const QZWriteEngine* engine) override;
@@ -358,6 +433,10 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // the overflow mark when they run past its bottom.
   void DrawAreaText(VPort* port, QZWriteEngine* engine, QZWriteLines* lines, int32_t left, int32_t top,
                     int32_t bottom, int32_t pageLeft, int32_t pageWidth, bool printing);
+  // One line drawn; its page-number fields show the number of the page
+  // being drawn meanwhile.
+  void DrawTextLine(QZWriteEngine* engine, QZWriteLines* lines, int32_t start, int32_t line, int32_t left,
+                    int32_t top, int32_t width, bool printing);
   // One page's texts, its top left at (x, y); with guides, the separators and
   // margin guides too.
   void DrawPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing, bool guides);
@@ -368,8 +447,21 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // The first position of a line of the current text's table.
   int32_t LinePosition(QZWriteLines* lines, int32_t line) const;
 
+  // The language's options of the document (numbered as GetOption's).
+  struct LanguageOptions {
+    uint8_t askBeforeClose = 1, pictureOfFirstPage = 1, printOwnSize = 0, label = 0, title = 0, storeOnServer = 1,
+            loadFromServer = 1;
+    std::u16string labelText, titleText;
+    int16_t minimumWidth = 170, minimumHeight = 80;
+  };
+  // The bounds in pixels of a length property; false for another one.
+  bool LengthBounds(int16_t selector, int32_t* minimum, int32_t* maximum) const;
+
   Setup setup_;
+  LanguageOptions options_;
   QZWriteEditingSite* site_ = nullptr;
+  AreaEventHook areaEvent_ = nullptr;
+  void* areaEventContext_ = nullptr;
   QZWriteCaret caret_;
   VRect pictureLimits_, pictureFrame_;
   int32_t pageOriginX_ = 0, pageOriginY_ = 0;
@@ -399,6 +491,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   bool highlighting_ = false;
   int32_t headerFooterPage_ = 0;
   int32_t selectionPage_ = 0;
+  int32_t drawingPage_ = 0;
   int32_t drawMode_ = 1;
   // Left by RelayoutBefore for RelayoutAfter.
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;

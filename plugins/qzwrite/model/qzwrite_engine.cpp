@@ -935,14 +935,6 @@ void QZWriteEngine::RestoreState(int32_t length, int32_t start, int32_t end) {
   SetSelection(start, end);
 }
 
-template <typename Edit>
-int16_t QZWriteEngine::Logged(int16_t kind, int16_t argument, Edit edit) {
-  BeginUndoAction(kind, argument);
-  const int16_t error = edit();
-  EndUndoAction(error);
-  return error;
-}
-
 int16_t QZWriteEngine::SetProperty(int16_t code, int32_t value) {
   const bool opens = startOffset_ != endOffset_ || code >= qzattr::kFirstParagraph;
   if (!opens) return PlainSetProperty(code, value);

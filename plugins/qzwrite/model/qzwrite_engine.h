@@ -55,6 +55,11 @@ class QZWriteDocument;
 class QZWriteStyleSheet;
 class QZWriteUndo;
 class QZWriteLines;
+class QZWriteHyperlink;
+class VHostExpression;
+class VString;
+class VValue;
+struct VDateRecord;
 class VPicture;
 class VPictureHolder;
 class QZWriteChunkStore;
@@ -175,6 +180,18 @@ class QZWriteEngine : public VObject {
   // states), and with withInside, top = inside and no bottom between them.
   int16_t ApplyBorders(const QZWriteProperties& attributes, const QZWritePropertiesStates& states, bool withInside,
                        int32_t inside);
+  // Searches from one position to another for the pattern, the attributes
+  // marked 1 in states among codes 0 to 45 (none: no filter), or both (an
+  // empty pattern with a filter finds the first run of text that has
+  // them). Found: the match is selected; otherwise the selection is put at
+  // the start. Matching is described in qzwrite_search.h.
+  bool FindText(int32_t from, int32_t to, const std::u16string& pattern, const QZWriteProperties* attributes,
+                const QZWritePropertiesStates* states, bool wholeWord, bool caseSensitive);
+  // One undoable replacement (kind 10) of the selection: with bytes, the
+  // selection becomes that text and stays selected; then every attribute
+  // whose state is 1 is applied to the selection (none: no attributes).
+  int16_t ReplaceSelection(const uint8_t* bytes, int32_t byteCount, int32_t count,
+                           const QZWriteProperties* attributes, const QZWritePropertiesStates* states);
   // The style sheet `number` on the selection, one undo step (kind 1):
   // with paragraphs and tab stops, the selected paragraphs take its tab
   // list; code 15 becomes the number; then each code it sets from 0 to 63
@@ -304,10 +321,10 @@ class QZWriteEngine : public VObject {
   // False when the chunk is missing or a step fails.
   bool ReadChunk(QZWriteChunkStore* collection, int16_t id, int32_t fontCount, const int16_t* styleNumbers,
                  int32_t styleCount, bool* damaged);
-  // Computes both texts of the expression or date object at offset again;
-  // false when memory ran out. Until fields are computed, their texts stay
-  // as stored.
-  bool RefreshFieldTexts(int32_t offset) { return offset >= 0; }
+  // Computes both texts of the expression or date object at offset again,
+  // laid out for the display mode; false when memory ran out (the object
+  // left as it was). Not logged.
+  bool RefreshFieldTexts(int32_t offset);
   uint8_t GetDisplayMode() const { return displayMode_; }
   void SetDisplayMode(uint8_t mode) { displayMode_ = mode; }
 
@@ -347,6 +364,49 @@ class QZWriteEngine : public VObject {
   bool FieldValueAt(int32_t offset, int32_t* valueOffset, int32_t* valueSize) const;
   // The offset of the picture object an expression's value holds, or -1.
   int32_t ExpressionPictureAt(int32_t offset) const;
+
+  // ---- Field objects (defined with them). Each insert answers 0, 1041
+  // when memory fails, 1073 for an expression without a value text; a
+  // failed insert changes nothing. Logged as action 3 with the kind.
+  int16_t InsertPageNumberObject(uint32_t word);
+  // The date and time shown (seconds since midnight) in the format word's
+  // formats (high byte the date's, low byte the time's).
+  int16_t InsertDateTimeObject(const VDateRecord& date, int32_t seconds, uint16_t format);
+  // The expression's stored form is kept; value (owned by the call) is
+  // shown instead of a new evaluation when given; pictureSize (width,
+  // height, mode, option) sets a picture value's size.
+  int16_t InsertExpression(VHostExpression* expression, VValue* value, const int32_t* pictureSize);
+  int16_t InsertHyperlink(QZWriteHyperlink* hyperlink);
+  int16_t InsertHtmlExpression(const VString* text);
+  int16_t InsertRtfExpression(const VString* text);
+  // Brings every field in the byte range to the display mode.
+  void SwapFieldTexts(int32_t fromOffset, int32_t toOffset);
+  // The selection's expressions, dates, hyperlinks and export expressions
+  // become their shown text (undo action 9).
+  int16_t FreezeFields();
+  // The first expression or date of the selection computed again (undo
+  // action 10); the selection then a caret at its start.
+  int16_t RefreshFieldAtSelection();
+  // The first link-style record of the selection goes from 1 to 2; read
+  // again, every link looks unvisited (not logged).
+  void MarkLinkVisited();
+  void ResetVisitedLinks();
+  // The field the selection begins with (records before it passed).
+  bool GetHyperlinkAtSelection(QZWriteHyperlink* hyperlink) const;
+  VHostExpression* GetExpressionAtSelection() const;
+  bool GetExportExpressionAtSelection(uint16_t* kind, VString* text) const;
+  void GetDateTimeFormatAtSelection(uint16_t* format) const;
+  void GetPageNumberWordAtSelection(uint32_t* word) const;
+  // The value text of an expression in the engine's units; null without an
+  // expression or when memory fails. value is owned by the call.
+  Handle EvaluateToText(VHostExpression* expression, bool* isPicture, VValue* value, const int32_t* pictureSize,
+                        bool useValueAsPicture);
+  // Where the field object at offset keeps its private data; false when it
+  // is no field.
+  bool FieldPrivateAt(int32_t offset, int32_t* privateOffset, int32_t* privateSize) const;
+  // The offset of the object the selection begins with, records before it
+  // passed; -1 when a character or nothing comes first.
+  int32_t ObjectAtSelection(uint16_t kind) const;
 
   // The bytes in use, for the layout's reading; UnlockText after.
   const uint8_t* LockText() const;
@@ -392,6 +452,13 @@ class QZWriteEngine : public VObject {
   int16_t PlainSetTabs(const QZWriteTabs& tabs);
   int16_t PlainChangeCase(int32_t mode);
   void WriteExpression(const std::vector<uint8_t>& text, size_t at, std::vector<uint8_t>* out) const;
+  int16_t InsertField(uint16_t kind, const std::vector<uint8_t>& priv, const uint8_t* value, int32_t valueSize,
+                      const std::vector<uint8_t>& reference);
+  // The field object at offset replaced by one with these parts (laid out
+  // for the display mode), not logged when plain.
+  int16_t RewriteField(int32_t offset, const std::vector<uint8_t>& value, bool plain);
+  bool SetLinkStyles(int32_t offset, int32_t from, int32_t to, bool firstOnly);
+  std::vector<uint8_t> FieldValueText(int32_t offset, std::vector<uint8_t>* reference, bool* readable);
   void Reset();
   // Walks from the start, or from the remembered state, to the item at
   // position p.
@@ -441,6 +508,16 @@ class QZWriteEngine : public VObject {
   std::unique_ptr<RememberedScan> remembered_;
   std::vector<std::unique_ptr<VPictureHolder>> pictures_;
 };
+
+// One edit as one undo action, rolled back on an error; here so that every
+// file of the engine can use it.
+template <typename Edit>
+int16_t QZWriteEngine::Logged(int16_t kind, int16_t argument, Edit edit) {
+  BeginUndoAction(kind, argument);
+  const int16_t error = edit();
+  EndUndoAction(error);
+  return error;
+}
 
 // A picture as a tagged value in a new handle in the machine's order,
 // given back in *order; null when it cannot be written. The reverse: a

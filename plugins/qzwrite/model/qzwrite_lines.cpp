@@ -561,8 +561,9 @@ int32_t QZWriteLines::BuildLines(QZWriteFont* font, int32_t firstLine, const QZW
     b.Refresh();
     b.HidePendingHyphen();
     const int32_t chars = b.characters + (b.objectEnd != 0 ? 1 : 0);
-    b.Store(tableEnd ? qzline::kLastOfText : qzline::kLastOfParagraph, b.end - b.lineStart, chars, b.w, b.A, b.D,
-            b.H, b.spaces);
+    b.Store(uint16_t((tableEnd ? qzline::kLastOfText : qzline::kLastOfParagraph) |
+                     (b.pageFields > 0 ? qzline::kPageNumbers : 0)),
+            b.end - b.lineStart, chars, b.w, b.A, b.D, b.H, b.spaces);
   }
   return b.index;
 }

@@ -476,6 +476,7 @@ void QZWriteEngine::ConvertAfterLoad() {
     gMemoryMgr->UnlockHandle(text_);
     used_ = int32_t(out.size());
   }
+  ResetVisitedLinks();
   // Expressions and dates get their texts anew; a field that cannot have
   // them for lack of memory ends the pass.
   for (int32_t at = 0;;) {

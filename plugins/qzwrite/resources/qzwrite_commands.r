@@ -120,7 +120,7 @@ resource 'STR#' 12100
     "QZW_Command107"
     "QZW_Command108"
     "QZW_Command109"
-    "QZW_Command110"
+    "QZW_FindInStoredDocument(&O;&T;&I;&I):L"
     "QZW_Command111"
     "QZW_Command112"
     "QZW_Command113"

@@ -128,3 +128,28 @@ resource 'STR#' 12129
     "Left Tab" "Centred Tab" "Right Tab" "Decimal Tab" "Bar Tab"
   end
 end
+
+# Fields: the opening and closing brackets of references (1, 2), the labels
+# of page numbers (3), dates and times (4) and page counts (5), of the
+# hyperlink kinds method, URL and document (6 to 8), and of HTML and RTF
+# expressions (9, 10).
+resource 'STR#' 12116
+  strings
+    "[" "]" "Page number" "Date and time" "Number of pages" "Method" "URL" "Document" "HTML" "RTF"
+  end
+end
+
+# Weekday names from Sunday, for numbers written as weekdays.
+resource 'STR#' 12218
+  strings
+    "Sunday" "Monday" "Tuesday" "Wednesday" "Thursday" "Friday" "Saturday"
+  end
+end
+
+# Month names from January, for numbers written as months.
+resource 'STR#' 12219
+  strings
+    "January" "February" "March" "April" "May" "June" "July" "August" "September" "October"
+    "November" "December"
+  end
+end

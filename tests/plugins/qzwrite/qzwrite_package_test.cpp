@@ -234,6 +234,49 @@ TEST_F(QZWriteRoadTest, PackageOptionsWithoutAnArea) {
   EXPECT_EQ(NumberOf("vThree"), 0);  // preset, then 1089 leaves it
 }
 
+TEST_F(QZWriteRoadTest, FindsTextInAStoredDocumentWithoutAnArea) {
+  ASSERT_NO_FATAL_FAILURE(OptionEight());  // the package is started
+  // The marker, a head of 2 bytes, then the body "hi there".
+  const uint8_t stored[] = {0, 0, 0x8E, 0x8F, 2, 0, 0, 0, 2, 0, 0, 0, 0xEE, 0xEE,
+                            'h', 0, 'i', 0, ' ', 0, 't', 0, 'h', 0, 'e', 0, 'r', 0, 'e', 0};
+  const uint8_t notStored[] = {1, 2, 3, 4, 5, 6};
+  struct Case {
+    const uint8_t* data;
+    int32_t size;  // -1: no handle
+    const char* pattern;
+    int16_t wholeWord, caseSensitive;
+    intptr_t answer;
+  } cases[] = {
+      {stored, sizeof stored, "THERE", 0, 0, 4},
+      {stored, sizeof stored, "THERE", 0, 1, -1},
+      {stored, sizeof stored, "her", 1, 0, -1},
+      {notStored, sizeof notStored, "x", 0, 0, -2},
+      {nullptr, -1, "x", 0, 0, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Handle data = nullptr;
+    if (c.size >= 0) {
+      data = AllocHandle(c.size);
+      std::memcpy(*data, c.data, size_t(c.size));
+    }
+    const auto length = int16_t(std::strlen(c.pattern));
+    Handle characters = AllocHandle(length);
+    std::memcpy(*characters, c.pattern, size_t(length));
+    struct {
+      int16_t length;
+      Handle text;
+    } text = {length, characters};
+    int16_t wholeWord = c.wholeWord, caseSensitive = c.caseSensitive;
+    void* params[] = {&data, &text, &wholeWord, &caseSensitive};
+    intptr_t result = 99;
+    ASSERT_NO_FATAL_FAILURE(Enter(110, params, &result));
+    EXPECT_EQ(result, c.answer);
+    FreeHandle(characters);
+    if (data != nullptr) FreeHandle(data);
+  }
+}
+
 TEST_F(QZWriteRoadTest, SwapsItsOwnResourceTypes) {
   auto swap = PackExport<SwapProc>("SwapRsrcProc");
   ASSERT_NE(swap, nullptr);

@@ -170,14 +170,15 @@ TEST_F(QZWriteDocumentTest, HeadersAndFootersFollowThePageSets) {
   doc->SetActiveText(&stranger);
   EXPECT_EQ(doc->GetCurrent(), doc->GetHeaderFooter(QZWriteDocument::kFooter));
 
-  // By language kind: a text whose page set is off, or that is hidden, is
-  // not available.
+  // By language kind: a text whose page set is off is not available; a
+  // hidden one is shown.
   doc->Params().differentLeftRight_ = 0;
   EXPECT_EQ(doc->SelectTextByKind(3), 1091);
   EXPECT_EQ(doc->SelectTextByKind(7), 1091);
   EXPECT_EQ(doc->SelectTextByKind(-1), 1091);
   doc->Params().footerShown_ = 0;
-  EXPECT_EQ(doc->SelectTextByKind(2), 1091);
+  EXPECT_EQ(doc->SelectTextByKind(2), 0);
+  EXPECT_EQ(doc->Params().footerShown_, 1);
   EXPECT_EQ(doc->SelectTextByKind(1), 0);
   EXPECT_EQ(doc->GetCurrentTextKind(), 1);
   EXPECT_EQ(doc->SelectTextByKind(0), 0);

@@ -1,0 +1,218 @@
+// The document's walks over the field objects of its seven texts: the
+// display of references or values, their computation and freezing, the
+// page-number fields' texts, and following a hyperlink.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
+#include "plugins/qzwrite/model/qzwrite_line_record.h"
+#include "plugins/qzwrite/model/qzwrite_lines.h"
+#include "plugins/qzwrite/model/qzwrite_pages.h"
+
+namespace {
+
+// The area event's code for a text while references are computed: 0 the
+// body, then the header and footer texts in their stored order.
+constexpr int32_t kQZWriteComputeTextCodes[QZWriteDocument::kHeaderFooterCount] = {5, 6, 3, 4, 1, 2};
+
+// The widest text of each page-number style and how many of the record's
+// 15 units it shows.
+struct QZWritePageNumberWidest {
+  const char16_t* text;
+  int32_t shown;
+};
+constexpr QZWritePageNumberWidest kQZWritePageNumberWidest[5] = {
+    {u"0000", 4}, {u"mmmm", 4}, {u"MMMM", 4}, {u"mmmdccclxxxviii", 15}, {u"MMMDCCCLXXXVIII", 15}};
+constexpr int32_t kQZWritePageNumberUnits = 15;
+
+bool QZWriteIsFieldKind(uint16_t kind) {
+  return kind == qzobj::kPageNumber || kind == qzobj::kExpression || kind == qzobj::kDateTime ||
+         kind == qzobj::kHyperlink || kind == qzobj::kHtmlExpression || kind == qzobj::kRtfExpression;
+}
+
+// The page-number word and where its 15 value units lie; false when the
+// object is no page number of that shape.
+bool QZWritePageNumberParts(QZWriteEngine* engine, int32_t offset, uint32_t* word, int32_t* valueOffset) {
+  const QZWriteEngine::Item item = engine->ItemAt(offset);
+  int32_t privOffset = 0, privSize = 0, valueSize = 0;
+  if (item.kind != QZWriteEngine::Item::kObject || item.unit != qzobj::kPageNumber ||
+      !engine->FieldPrivateAt(offset, &privOffset, &privSize) || privSize < 4 ||
+      !engine->FieldValueAt(offset, valueOffset, &valueSize) || valueSize != 2 * kQZWritePageNumberUnits)
+    return false;
+  const std::vector<uint8_t> bytes = engine->GetBytes();
+  std::memcpy(word, bytes.data() + privOffset, 4);
+  return true;
+}
+
+// The value units end-aligned, shown from their first; not logged.
+void QZWriteShowPageNumberText(QZWriteEngine* engine, int32_t offset, int32_t valueOffset, const char16_t* units,
+                               int32_t count) {
+  if (count > kQZWritePageNumberUnits) count = kQZWritePageNumberUnits;
+  char16_t value[kQZWritePageNumberUnits];
+  for (int32_t i = 0; i < kQZWritePageNumberUnits; ++i) value[i] = u'x';
+  for (int32_t i = 0; i < count; ++i) value[kQZWritePageNumberUnits - count + i] = units[i];
+  engine->WriteLayoutBytes(valueOffset, value, sizeof value);
+  // Only a value shown (mode 0, value last) moves the shown offset.
+  const QZWriteEngine::Item item = engine->ItemAt(offset);
+  if (engine->GetDisplayMode() != 0) return;
+  const int32_t shown = item.value - 2 * count;
+  engine->WriteLayoutBytes(offset + 8, &shown, 4);
+}
+
+// Runs visit(offset, kind) with each field object of the text that
+// accepts takes, the object selected; visit answers false to stop.
+template <typename Accept, typename Visit>
+void QZWriteVisitFields(QZWriteEngine* engine, Accept accepts, Visit visit) {
+  int32_t position = 0;
+  for (int32_t at = 0;;) {
+    const QZWriteEngine::Item item = engine->ItemAt(at);
+    if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) return;
+    if (item.kind == QZWriteEngine::Item::kRecord) {
+      at += item.size;
+      continue;
+    }
+    if (item.kind == QZWriteEngine::Item::kObject && accepts(item.unit)) {
+      engine->SetSelection(position, position + 1);
+      if (!visit(at, item.unit)) return;
+    }
+    at += engine->ItemAt(at).size;
+    ++position;
+  }
+}
+
+// Runs visit(index, engine) with the body and then the header and footer
+// texts, each current in turn; the current text and its selection come
+// back after.
+template <typename Visit>
+void QZWriteVisitTexts(QZWriteDocument* document, Visit visit) {
+  QZWriteEngine* const before = document->GetCurrent();
+  int32_t start = 0, end = 0;
+  before->GetSelection(&start, &end);
+  for (int32_t index = 0; index <= QZWriteDocument::kHeaderFooterCount; ++index) {
+    QZWriteEngine* engine = document->EngineAt(index);
+    document->SetActiveText(engine);
+    visit(index, engine);
+  }
+  document->SetActiveText(before);
+  before->SetSelection(std::min(start, before->GetLength()), std::min(end, before->GetLength()));
+}
+
+}  // namespace
+
+void QZWriteDocument::SetPageNumberFieldWidth(QZWriteEngine* engine, int32_t offset) {
+  uint32_t word = 0;
+  int32_t valueOffset = 0;
+  if (!QZWritePageNumberParts(engine, offset, &word, &valueOffset)) return;
+  const uint32_t style = (word >> 28) <= 4 ? word >> 28 : 0;
+  const QZWritePageNumberWidest& widest = kQZWritePageNumberWidest[style];
+  QZWriteShowPageNumberText(engine, offset, valueOffset, widest.text, widest.shown);
+}
+
+void QZWriteDocument::PreparePageNumberField(QZWriteEngine* engine, int32_t offset, int32_t page) {
+  uint32_t word = 0;
+  int32_t valueOffset = 0;
+  if (!QZWritePageNumberParts(engine, offset, &word, &valueOffset)) return;
+  const int32_t number = (word & 1) != 0 ? pages_->GetCount() : page + params_.firstPageNumber_;
+  char16_t buffer[32];
+  const int32_t count = QZWriteFormatNumber(number, int32_t(word >> 28), buffer + 32);
+  QZWriteShowPageNumberText(engine, offset, valueOffset, buffer + 32 - count, count);
+}
+
+void QZWriteDocument::SetPageNumberWidths(QZWriteEngine* engine, int32_t from, int32_t to) {
+  for (int32_t at = from; at < to;) {
+    const QZWriteEngine::Item item = engine->ItemAt(at);
+    if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) return;
+    if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPageNumber)
+      SetPageNumberFieldWidth(engine, at);
+    at += item.size;
+  }
+}
+
+void QZWriteDocument::DrawTextLine(QZWriteEngine* engine, QZWriteLines* lines, int32_t start, int32_t line,
+                                   int32_t left, int32_t top, int32_t width, bool printing) {
+  const QZWriteLineRecord& record = lines->LockRecords()[line];
+  const bool numbers = (record.flags & qzline::kPageNumbers) != 0 && engine->GetDisplayMode() == 0;
+  const int32_t end = start + record.Size;
+  const auto each = [&](auto apply) {
+    for (int32_t at = start; at < end;) {
+      const QZWriteEngine::Item item = engine->ItemAt(at);
+      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) return;
+      if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPageNumber) apply(at);
+      at += item.size;
+    }
+  };
+  if (numbers) each([&](int32_t at) { PreparePageNumberField(engine, at, drawingPage_); });
+  lines->DrawLine(font_.get(), start, line, left, top, width, printing);
+  if (numbers) each([&](int32_t at) { SetPageNumberFieldWidth(engine, at); });
+}
+
+void QZWriteDocument::SetReferenceDisplay(bool showReferences) {
+  QZWriteVisitTexts(this, [&](int32_t, QZWriteEngine* engine) {
+    engine->SetDisplayMode(showReferences ? 1 : 0);
+    QZWriteVisitFields(engine, QZWriteIsFieldKind, [&](int32_t offset, uint16_t kind) {
+      RelayoutBefore();
+      engine->SwapFieldTexts(offset, offset + 1);
+      if (kind == qzobj::kPageNumber) SetPageNumberFieldWidth(engine, offset);
+      RelayoutAfter();
+      return true;
+    });
+  });
+}
+
+void QZWriteDocument::ComputeReferences() {
+  QZWriteVisitTexts(this, [&](int32_t index, QZWriteEngine* engine) {
+    if (areaEvent_ != nullptr) areaEvent_(areaEventContext_, 9, index == 0 ? 0 : kQZWriteComputeTextCodes[index - 1]);
+    // Recomputing is no change of the user's: the texts' undo logs stay out.
+    QZWriteUndo* undo = engine->GetUndoLog();
+    engine->SetUndoLog(nullptr);
+    const auto computed = [](uint16_t kind) { return kind == qzobj::kExpression || kind == qzobj::kDateTime; };
+    QZWriteVisitFields(engine, computed, [&](int32_t offset, uint16_t) {
+      RelayoutBefore();
+      const bool done = engine->RefreshFieldTexts(offset);
+      RelayoutAfter();
+      return done;
+    });
+    engine->SetUndoLog(undo);
+  });
+}
+
+void QZWriteDocument::FreezeReferences() {
+  if (current_->HasSelection()) {
+    RelayoutBefore();
+    current_->FreezeFields();
+    RelayoutAfter();
+    return;
+  }
+  undo_->BeginGroup(15);
+  QZWriteVisitTexts(this, [&](int32_t, QZWriteEngine* engine) {
+    if (engine->GetLength() == 0) return;
+    engine->SelectAll();
+    RelayoutBefore();
+    engine->FreezeFields();
+    RelayoutAfter();
+  });
+  undo_->EndGroup();
+}
+
+bool QZWriteDocument::FollowHyperlink(int32_t areaReference) {
+  QZWriteHyperlink link;
+  if (!current_->GetHyperlinkAtSelection(&link)) return false;
+  int32_t start = 0, end = 0;
+  current_->GetSelection(&start, &end);
+  bool answer = false;
+  if (link.HasLinkLook()) {
+    current_->MarkLinkVisited();
+    InvalidateViews();
+    answer = true;
+  } else {
+    Refresh(false);
+  }
+  current_->SetSelection(start, start);
+  // A refusal of the host (an unknown method, an address it cannot open)
+  // is the host's to report.
+  (void)link.Run(areaReference, nullptr, nullptr);
+  return answer;
+}
