@@ -54,6 +54,21 @@ TEST_F(SheetTest, AMethodPutsAFormulaAndReadsItsValueAndText) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Columns linked to a table's records and to an array in the served
+// plug-in: the records' values and the array's elements show in the linked
+// rows, a linked cell names its element, the writing commands refuse the
+// linked rows, and unlinking takes the rows away.
+TEST_F(SheetTest, AMethodLinksColumnsToRecordsAndAnArray) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetLinked");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>1.5|4.5|aShare{3}|9|62|0</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // Rows, sizes, titles and the selection by the served plug-in's commands.
 TEST_F(SheetTest, AMethodInsertsRowsAndSetsSizesTitlesAndTheSelection) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
