@@ -22,6 +22,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_linked_rows.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
@@ -233,6 +234,13 @@ TEST_F(LinkedRowsTest, ArraysMakeLinkedRowsThatFollowTheirNotices) {
   EXPECT_EQ(rows->RowCount(), 2);
   EXPECT_EQ(Sheet()->GetRowCount(), rowsBefore + 2);
   EXPECT_EQ(At(3, 4), 77);
+
+  // Formulas read the linked elements.
+  VUniString formula;
+  formula.SetCString("=SUM(C2:D3)", 1);
+  Sheet()->CommitCellValue(1, 1, new CXFormulaCell(Sheet(), &formula, 1, 1));
+  Sheet()->EvaluateAll(false);
+  EXPECT_EQ(At(1, 1), 1 + 2 + 10 + 20);
 
   // 120 names the array and the element of the third linked row.
   arrays_["aThree"] = {100, 200, 300, 400, 500};
