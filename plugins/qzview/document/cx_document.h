@@ -726,6 +726,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool DynamicRows(int32_t* first, int32_t* count) const override;
   bool IsBoundColumn(int32_t column) const override;
   VValue* BoundValue(int32_t column, int32_t row) override;
+  bool BoundAggregate(int32_t column, int32_t kind, double* out) override;
 
   // --- linked columns (cx_document_links.cpp) ---------------------------------
   // The document's linked rows, null without linked columns.

@@ -80,6 +80,12 @@ VValue* CXDocument::BoundValue(int32_t column, int32_t row) {
   return rows->ValueAt(column, row);
 }
 
+bool CXDocument::BoundAggregate(int32_t column, int32_t kind, double* out) {
+  CXLinkedRows* rows = LinkedRows();
+  return rows && rows->RowCount() > 0 &&
+         rows->AggregateAt(column, kind, rows->FirstRow(), int32_t(rows->LastRow()), out);
+}
+
 void CXDocument::AttachLinkedRows() {
   CXLinkedRows* rows = LinkedRows();
   if (!rows) return;

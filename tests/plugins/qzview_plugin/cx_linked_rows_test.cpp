@@ -113,6 +113,7 @@ class LinkedRowsTest : public ::testing::Test {
     host_.Answer(2, [this](EntryParamBlock*) { saved_.push_back(current_); });
     host_.Answer(512, [](EntryParamBlock*) {});
     host_.Answer(EX_ENTRY_EVALUATE, [this](EntryParamBlock* b) {
+      ++evaluations_;
       double sum = 0;
       for (double v : records_) sum += v;
       b->value.real = b->long1 == 1 ? sum : 0;
@@ -189,6 +190,7 @@ class LinkedRowsTest : public ::testing::Test {
   std::vector<int32_t> saved_;
   int32_t current_ = 0;
   int32_t methodRuns_ = 0;
+  int32_t evaluations_ = 0;
 };
 
 TEST_F(LinkedRowsTest, ArraysMakeLinkedRowsThatFollowTheirNotices) {
@@ -345,6 +347,15 @@ TEST_F(LinkedRowsTest, FieldColumnsFetchBlocksAndWriteRecords) {
   EXPECT_EQ(At(3, 8), 105);
   EXPECT_EQ(methodRuns_, 1);
   EXPECT_TRUE(arrays_["__CX_XR__"].empty());
+
+  // A formula's SUM over the whole column is the host's one answer.
+  VUniString formula;
+  formula.SetCString("=SUM(B1:B20)", 1);
+  Sheet()->CommitCellValue(1, 1, new CXFormulaCell(Sheet(), &formula, 1, 1));
+  Sheet()->EvaluateAll(false);
+  EXPECT_EQ(At(1, 1), 1.5 + 2.5 + 3.5 + 4.5 + 5.5 + 6.5);
+  EXPECT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(evaluations_, 1);
 
   // The whole column's sum is the host's; a part is fetched and folded.
   double sum = 0;
