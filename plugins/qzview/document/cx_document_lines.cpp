@@ -46,6 +46,19 @@ int32_t CXDocument::WidestCellIn(int32_t column, int32_t firstRow, int32_t lastR
     (void)ResolveAttributes(&attributes, column, r, true);
     widest = std::max(widest, cell->NeededWidth(this, &port, attributes, column, r));
   }
+  // A linked column: at most 21 of its rows, each in the first linked row's look.
+  constexpr int64_t kLinkedRowsMeasured = 21;
+  if (CXLinkedRows* rows = LinkedRows(); rows && rows->LinkOfColumn(column) && rows->RowCount() > 0) {
+    CXCellAttributes attributes;
+    (void)ResolveAttributes(&attributes, column, rows->FirstRow(), true);
+    const int64_t end = std::min<int64_t>(rows->LastRow(), rows->FirstRow() + kLinkedRowsMeasured - 1);
+    for (int64_t r = rows->FirstRow(); r <= end; ++r) {
+      VValue* value = rows->ValueAt(column, int32_t(r));
+      if (!value) continue;
+      CXValueCell shown(value);
+      widest = std::max(widest, shown.NeededWidth(this, &port, attributes, column, int32_t(r)));
+    }
+  }
   return widest;
 }
 

@@ -237,6 +237,14 @@ TEST_F(LinkedRowsTest, ArraysMakeLinkedRowsThatFollowTheirNotices) {
   EXPECT_EQ(Sheet()->GetRowCount(), rowsBefore + 2);
   EXPECT_EQ(At(3, 4), 77);
 
+  // Fitting a linked column measures its rows' values.
+  const int32_t narrow = Sheet()->GetFitColumnWidth(4, 1, 2);
+  arrays_["aTwo"][1] = 123456789012345.0;
+  Notice({4});
+  EXPECT_GT(Sheet()->GetFitColumnWidth(4, 1, 2), narrow);
+  arrays_["aTwo"][1] = 20;
+  Notice({4});
+
   // Formulas read the linked elements.
   VUniString formula;
   formula.SetCString("=SUM(C2:D3)", 1);
