@@ -395,6 +395,11 @@ TEST_F(LinkedRowsTest, FieldColumnsFetchBlocksAndWriteRecords) {
   EXPECT_EQ(rows->RowCount(), 4);
   EXPECT_EQ(Sheet()->LinkedRows(), rows);
 
+  // A copy of a link is a watcher of its own.
+  std::unique_ptr<CXColumnLink> copy(rows->LinkOfColumn(2)->Clone());
+  EXPECT_NE(copy->Token(), rows->LinkOfColumn(2)->Token());
+  EXPECT_EQ(static_cast<CXFieldColumnLink*>(copy.get())->Field(), 3);
+
   // Another master table is refused.
   master = 1;
   EXPECT_EQ(Run(140, {&column, &row, &master, &tables.record, &fields.record, &methods.record}), 73);
