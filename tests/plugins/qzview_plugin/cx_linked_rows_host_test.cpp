@@ -63,6 +63,10 @@ TEST_F(LinkedRowsHostTest, ASalaryColumnShowsTheSelectionAndSavesAnEdit) {
   ASSERT_TRUE(rows->AggregateAt(1, 1, 2, 7, &sum));
   EXPECT_EQ(sum, total);
 
+  // A real field's column fits the sample of its widest number.
+  Sheet()->PlaceCell(2, 2, new CXValueCell(new VReal(4.5)));
+  EXPECT_GT(Sheet()->GetFitColumnWidth(1, 1, 7), Sheet()->GetFitColumnWidth(2, 1, 7) + 30);
+
   ASSERT_TRUE(Sheet()->CommitCellValue(1, 4, new VReal(1234.5), false));
   // Read back from the data file: the third record of the selection.
   rows->DropBlocks();
