@@ -772,6 +772,12 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCell* CellAt(int32_t column, int32_t row) const;
   // The cell is one of a linked column inside the linked rows.
   bool IsInLinkedRows(int32_t column, int32_t row) const;
+  // What the formulas read of the linked rows: the block, its linked
+  // columns and their elements.
+  bool DynamicRows(int32_t* first, int32_t* count) const override;
+  bool IsBoundColumn(int32_t column) const override;
+  VValue* BoundValue(int32_t column, int32_t row) override;
+  bool BoundAggregate(int32_t column, int32_t kind, double* out) override;
 
   // --- linked columns (cx_document_links.cpp) ---------------------------------
   // The document's linked rows, null without linked columns.

@@ -46,6 +46,36 @@ int32_t CXDocument::WidestCellIn(int32_t column, int32_t firstRow, int32_t lastR
     (void)ResolveAttributes(&attributes, column, r, true);
     widest = std::max(widest, cell->NeededWidth(this, &port, attributes, column, r));
   }
+  // A linked column: at most 21 of its rows, each in the first linked row's look.
+  constexpr int64_t kLinkedRowsMeasured = 21;
+  if (CXLinkedRows* rows = LinkedRows(); rows && rows->LinkOfColumn(column) && rows->RowCount() > 0) {
+    CXCellAttributes attributes;
+    (void)ResolveAttributes(&attributes, column, rows->FirstRow(), true);
+    const int64_t end = std::min<int64_t>(rows->LastRow(), rows->FirstRow() + kLinkedRowsMeasured - 1);
+    // A field of a fixed-width kind is measured by a sample of its widest text.
+    CXColumnLink* link = rows->LinkOfColumn(column);
+    const char* sample = nullptr;
+    if (link->IsFieldLink()) switch (link->GetFieldType()) {
+        case 1: sample = "999 999 999.99"; break;
+        case 4: sample = " 99/99/9999"; break;
+        case 8: sample = "9 999 999"; break;
+        case 9: sample = "999 999 999"; break;
+        case 11: sample = " 99:99:99"; break;
+        default: break;
+      }
+    if (sample) {
+      VStr<31> text;
+      text.SetCString(sample, 1);
+      CXApplyTextStyle(attributes.text, this, &port, false, 0, true);
+      return std::max(widest, int32_t(port.GetTextWidth(text)) + 1);
+    }
+    for (int64_t r = rows->FirstRow(); r <= end; ++r) {
+      VValue* value = rows->ValueAt(column, int32_t(r));
+      if (!value) continue;
+      CXValueCell shown(value);
+      widest = std::max(widest, shown.NeededWidth(this, &port, attributes, column, int32_t(r)));
+    }
+  }
   return widest;
 }
 

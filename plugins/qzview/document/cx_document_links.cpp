@@ -19,6 +19,9 @@ constexpr int16_t kLinkNotAVariable = 6;
 constexpr int16_t kLinkBadArrayKind = 7;
 constexpr int16_t kLinkSizesDiffer = 11;
 constexpr size_t kMethodNameLimit = 31;
+// The block cache slot of formula evaluation (views draw with slot 1).
+constexpr int32_t kLinkedFormulaSlot = 2;
+constexpr int32_t kLinkedFormulaRows = 256;
 
 // Recording stays off while the sheet follows its linked rows.
 class SuspendedUndo {
@@ -54,6 +57,33 @@ using namespace cx_document_links_impl;
 
 bool CXDocument::IsInLinkedRows(int32_t column, int32_t row) const {
   return store_.linkedRows && store_.linkedRows->Contains(column, row);
+}
+
+bool CXDocument::DynamicRows(int32_t* first, int32_t* count) const {
+  const CXLinkedRows* rows = LinkedRows();
+  if (!rows || rows->RowCount() <= 0) return false;
+  *first = rows->FirstRow();
+  *count = rows->RowCount();
+  return true;
+}
+
+bool CXDocument::IsBoundColumn(int32_t column) const {
+  return store_.linkedRows && store_.linkedRows->LinkOfColumn(column) != nullptr;
+}
+
+VValue* CXDocument::BoundValue(int32_t column, int32_t row) {
+  CXLinkedRows* rows = LinkedRows();
+  if (!rows || !rows->Contains(column, row)) return nullptr;
+  // Formulas walk down a column: one request serves the rows that follow.
+  (void)rows->GetBlock(kLinkedFormulaSlot, row, row,
+                       int32_t(std::min<int64_t>(int64_t(row) + kLinkedFormulaRows - 1, rows->LastRow())));
+  return rows->ValueAt(column, row);
+}
+
+bool CXDocument::BoundAggregate(int32_t column, int32_t kind, double* out) {
+  CXLinkedRows* rows = LinkedRows();
+  return rows && rows->RowCount() > 0 &&
+         rows->AggregateAt(column, kind, rows->FirstRow(), int32_t(rows->LastRow()), out);
 }
 
 void CXDocument::AttachLinkedRows() {

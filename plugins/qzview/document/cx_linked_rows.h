@@ -51,6 +51,10 @@ enum : int16_t { kCXWatchField = 1, kCXWatchTable = 2, kCXWatchArray = 3, kCXWat
 // What a watched object does when the host signals it.
 class CXLinkWatcher {
  public:
+  CXLinkWatcher() = default;
+  // A copy is a watcher of its own: no token, no watch, not signalled.
+  CXLinkWatcher(const CXLinkWatcher&) {}
+  CXLinkWatcher& operator=(const CXLinkWatcher&) = delete;
   virtual ~CXLinkWatcher();
   virtual int16_t WatchKind() const = 0;
   // The watched object changed: the signalled byte is cleared and the rows

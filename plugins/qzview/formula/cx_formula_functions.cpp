@@ -42,8 +42,8 @@ const CXRangeValue* AsRange(const CXValuePtr& value) {
 // the top: its cells, except that the rows of a bound column inside the
 // dynamic row block are its bound elements, each one place whether a cell
 // lies there or not.
-template <typename Visit>
-void ForCells(const CXRangeValue* range, Visit visit) {
+template <typename Visit, typename Skip>
+void ForCells(const CXRangeValue* range, Visit visit, Skip skipBound) {
   CXSheetDocument* document = range->document_;
   document->ForEachCell(range->left_, range->top_, range->right_, range->bottom_,
                         [&](CXCell*, int32_t column, int32_t row) {
@@ -56,8 +56,13 @@ void ForCells(const CXRangeValue* range, Visit visit) {
   const int32_t bottom = int32_t(std::min<int64_t>(range->bottom_, int64_t(first) + count - 1));
   const int32_t right = std::min(range->right_, document->LastColumn());
   for (int32_t column = std::max(range->left_, 1); top <= bottom && column <= right; ++column)
-    if (document->IsBoundColumn(column))
+    if (document->IsBoundColumn(column) && !skipBound(column))
       for (int32_t row = top; row <= bottom; ++row) visit(column, row);
+}
+
+template <typename Visit>
+void ForCells(const CXRangeValue* range, Visit visit) {
+  ForCells(range, visit, [](int32_t) { return false; });
 }
 
 // What the aggregates take: the reals, and (for SUM and AVERAGE) the times
@@ -88,16 +93,32 @@ void Take(Tally* tally, const VValue* value, bool withDates, bool inRange) {
   Runtime(19);
 }
 
-Tally Aggregate(CXEvaluation* run, bool withDates) {
+// A range over the whole dynamic row block of a bound column has that
+// column folded where its elements live (kind: 1 sum, 3 maximum, 4
+// minimum; 0 never).
+Tally Aggregate(CXEvaluation* run, bool withDates, int32_t boundKind = 0) {
   const int32_t count = run->PopArgumentCount(1, 1000);
   Tally tally;
   for (int32_t i = 0; i < count; ++i) {
     CXValuePtr value = run->PopResolved();
     if (const CXRangeValue* range = AsRange(value)) {
-      ForCells(range, [&](int32_t column, int32_t row) {
-        CXValuePtr cell = CellValue(range->document_, column, row);
-        Take(&tally, cell.get(), withDates, true);
-      });
+      CXSheetDocument* document = range->document_;
+      int32_t first = 0, rows = 0;
+      const bool whole = boundKind != 0 && document->DynamicRows(&first, &rows) && rows > 0 &&
+                         range->top_ <= first && int64_t(range->bottom_) >= int64_t(first) + rows - 1;
+      auto folded = [&](int32_t column) {
+        double result = 0;
+        if (!whole || !document->BoundAggregate(column, boundKind, &result)) return false;
+        tally.reals.push_back(result), ++tally.taken;
+        return true;
+      };
+      ForCells(
+          range,
+          [&](int32_t column, int32_t row) {
+            CXValuePtr cell = CellValue(document, column, row);
+            Take(&tally, cell.get(), withDates, true);
+          },
+          folded);
     } else {
       Take(&tally, value.get(), withDates, false);
     }
@@ -281,7 +302,7 @@ void RunFunction(CXEvaluation* run, int16_t code) {
       return run->Push(now);
     }
     case 14: case 15: {
-      const Tally tally = Aggregate(run, false);
+      const Tally tally = Aggregate(run, false, code == 14 ? 4 : 3);
       if (tally.reals.empty()) return run->Push(MakeReal(0));
       const auto [low, high] = std::minmax_element(tally.reals.begin(), tally.reals.end());
       return run->Push(MakeReal(code == 14 ? *low : *high));
@@ -292,7 +313,7 @@ void RunFunction(CXEvaluation* run, int16_t code) {
       return run->Push(MakeReal(tally.taken == 0 ? 0 : Sum(tally.reals) / tally.taken));
     }
     case 17: {
-      const Tally tally = Aggregate(run, true);
+      const Tally tally = Aggregate(run, true, 1);
       const double sum = Sum(tally.reals);
       if (tally.times > 0 && tally.dates > 0) Runtime(19);
       // Seconds beyond any date or time are no answer.

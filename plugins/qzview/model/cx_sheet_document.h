@@ -90,6 +90,10 @@ class CXSheetDocument {
   // cells.
   virtual bool IsBoundColumn(int32_t column) const { return false; }
   virtual VValue* BoundValue(int32_t column, int32_t row) { return nullptr; }
+  // The sum (kind 1), maximum (3) or minimum (4) of a bound column's
+  // elements over the whole dynamic row block, folded where the elements
+  // live; false when the column's elements are no numbers.
+  virtual bool BoundAggregate(int32_t column, int32_t kind, double* out) { return false; }
   // The sheet of another area by its name, or null.
   virtual CXSheetDocument* FindAreaDocument(const VString* name) { return nullptr; }
   // The index of the references that the formulas of `referrer` (another

@@ -22,6 +22,7 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_linked_rows.h"
+#include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
@@ -112,6 +113,7 @@ class LinkedRowsTest : public ::testing::Test {
     host_.Answer(2, [this](EntryParamBlock*) { saved_.push_back(current_); });
     host_.Answer(512, [](EntryParamBlock*) {});
     host_.Answer(EX_ENTRY_EVALUATE, [this](EntryParamBlock* b) {
+      ++evaluations_;
       double sum = 0;
       for (double v : records_) sum += v;
       b->value.real = b->long1 == 1 ? sum : 0;
@@ -188,6 +190,7 @@ class LinkedRowsTest : public ::testing::Test {
   std::vector<int32_t> saved_;
   int32_t current_ = 0;
   int32_t methodRuns_ = 0;
+  int32_t evaluations_ = 0;
 };
 
 TEST_F(LinkedRowsTest, ArraysMakeLinkedRowsThatFollowTheirNotices) {
@@ -233,6 +236,21 @@ TEST_F(LinkedRowsTest, ArraysMakeLinkedRowsThatFollowTheirNotices) {
   EXPECT_EQ(rows->RowCount(), 2);
   EXPECT_EQ(Sheet()->GetRowCount(), rowsBefore + 2);
   EXPECT_EQ(At(3, 4), 77);
+
+  // Fitting a linked column measures its rows' values.
+  const int32_t narrow = Sheet()->GetFitColumnWidth(4, 1, 2);
+  arrays_["aTwo"][1] = 123456789012345.0;
+  Notice({4});
+  EXPECT_GT(Sheet()->GetFitColumnWidth(4, 1, 2), narrow);
+  arrays_["aTwo"][1] = 20;
+  Notice({4});
+
+  // Formulas read the linked elements.
+  VUniString formula;
+  formula.SetCString("=SUM(C2:D3)", 1);
+  Sheet()->CommitCellValue(1, 1, new CXFormulaCell(Sheet(), &formula, 1, 1));
+  Sheet()->EvaluateAll(false);
+  EXPECT_EQ(At(1, 1), 1 + 2 + 10 + 20);
 
   // 120 names the array and the element of the third linked row.
   arrays_["aThree"] = {100, 200, 300, 400, 500};
@@ -338,6 +356,15 @@ TEST_F(LinkedRowsTest, FieldColumnsFetchBlocksAndWriteRecords) {
   EXPECT_EQ(methodRuns_, 1);
   EXPECT_TRUE(arrays_["__CX_XR__"].empty());
 
+  // A formula's SUM over the whole column is the host's one answer.
+  VUniString formula;
+  formula.SetCString("=SUM(B1:B20)", 1);
+  Sheet()->CommitCellValue(1, 1, new CXFormulaCell(Sheet(), &formula, 1, 1));
+  Sheet()->EvaluateAll(false);
+  EXPECT_EQ(At(1, 1), 1.5 + 2.5 + 3.5 + 4.5 + 5.5 + 6.5);
+  EXPECT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(evaluations_, 1);
+
   // The whole column's sum is the host's; a part is fetched and folded.
   double sum = 0;
   ASSERT_TRUE(rows->AggregateAt(2, 1, 3, 8, &sum));
@@ -367,6 +394,11 @@ TEST_F(LinkedRowsTest, FieldColumnsFetchBlocksAndWriteRecords) {
   LinkedRowsCallback(area_, &table, 1);
   EXPECT_EQ(rows->RowCount(), 4);
   EXPECT_EQ(Sheet()->LinkedRows(), rows);
+
+  // A copy of a link is a watcher of its own.
+  std::unique_ptr<CXColumnLink> copy(rows->LinkOfColumn(2)->Clone());
+  EXPECT_NE(copy->Token(), rows->LinkOfColumn(2)->Token());
+  EXPECT_EQ(static_cast<CXFieldColumnLink*>(copy.get())->Field(), 3);
 
   // Another master table is refused.
   master = 1;

@@ -68,6 +68,53 @@ TEST_F(SheetTest, AMethodSetsAreaOptionsAndReadsThemBack) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Columns linked to a table's records and to an array in the served
+// plug-in: the records' values and the array's elements show in the linked
+// rows, a linked cell names its element, the writing commands refuse the
+// linked rows, and unlinking takes the rows away.
+TEST_F(SheetTest, AMethodLinksColumnsToRecordsAndAnArray) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetLinked");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>1.5|4.5|aShare{3}|9|62|0</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A form's sheet area linked by its method to the prices of a table's
+// records shows them; a price typed into a linked cell is saved into its
+// record, which a web client's query reads back.
+TEST_F(SheetTest, AFormsLinkedSheetShowsRecordsAndSavesAnEdit) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenLinkedSheet"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("linked.txt")), "linked 0 1.5 3 4.5 0") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("linked", &desk)) << program_.output();
+  // The second row's cell of column A (at 114, 66 of the area), then a
+  // price typed into it.
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << 54 + 114 << " " << 91 + 66 << "\n";
+    for (const char* key : {"7", "RETURN"}) input << "key " << key << "\n";
+  }
+  std::string prices;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    prices = Fetch("/QZACTION/ItemPrices").body;
+    if (prices.rfind("<p> 1.5 4.5 7</p>", 0) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(prices.rfind("<p> 1.5 4.5 7</p>", 0), 0u) << prices << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // Finding, replacing and sorting by the served plug-in's commands.
 TEST_F(SheetTest, AMethodFindsReplacesAndSortsCells) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
