@@ -43,7 +43,9 @@ constexpr int16_t kCodeCount = 65;
 // Line widths in pixels of border styles 0-11.
 extern const int32_t kQZWriteBorderWidths[12];
 
+class QZWriteDocument;
 class QZWritePropertiesStates;
+class VString;
 
 class QZWriteProperties : public VObject {
  public:
@@ -64,6 +66,11 @@ class QZWriteProperties : public VObject {
   // False on another tag or version (the record unchanged); a short stream
   // keeps its error.
   bool Read(VStream* stream);
+
+  // A readable summary of the attributes marked 1 in states: a heading and
+  // the character attributes, then a heading and the paragraph attributes,
+  // in the document's unit and the plug-in's words (QZWriteTextSource).
+  void Describe(const QZWriteDocument* document, const QZWritePropertiesStates& states, VString* text) const;
 
  private:
   uint16_t style_ = 0;
