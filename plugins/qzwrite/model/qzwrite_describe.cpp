@@ -5,7 +5,13 @@
 #include <string>
 
 #include "framework/framework.h"
+#include "framework/views/port/vmetafile_port.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_line_record.h"
+#include "plugins/qzwrite/model/qzwrite_lines.h"
+#include "plugins/qzwrite/model/qzwrite_params_layout.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_properties.h"
@@ -175,4 +181,68 @@ void QZWriteTabs::Describe(const QZWriteDocument* document, VString* text) const
       text->AppendUniChar(char16_t(TabLeader(stop)));
     }
   }
+}
+
+VPicture* QZWriteProperties::MakePreview(const QZWriteDocument* document, const QZWritePropertiesStates& states,
+                                         int32_t kind, int32_t width) const {
+  QZWriteEngine engine(128);
+  QZWriteParamsLayout layout(&document->Params());
+  // Laid out as wide as a header: the whole text width.
+  QZWriteLines lines(&layout, &engine, 1, 8);
+  VMeasuringPort measuring;
+  QZWriteFont measurer(&measuring, document->GetFontTable());
+  const int32_t textWidth = document->Params().GetColumnWidth(true);
+
+  VUniString sample;
+  QZWriteListItem(kQZDescWords, int16_t(kind != 0 ? 2 : 1), &sample);
+  const auto type = [&] {
+    for (int32_t i = 1; i <= sample.GetLength(); ++i)
+      if (engine.InsertChar(sample.GetUniChar(i)) != 0) return false;
+    return true;
+  };
+  int16_t first = 0, last = 31;
+  if (kind == 0) {
+    if (!type()) return nullptr;
+    engine.SelectAll();
+    (void)engine.SetProperty(qzattr::kRightIndent, textWidth - width + 20);
+  } else {
+    // Grey samples above and below the one that shows the attributes.
+    int32_t middleStart = 0, middleEnd = 0;
+    for (int32_t copy = 0; copy < 3; ++copy) {
+      const int32_t start = engine.GetLength();
+      if (!type()) return nullptr;
+      const int32_t end = engine.GetLength();
+      if (copy < 2 && engine.InsertParagraphEnd() != 0) return nullptr;
+      if (copy == 1) {
+        middleStart = start;
+        middleEnd = end;
+      } else {
+        engine.SetSelection(start, end);
+        (void)engine.SetProperty(qzattr::kColor, 0x999999);
+        engine.SetSelection(engine.GetLength(), engine.GetLength());
+      }
+    }
+    engine.SetSelection(middleStart, middleEnd);
+    first = kind == 1 ? 32 : 0;
+    last = kind == 1 ? 37 : 63;
+  }
+  for (int16_t code = first; code <= last; ++code)
+    if (states.Get(code) == 1) (void)engine.SetProperty(code, Get(code));
+  lines.Rebuild(&measurer);
+
+  const int32_t pictureWidth = kind == 0 ? width : textWidth + 20;
+  const int32_t pictureHeight = lines.GetTotalHeight() + 20;
+  if (pictureWidth <= 0 || pictureHeight <= 0) return nullptr;
+  VMetafilePort port(nullptr, 0, 0, pictureWidth, pictureHeight, true);
+  if (!port.IsRecording()) return nullptr;
+  QZWriteFont drawing(&port, document->GetFontTable());
+  const int32_t left = kind == 0 ? 10 : 30;
+  int32_t start = 0, top = 10;
+  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+    const QZWriteLineRecord& record = lines.LockRecords()[i];
+    lines.DrawLine(&drawing, start, i, left, top, textWidth, false);
+    start += record.Size;
+    top += record.Height;
+  }
+  return port.MakePicture();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/io/vres_file.h"
+#include "framework/core/pictures/vpicture.h"
 #include "framework/core/strings/vuni_string.h"
 #include "platform/rsrc/resource_files.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
@@ -308,6 +309,32 @@ TEST_F(QZWriteDescribeTest, TabStopsListPositionKindAndLeader) {
   tabs.SetTab((uint32_t(1) << 24) | 192);
   tabs.Describe(document_.get(), &text);
   EXPECT_EQ(Narrow(text), "Tab stops:|Tab: 2.5 cm, Centred, Leader: ., Tab: 5.1 cm, Left");
+}
+
+TEST_F(QZWriteDescribeTest, PreviewsShowTheSampleAtTheirWidth) {
+  QZWriteProperties properties;
+  QZWritePropertiesStates states(false);
+  properties.Set(qzattr::kSize, 24);
+  states.SetState(qzattr::kSize, 1);
+  properties.Set(qzattr::kLeftIndent, 40);
+  states.SetState(qzattr::kLeftIndent, 1);
+  const int32_t textWidth = document_->Params().GetColumnWidth(true);
+  std::unique_ptr<VPicture> small(properties.MakePreview(document_.get(), states, 0, 200));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->GetWidth(), 200);
+  // The short sample at 24 points wraps within 180 pixels.
+  EXPECT_GT(small->GetHeight(), 2 * 24 + 20);
+  std::unique_ptr<VPicture> paragraph(properties.MakePreview(document_.get(), states, 1, 200));
+  ASSERT_NE(paragraph, nullptr);
+  EXPECT_EQ(paragraph->GetWidth(), textWidth + 20);
+  // Three paragraphs at the default size, none at 24 points.
+  QZWritePropertiesStates none(false);
+  std::unique_ptr<VPicture> plain(properties.MakePreview(document_.get(), none, 1, 200));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetHeight(), paragraph->GetHeight());
+  std::unique_ptr<VPicture> all(properties.MakePreview(document_.get(), states, 2, 200));
+  ASSERT_NE(all, nullptr);
+  EXPECT_GT(all->GetHeight(), plain->GetHeight());
 }
 
 }  // namespace qzwrite_describe_test
