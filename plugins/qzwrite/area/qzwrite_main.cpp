@@ -83,7 +83,10 @@ QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile*
     : VPackage(hostVersion, versionAnswer, resFile),
       spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)) {}
 
-QZWriteMain::~QZWriteMain() = default;
+QZWriteMain::~QZWriteMain() {
+  // The resource file goes with the package.
+  if (QZWriteTextResources() == resFile_) SetQZWriteTextSource(nullptr, 0);
+}
 
 QZWriteSpellerHost* QZWriteMain::GetSpellerHost() const { return spellerHost_.get(); }
 
@@ -102,7 +105,7 @@ bool QZWriteMain::Init() {
   texts_[0].Empty(false);
   texts_[1].Empty(false);
 
-  LoadQZWriteFieldTexts(resFile_, resourceId_);
+  SetQZWriteTextSource(resFile_, resourceId_);
   // Without the resource the table keeps what it held.
   if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
     if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {

@@ -304,7 +304,7 @@ int16_t QZWriteKeyHandler::Horizontal(bool right) {
 
 int16_t QZWriteKeyHandler::Vertical(bool up) {
   if (!command_) {
-    document_->MoveByLine(up, shift_);
+    document_->MoveLine(!up, shift_);
     Refresh();
     return 0;
   }
@@ -424,7 +424,7 @@ int16_t QZWriteKeyHandler::Character() {
   if (command_ || character_ < 32) return 1;
   if (blocked_ || picture_) return 0;
   NoteTyping();
-  document_->TypeCharacter(character_);
+  document_->TypeChar(character_);
   typed_ = true;
   return 0;
 }
@@ -435,7 +435,10 @@ int16_t QZWriteDocument::HandleKey(const VKeyEvent& key) {
   QZWriteKeyHandler handler(this, key);
   const int16_t answer = handler.Run();
   if (handler.Consumed()) return answer;
-  if (!handler.Typed()) undo_->CloseTypingStep();
+  if (!handler.Typed()) {
+    undo_->CloseTypingStep();
+    BlockFastTyping();
+  }
   if (answer == 0) GetEditingSite()->DrawCaretNow();
   return answer;
 }

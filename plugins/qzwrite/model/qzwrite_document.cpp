@@ -85,6 +85,7 @@ QZWriteDocument::~QZWriteDocument() {
 }
 
 void QZWriteDocument::LoadParts() {
+  fastTypingBlocked_ = 1;
   params_.Reset();
   infos_.Reset();
   pagePictures_.RemoveAll();

@@ -284,14 +284,20 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void SetEditingSite(QZWriteEditingSite* site) { site_ = site; }
   QZWriteEditingSite* GetEditingSite() const;
   // The character typed at the selection with the typing attributes, in
-  // one editing bracket (consecutive typing is one undo step).
-  void TypeCharacter(char16_t character);
+  // one editing bracket (consecutive typing is one undo step); the views
+  // are updated. Typing is marked unhurried again.
+  void TypeChar(char16_t character);
+  // Set after loading and after every key that is not typed text: the next
+  // character takes the whole editing path.
+  void BlockFastTyping() { fastTypingBlocked_ = 1; }
+  bool IsFastTypingBlocked() const { return fastTypingBlocked_ != 0; }
   // A break record (24003 or 24004) at the selection's start, laid out
   // around the change; the selection ends after it.
   void InsertBreak(uint16_t kind);
-  // The caret (or the active end, with extend) one line up or down at the
-  // same horizontal place; a beep at the first or last line.
-  void MoveByLine(bool up, bool extend);
+  // The caret (or the active end, with extend) one line down or up at the
+  // same horizontal place, lines of no height passed over; a beep at the
+  // first or last line, the selection left as it was.
+  void MoveLine(bool down, bool extend);
   // The start and end positions of the line that holds the selection's
   // active end; of the line that holds a position (with whether it is the
   // text's last line).
@@ -466,7 +472,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   VRect pictureLimits_, pictureFrame_;
   int32_t pageOriginX_ = 0, pageOriginY_ = 0;
   int32_t drawnStart_ = 0, drawnEnd_ = 0;
-  uint8_t readOnly_ = 0, startActive_ = 0, afterDeletion_ = 0;
+  uint8_t readOnly_ = 0, startActive_ = 0, afterDeletion_ = 0, fastTypingBlocked_ = 1;
   QZWriteDocParams params_;
   QZWriteDocInfos infos_;
   QZWritePicturesInPage pagePictures_;

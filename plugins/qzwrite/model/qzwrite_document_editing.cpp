@@ -53,11 +53,13 @@ double QZWriteDocument::GetParameter(int16_t number) const {
   }
 }
 
-void QZWriteDocument::TypeCharacter(char16_t character) {
+void QZWriteDocument::TypeChar(char16_t character) {
   RelayoutBefore();
   current_->InsertChar(character);
   RelayoutAfter();
+  Update(true, true, false);
   afterDeletion_ = 0;
+  fastTypingBlocked_ = 0;
 }
 
 void QZWriteDocument::InsertBreak(uint16_t kind) {
@@ -85,24 +87,37 @@ void QZWriteDocument::GetLineBoundsAt(int32_t position, int32_t* start, int32_t*
   *lastLine = line + 1 >= count;
 }
 
-void QZWriteDocument::MoveByLine(bool up, bool extend) {
+void QZWriteDocument::MoveLine(bool down, bool extend) {
   int32_t s = 0, e = 0;
   current_->GetSelection(&s, &e);
   const bool startActive = startActive_ != 0 && s != e;
   const int32_t active = startActive ? s : e;
   int32_t lineStart = 0, offset = 0;
   const int32_t line = QZWriteLineOfPosition(currentLines_, active, &lineStart, &offset);
-  const int32_t target = up ? line - 1 : line + 1;
-  if (target < 0 || target >= currentLines_->GetCount()) {
+  const QZWriteLineRecord* records = currentLines_->LockRecords();
+  const int32_t count = currentLines_->GetCount();
+  // The next line with a height, and the positions and bytes passed.
+  int32_t target = line, targetStart = lineStart, targetOffset = offset;
+  do {
+    if (down) {
+      if (target + 1 >= count) break;
+      targetStart += records[target].nbchars;
+      targetOffset += records[target].Size;
+      ++target;
+    } else {
+      if (target <= 0) break;
+      --target;
+      targetStart -= records[target].nbchars;
+      targetOffset -= records[target].Size;
+    }
+  } while (records[target].Height == 0);
+  if (target == line || records[target].Height == 0) {
     SysBeep(1);
     return;
   }
   int32_t caretTop = 0, y = 0;
   const double x = currentLines_->MeasureToPosition(
       font_.get(), offset, QZWriteOffsetInLine(current_, offset, lineStart, active), line, 0, &caretTop, &y);
-  const QZWriteLineRecord& from = currentLines_->LockRecords()[line];
-  int32_t targetStart = up ? lineStart - currentLines_->LockRecords()[target].nbchars : lineStart + from.nbchars;
-  int32_t targetOffset = up ? offset - currentLines_->LockRecords()[target].Size : offset + from.Size;
   int32_t characters = 0;
   bool beforeStart = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
   currentLines_->HitTest(font_.get(), x, target, 0, &targetOffset, &characters, &beforeStart, &edgeBefore,

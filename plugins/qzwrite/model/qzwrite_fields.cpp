@@ -217,6 +217,25 @@ bool IsFrozenKind(uint16_t kind) {
 
 // ---- Texts ------------------------------------------------------------------
 
+namespace {
+VResFileBase* gQZWriteTextResources = nullptr;
+int16_t gQZWriteTextBase = 0;
+}  // namespace
+
+void SetQZWriteTextSource(VResFileBase* resources, int16_t stringListBase) {
+  gQZWriteTextResources = resources;
+  gQZWriteTextBase = stringListBase;
+  LoadQZWriteFieldTexts(resources, stringListBase);
+}
+VResFileBase* QZWriteTextResources() { return gQZWriteTextResources; }
+int16_t QZWriteTextListBase() { return gQZWriteTextBase; }
+
+void QZWriteListItem(int16_t listOffset, int16_t item, VString* text) {
+  text->Empty(false);
+  if (gQZWriteTextResources != nullptr)
+    gQZWriteTextResources->GetIndString(text, int16_t(gQZWriteTextBase + listOffset), item);
+}
+
 void LoadQZWriteFieldTexts(VResFileBase* resources, int16_t stringListBase) {
   if (resources == nullptr) return;
   QZWriteFieldTextTable& table = FieldTextTable();

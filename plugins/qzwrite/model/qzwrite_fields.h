@@ -21,6 +21,14 @@ class VStream;
 
 constexpr int16_t kQZWriteNoFieldValue = 1073;
 
+// The plug-in's resource file and string-list base, for the texts that
+// the model shows (attribute words, labels); none until the plug-in sets
+// them. Item n of list base + offset, empty without a source.
+void SetQZWriteTextSource(VResFileBase* resources, int16_t stringListBase);
+VResFileBase* QZWriteTextResources();
+int16_t QZWriteTextListBase();
+void QZWriteListItem(int16_t listOffset, int16_t item, VString* text);
+
 // The labels and names the fields show: list base + 16 (field labels and
 // the brackets), + 118 (weekdays) and + 119 (months). Until they are read,
 // English texts stand.

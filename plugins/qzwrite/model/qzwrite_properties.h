@@ -43,7 +43,10 @@ constexpr int16_t kCodeCount = 65;
 // Line widths in pixels of border styles 0-11.
 extern const int32_t kQZWriteBorderWidths[12];
 
+class QZWriteDocument;
 class QZWritePropertiesStates;
+class VPicture;
+class VString;
 
 class QZWriteProperties : public VObject {
  public:
@@ -64,6 +67,18 @@ class QZWriteProperties : public VObject {
   // False on another tag or version (the record unchanged); a short stream
   // keeps its error.
   bool Read(VStream* stream);
+
+  // A readable summary of the attributes marked 1 in states: a heading and
+  // the character attributes, then a heading and the paragraph attributes,
+  // in the document's unit and the plug-in's words (QZWriteTextSource).
+  void Describe(const QZWriteDocument* document, const QZWritePropertiesStates& states, VString* text) const;
+  // A picture of the plug-in's sample text with the marked attributes:
+  // kind 0 the character codes on one sample `width` wide; kind 1 the
+  // paragraph codes 32 to 37 and kind 2 all codes on the middle of three
+  // samples, as wide as the document's text and 20 more. Null when none can
+  // be made; the caller owns it.
+  VPicture* MakePreview(const QZWriteDocument* document, const QZWritePropertiesStates& states, int32_t kind,
+                        int32_t width) const;
 
  private:
   uint16_t style_ = 0;

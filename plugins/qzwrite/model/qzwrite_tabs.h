@@ -38,6 +38,9 @@ class QZWriteTabContext {
   virtual int32_t UnitsToPixels(double units) const = 0;
 };
 
+class QZWriteDocument;
+class VString;
+
 class QZWriteTabs : public VObject {
  public:
   QZWriteTabs() = default;
@@ -49,6 +52,9 @@ class QZWriteTabs : public VObject {
 
   int32_t GetCount() const { return count_; }
   uint32_t GetAt(int32_t index) const { return stops_[index]; }
+  // A heading and each stop's position (in the document's unit), kind and
+  // leader; empty for no stops.
+  void Describe(const QZWriteDocument* document, VString* text) const;
   // The first stop at that position.
   bool FindTab(int16_t position, uint32_t* stop) const;
   bool ContainsValue(uint32_t stop) const;

@@ -375,7 +375,7 @@ TEST_F(QZWriteFrameTest, TheUndoAndRedoItemsNameTheStepFromThePlugInsTexts) {
   EXPECT_EQ(text(frame_, false), "Cannot undo") << "no prefix";
   EXPECT_EQ(text(frame_, true), "Cannot redo");
   Engine()->SetSelection(0, 0);
-  document_->TypeCharacter(u'x');
+  document_->TypeChar(u'x');
   document_->GetUndo()->CloseTypingStep();
   EXPECT_EQ(text(frame_, false), "Undo Typing");
   document_->GetUndo()->Undo();

@@ -350,6 +350,12 @@ TEST_F(QZWriteKeysTest, TypingIsOneUndoStepUntilAnotherKey) {
   EXPECT_TRUE(document_->IsAfterDeletion());
   Press('Z');
   EXPECT_FALSE(document_->IsAfterDeletion());
+  // Typed text leaves the short way open; any other key closes it.
+  EXPECT_FALSE(document_->IsFastTypingBlocked());
+  Press(win::VK_LEFT);
+  EXPECT_TRUE(document_->IsFastTypingBlocked());
+  Press('Q');
+  EXPECT_FALSE(document_->IsFastTypingBlocked());
 }
 
 }  // namespace qzwrite_keys_test

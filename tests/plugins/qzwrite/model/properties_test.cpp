@@ -1,9 +1,25 @@
 // Attribute records: packing by field width, the none colours, defaults,
-// comparisons, and the stored 'wPRP' and 'wSTT' records in both byte orders.
+// comparisons, the stored 'wPRP' and 'wSTT' records in both byte orders,
+// and the readable summaries of attributes and tab stops.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/io/vres_file.h"
+#include "framework/core/pictures/vpicture.h"
+#include "framework/core/strings/vuni_string.h"
+#include "platform/rsrc/resource_files.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_properties.h"
+#include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "tests/framework/core/object/framework_memory.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/qzwrite/model/graphics_scope.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
 
 namespace {
@@ -213,3 +229,112 @@ TEST_F(PropertiesTest, TheStatesRecordIsByteExactAndReadsInEitherOrder) {
 }
 
 }  // namespace
+
+// The summaries of attributes and tab stops in the built plug-in's words.
+namespace qzwrite_describe_test {
+
+std::string Narrow(const VString& text) {
+  std::string out;
+  for (int32_t i = 1; i <= text.GetLength(); ++i) {
+    const char16_t c = text.GetUniChar(i);
+    out.push_back(c == 13 ? '|' : char(c));
+  }
+  return out;
+}
+
+class QZWriteDescribeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+    image_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(image_.empty());
+    const int16_t number = OpenResourceImage(image_.data(), uint32_t(image_.size()), "QZWrite");
+    ASSERT_GT(number, 0);
+    resources_ = std::make_unique<VResFile>(number);
+    SetQZWriteTextSource(resources_.get(), 12100);
+    QZWriteDocument::Setup setup;
+    setup.resolution = 96;
+    document_ = std::make_unique<QZWriteDocument>(setup);
+    document_->LoadParts();
+  }
+  void TearDown() override {
+    SetQZWriteTextSource(nullptr, 0);
+    document_.reset();
+    resources_.reset();
+  }
+
+  ConverterFixture converters_;
+  QZWriteGraphicsScope graphics_;
+  std::vector<uint8_t> image_;
+  std::unique_ptr<VResFile> resources_;
+  std::unique_ptr<QZWriteDocument> document_;
+};
+
+TEST_F(QZWriteDescribeTest, MarkedAttributesReadAsTwoGroups) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int16_t, int32_t>> marked;
+    const char* text;
+  } cases[] = {
+      {"character words", {{0, 1}, {1, 0}, {4, 2}, {5, 1}, {6, 2}}, "Characters:|Bold, Not Italic, Underline words, Superscript, Small capitals"},
+      {"a colour outside the palette gives nothing", {{8, 14}, {9, 0x123456}, {10, 0x0000FF}}, "Characters:|Size: 14, Background colour: Red"},
+      {"paragraph values", {{32, 2}, {33, 15}, {35, 96}, {40, 2}, {41, 0}}, "keptParagraphs:|Right, Line spacing: 1.5, Left indent: 2.5 cm, Border style: Single, 3 pixels, No Left border"},
+      {"both groups", {{2, 1}, {34, 'l'}}, "Characters:|Shadow|Paragraphs:|Bullet: Black circle"},
+      // Only a character heading replaces what the text held.
+      {"the spacing alone still heads its group", {{45, 4}}, "keptParagraphs:|"},
+      {"nothing marked", {}, "kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QZWriteProperties properties;
+    QZWritePropertiesStates states(false);
+    for (const auto& [code, value] : c.marked) {
+      properties.Set(code, value);
+      states.SetState(code, 1);
+    }
+    VUniString text;
+    text.SetMacCString("kept");
+    properties.Describe(document_.get(), states, &text);
+    EXPECT_EQ(Narrow(text), c.text);
+  }
+}
+
+TEST_F(QZWriteDescribeTest, TabStopsListPositionKindAndLeader) {
+  QZWriteTabs tabs;
+  VUniString text;
+  text.SetMacCString("old");
+  tabs.Describe(document_.get(), &text);
+  EXPECT_EQ(Narrow(text), "");
+  tabs.SetTab((uint32_t(2) << 24) | (uint32_t('.') << 16) | 96);
+  tabs.SetTab((uint32_t(1) << 24) | 192);
+  tabs.Describe(document_.get(), &text);
+  EXPECT_EQ(Narrow(text), "Tab stops:|Tab: 2.5 cm, Centred, Leader: ., Tab: 5.1 cm, Left");
+}
+
+TEST_F(QZWriteDescribeTest, PreviewsShowTheSampleAtTheirWidth) {
+  QZWriteProperties properties;
+  QZWritePropertiesStates states(false);
+  properties.Set(qzattr::kSize, 24);
+  states.SetState(qzattr::kSize, 1);
+  properties.Set(qzattr::kLeftIndent, 40);
+  states.SetState(qzattr::kLeftIndent, 1);
+  const int32_t textWidth = document_->Params().GetColumnWidth(true);
+  std::unique_ptr<VPicture> small(properties.MakePreview(document_.get(), states, 0, 200));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->GetWidth(), 200);
+  // The short sample at 24 points wraps within 180 pixels.
+  EXPECT_GT(small->GetHeight(), 2 * 24 + 20);
+  std::unique_ptr<VPicture> paragraph(properties.MakePreview(document_.get(), states, 1, 200));
+  ASSERT_NE(paragraph, nullptr);
+  EXPECT_EQ(paragraph->GetWidth(), textWidth + 20);
+  // Three paragraphs at the default size, none at 24 points.
+  QZWritePropertiesStates none(false);
+  std::unique_ptr<VPicture> plain(properties.MakePreview(document_.get(), none, 1, 200));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetHeight(), paragraph->GetHeight());
+  std::unique_ptr<VPicture> all(properties.MakePreview(document_.get(), states, 2, 200));
+  ASSERT_NE(all, nullptr);
+  EXPECT_GT(all->GetHeight(), plain->GetHeight());
+}
+
+}  // namespace qzwrite_describe_test

@@ -41,6 +41,9 @@ TEST(QZWriteTextsTest, TheListsOfTheModelAreAllThere) {
       {17, 18, "Pale violet"},
       {18, 12, "Dash and dot, 1 pixel"},
       {21, 7, "Cross"},
+      {16, 10, "RTF"},
+      {118, 7, "Saturday"},
+      {119, 12, "December"},
   };
   for (const auto& l : lists) {
     SCOPED_TRACE(l.offset);
