@@ -9,6 +9,7 @@
 
 #include "chart/chart_dispatch.h"
 #include "chart/engine/chart_create_commands.h"
+#include "chart/engine/chart_object_commands.h"
 #include "chart/engine/chart_settings_commands.h"
 #include "chart/types/chart_3d_types.h"
 #include "chart/types/chart_area.h"
@@ -46,6 +47,7 @@ inline void ChartTypesStop() {
 // for the commands not served yet.
 inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) {
   if (ChartCommandHandler h = ChartCreationCommandHandler(command)) return h;
+  if (ChartCommandHandler h = ChartObjectCommandHandler(command)) return h;
   return ChartSettingsCommandHandler(command);
 }
 // Tool templates (a rectangle, a rounded rectangle, an oval): no object model
