@@ -29,7 +29,7 @@ using namespace chart_layout;
 
 namespace {
 
-constexpr int32_t kPoint = 1024;
+constexpr int32_t kCommandPoint = 1024;
 
 struct NumberArray {
   NumberArray(uint8_t tag, const std::vector<double>& numbers) {
@@ -63,7 +63,7 @@ class ObjectCommandTest : public ::testing::Test {
     (void)Run(88, {&every});
     d_ = DocumentRecord(package_.globals()->defaultDocument);
     ASSERT_NE(d_, nullptr);
-    SetDrawingArea(d_, ChartArea{792 * kPoint, 0, 0, 612 * kPoint});
+    SetDrawingArea(d_, ChartArea{792 * kCommandPoint, 0, 0, 612 * kCommandPoint});
   }
   intptr_t Run(int16_t command, std::vector<void*> parameters) {
     parameters.insert(parameters.begin(), &area_);
@@ -93,8 +93,8 @@ TEST_F(ObjectCommandTest, CreationChecksAndWhatIsMade) {
   const intptr_t textId = Run(58, {&x, &y, &x, &y2, &text});
   ASSERT_EQ(Error(), 0);
   const ObjectRect r = GetStoredBounds(Object(textId));
-  EXPECT_EQ(r.right - r.left, 216 * kPoint);
-  EXPECT_EQ(r.left, 100 * kPoint);
+  EXPECT_EQ(r.right - r.left, 216 * kCommandPoint);
+  EXPECT_EQ(r.left, 100 * kCommandPoint);
   TextArg empty("");
   EXPECT_EQ(Run(58, {&x, &y, &x, &y2, &empty}), -32000);
   EXPECT_EQ(Error(), kChartTooShortText);
@@ -102,7 +102,7 @@ TEST_F(ObjectCommandTest, CreationChecksAndWhatIsMade) {
   // Corner radii up to 100 points; the page keeps only what succeeded.
   EXPECT_GT(Rectangle(10, 10, 110, 60, 100), 0);
   EXPECT_EQ(Error(), 0);
-  EXPECT_EQ(S32(Bytes(ListEntry(d_->objects, Count())), kRectangleCorner), 100 * kPoint);
+  EXPECT_EQ(S32(Bytes(ListEntry(d_->objects, Count())), kRectangleCorner), 100 * kCommandPoint);
   const int16_t before = Count();
   struct Refused {
     double x1, y1, x2, y2, radius;
@@ -123,8 +123,8 @@ TEST_F(ObjectCommandTest, CreationChecksAndWhatIsMade) {
   const intptr_t lineId = Line(50, 20, 10, 80);
   ASSERT_EQ(Error(), 0);
   const uint8_t* line = Bytes(Object(lineId));
-  EXPECT_EQ(S32(line, kLineFirst + 4), 50 * kPoint);
-  EXPECT_EQ(S32(line, kLineSecond + 4), 10 * kPoint);
+  EXPECT_EQ(S32(line, kLineFirst + 4), 50 * kCommandPoint);
+  EXPECT_EQ(S32(line, kLineSecond + 4), 10 * kCommandPoint);
 }
 
 TEST_F(ObjectCommandTest, PolygonsCloseOnARepeatedFirstPointAndCountTheirPoints) {
@@ -141,7 +141,7 @@ TEST_F(ObjectCommandTest, PolygonsCloseOnARepeatedFirstPointAndCountTheirPoints)
   const intptr_t flat = Run(62, {&flatX.value, &flatY.value});
   ASSERT_EQ(Error(), 0);
   const ObjectRect r = GetStoredBounds(Object(flat));
-  EXPECT_EQ(r.right - r.left, 20 * kPoint);
+  EXPECT_EQ(r.right - r.left, 20 * kCommandPoint);
   EXPECT_EQ(r.top - r.bottom, 0);
   EXPECT_EQ(ObjectFlags(Object(flat)) & kPolygonClosed, 0);
 
