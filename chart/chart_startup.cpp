@@ -10,6 +10,7 @@
 #include "chart/chart_toolbox.h"
 #include "chart/chart_tools.h"
 #include "chart/chart_types.h"
+#include "chart/forms/chart_attribute_menus.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
 #include "platform/mem/handles.h"
@@ -168,11 +169,7 @@ void ChartMenusStart() {
       AppendMenuItems(fonts, item);
     }
   }
-  gChart->colourListProc = ColourListMenuProc;
-  gChart->customColourProc = CustomColourMenuProc;
-  gChart->lineWidthProc = LineWidthMenuProc;
-  gChart->menuProcs[19] = gChart->menuProcs[21] = gChart->customColourProc;
-  gChart->menuProcs[23] = gChart->lineWidthProc;
+  InstallAttributeMenuDefinitions();
   if (gChart->colourAvailable) {
     UpdateColourMenus();
   } else {

@@ -61,8 +61,3 @@ inline int16_t NewArcObject(ChartDocument*, const Rect*, int16_t, int16_t, Handl
   return 0;
 }
 
-// The drawing routines of the colour-list, custom colour and line-width
-// menus: nothing to draw with until the chart types exist.
-inline void ColourListMenuProc(int16_t, Handle, const Rect*, Point, int16_t*) {}
-inline void CustomColourMenuProc(int16_t, Handle, const Rect*, Point, int16_t*) {}
-inline void LineWidthMenuProc(int16_t, Handle, const Rect*, Point, int16_t*) {}

@@ -73,8 +73,6 @@ int16_t ReadPlace(ChartDocument* d, void** p, int32_t minimum, ObjectRect* r, Do
   return TouchesArea(d, *r) ? int16_t(0) : kChartBadPlace;
 }
 
-void ApplyLineDefault(ChartDocument* d, Handle object) { StoreLineStyle(Bytes(object) + kShapePen, DefaultObjectLine(d)); }
-void ApplyFillDefault(ChartDocument* d, Handle object) { StoreFillStyle(Bytes(object) + kShapeFill, DefaultObjectFill(d)); }
 void ApplyUserDefault(ChartDocument* d, Handle object) { SetObjectStyle(DefaultUserValue(d), object); }
 
 // Puts the new object on the page selected; answers its id or -32000 (the
@@ -90,6 +88,15 @@ int16_t AddMadeObject(ChartDocument* d, Handle* object, intptr_t* result) {
   return 0;
 }
 
+// A new shape takes the defaults of its kind, then goes on the page.
+int16_t AddNewShape(ChartDocument* d, Handle* object, intptr_t* result) {
+  const uint8_t kind = ObjectKind(*object);
+  if (KindHasLine(kind)) StoreLineStyle(Bytes(*object) + kShapePen, DefaultObjectLine(d));
+  if (KindHasFill(kind)) StoreFillStyle(Bytes(*object) + kShapeFill, DefaultObjectFill(d));
+  ApplyUserDefault(d, *object);
+  return AddMadeObject(d, object, result);
+}
+
 int16_t NewTextCommand(ChartDocument* d, intptr_t* result, void** p) {
   Answer(result, kNoValue);
   ObjectRect r;
@@ -103,12 +110,7 @@ int16_t NewTextCommand(ChartDocument* d, intptr_t* result, void** p) {
   if (r.right == r.left) r.right = r.left + kEmptyTextSide;
   if (r.top == r.bottom) r.bottom = r.top - kEmptyTextSide;
   if (!TouchesArea(d, r)) return kChartBadPlace;
-  Point topLeft, bottomRight;
-  DocXYToPixel(d, r.left, r.top, &topLeft);
-  DocXYToPixel(d, r.right, r.bottom, &bottomRight);
-  const Rect view{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
-  const Rect destination{topLeft.v, topLeft.h, 32000, bottomRight.h};
-  TextEditRecord* te = NewStyledText(&destination, &view);
+  TextEditRecord* te = NewTextRecordForBounds(d, r);
   if (te == nullptr) return ChartMemoryError();
   const TextStyle s = DefaultTextStyle(d);
   TextEditStyle style{};
@@ -136,11 +138,9 @@ int16_t NewLineCommand(ChartDocument* d, intptr_t* result, void** p) {
   if (const int16_t error = ReadPlace(d, p, 0, &r, ends)) return error;
   Handle object = nullptr;
   if (const int16_t error = NewLineObject(d, ends[0], ends[1], &object)) return error;
-  ApplyLineDefault(d, object);
-  ApplyUserDefault(d, object);
   const int16_t arrows = Integer(p, 5);
   Bytes(object)[kLineArrow] = uint8_t(arrows >= 0 && arrows <= 3 ? arrows : 0);
-  return AddMadeObject(d, &object, result);
+  return AddNewShape(d, &object, result);
 }
 
 int16_t NewRectangleCommand(ChartDocument* d, intptr_t* result, void** p) {
@@ -154,10 +154,7 @@ int16_t NewRectangleCommand(ChartDocument* d, intptr_t* result, void** p) {
   Handle object = nullptr;
   if (const int16_t error = NewRectangleObject(d, r, radius, &object)) return error;
   SetDefaultCornerRadius(d, radius);
-  ApplyLineDefault(d, object);
-  ApplyFillDefault(d, object);
-  ApplyUserDefault(d, object);
-  return AddMadeObject(d, &object, result);
+  return AddNewShape(d, &object, result);
 }
 
 int16_t NewOvalCommand(ChartDocument* d, intptr_t* result, void** p) {
@@ -167,10 +164,7 @@ int16_t NewOvalCommand(ChartDocument* d, intptr_t* result, void** p) {
   if (const int16_t error = ReadPlace(d, p, 1024, &r, ends)) return error;
   Handle object = nullptr;
   if (const int16_t error = NewArcObject(d, r, 0, 360, &object)) return error;
-  ApplyLineDefault(d, object);
-  ApplyFillDefault(d, object);
-  ApplyUserDefault(d, object);
-  return AddMadeObject(d, &object, result);
+  return AddNewShape(d, &object, result);
 }
 
 bool IsNumberArray(const TaggedValue* a) { return a != nullptr && a->tag >= kTagRealArray && a->tag <= kTagLongintArray; }
@@ -213,10 +207,7 @@ int16_t NewPolygonCommand(ChartDocument* d, intptr_t* result, void** p) {
   }
   Handle object = nullptr;
   if (const int16_t error = NewPolygonObject(d, &points, closed, &object)) return error;  // points taken
-  ApplyLineDefault(d, object);
-  ApplyFillDefault(d, object);
-  ApplyUserDefault(d, object);
-  return AddMadeObject(d, &object, result);
+  return AddNewShape(d, &object, result);
 }
 
 // The list a reference names, freed at the end when it was made for it.

@@ -105,8 +105,9 @@ bool ReadLine(Handle object, LineStyle* style) {
   return true;
 }
 bool ReadLineColour(Handle object, int32_t* colour) {
-  if (!KindHasLine(ObjectKind(object))) return false;
-  *colour = int32_t(LoadLineStyle(Bytes(object) + LineAt(object)).colour);
+  LineStyle s;
+  if (!ReadLine(object, &s)) return false;
+  *colour = int32_t(s.colour);
   return true;
 }
 bool ReadLineWidth(Handle object, int32_t* width) {
@@ -120,8 +121,9 @@ bool ReadFill(Handle object, FillStyle* style) {
   return true;
 }
 bool ReadFillColour(Handle object, int32_t* colour) {
-  if (!KindHasFill(ObjectKind(object))) return false;
-  *colour = int32_t(LoadFillStyle(Bytes(object) + kShapeFill).colour);
+  FillStyle s;
+  if (!ReadFill(object, &s)) return false;
+  *colour = int32_t(s.colour);
   return true;
 }
 bool ReadArrowheads(Handle object, int16_t* arrows) {
