@@ -122,6 +122,13 @@ struct ChartUndoStep {
   int16_t textSelectionEnd;
   TextEditRecord* textRecord;
   Handle textHandles;
+  // Kinds 4-7 and 11-12: the numbers of the step (move: dh, dv; rotate:
+  // the angle; resize: the former bounds; line end: the former centre v, h,
+  // then the end's former v, h; order: the direction); kind 8: the code of
+  // the saved attribute, the values one block per object of the saved list.
+  int32_t numbers[4];
+  int16_t vertex;
+  int16_t attributeCode;
 };
 
 // The parts the view is cut into and its state (chart/chart_view_geometry.h):

@@ -4,6 +4,7 @@
 
 #include "chart/chart_globals.h"
 #include "chart/chart_menu_choices.h"
+#include "chart/chart_tracking.h"
 #include "chart/chart_window_events.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
@@ -20,8 +21,6 @@ namespace {
 ChartEditMenuCall gKeyEditMenu = nullptr;
 
 constexpr int16_t kKeyHelpId = 14500;
-constexpr int32_t kKeyNudgePixels = 1;
-constexpr int32_t kKeyLargeNudgePixels = 8;
 
 void KeyRunEditItem(ChartDocument* d, int16_t item) {
   if (gKeyEditMenu != nullptr) gKeyEditMenu(d, item);
@@ -48,23 +47,11 @@ void KeyScrollVertically(ChartDocument* d, uint8_t character) {
   ScrollContent(d, 0, (GetControlRecordValue(bar) - old) * kScrollStep);
 }
 
-void KeyNudgeSelection(ChartDocument* d, uint8_t arrow, bool large) {
-  Handle members = SelectionMembers(d);
-  if (ListCount(members) == 0) return;
-  const int32_t step = PixelLengthToDocLarge(d, large ? kKeyLargeNudgePixels : kKeyNudgePixels);
-  int32_t dh = 0, dv = 0;
-  switch (arrow) {
-    case 28: dh = -step; break;
-    case 29: dh = step; break;
-    case 30: dv = step; break;  // up: y grows upwards
-    default: dv = -step; break;
-  }
-  FinishUndo(d);
-  InvalidateObjects(d, members);
-  MoveObjects(d, dh, dv, members);
-  UpdateSelectionBounds(d);
-  InvalidateObjects(d, members);
-  MarkChartModified(d);
+// The arrows move the selection (by the grid step with control) or, with
+// the command key, resize it.
+void KeyNudgeSelection(ChartDocument* d, uint8_t arrow, bool command, bool control) {
+  if (command) (void)NudgeResizeSelection(d, control, arrow);
+  else (void)NudgeSelection(d, control, arrow);
 }
 
 }  // namespace
@@ -108,9 +95,8 @@ bool SpecialKey(uint8_t character, ChartDocument* document, bool command, bool c
         TypeKey(document, character, edited);
         document->menusDirty = 1;
       } else {
-        KeyNudgeSelection(document, character, command);
+        KeyNudgeSelection(document, character, command, control);
       }
-      (void)control;
       return true;
     default:
       return false;

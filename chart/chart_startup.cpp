@@ -9,6 +9,7 @@
 #include "chart/chart_memory.h"
 #include "chart/chart_toolbox.h"
 #include "chart/chart_tools.h"
+#include "chart/chart_tracking.h"
 #include "chart/chart_types.h"
 #include "chart/forms/chart_attribute_menus.h"
 #include "chart/chart_windows.h"
@@ -226,6 +227,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   ChartMenusStart();
   ChartToolSlotsStart();
   InstallChartMenuAndToolCalls();
+  InstallChartTracking();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;
