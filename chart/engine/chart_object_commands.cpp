@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/chart_memory.h"
+#include "chart/document/chart_arrange.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
@@ -15,6 +16,7 @@
 #include "chart/engine/chart_language_styles.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
+#include "chart/document/chart_attributes.h"
 #include "chart/forms/chart_common_values.h"
 #include "foundation/memory/tagged_value.h"
 #include "language/language.h"
@@ -68,7 +70,7 @@ int16_t ReadPlace(ChartDocument* d, void** p, int32_t minimum, ObjectRect* r, Do
   r->left = std::min(ends[0].x, ends[1].x), r->right = std::max(ends[0].x, ends[1].x);
   r->top = std::max(ends[0].y, ends[1].y), r->bottom = std::min(ends[0].y, ends[1].y);
   const int64_t width = int64_t(r->right) - r->left, height = int64_t(r->top) - r->bottom;
-  if (width < minimum || height < minimum || width > kLongestObjectSide || height > kLongestObjectSide)
+  if (width < minimum || height < minimum || width > kChartLongestSide || height > kChartLongestSide)
     return kChartBadPlace;
   return TouchesArea(d, *r) ? int16_t(0) : kChartBadPlace;
 }
@@ -91,8 +93,8 @@ int16_t AddMadeObject(ChartDocument* d, Handle* object, intptr_t* result) {
 // A new shape takes the defaults of its kind, then goes on the page.
 int16_t AddNewShape(ChartDocument* d, Handle* object, intptr_t* result) {
   const uint8_t kind = ObjectKind(*object);
-  if (KindHasLine(kind)) StoreLineStyle(Bytes(*object) + kShapePen, DefaultObjectLine(d));
-  if (KindHasFill(kind)) StoreFillStyle(Bytes(*object) + kShapeFill, DefaultObjectFill(d));
+  if (KindHasLine(kind)) StoreLineStyle(Bytes(*object) + kShapePen, DefaultLineStyleOf(d));
+  if (KindHasFill(kind)) StoreFillStyle(Bytes(*object) + kShapeFill, DefaultFillStyleOf(d));
   ApplyUserDefault(d, *object);
   return AddMadeObject(d, object, result);
 }
@@ -112,7 +114,7 @@ int16_t NewTextCommand(ChartDocument* d, intptr_t* result, void** p) {
   if (!TouchesArea(d, r)) return kChartBadPlace;
   TextEditRecord* te = NewTextRecordForBounds(d, r);
   if (te == nullptr) return ChartMemoryError();
-  const TextStyle s = DefaultTextStyle(d);
+  const TextStyle s = DefaultTextStyleOf(d);
   TextEditStyle style{};
   style.font = s.font, style.size = s.size, style.face = uint8_t(s.face);
   RGBFromColourValue(s.colour, &style.color);
@@ -198,7 +200,7 @@ int16_t NewPolygonCommand(ChartDocument* d, intptr_t* result, void** p) {
     r.top = std::max(r.top, q.y), r.bottom = std::min(r.bottom, q.y);
   }
   const int64_t width = int64_t(r.right) - r.left, height = int64_t(r.top) - r.bottom;
-  auto inRange = [](int64_t side) { return side >= 1024 && side <= kLongestObjectSide; };
+  auto inRange = [](int64_t side) { return side >= 1024 && side <= kChartLongestSide; };
   const bool sized = (inRange(width) && inRange(height)) || (width == 0 && inRange(height)) ||
                      (height == 0 && inRange(width));
   if (!sized || !TouchesArea(d, r)) {
@@ -336,7 +338,7 @@ int16_t TextStyleCommand(ChartDocument* d, intptr_t*, void** p) {
     (void)AppendToChartObjectList(d->editingText, one.list);
     (void)CommonJustification(d, &justification, one.list);
   } else if (reference == -2) {
-    s = DefaultTextStyle(d);
+    s = DefaultTextStyleOf(d);
     justification = DefaultJustification(d);
   } else {
     ReferencedList set;
@@ -357,7 +359,7 @@ int16_t LineStyleCommand(ChartDocument* d, intptr_t*, void** p) {
   Long(p, 3) = kNoValue;
   Real(p, 4) = kNoValue;
   if (Long(p, 1) == -2) {
-    const LineStyle s = DefaultObjectLine(d);
+    const LineStyle s = DefaultLineStyleOf(d);
     Integer(p, 2) = chart_language::IndexOfStyle(s);
     Long(p, 3) = LanguageColourOf(int32_t(s.colour));
     Real(p, 4) = s.width / 1024.0;
@@ -382,7 +384,7 @@ int16_t FillStyleCommand(ChartDocument* d, intptr_t*, void** p) {
   Integer(p, 2) = int16_t(kNoValue);
   Long(p, 3) = kNoValue;
   if (Long(p, 1) == -2) {
-    const FillStyle s = DefaultObjectFill(d);
+    const FillStyle s = DefaultFillStyleOf(d);
     Integer(p, 2) = chart_language::IndexOfStyle(s);
     Long(p, 3) = LanguageColourOf(int32_t(s.colour));
     return 0;
@@ -457,10 +459,10 @@ int16_t SetLineStyleOf(ChartDocument* d, int32_t reference, int16_t index, int32
   const StyleChange c = ReadStyleChange(index, colour, &width);
   if (!c.Any()) return kChartNothingChanges;
   if (reference == -2) {
-    LineStyle s = DefaultObjectLine(d);
+    LineStyle s = DefaultLineStyleOf(d);
     ApplyStyleChange(c, &s);
     if (c.width) s.width = c.widthValue;
-    SetDefaultObjectLine(d, s);
+    SetDefaultLineStyleOf(d, s);
     return 0;
   }
   ReferencedList set;
@@ -474,9 +476,9 @@ int16_t SetFillStyleOf(ChartDocument* d, int32_t reference, int16_t index, int32
   const StyleChange c = ReadStyleChange(index, colour, nullptr);
   if (!c.Any()) return kChartNothingChanges;
   if (reference == -2) {
-    FillStyle s = DefaultObjectFill(d);
+    FillStyle s = DefaultFillStyleOf(d);
     ApplyStyleChange(c, &s);
-    SetDefaultObjectFill(d, s);
+    SetDefaultFillStyleOf(d, s);
     return 0;
   }
   ReferencedList set;

@@ -25,8 +25,6 @@ constexpr int16_t kChartNoTextObject = 46;
 constexpr int16_t kChartNothingChanges = 45;
 constexpr int16_t kChartBadPointCount = 49;
 constexpr int16_t kChartNoAttribute = 52;
-// The longest side of an object: 108 inches.
-constexpr int32_t kLongestObjectSide = 7962624;
 
 // The handler of an object command, null for others.
 ChartCommandHandler ChartObjectCommandHandler(int16_t command);

@@ -7,6 +7,7 @@
 #include "chart/engine/chart_language_styles.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
+#include "chart/document/chart_attributes.h"
 #include "chart/forms/chart_common_values.h"
 #include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "chart/document/chart_attributes.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
@@ -12,13 +13,7 @@ using namespace chart_layout;
 
 namespace {
 
-// Settings block offsets of the defaults.
-constexpr int32_t kDefaultJustificationAt = 122;
-constexpr int32_t kDefaultTextAt = 123;
-constexpr int32_t kDefaultLineAt = 133;
-constexpr int32_t kDefaultFillAt = 149;
-constexpr int32_t kDefaultCornerAt = 163;
-constexpr int32_t kDefaultArrowsAt = 168;
+// Settings block offsets.
 constexpr int32_t kDefaultUserValueAt = 169;
 constexpr int32_t kTextFramePen = 60;
 
@@ -264,28 +259,17 @@ int16_t CommonTextStyle(ChartDocument*, TextStyle* style, Handle list) {
 }
 
 // Defaults.
-TextStyle DefaultTextStyle(const ChartDocument* d) { return LoadTextStyle(d->settings + kDefaultTextAt); }
-void SetDefaultTextStyle(ChartDocument* d, const TextStyle& s) { StoreTextStyle(d->settings + kDefaultTextAt, s); }
-int16_t DefaultJustification(const ChartDocument* d) { return int8_t(d->settings[kDefaultJustificationAt]); }
-void SetDefaultJustification(ChartDocument* d, int16_t j) { d->settings[kDefaultJustificationAt] = uint8_t(j); }
-LineStyle DefaultObjectLine(const ChartDocument* d) { return LoadLineStyle(d->settings + kDefaultLineAt); }
-void SetDefaultObjectLine(ChartDocument* d, const LineStyle& s) { StoreLineStyle(d->settings + kDefaultLineAt, s); }
-FillStyle DefaultObjectFill(const ChartDocument* d) { return LoadFillStyle(d->settings + kDefaultFillAt); }
-void SetDefaultObjectFill(ChartDocument* d, const FillStyle& s) { StoreFillStyle(d->settings + kDefaultFillAt, s); }
-int32_t DefaultCornerRadius(const ChartDocument* d) { return int32_t(LoadLE32(d->settings + kDefaultCornerAt)); }
-void SetDefaultCornerRadius(ChartDocument* d, int32_t r) { StoreLE32(d->settings + kDefaultCornerAt, uint32_t(r)); }
-int16_t DefaultArrowheads(const ChartDocument* d) { return d->settings[kDefaultArrowsAt]; }
-void SetDefaultArrowheads(ChartDocument* d, int16_t a) { d->settings[kDefaultArrowsAt] = uint8_t(a); }
 int32_t DefaultUserValue(const ChartDocument* d) { return int32_t(LoadLE32(d->settings + kDefaultUserValueAt)); }
 void SetDefaultUserValue(ChartDocument* d, int32_t v) { StoreLE32(d->settings + kDefaultUserValueAt, uint32_t(v)); }
 
 void InitObjectDefaults(ChartDocument* d) {
-  SetDefaultTextStyle(d, DefaultChartTextStyle());
-  SetDefaultJustification(d, 0);
-  SetDefaultObjectLine(d, DefaultLineStyle());
-  SetDefaultObjectFill(d, DefaultFillStyle());
+  SetDefaultTextStyleOf(d, DefaultChartTextStyle());
+  DefaultJustification(d) = 0;
+  SetDefaultLineStyleOf(d, DefaultLineStyle());
+  SetDefaultFillStyleOf(d, DefaultFillStyle());
   SetDefaultCornerRadius(d, 0);
-  SetDefaultArrowheads(d, 0);
+  DefaultArrowheads(d) = 0;
+  SetDefaultUserValue(d, 0);
 }
 
 // Current values.
@@ -308,7 +292,7 @@ void CurrentTextStyle(ChartDocument* d, TextStyle* style) {
     (void)CommonTextStyle(d, style, selection);
     return;
   }
-  *style = DefaultTextStyle(d);
+  *style = DefaultTextStyleOf(d);
 }
 int16_t CurrentTextFont(ChartDocument* d) {
   TextStyle s;
@@ -342,18 +326,18 @@ int32_t CurrentTextColour(ChartDocument* d) {
     return Default;                                   \
   }
 QZ_CURRENT_VALUE(int16_t, CurrentJustification, CommonJustification, DefaultJustification(d))
-QZ_CURRENT_VALUE(int32_t, CurrentFillColour, CommonFillColour, int32_t(DefaultObjectFill(d).colour))
-QZ_CURRENT_VALUE(int32_t, CurrentLineColour, CommonLineColour, int32_t(DefaultObjectLine(d).colour))
-QZ_CURRENT_VALUE(int32_t, CurrentLineWidth, CommonLineWidth, DefaultObjectLine(d).width)
+QZ_CURRENT_VALUE(int32_t, CurrentFillColour, CommonFillColour, int32_t(DefaultFillStyleOf(d).colour))
+QZ_CURRENT_VALUE(int32_t, CurrentLineColour, CommonLineColour, int32_t(DefaultLineStyleOf(d).colour))
+QZ_CURRENT_VALUE(int32_t, CurrentLineWidth, CommonLineWidth, DefaultLineStyleOf(d).width)
 QZ_CURRENT_VALUE(int16_t, CurrentArrowheads, CommonArrowheads, DefaultArrowheads(d))
 QZ_CURRENT_VALUE(int32_t, CurrentCornerRadius, CommonCornerRadius, DefaultCornerRadius(d))
 #undef QZ_CURRENT_VALUE
 
 void CurrentFillStyle(ChartDocument* d, FillStyle* style) {
   if (Handle selection = CurrentSelection(d)) (void)CommonFillStyle(d, style, selection);
-  else *style = DefaultObjectFill(d);
+  else *style = DefaultFillStyleOf(d);
 }
 void CurrentLineStyle(ChartDocument* d, LineStyle* style) {
   if (Handle selection = CurrentSelection(d)) (void)CommonLineStyle(d, style, selection);
-  else *style = DefaultObjectLine(d);
+  else *style = DefaultLineStyleOf(d);
 }

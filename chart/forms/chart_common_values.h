@@ -50,22 +50,10 @@ int16_t CommonJustification(ChartDocument* document, int16_t* justification, Han
 bool KindHasLine(uint8_t kind);
 bool KindHasFill(uint8_t kind);
 
-// The document's defaults for new objects (kept in its stored settings,
-// the user value beside them).
-TextStyle DefaultTextStyle(const ChartDocument* document);
-void SetDefaultTextStyle(ChartDocument* document, const TextStyle& style);
-int16_t DefaultJustification(const ChartDocument* document);
-void SetDefaultJustification(ChartDocument* document, int16_t justification);
-LineStyle DefaultObjectLine(const ChartDocument* document);
-void SetDefaultObjectLine(ChartDocument* document, const LineStyle& style);
-FillStyle DefaultObjectFill(const ChartDocument* document);
-void SetDefaultObjectFill(ChartDocument* document, const FillStyle& style);
-int32_t DefaultCornerRadius(const ChartDocument* document);
-void SetDefaultCornerRadius(ChartDocument* document, int32_t radius);
-int16_t DefaultArrowheads(const ChartDocument* document);
+// The default user value of new objects (kept in the stored settings beside
+// the other defaults of chart/document/chart_attributes.h).
 int32_t DefaultUserValue(const ChartDocument* document);
 void SetDefaultUserValue(ChartDocument* document, int32_t value);
-void SetDefaultArrowheads(ChartDocument* document, int16_t arrows);
 // A new document's defaults: plain font 1 at 9 points left, the solid black
 // quarter-pixel line, the white fill, square corners, no arrowheads.
 void InitObjectDefaults(ChartDocument* document);

@@ -17,6 +17,7 @@
 #include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_object_commands.h"
+#include "chart/document/chart_attributes.h"
 #include "chart/forms/chart_common_values.h"
 #include "foundation/memory/tagged_value.h"
 #include "foundation/text/message_strings.h"

@@ -11,6 +11,7 @@
 #include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_language_styles.h"
 #include "chart/forms/chart_attribute_menus.h"
+#include "chart/document/chart_attributes.h"
 #include "chart/forms/chart_common_values.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/offscreen_worlds.h"
@@ -96,9 +97,9 @@ TEST_F(AttributeMenuTest, ColourMenuAt256Colours) {
   ChartDocument* d = DocumentRecord(DefaultChartDocument());
   ASSERT_NE(d, nullptr);
   package_.globals()->currentDocument = package_.globals()->defaultDocument;
-  LineStyle red = DefaultObjectLine(d);
+  LineStyle red = DefaultLineStyleOf(d);
   red.colour = 0xFF000000;
-  SetDefaultObjectLine(d, red);
+  SetDefaultLineStyleOf(d, red);
   const gfx::Surface& s = Draw(Menu(22), ColourMenuProc);
   EXPECT_EQ(s.Width(), 166);
   EXPECT_EQ(s.Height(), 166);
@@ -115,10 +116,10 @@ TEST_F(AttributeMenuTest, PatternMenuMarksTheCurrentFill) {
   ASSERT_NE(d, nullptr);
   package_.globals()->currentDocument = package_.globals()->defaultDocument;
   // Pattern 5 of the table: cell 8, row 2, column 2.
-  FillStyle fill = DefaultObjectFill(d);
+  FillStyle fill = DefaultFillStyleOf(d);
   fill.kind = 2;
   std::memcpy(fill.pattern, chart_language::kStandardPatterns[4], 8);
-  SetDefaultObjectFill(d, fill);
+  SetDefaultFillStyleOf(d, fill);
   const gfx::Surface& s = Draw(Menu(19), PatternMenuProc);
   EXPECT_TRUE(testkit::MatchesGolden(s, QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_pattern_menu"));
 }

@@ -13,6 +13,7 @@
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/engine/chart_layouts.h"
+#include "chart/document/chart_attributes.h"
 #include "chart/forms/chart_common_values.h"
 #include "chart/forms/chart_object_dialogs.h"
 #include "platform/tbx/text_edit.h"
@@ -134,7 +135,7 @@ TEST_F(CommonValuesTest, TextStylePartsDifferOnTheirOwn) {
   EXPECT_EQ(CurrentTextFont(d_), 3);
   EXPECT_EQ(CurrentTextSize(d_), -1);
   Select({});
-  EXPECT_EQ(CurrentTextSize(d_), DefaultTextStyle(d_).size);
+  EXPECT_EQ(CurrentTextSize(d_), DefaultTextStyleOf(d_).size);
 }
 
 class ObjectFormTest : public CommonValuesTest {
