@@ -12,6 +12,7 @@
 #include "chart/chart_tracking.h"
 #include "chart/chart_types.h"
 #include "chart/forms/chart_attribute_menus.h"
+#include "chart/forms/chart_format_menus.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
 #include "platform/mem/handles.h"
@@ -228,6 +229,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   ChartToolSlotsStart();
   InstallChartMenuAndToolCalls();
   InstallChartTracking();
+  InstallFormatMenus();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;

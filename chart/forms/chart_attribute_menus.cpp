@@ -93,8 +93,9 @@ void MenusChooseCell(Point point, const Rect& menu, int16_t* item, CellAt cellAt
   *item = now;
 }
 
-// The colour of table entry n (from 1), black past the table.
-uint32_t MenusTableColour(int16_t n) {
+}  // namespace
+
+uint32_t ColourMenuCellColour(int16_t n) {
   Handle table = gChart == nullptr ? nullptr : gChart->paletteColours;
   if (table == nullptr || HandleByteSize(table) < kColourTableHeader) return 0;
   const int32_t count = int32_t(LoadLE16(reinterpret_cast<const uint8_t*>(*table) + 6)) + 1;
@@ -103,6 +104,8 @@ uint32_t MenusTableColour(int16_t n) {
   RGBColor rgb{LoadLE16(e + 2), LoadLE16(e + 4), LoadLE16(e + 6)};
   return ColourValueFromRGB(&rgb);
 }
+
+namespace {
 
 int32_t MenusCurrentColour(int16_t index) {
   ChartDocument* d = MenusDocument();
@@ -247,7 +250,7 @@ void DrawColourMenu(int16_t index, const Rect& r) {
   const int32_t current = MenusCurrentColour(index);
   int16_t marked = 0;
   for (int16_t n = 1; n <= colours && grid.columns > 0; ++n) {
-    const uint32_t c = MenusTableColour(n);
+    const uint32_t c = ColourMenuCellColour(n);
     SetForeColourFromValue(c);
     const Rect cell = ColourCellRect(grid, r, n);
     PaintRectArea(&cell);

@@ -32,6 +32,9 @@ int16_t PatternCellAt(const Rect& menu, Point point);
 
 // The colours the colour menus show: 16, 256, or another count (no grid).
 int16_t ChartMenuColourCount();
+// The colour of cell n (from 1) of the colour grid: the palette's entry,
+// black past its end.
+uint32_t ColourMenuCellColour(int16_t n);
 
 void LineWidthMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item);
 void PatternMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item);
