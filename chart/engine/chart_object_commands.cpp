@@ -6,6 +6,7 @@
 
 #include "chart/chart_memory.h"
 #include "chart/document/chart_arrange.h"
+#include "chart/document/chart_attributes.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
@@ -563,6 +564,148 @@ int16_t SelectObjectsCommand(ChartDocument* d, intptr_t*, void** p) {
   return 0;
 }
 
+
+// Commands 76, 77 and 99 (the page is drawn again at the next update): a step that changed anything marks the document and
+// adds what it changed to the document's mask.
+template <typename Step>
+int16_t ArrangeListedObjects(ChartDocument* d, int32_t reference, Step step) {
+  ReferencedList set;
+  if (const int16_t error = ResolveObjectSet(d, false, reference, &set.isNew, &set.list)) return error;
+  if (ListCount(set.list) == 0) return 0;
+  uint32_t changed = 0;
+  if (const int16_t error = step(set.list, &changed)) return error;
+  if (changed == 0) return 0;
+  FinishUndo(d);
+  MarkChartModified(d);
+  d->changeMask |= changed;
+  UpdateSelectionBounds(d);
+  d->needsRedraw = 1;
+  return 0;
+}
+
+ObjectRect ListBounds(ChartDocument* d, Handle list) {
+  ObjectRect all = GetObjectBounds(d, ListEntry(list, 1));
+  for (int16_t n = 2; n <= ListCount(list); ++n) all = UnionBounds(all, GetObjectBounds(d, ListEntry(list, n)));
+  return all;
+}
+
+int16_t MoveObjectsCommand(ChartDocument* d, intptr_t*, void** p) {
+  return ArrangeListedObjects(d, Long(p, 1), [&](Handle list, uint32_t* changed) -> int16_t {
+    int32_t h = 0, v = 0;
+    PlaceOrigin(d, &h, &v);
+    const ObjectRect all = ListBounds(d, list);
+    const int32_t dh = h + UnitsOf(Real(p, 2)) - all.left, dv = v - UnitsOf(Real(p, 3)) - all.top;
+    if (dh == 0 && dv == 0) return 0;
+    if (!MoveKeepsOnPage(d, dh, dv, list)) return kChartOffPage;
+    MoveObjects(d, dh, dv, list);
+    *changed = kRedrawPositions;
+    return 0;
+  });
+}
+
+int16_t SizeObjectsCommand(ChartDocument* d, intptr_t*, void** p) {
+  return ArrangeListedObjects(d, Long(p, 1), [&](Handle list, uint32_t* changed) -> int16_t {
+    const double width = Real(p, 2), height = Real(p, 3);
+    *changed = ResizeSelectionTo(d, true, int16_t(width < 0 ? 0 : 1), int16_t(height < 0 ? 0 : 1),
+                                 width < 0 ? -1 : UnitsOf(width), height < 0 ? -1 : UnitsOf(height), list);
+    return 0;
+  });
+}
+
+// Where an object's reference point lies for the alignment modes.
+int32_t AlignPoint(int16_t mode, int32_t low, int32_t high) {
+  return mode == 1 ? low : mode == 2 ? low + (high - low) / 2 : high;
+}
+
+int16_t AlignObjectsCommand(ChartDocument* d, intptr_t*, void** p) {
+  int16_t horizontal = Integer(p, 2), vertical = Integer(p, 3);
+  if (horizontal < 1 || horizontal > 3) horizontal = 0;
+  if (vertical < 1 || vertical > 3) vertical = 0;
+  return ArrangeListedObjects(d, Long(p, 1), [&](Handle list, uint32_t* changed) -> int16_t {
+    if (horizontal == 0 && vertical == 0) return 0;
+    const ObjectRect all = ListBounds(d, list);
+    // Vertical modes count from the top, which has the larger y.
+    const int32_t targetH = AlignPoint(horizontal, all.left, all.right);
+    const int32_t targetV = AlignPoint(vertical, all.top, all.bottom);
+    if (!AlignKeepsOnPage(d, horizontal, vertical, targetH, targetV, list)) return kChartOffPage;
+    for (int16_t n = 1; n <= ListCount(list); ++n) {
+      Handle object = ListEntry(list, n);
+      const ObjectRect r = GetObjectBounds(d, object);
+      const int32_t dh = horizontal == 0 ? 0 : targetH - AlignPoint(horizontal, r.left, r.right);
+      const int32_t dv = vertical == 0 ? 0 : targetV - AlignPoint(vertical, r.top, r.bottom);
+      if (dh == 0 && dv == 0) continue;
+      MoveObject(d, dh, dv, object);
+      *changed = kRedrawPositions;
+    }
+    return 0;
+  });
+}
+
+// Command 70 on one text object (groups' members too): the whole text
+// takes the parts asked for.
+void RestyleText(ChartDocument* d, int16_t mode, const TextEditStyle& style, int16_t justification, Handle object) {
+  if (ObjectKind(object) == kGroupKind) {
+    Handle members = SlotHandle(Bytes(object) + kGroupMemberList);
+    for (int16_t n = 1; n <= ListCount(members); ++n) RestyleText(d, mode, style, justification, ListEntry(members, n));
+    return;
+  }
+  TextEditRecord* te = ObjectKind(object) == kTextKind ? ObjectTextEdit(object) : nullptr;
+  if (te == nullptr) return;
+  const int16_t start = te->selStart, end = te->selEnd;
+  TextEditSelect(0, te->teLength, te);
+  if (mode != 0) TextEditSetStyle(mode, &style, false, te);
+  if (justification != kNoValue) TextEditSetAlignment(justification, te);
+  TextEditSelect(start, end, te);
+  FitTextToBounds(d, object);
+  MarkChanged(d, object);
+}
+
+int16_t SetTextStyleCommand(ChartDocument* d, intptr_t*, void** p) {
+  const int16_t font = Integer(p, 2), size = Integer(p, 3), face = Integer(p, 4), j = Integer(p, 6);
+  const int32_t colour = Long(p, 5);
+  int16_t mode = 0;
+  TextEditStyle style{};
+  if (font >= 1) style.font = font, mode |= kTextEditFont;
+  if (size >= 4) style.size = size, mode |= kTextEditSize;
+  if (face >= 0 && face <= 31) style.face = uint8_t(face), mode |= kTextEditFace;
+  if (colour >= 0) {
+    RGBFromColourValue(chart_language::ColourOfLanguage(colour), &style.color);
+    mode |= kTextEditColor;
+  }
+  const int16_t justification = j == 0 ? kTextEditAlignLeft : j == 1 ? kTextEditAlignCentre : j == 2 ? kTextEditAlignRight
+                                                                                                  : int16_t(kNoValue);
+  if (mode == 0 && justification == kNoValue) return kChartNothingChanges;
+  const int32_t reference = Long(p, 1);
+  if (reference == -3) {
+    if (d->editingText == nullptr) return kChartNoTextObject;
+    if (mode & kTextEditFont) (void)SetTextFont(d, font);
+    if (mode & kTextEditSize) (void)SetTextSize(d, size);
+    if (mode & kTextEditColor) (void)SetTextColour(d, chart_language::ColourOfLanguage(colour));
+    if (mode & kTextEditFace) {
+      // The style bits are set whole: plain first, then each bit.
+      (void)SetTextStyleBits(d, 0);
+      for (int bit = 0; bit < 5; ++bit)
+        if ((face >> bit) & 1) (void)SetTextStyleBits(d, uint8_t(1 << bit));
+    }
+    if (justification != kNoValue) (void)SetTextJustification(d, j == 2 ? int16_t(-1) : j);
+  } else if (reference == -2) {
+    TextStyle s = DefaultTextStyleOf(d);
+    if (mode & kTextEditFont) s.font = font;
+    if (mode & kTextEditSize) s.size = size;
+    if (mode & kTextEditFace) s.face = face;
+    if (mode & kTextEditColor) s.colour = chart_language::ColourOfLanguage(colour);
+    SetDefaultTextStyleOf(d, s);
+    if (justification != kNoValue) DefaultJustification(d) = int8_t(j == 2 ? -1 : j);
+  } else {
+    ReferencedList set;
+    if (const int16_t error = ResolveObjectSet(d, true, reference, &set.isNew, &set.list)) return error;
+      for (int16_t n = 1; n <= ListCount(set.list); ++n) RestyleText(d, mode, style, justification, ListEntry(set.list, n));
+      MarkChartModified(d);
+  }
+  d->menusDirty = 1;
+  return 0;
+}
+
 }  // namespace object_commands
 
 ChartCommandHandler ChartObjectCommandHandler(int16_t command) {
@@ -579,12 +722,16 @@ ChartCommandHandler ChartObjectCommandHandler(int16_t command) {
     case 67: return SetUserValueCommand;
     case 68: return ObjectBoundsCommand;
     case 69: return TextStyleCommand;
+    case 70: return SetTextStyleCommand;
     case 71: return LineStyleCommand;
     case 72: return SetLineStyleCommand;
     case 73: return FillStyleCommand;
     case 74: return SetFillStyleCommand;
     case 75: return SelectObjectsCommand;
+    case 76: return MoveObjectsCommand;
+    case 77: return SizeObjectsCommand;
     case 88: return CountObjectsCommand;
+    case 99: return AlignObjectsCommand;
     case 118: return SetLineStylesCommand;
     case 119: return SetFillStylesCommand;
     default: return nullptr;

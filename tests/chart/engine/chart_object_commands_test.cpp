@@ -12,6 +12,7 @@
 #include "chart/chart_dispatch.h"
 #include "chart/chart_entry.h"
 #include "chart/chart_globals.h"
+#include "chart/document/chart_arrange.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
@@ -237,6 +238,59 @@ TEST_F(ObjectCommandTest, ModeTwoTogglesAndIndexesFollowTheList) {
   EXPECT_EQ(Run(88, {&one}), 1);
 }
 
+TEST_F(ObjectCommandTest, MovesSizesAndAlignmentsOfAList) {
+  const intptr_t a = Rectangle(10, 10, 50, 30, 0), b = Rectangle(100, 50, 160, 90, 0);
+  int32_t every = -1;
+  // Left edges and bottoms together.
+  int16_t left = 1, bottom = 3;
+  Run(99, {&every, &left, &bottom});
+  EXPECT_EQ(Error(), 0);
+  EXPECT_EQ(GetStoredBounds(Object(b)).left, 10 * kCommandPoint);
+  EXPECT_EQ(GetStoredBounds(Object(a)).bottom, GetStoredBounds(Object(b)).bottom);
+  // The pair moves so that its common top-left lands at (200, 100).
+  double x = 200, y = 100;
+  Run(76, {&every, &x, &y});
+  EXPECT_EQ(Error(), 0);
+  EXPECT_EQ(GetStoredBounds(Object(a)).left, 200 * kCommandPoint);
+  // Off the drawing area: nothing moves.
+  double far = 5000;
+  Run(76, {&every, &far, &y});
+  EXPECT_EQ(Error(), kChartOffPage);
+  EXPECT_EQ(GetStoredBounds(Object(a)).left, 200 * kCommandPoint);
+  // A width for both; a negative height leaves the heights.
+  int32_t first = int32_t(a);
+  double width = 30, keep = -1;
+  const int32_t height = GetStoredBounds(Object(a)).top - GetStoredBounds(Object(a)).bottom;
+  Run(77, {&first, &width, &keep});
+  EXPECT_EQ(Error(), 0);
+  const ObjectRect r = GetStoredBounds(Object(a));
+  EXPECT_EQ(r.right - r.left, 30 * kCommandPoint);
+  EXPECT_EQ(r.top - r.bottom, height);
+}
+
+TEST_F(ObjectCommandTest, TextStyleOfTheListedTexts) {
+  double x = 10, y = 10, x2 = 200, y2 = 40;
+  TextArg text("Styled");
+  int32_t id = int32_t(Run(58, {&x, &y, &x2, &y2, &text}));
+  ASSERT_GT(id, 0);
+  int16_t font = -1, size = 18, face = 1, centred = 1;
+  int32_t colour = 255;
+  Run(70, {&id, &font, &size, &face, &colour, &centred});
+  EXPECT_EQ(Error(), 0);
+  int16_t gotFont = 0, gotSize = 0, gotFace = 0, gotJustification = 0;
+  int32_t gotColour = 0;
+  Run(69, {&id, &gotFont, &gotSize, &gotFace, &gotColour, &gotJustification});
+  EXPECT_EQ(Error(), 0);
+  EXPECT_EQ(gotSize, 18);
+  EXPECT_EQ(gotFace, 1);
+  EXPECT_EQ(gotColour, 255);
+  EXPECT_EQ(gotJustification, 1);
+  int16_t none = -1, noJustification = 7;
+  int32_t noColour = -1;
+  Run(70, {&id, &none, &none, &none, &noColour, &noJustification});
+  EXPECT_EQ(Error(), kChartNothingChanges);
+}
+
 // Each command with a handler is declared, and each of these commands has
 // both.
 TEST(ChartCommandDeclarations, MatchTheHandlers) {
@@ -250,7 +304,7 @@ TEST(ChartCommandDeclarations, MatchTheHandlers) {
       EXPECT_GT(declaration[0], 0) << n;
     }
   }
-  for (int16_t n : {58, 59, 60, 61, 62, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74, 75, 88, 118, 119}) {
+  for (int16_t n : {58, 59, 60, 61, 62, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 88, 99, 118, 119}) {
     Str255 declaration;
     GetIndexedString(declaration, 14500, n);
     EXPECT_GT(declaration[0], 0) << n;
