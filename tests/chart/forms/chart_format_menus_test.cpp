@@ -14,6 +14,7 @@
 #include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/forms/chart_format_menus.h"
+#include "platform/tbx/colour_picker.h"
 #include "tests/chart/fake_host.h"
 #include "tests/chart/types/scripted_chart_form.h"
 
@@ -97,6 +98,27 @@ TEST_F(FormatMenuTest, TheDocumentsMenusReachTheHandlers) {
   Select({});
   EXPECT_EQ(MenuChoiceHandler(d_, 24, choice), 0);
   EXPECT_EQ(DefaultArrowheads(d_), 2);
+}
+
+// The classic palette's last item asks the colour picker, which is
+// cancelled unless something answers it.
+bool AnswerBlue(ConstStringPtr, const RGBColor&, RGBColor* chosen, void*) {
+  *chosen = RGBColor{0, 0, 0xFFFF};
+  return true;
+}
+
+TEST_F(FormatMenuTest, ThePickerItemKeepsTheColourWhenCancelled) {
+  package_.globals()->paletteInUse = 2;
+  const uint32_t before = DefaultTextStyleOf(d_).colour;
+  TextColourMenu(d_, 8);
+  EXPECT_EQ(DefaultTextStyleOf(d_).colour, before);
+  SetColourPickerResponder(AnswerBlue, nullptr);
+  TextColourMenu(d_, 8);
+  SetColourPickerResponder(nullptr, nullptr);
+  EXPECT_EQ(DefaultTextStyleOf(d_).colour, 0x0000FF00u);
+  // A palette item needs no picker: item 2 is red.
+  TextColourMenu(d_, 2);
+  EXPECT_EQ(DefaultTextStyleOf(d_).colour, 0xFF000000u);
 }
 
 }  // namespace
