@@ -8,6 +8,7 @@
 #include "chart/document/chart_arrange.h"
 #include "chart/document/chart_attributes.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/document/chart_text_bridge.h"
@@ -22,6 +23,7 @@
 #include "foundation/memory/tagged_value.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/picture_player.h"
 #include "platform/tbx/text_edit.h"
 
 using namespace chart_layout;
@@ -32,6 +34,9 @@ constexpr int32_t kNoValue = -32000;
 constexpr int32_t kEmptyTextSide = 221184;  // 216 points
 constexpr int32_t kLargestCorner = 102400;  // 100 points
 constexpr int32_t kLongestPolygon = 32760;
+constexpr int16_t kChartShortPicture = 8;
+constexpr int32_t kSmallestPictureBytes = 17;
+constexpr int32_t kPictureTrailerBytes = 6;
 
 int16_t& Integer(void** p, int n) { return *static_cast<int16_t*>(p[n]); }
 int32_t& Long(void** p, int n) { return *static_cast<int32_t*>(p[n]); }
@@ -706,6 +711,28 @@ int16_t SetTextStyleCommand(ChartDocument* d, intptr_t*, void** p) {
   return 0;
 }
 
+
+// Command 63: a copy of the picture without its 6 trailing bytes, its
+// frame's top-left at (x, y), one frame unit counting a point.
+int16_t NewPictureCommand(ChartDocument* d, intptr_t* result, void** p) {
+  Answer(result, kNoValue);
+  const auto* given = static_cast<const Handle*>(p[1]);
+  const int32_t size = given == nullptr || *given == nullptr ? 0 : HandleByteSize(*given);
+  Rect frame{};
+  if (size < kSmallestPictureBytes || !PictureFrameRect(reinterpret_cast<PicHandle>(*given), &frame))
+    return kChartShortPicture;
+  int32_t h = 0, v = 0;
+  PlaceOrigin(d, &h, &v);
+  const int32_t left = h + UnitsOf(Real(p, 2)), top = v - UnitsOf(Real(p, 3));
+  const DocRect bounds{top, left, top - (frame.bottom - frame.top) * 1024, left + (frame.right - frame.left) * 1024};
+  Handle copy = NewChartHandle(size - kPictureTrailerBytes);
+  if (copy == nullptr) return ChartMemoryError();
+  std::memcpy(*copy, **given, size_t(size - kPictureTrailerBytes));
+  Handle object = nullptr;
+  if (const int16_t error = NewPictureObject(d, copy, &bounds, &object)) return error;  // the copy went with it
+  return AddNewShape(d, &object, result);
+}
+
 }  // namespace object_commands
 
 ChartCommandHandler ChartObjectCommandHandler(int16_t command) {
@@ -716,6 +743,7 @@ ChartCommandHandler ChartObjectCommandHandler(int16_t command) {
     case 60: return NewRectangleCommand;
     case 61: return NewOvalCommand;
     case 62: return NewPolygonCommand;
+    case 63: return NewPictureCommand;
     case 64: return ObjectIdCommand;
     case 65: return ObjectTypeCommand;
     case 66: return UserValueCommand;

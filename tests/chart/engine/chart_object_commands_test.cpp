@@ -25,6 +25,10 @@
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_recording.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "tests/chart/fake_host.h"
 
 using namespace chart_layout;
@@ -291,6 +295,36 @@ TEST_F(ObjectCommandTest, TextStyleOfTheListedTexts) {
   EXPECT_EQ(Error(), kChartNothingChanges);
 }
 
+TEST_F(ObjectCommandTest, APictureTakesItsFramesSizeAtThePoint) {
+  const Rect bounds{0, 0, 50, 80};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  const Rect frame{0, 0, 30, 60};
+  PicHandle recorded = OpenPictureRecording(&frame);
+  ASSERT_NE(recorded, nullptr);
+  PaintRectArea(&frame);
+  ClosePictureRecording();
+  // The language's picture carries 6 bytes more.
+  Handle given = AllocZeroedHandle(HandleByteSize(reinterpret_cast<Handle>(recorded)) + 6);
+  std::memcpy(*given, *reinterpret_cast<Handle>(recorded), size_t(HandleByteSize(reinterpret_cast<Handle>(recorded))));
+  double x = 20, y = 10;
+  const intptr_t id = Run(63, {&given, &x, &y});
+  EXPECT_EQ(Error(), 0);
+  ASSERT_GT(id, 0);
+  const ObjectRect r = GetStoredBounds(Object(id));
+  EXPECT_EQ(r.left, 20 * kCommandPoint);
+  EXPECT_EQ(r.right - r.left, 60 * kCommandPoint);
+  EXPECT_EQ(r.top - r.bottom, 30 * kCommandPoint);
+  Handle tiny = AllocZeroedHandle(10);
+  EXPECT_EQ(Run(63, {&tiny, &x, &y}), -32000);
+  EXPECT_EQ(Error(), 8);
+  FreeHandle(tiny);
+  FreeHandle(given);
+  FreeHandle(reinterpret_cast<Handle>(recorded));
+  DisposeOffscreenWorld(world);
+}
+
 // Each command with a handler is declared, and each of these commands has
 // both.
 TEST(ChartCommandDeclarations, MatchTheHandlers) {
@@ -304,7 +338,7 @@ TEST(ChartCommandDeclarations, MatchTheHandlers) {
       EXPECT_GT(declaration[0], 0) << n;
     }
   }
-  for (int16_t n : {58, 59, 60, 61, 62, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 88, 99, 118, 119}) {
+  for (int16_t n : {58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 88, 99, 118, 119}) {
     Str255 declaration;
     GetIndexedString(declaration, 14500, n);
     EXPECT_GT(declaration[0], 0) << n;
