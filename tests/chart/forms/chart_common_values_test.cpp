@@ -16,7 +16,12 @@
 #include "chart/document/chart_attributes.h"
 #include "chart/forms/chart_common_values.h"
 #include "chart/forms/chart_object_dialogs.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/tbx/text_edit.h"
+#include "platform/testkit/golden_images.h"
 #include "tests/chart/fake_host.h"
 #include "tests/chart/types/scripted_chart_form.h"
 
@@ -173,6 +178,25 @@ TEST_F(ObjectFormTest, AlignmentStartsWithNoModeAndReadsTheButtons) {
   ASSERT_TRUE(AskAlignment(&h, &v));
   EXPECT_EQ(h, 3);
   EXPECT_EQ(v, 2);
+}
+
+// The forms' samples: square and round corners, then the alignments 0/0,
+// left/top, centres and right/bottom.
+TEST(ObjectFormSamples, CornersAndAlignments) {
+  const Rect bounds{0, 0, 140, 400};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  EraseRectArea(&bounds);
+  DrawCornerSample(Rect{0, 0, 60, 100}, 0);
+  DrawCornerSample(Rect{70, 0, 130, 100}, 12);
+  const int16_t modes[4][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+  for (int k = 0; k < 4; ++k) {
+    const int16_t left = int16_t(110 + (k % 2) * 145), top = int16_t((k / 2) * 70);
+    DrawAlignmentSample(Rect{top, left, int16_t(top + 64), int16_t(left + 136)}, modes[k][0], modes[k][1]);
+  }
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_object_form_samples"));
+  DisposeOffscreenWorld(world);
 }
 
 TEST(PointsShownFor, RoundsHalvesAwayFromZero) {
