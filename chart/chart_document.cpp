@@ -10,6 +10,7 @@
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_drawing.h"
+#include "chart/forms/chart_common_values.h"
 #include "platform/base/endian.h"
 #include "platform/tbx/controls.h"
 #include "platform/base/ref_table.h"
@@ -68,6 +69,7 @@ void InitialDisplayState(ChartDocument* d) {
   d->rulers.verticalMarker = -32768;
   SetCurrentTool(d, 0);
   SetDefaultChartType(d, kInitialChartType);
+  InitObjectDefaults(d);
   AskToSave(d) = 1;
 }
 

@@ -7,6 +7,7 @@
 #include "chart/chart_startup.h"
 #include "chart/chart_toolbox.h"
 #include "chart/chart_types.h"
+#include "chart/forms/chart_attribute_menus.h"
 #include "chart/document/chart_object_drawing.h"
 #include "foundation/foundation.h"
 #include "platform/config/profiles.h"
@@ -84,6 +85,7 @@ void Teardown(Handle* data) {
   ClosePort();
   DisposeChartHandle(gChart->processErrors);
   gChart->colourListProc = gChart->customColourProc = gChart->lineWidthProc = nullptr;
+  RemoveAttributeMenuDefinitions();
   for (int16_t k = 1; k <= kChartMenuCount; ++k) {
     if (gChart->menus[k] != nullptr) DisposeMenuRecord(gChart->menus[k]);
     gChart->menus[k] = nullptr;

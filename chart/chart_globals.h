@@ -20,7 +20,7 @@ constexpr int16_t kChartToolSlots = 7;
 
 // What a menu-procedure block used to hold (a jump to a drawing routine):
 // the menu's drawing routine, kept in a table of the globals.
-using ChartMenuDrawProc = void (*)(int16_t message, Handle menu, const Rect* rect, Point hit, int16_t* item);
+using ChartMenuDrawProc = void (*)(int16_t message, Handle menu, Rect* rect, Point hit, int16_t* item);
 
 // 'MSTL' 14500: the menu strip's style.
 struct ChartStripStyle {
@@ -111,6 +111,8 @@ struct ChartGlobals {
   // The host's call-back, from the initialisation block: every host service
   // of the package goes through it (ChartHostCall).
   HostEntryProc hostEntry;
+  // The definition handles given to the drawn attribute menus, by index.
+  Handle menuDefinitions[kChartMenuCount + 1];
 };
 
 extern ChartGlobals* gChart;

@@ -11,6 +11,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/chart_menu_state.h"
 #include "chart/chart_toolbox.h"
+#include "chart/forms/chart_object_dialogs.h"
 #include "foundation/memory/tagged_value.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
@@ -176,12 +177,9 @@ int16_t CallUserMethod(int16_t index, int32_t choice, ChartDocument* d) {
   return error;
 }
 
-void AppleMenuHandler(ChartDocument* d, int32_t choice) {
+void AppleMenuHandler(ChartDocument*, int32_t choice) {
   // Item 1 the About form; this system has no desk accessories for the others.
-  if (ChoicesItem(choice) != 1) return;
-  const GrafPtr saved = CurrentPort();
-  (void)gChoicesCalls.runChartForm(d, nullptr, "ct_About", 0);
-  SetCurrentPort(saved);
+  if (ChoicesItem(choice) == 1) AboutCommand();
 }
 
 bool ChartHelpKey(ChartDocument*) {

@@ -446,8 +446,6 @@ resource 'MENU' 14523 "Line Width"
   byte 0 0 0 0
   pstring "2 Points"
   byte 0 0 0 0
-  pstring "3 Points"
-  byte 0 0 0 0
   pstring "4 Points"
   byte 0 0 0 0
   pstring "6 Points"

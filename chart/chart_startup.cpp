@@ -12,6 +12,8 @@
 #include "chart/chart_tracking.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/chart_types.h"
+#include "chart/forms/chart_attribute_menus.h"
+#include "chart/forms/chart_format_menus.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
 #include "platform/mem/handles.h"
@@ -170,11 +172,7 @@ void ChartMenusStart() {
       AppendMenuItems(fonts, item);
     }
   }
-  gChart->colourListProc = ColourListMenuProc;
-  gChart->customColourProc = CustomColourMenuProc;
-  gChart->lineWidthProc = LineWidthMenuProc;
-  gChart->menuProcs[19] = gChart->menuProcs[21] = gChart->customColourProc;
-  gChart->menuProcs[23] = gChart->lineWidthProc;
+  InstallAttributeMenuDefinitions();
   if (gChart->colourAvailable) {
     UpdateColourMenus();
   } else {
@@ -232,6 +230,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   ChartToolSlotsStart();
   InstallChartMenuAndToolCalls();
   InstallChartTracking();
+  InstallFormatMenus();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;

@@ -7,6 +7,7 @@
 
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
+#include "foundation/text/message_strings.h"
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/bit_copy.h"
@@ -15,6 +16,7 @@
 #include "platform/qd/regions.h"
 #include "platform/rsrc/resources.h"
 #include "platform/text/number_text.h"
+#include "platform/tbx/colour_picker.h"
 #include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
@@ -534,6 +536,8 @@ namespace {
 constexpr uint32_t kPaletteColours[7] = {0x00000000u, 0xFF000000u, 0x00FF0000u, 0x0000FF00u,
                                          0x00FFFF00u, 0xFF00FF00u, 0xFFFF0000u};
 constexpr int32_t kPickerIndex = 8;
+constexpr int16_t kPickerPrompts = 14507;  // STR#: item 4 asks for a colour
+constexpr int16_t kPickerPrompt = 4;
 constexpr int32_t kColourTableHeader = 8;  // seed, flags, count
 constexpr int32_t kColourTableEntry = 8;   // value, red, green, blue
 
@@ -562,7 +566,13 @@ void PlotColour(int16_t id, const Rect* rect) {
 
 bool PickColour(uint32_t start, uint32_t* chosen) {
   *chosen = start;
-  return false;
+  Str255 prompt;
+  GetIndexedString(prompt, kPickerPrompts, kPickerPrompt);
+  RGBColor from, to;
+  PackedToRGB(start, &from);
+  if (!PickColourDialog(prompt, from, &to)) return false;
+  *chosen = RGBToPacked(&to);
+  return true;
 }
 
 bool ColourByIndex(int32_t index, uint32_t* packed) {

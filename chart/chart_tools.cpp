@@ -448,15 +448,11 @@ Handle NewTextAtPoint(Point point, ChartDocument* d) {
     // Narrower than 18 points it counts as a click.
     if (dragged.right - dragged.left > 18431) r = dragged;
   }
-  Point topLeft, bottomRight;
-  DocXYToPixel(d, r.left, r.top, &topLeft);
-  DocXYToPixel(d, r.right, r.bottom, &bottomRight);
-  const Rect view{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
-  const Rect destination{topLeft.v, topLeft.h, 32000, bottomRight.h};
-  TextEditRecord* te = NewStyledText(&destination, &view);
+  const ObjectRect bounds{r.top, r.left, r.bottom, r.right};
+  TextEditRecord* te = NewTextRecordForBounds(d, bounds);
   if (te == nullptr) return nullptr;
   Handle object = nullptr;
-  if (NewTextObject(d, te, ObjectRect{r.top, r.left, r.bottom, r.right}, &object) != 0) return nullptr;
+  if (NewTextObject(d, te, bounds, &object) != 0) return nullptr;
   FitTextToBounds(d, object);
   return object;
 }

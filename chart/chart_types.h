@@ -9,6 +9,7 @@
 
 #include "chart/chart_dispatch.h"
 #include "chart/engine/chart_create_commands.h"
+#include "chart/engine/chart_object_commands.h"
 #include "chart/engine/chart_settings_commands.h"
 #include "chart/types/chart_3d_types.h"
 #include "chart/types/chart_area.h"
@@ -46,10 +47,6 @@ inline void ChartTypesStop() {
 // for the commands not served yet.
 inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) {
   if (ChartCommandHandler h = ChartCreationCommandHandler(command)) return h;
+  if (ChartCommandHandler h = ChartObjectCommandHandler(command)) return h;
   return ChartSettingsCommandHandler(command);
 }
-// The drawing routines of the colour-list, custom colour and line-width
-// menus: nothing to draw with until the chart types exist.
-inline void ColourListMenuProc(int16_t, Handle, const Rect*, Point, int16_t*) {}
-inline void CustomColourMenuProc(int16_t, Handle, const Rect*, Point, int16_t*) {}
-inline void LineWidthMenuProc(int16_t, Handle, const Rect*, Point, int16_t*) {}

@@ -521,6 +521,15 @@ void PasteScratch(ChartDocument* document, int32_t length) {
   DropEmptyRuns(object);
 }
 
+TextEditRecord* NewTextRecordForBounds(ChartDocument* document, const ObjectRect& bounds) {
+  Point topLeft, bottomRight;
+  DocXYToPixel(document, bounds.left, bounds.top, &topLeft);
+  DocXYToPixel(document, bounds.right, bounds.bottom, &bottomRight);
+  const Rect view{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+  const Rect destination{topLeft.v, topLeft.h, 32000, bottomRight.h};
+  return NewStyledText(&destination, &view);
+}
+
 int16_t NewTextObject(ChartDocument* document, TextEditRecord* te, const ObjectRect& bounds, Handle* object) {
   if (int16_t e = NewChartObject(document, kTextKind, object)) {
     DisposeText(&te);

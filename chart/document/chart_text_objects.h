@@ -77,6 +77,10 @@ void CopySelectionToScratch(ChartDocument* document, int32_t start, int32_t end,
 void PasteScratch(ChartDocument* document, int32_t length);
 
 // Objects.
+// A styled text record whose view is the bounds on screen and whose
+// destination reaches down to pixel 32000, so that the text can grow; null
+// when memory is short.
+TextEditRecord* NewTextRecordForBounds(ChartDocument* document, const ObjectRect& bounds);
 int16_t NewTextObject(ChartDocument* document, TextEditRecord* te, const ObjectRect& bounds, Handle* object);
 TextEditRecord* DuplicateTextRecord(TextEditRecord* te, ChartDocument* document);
 void SetTextFrame(Handle object, const ObjectRect& bounds, ChartDocument* document);

@@ -32,6 +32,10 @@ using namespace chart_layout;
 
 namespace {
 
+// The date and time codes of the value labels block.
+constexpr int32_t kPolarLabelDateCode = 12;
+constexpr int32_t kPolarLabelTimeCode = 13;
+
 constexpr int32_t kPolarAngleLabelsAt = kChart2DLabels;
 constexpr int32_t kPolarValueLabelsAt = kChart2DLabels + kLabelBytes;
 constexpr int32_t kPolarValueGrids = kChart2DGrids + kGridBytes;
@@ -65,7 +69,8 @@ Handle PolarAxisValueText(Handle chart, double v) {
   ChartFieldValue value{};
   value.type = kValueReal;
   value.value.real = p[kChartScaleKind] == 1 ? std::pow(10.0, v) : v;
-  return FormatValueText(&value, int8_t(p[kPolarValueLabelsAt + kLabelDateCode]), int8_t(p[kPolarValueLabelsAt + kLabelTimeCode]),
+  return FormatValueText(&value, int8_t(p[kPolarValueLabelsAt + kPolarLabelDateCode]),
+                         int8_t(p[kPolarValueLabelsAt + kPolarLabelTimeCode]),
                          SlotHandle(Bytes(chart) + kPolarValueLabelsAt + kLabelFormat));
 }
 

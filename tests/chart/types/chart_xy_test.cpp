@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "chart/engine/chart_elements.h"
 #include "chart/types/chart_polar.h"
 #include "chart/types/chart_xy.h"
 #include "foundation/text/extended80.h"
