@@ -419,7 +419,9 @@ void VTRunAreaWindow(Handle context) {
     HideWindowRecord(own);
     c->drawingEnabled = 0;
   }
-  VTRequestClose(context);
+  // The loop's process owns the window: it closes it now, as no other
+  // process could while it goes on with its method.
+  VTCloseAreaWindowNow(context);
   VTScheduleTurn();
 }
 

@@ -88,6 +88,7 @@ struct AreaHost {
   Handle looping = nullptr;
   bool forced = false;
   int32_t idleWaits = 0, schedules = 0;
+  int32_t previewAtClose = -1;  // whether `looping` was in its preview when its window closed
 };
 AreaHost gAreaHost;
 
@@ -103,6 +104,8 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
     case EX_WINDOW_CLOSE: {
       const uint32_t reference = uint32_t(uintptr_t(block->handle));
       gAreaHost.closed.push_back(reference);
+      if (gAreaHost.looping != nullptr)
+        gAreaHost.previewAtClose = VTContext(gAreaHost.looping)->viewMode == kVTPreviewView ? 1 : 0;
       auto it = gAreaHost.windows.find(reference);
       if (it != gAreaHost.windows.end()) {
         DisposeWindowRecord(it->second);
@@ -1964,8 +1967,7 @@ TEST_F(VTAreaEventTest, AnAreaInItsOwnWindowTitlesItWithTheSuffix) {
 // runs it: a key before the window's activation only brings the window to
 // the front; activated, the area opens its preview at the next idle turn
 // and Escape there ends the loop; the host's scheduler had a turn each
-// time round, and the close helper then closes the window and disposes of
-// the area.
+// time round, and the window is closed and the area disposed of at once.
 TEST_F(VTAreaEventTest, TheModalWindowLoopEndsWithEscapeInThePreviewAndClosesTheWindow) {
   WindowPtr window = GiveWindow(nullptr, "Report");
   SetCurrentPort(&window->port);
@@ -1994,12 +1996,8 @@ TEST_F(VTAreaEventTest, TheModalWindowLoopEndsWithEscapeInThePreviewAndClosesThe
   EXPECT_FALSE(gAreaHost.forced) << "the loop ended by itself";
   EXPECT_EQ(gAreaHost.events.size(), 1u) << "it ended at the second Escape";
   EXPECT_GE(gAreaHost.schedules, 5);
-  ASSERT_EQ(VTFindAreaContext(package_, uint32_t(data)), area);
-  EXPECT_EQ(VTContext(area)->viewMode, kVTPreviewView);
-  EXPECT_EQ(VTContext(area)->closeValue, 2);
-  EXPECT_EQ(VTContext(area)->drawingEnabled, 0);
-  ASSERT_EQ(gAreaHost.started.size(), 1u);
-  RunHelpers();
+  EXPECT_EQ(gAreaHost.previewAtClose, 1) << "Escape came in the preview";
+  EXPECT_TRUE(gAreaHost.started.empty()) << "no helper: the loop's process closes its window";
   EXPECT_EQ(gAreaHost.closed, (std::vector<uint32_t>{uint32_t(data)}));
   EXPECT_EQ(VTFindAreaContext(package_, uint32_t(data)), nullptr);
 }

@@ -324,4 +324,35 @@ TEST_F(ReportWriterTest, AStoredReportIsWrittenAsTextAndPrintedWithItsSectionMas
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// A report window run by the plug-in's own loop (command 18 with flag 1):
+// the method waits in it while the window shows the report's preview, and
+// Escape there ends the loop and lets the method go on with 0.
+TEST_F(ReportWriterTest, AModalReportWindowRunsUntilEscapeClosesItsPreview) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "ModalReport"), 0);
+  // The window (content at 120, 100 of the desk) shows the preview's grey
+  // around the page once the loop has drawn it; the method still waits.
+  const auto previewShown = [](const gfx::Surface& desk) { return (desk.PixelAt(140, 270) & 0xFFFFFFu) == 0xDDDDDDu; };
+  gfx::Surface desk;
+  bool shown = false;
+  for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+    ASSERT_TRUE(Shot("modal" + std::to_string(attempt), &desk)) << program_.output();
+    shown = previewShown(desk);
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_TRUE(shown) << program_.output();
+  EXPECT_FALSE(std::filesystem::exists(DatabaseFile("modal.txt"))) << "the method waits in the window";
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "key ESCAPE\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("modal.txt")), "modal 0 0") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
