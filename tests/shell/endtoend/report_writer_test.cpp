@@ -274,8 +274,9 @@ TEST_F(ReportWriterTest, TheMenuStripsMenusPopUpOnTheDisplayAndTheirItemsRun) {
 // page header and the three detail records of the mask, each item then a
 // tab, each band then a CR, the record number left of the tag); the same
 // bytes go into a BLOB; it counts one page; a picture run into a text
-// variable is refused; and printed with the detail and summary only the
-// PDF holds those sections' texts and not the title.
+// variable is refused; its HTML is read by xmllint; its page set-up has no
+// screen and is cancelled; and printed with the detail and summary only
+// the PDF holds those sections' texts and not the title.
 TEST_F(ReportWriterTest, AStoredReportIsWrittenAsTextAndPrintedWithItsSectionMask) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   QZ_REQUIRE_PROGRAM("/usr/bin/diff", "diffutils");
@@ -289,10 +290,10 @@ TEST_F(ReportWriterTest, AStoredReportIsWrittenAsTextAndPrintedWithItsSectionMas
   // read back (code 2, count 3), the text file, the BLOB, one page, -8002,
   // the printer check (0 or 1) and the print.
   int32_t object = -1, source = -1, stored = -1, read = -1, code = 0, count = 0, text = -1, blob = -1, pages = 0,
-          pictures = 0, check = -1, printed = -1;
-  ASSERT_EQ(std::sscanf(reply.body.c_str(), "<p>%d %d %d %d %d %d %d %d %d %d %d %d", &object, &source, &stored, &read,
-                        &code, &count, &text, &blob, &pages, &pictures, &check, &printed),
-            12)
+          pictures = 0, check = -1, printed = -1, html = -1, setUp = 0;
+  ASSERT_EQ(std::sscanf(reply.body.c_str(), "<p>%d %d %d %d %d %d %d %d %d %d %d %d %d %d", &object, &source, &stored,
+                        &read, &code, &count, &text, &blob, &pages, &pictures, &check, &printed, &html, &setUp),
+            14)
       << reply.body << program_.output();
   EXPECT_EQ(object, 3);
   EXPECT_EQ(source, 0);
@@ -306,6 +307,8 @@ TEST_F(ReportWriterTest, AStoredReportIsWrittenAsTextAndPrintedWithItsSectionMas
   EXPECT_EQ(pictures, -8002);
   EXPECT_TRUE(check == 0 || check == 1) << check;
   EXPECT_EQ(printed, 0);
+  EXPECT_EQ(html, 0);
+  EXPECT_EQ(setUp, -8003);
   EXPECT_NE(reply.body.find("report.txt</p>"), std::string::npos) << reply.body;  // the full path back
 
   const std::string golden = std::string(ENDTOEND_DATA_DIR) + "/report_head_detail.txt";
@@ -315,6 +318,14 @@ TEST_F(ReportWriterTest, AStoredReportIsWrittenAsTextAndPrintedWithItsSectionMas
       testkit::RunProgram("/usr/bin/diff " + ShellWord(golden) + " " + ShellWord(file) + " 2>&1", &status);
   EXPECT_EQ(status, 0) << differences;
   EXPECT_EQ(AwaitFile(DatabaseFile("report_blob.txt")), Sandbox::ReadFile(golden));
+
+  // The HTML of the same sections: each value in its font, read by xmllint.
+  const std::string page = AwaitFile(file + ".html");
+  EXPECT_NE(page.find("'>Staff list</font>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("The end"), std::string::npos) << page;
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  const std::string lint = testkit::RunProgram("xmllint --html --noout " + ShellWord(file + ".html") + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
 
   const std::string pdf = sandbox_.Path("Windows/spool/1.pdf");
   const std::string pdfText = testkit::ProgramOutput("pdftotext " + ShellWord(pdf) + " -");
