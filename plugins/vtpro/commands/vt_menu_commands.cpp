@@ -57,24 +57,9 @@ constexpr int32_t kMenuFirstView = 301, kMenuLastView = 313;
 constexpr int16_t kMenuStripMenus = 5;
 constexpr int16_t kMenuPopUpSlot = 5;  // menus 18012 ... 18020 at slots 5 ... 13
 constexpr int16_t kMenuSubmenuSlot = 17, kMenuSubmenus = 5, kMenuFirstSubmenu = 223, kMenuSizeSubmenu = 226;
-constexpr int16_t kMenuColourTable = 2000;
 
 MenuHandle MenuSlot(Handle package, int16_t slot) {
   return reinterpret_cast<MenuHandle>(VTPackage(package)->menus[slot]);
-}
-
-// Entry `number` (1-based) of colour table 2000 as 0x00RRGGBB; false when
-// there is none.
-bool MenuTableColour(int16_t number, int32_t* out) {
-  Handle table = FetchResource(FourCC("clut"), kMenuColourTable);
-  if (table == nullptr) return false;
-  const int32_t size = HandleByteSize(table);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(*table);
-  const int32_t at = 8 + 8 * (number - 1);
-  const bool found = size >= 8 && number >= 1 && number <= int32_t(LoadBE16(bytes + 6)) + 1 && at + 8 <= size;
-  if (found) *out = (bytes[at + 2] << 16) | (bytes[at + 4] << 8) | bytes[at + 6];
-  ReleaseResourceData(table);
-  return found;
 }
 
 // Pops the menu up at the point (the mouse when both are 0), its
@@ -201,7 +186,9 @@ int32_t VTChooserCommand(const VTCommandCall& call) {
   switch (*kind) {
     case 5:
     case 6: {
-      const int32_t choice = MenuPopUp(package, menu, top, left, int16_t(*value), false);
+      // Only the sizes show the given item under the point.
+      const int16_t shown = *kind == 5 && *value > 0 && *value <= MenuItemCount(menu) ? int16_t(*value) : 0;
+      const int32_t choice = MenuPopUp(package, menu, top, left, shown, false);
       if ((choice & 0xFFFF) == 0) return kVTCancelled;
       *value = choice & 0xFFFF;
       MenuItemTextOf(package, choice, text);
@@ -224,12 +211,12 @@ int32_t VTChooserCommand(const VTCommandCall& call) {
     case 11: {
       const int32_t choice = MenuPopUp(package, menu, top, left, 0, false);
       const int16_t item = int16_t(choice & 0xFFFF);
-      int32_t colour = 0;
-      if (item == 0 || !MenuTableColour(item, &colour)) return kVTCancelled;
+      VTRGB colour{};
+      if (item == 0 || !VTColourTableEntry(item, &colour)) return kVTCancelled;
       char digits[16];
       std::snprintf(digits, sizeof digits, "%d", item - 1);
       VTFromCText(text, digits);
-      *value = colour;
+      *value = (int32_t(colour.red >> 8) << 16) | (int32_t(colour.green >> 8) << 8) | (colour.blue >> 8);
       return 0;
     }
     case 12: {

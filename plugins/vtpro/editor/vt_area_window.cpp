@@ -13,12 +13,17 @@
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/menus.h"
+#include "platform/qd/regions.h"
 #include "platform/tbx/window_records.h"
+#include "platform/tbx/window_tracking.h"
+#include "platform/tbx/window_zoom.h"
+#include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_menus.h"
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
 #include "plugins/vtpro/entry/vt_text.h"
@@ -260,6 +265,166 @@ void VTTrackPreviewButton(Handle context) {
   }
 }
 
+namespace {
+
+constexpr int16_t kVTModalEventMask = 0x16A;  // mouse-down, key-down, auto-key, update, activate
+constexpr int32_t kVTModalSleep = 6;
+constexpr int16_t kVTGrowLimit = 16000;
+constexpr int16_t kVTResizedEvent = 25, kVTActivateAreaEvent = 21, kVTDeactivateAreaEvent = 22;
+constexpr int16_t kVTFlaggedProcessEvent = 33;
+
+Rect VTWindowContent(WindowPtr window) {
+  Rect r{};
+  RegionBounds(window->contRgn, &r);
+  return r;
+}
+
+void VTScheduleTurn() {
+  EntryParamBlock b;
+  VTClearParamBlock(&b);
+  (void)VTSendHost(EX_PROCESS_SCHEDULE, &b);
+}
+
+// The window's user and standard states while the loop runs it.
+struct VTZoomStates {
+  Rect user, standard;
+};
+
+void VTPlaceWindow(WindowPtr window, const Rect& r) {
+  MoveWindowRecord(window, r.left, r.top, false);
+  ResizeWindowRecord(window, int16_t(std::max(r.right - r.left, 1)), int16_t(std::max(r.bottom - r.top, 1)), true);
+}
+
+// A mouse-down of the modal loop: true when the event goes on to the
+// area (`event` may be changed for it).
+bool VTModalMouseDown(Handle context, WindowPtr own, EventRecord* event, VTZoomStates* zoom) {
+  WindowPtr window = nullptr;
+  const int16_t part = FindWindowPart(event->point, &window);
+  switch (part) {
+    case kInDesk:
+      SysBeep(10);
+      return true;
+    case kInSystemWindow:
+      return true;
+    case kInMenuBar: {
+      const int32_t choice = MenuSelection(event->point, own ? NativeWindowHandle(own) : nullptr);
+      if (choice == ((1 << 16) | 1)) (void)VTAboutDialog(VTContext(context)->package);
+      else if (choice != 0) SysBeep(10);
+      HighlightMenuTitle(0);
+      return true;
+    }
+    case kInContent:
+      if (window != own) return false;
+      SetCurrentPort(&own->port);
+      GlobalToLocalPoint(&event->point);
+      return true;
+    case kInDrag: {
+      RgnHandle desk = DesktopRegion();
+      Rect bounds{};
+      RegionBounds(desk, &bounds);
+      bounds = {int16_t(bounds.top + 4), int16_t(bounds.left + 4), int16_t(bounds.bottom - 4),
+                int16_t(bounds.right - 4)};
+      SetRectRegion(desk, &bounds);
+      const int32_t offset = DragRegionOutline(window->strucRgn, event->point, desk);
+      FreeRegion(desk);
+      if (offset != 0 && offset != kDragAbandoned) {
+        const Rect content = VTWindowContent(window);
+        MoveWindowRecord(window, int16_t(content.left + int16_t(offset & 0xFFFF)),
+                         int16_t(content.top + int16_t(offset >> 16)), false);
+      }
+      return false;
+    }
+    case kInGrow: {
+      if (window != own) return false;
+      const Rect limits{1, 1, kVTGrowLimit, kVTGrowLimit};
+      const int32_t size = TrackGrowBox(own, event->point, &limits);
+      if (size != 0) ResizeWindowRecord(own, int16_t(size & 0xFFFF), int16_t(size >> 16), true);
+      zoom->user = VTWindowContent(own);
+      event->kind = kVTResizedEvent;
+      return true;
+    }
+    case kInGoAway:
+      if (window == own && TrackCloseBox(own, event->point))
+        VTContext(context)->closeRequest = VTContext(context)->closeValue;
+      return false;
+    case kInZoomIn:
+    case kInZoomOut: {
+      if (window != own || !TrackZoomBox(own, event->point, part)) return false;
+      const Rect now = VTWindowContent(own);
+      const bool toStandard = part == kInZoomOut;
+      if (toStandard) zoom->user = now;
+      else zoom->standard = now;
+      VTPlaceWindow(own, toStandard ? zoom->standard : zoom->user);
+      SetWindowZoomState(own, toStandard ? 1 : 0, 0);
+      event->kind = kVTResizedEvent;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void VTRunAreaWindow(Handle context) {
+  VTAreaContext* c = VTContext(context);
+  auto* own = reinterpret_cast<WindowPtr>(c->port);
+  // Without a window of its own there is nothing to run (and nothing
+  // could ever close it).
+  if (own == nullptr || !IsLiveWindow(own)) return;
+  const Handle package = c->package;
+  int32_t data = int32_t(c->reference);
+  c->closeValue = 2;
+  SelectWindowRecord(own);
+  SetCurrentPort(&own->port);
+  VTZoomStates zoom{VTWindowContent(own), VTWindowContent(own)};
+  while (VTIsLiveAreaContext(package, context) && IsLiveWindow(own) && VTContext(context)->closeRequest != 2) {
+    EventRecord event{};
+    if (!VTWaitEvent(kVTModalEventMask, &event, kVTModalSleep)) event.kind = kNullEvent;
+    // A process the host flags (it is to stop) ends the loop rather than
+    // spin on answers that come at once.
+    if (event.kind == kVTFlaggedProcessEvent) break;
+    bool pass = true;
+    switch (event.kind) {
+      case kMouseDown: pass = VTModalMouseDown(context, own, &event, &zoom); break;
+      case kKeyDown:
+      case kAutoKey:
+        pass = VTContext(context)->active != 0;
+        if (!pass) SelectWindowRecord(own);
+        break;
+      case kUpdateEvent: pass = reinterpret_cast<WindowPtr>(event.message) == own; break;
+      case kActivateEvent: {
+        const bool activating = (event.modifiers & kActiveFlag) != 0;
+        if (reinterpret_cast<WindowPtr>(event.message) == own)
+          event.kind = activating ? kVTActivateAreaEvent : kVTDeactivateAreaEvent;
+        else if (activating)
+          event.kind = kVTDeactivateAreaEvent;
+        else
+          pass = false;
+        break;
+      }
+      default: break;
+    }
+    if (pass && VTIsLiveAreaContext(package, context) && IsLiveWindow(own)) {
+      SetCurrentPort(&own->port);
+      const Rect area = own->port.portRect;
+      if (event.kind == kVTResizedEvent) InvalRect(&area);
+      VTAreaEvent(&event, &area, reinterpret_cast<ConstStringPtr>("\x00"), &data, package, false);
+    }
+    VTScheduleTurn();
+  }
+  if (!VTIsLiveAreaContext(package, context)) return;
+  c = VTContext(context);
+  if (c->drawingEnabled && IsLiveWindow(own)) {
+    HideWindowRecord(own);
+    c->drawingEnabled = 0;
+  }
+  // The loop's process owns the window: it closes it now, as no other
+  // process could while it goes on with its method.
+  VTCloseAreaWindowNow(context);
+  VTScheduleTurn();
+}
+
 int32_t VTOpenWindowFromBlobCommand(const VTCommandCall& call) {
   Handle* slot = static_cast<Handle*>(call.params[0]);
   if (*slot == nullptr || HandleByteSize(*slot) == 0) return kVTEmptyBlob;
@@ -286,7 +451,7 @@ int32_t VTOpenWindowFromBlobCommand(const VTCommandCall& call) {
   (void)VTReplaceAreaFromBlob(VTCommandCall{params, call.package, area});
   settle();
   FreeHandle(copy);
-  // The window's own modal loop is not run here: the host's package
-  // window serves its events, and the caller gets no reference then.
-  return (flags & 1) ? 0 : reference;
+  if (!(flags & 1)) return reference;
+  VTRunAreaWindow(area);
+  return 0;
 }

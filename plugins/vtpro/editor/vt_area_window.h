@@ -33,6 +33,12 @@ void VTTogglePreview(Handle context);
 // mouse is inside; released inside, the editor's command 110 runs.
 void VTTrackPreviewButton(Handle context);
 
-// Command 18: a window with the BLOB's report; its reference, or -8000
-// for an empty BLOB, -8008 when no window or area opened.
+// The area's window run by the plug-in itself until it is closed: events
+// from the host, the window's frame parts handled here, the rest handed to
+// the area; at the end the window is hidden and closed.
+void VTRunAreaWindow(Handle context);
+
+// Command 18: a window with the BLOB's report; its reference (0 when run
+// modally by flag bit 1), or -8000 for an empty BLOB, -8008 when no window
+// or area opened.
 int32_t VTOpenWindowFromBlobCommand(const VTCommandCall& call);

@@ -36,7 +36,6 @@ constexpr uint16_t kPaletteOptionMask = 0x4800;
 constexpr int16_t kPaletteXorMode = 10;
 constexpr int16_t kPaletteSmaller = 13, kPaletteLarger = 14, kPaletteOtherSize = 16;
 constexpr uint8_t kPaletteStyleBits[6] = {0, 1, 4, 2, 8, 0x10};
-constexpr int16_t kPaletteColourTable = 2000;
 constexpr int16_t kPaletteMouseUpMask = 1 << 2;
 
 bool PaletteHolds(VTRect r, Point p) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
@@ -310,20 +309,6 @@ void VTPatternPopUp(Handle context, int16_t frame) {
   PaletteApply(context, block);
 }
 
-// Entry `number` (1-based) of colour table 2000: seed, flags, the last
-// index, then {value, red, green, blue} entries. False when there is none.
-bool PaletteTableColour(int16_t number, VTRGB* out) {
-  Handle table = FetchResource(FourCC("clut"), kPaletteColourTable);
-  if (table == nullptr) return false;
-  const int32_t size = HandleByteSize(table);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(*table);
-  const int32_t at = 8 + 8 * (number - 1);
-  const bool found = size >= 8 && number >= 1 && number <= int32_t(LoadBE16(bytes + 6)) + 1 && at + 8 <= size;
-  if (found) *out = {LoadBE16(bytes + at + 2), LoadBE16(bytes + at + 4), LoadBE16(bytes + at + 6)};
-  ReleaseResourceData(table);
-  return found;
-}
-
 int16_t VTColorChooser(Handle context, int16_t top, int16_t left) {
   const VTRect box{top, left, int16_t(top + 145), int16_t(left + 145)};
   PaletteSavedUnder under(context, box);
@@ -332,7 +317,7 @@ int16_t VTColorChooser(Handle context, int16_t top, int16_t left) {
   OutlineRect(&r);
   for (int16_t k = 0; k < 256; ++k) {
     VTRGB colour{};
-    if (!PaletteTableColour(int16_t(k + 1), &colour)) break;
+    if (!VTColourTableEntry(int16_t(k + 1), &colour)) break;
     const RGBColor rgb{colour.red, colour.green, colour.blue};
     SetForeRGB(&rgb);
     const int16_t row = int16_t(k / 16), column = int16_t(k % 16);
@@ -347,7 +332,7 @@ int16_t VTColorChooser(Handle context, int16_t top, int16_t left) {
 
 void VTColorPopUp(Handle context, int16_t fore) {
   VTRGB probe{};
-  if (VTPackage(VTContext(context)->package)->pictures[0] == nullptr || !PaletteTableColour(1, &probe)) {
+  if (VTPackage(VTContext(context)->package)->pictures[0] == nullptr || !VTColourTableEntry(1, &probe)) {
     SysBeep(10);
     return;
   }
@@ -355,7 +340,7 @@ void VTColorPopUp(Handle context, int16_t fore) {
   const VTRect at = VTPaletteControlRect(c, fore ? kVTForeColor : kVTBackColor);
   const int16_t answer = VTColorChooser(context, at.top, at.left);
   VTRGB colour{};
-  if (answer < 1 || !PaletteTableColour(answer, &colour)) return;
+  if (answer < 1 || !VTColourTableEntry(answer, &colour)) return;
   VTAttributeBlock block = PaletteBlock(fore ? 0x2 : 0x4);
   (fore ? block.foreColor : block.backColor) = colour;
   PaletteApply(context, block);

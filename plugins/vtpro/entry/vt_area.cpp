@@ -518,6 +518,18 @@ void VTRequestClose(Handle context) {
   }
 }
 
+void VTCloseAreaWindowNow(Handle context) {
+  if (context == nullptr) return;
+  VTAreaContext* c = VTContext(context);
+  const Handle package = c->package;
+  const uint32_t reference = c->reference;
+  c->closeRequest = 0;
+  c->drawingEnabled = 0;
+  CloseHostWindow(reference);
+  // The host's close may have disposed of the area already.
+  if (Handle alive = VTFindAreaContext(package, reference)) VTDisposeAreaContext(alive);
+}
+
 void VTCloseWindowHelper() {
   if (!gCloseRequests.empty()) {
     const CloseRequest request = gCloseRequests.front();

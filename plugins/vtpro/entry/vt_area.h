@@ -201,6 +201,9 @@ void VTCloseLinkedPreview(Handle context);
 // preview's window was in front, and disposes of the area when it is still
 // registered then.
 void VTRequestClose(Handle context);
+// Closes the area's window at once and disposes of the area, for the
+// process that runs the window itself (its close is then the owner's).
+void VTCloseAreaWindowNow(Handle context);
 // The helper process's routine (for the host's process start).
 void VTCloseWindowHelper();
 // Requests not yet taken by a helper; dropped at the package's teardown.

@@ -391,8 +391,8 @@ void VTRunScript(int32_t method, Handle script) {
   FreeHandle(list);
 }
 
-bool VTWaitEvent(int16_t mask, EventRecord* event) {
-  if (VTHostVersion() < 0x650) return WaitForEvent(mask, event, 3, nullptr);
+bool VTWaitEvent(int16_t mask, EventRecord* event, int32_t sleep) {
+  if (VTHostVersion() < 0x650) return WaitForEvent(mask, event, sleep, nullptr);
   EntryParamBlock b;
   VTClearParamBlock(&b);
   if (VTSendHost(EX_PROCESS_FLAG_GET, &b) == 0 && b.flag != 0) {
@@ -402,10 +402,10 @@ bool VTWaitEvent(int16_t mask, EventRecord* event) {
   VTClearParamBlock(&b);
   b.long1 = mask;
   b.handle = event;
-  b.long2 = 3;
+  b.long2 = sleep;
   // A refused wait would hand back at once and spin the editor's loop: the
   // layer's own wait stands in.
-  if (VTSendHost(EX_EVENT_WAIT, &b) != 0) return WaitForEvent(mask, event, 3, nullptr);
+  if (VTSendHost(EX_EVENT_WAIT, &b) != 0) return WaitForEvent(mask, event, sleep, nullptr);
   return uint8_t(b.long4) != 0;
 }
 

@@ -63,9 +63,9 @@ void VTShowAlert(ConstStringPtr text);
 // list that cannot be made beeps for 10 ticks.
 void VTRunScript(int32_t method, Handle script);
 // An event for the editor's own loops. From hosts of version 0x650 the
-// host's scheduler waits (3 ticks) unless the current process is flagged,
-// which answers kind 33 at once; older hosts use the layer's wait.
-bool VTWaitEvent(int16_t mask, EventRecord* event);
+// host's scheduler waits (`sleep` ticks) unless the current process is
+// flagged, which answers kind 33 at once; older hosts use the layer's wait.
+bool VTWaitEvent(int16_t mask, EventRecord* event, int32_t sleep = 3);
 // A key-down of the character with the command key held (256).
 void VTPostCommandKey(uint8_t character);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/mem/handles.h"
+#include "platform/tbx/window_records.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
@@ -150,6 +151,14 @@ int32_t VTWriteTextFile(const VTCommandCall& call, int32_t flags, int32_t mask, 
   return err;
 }
 
+// The pictures runs draw as an area of the front window: its port (when
+// there is a window) and drawing on.
+void VTDrawInFrontWindow(Handle area) {
+  VTAreaContext* c = VTContext(area);
+  c->drawingEnabled = 1;
+  if (WindowPtr front = FrontWindow()) c->port = &front->port;
+}
+
 }  // namespace
 
 void VTApplySectionMask(Handle document, int32_t mask, bool zeroPrintsAll) {
@@ -252,6 +261,7 @@ int32_t VTPicturesCommand(const VTCommandCall& call) {
   VTScratchReport scratch(call.package, *VTOutBlobSlot(call.params[0]));
   if (scratch.error() != 0) return scratch.error();
   VTApplySectionMask(VTContext(scratch.area())->document, VTLongParam(call.params[3]), false);
+  VTDrawInFrontWindow(scratch.area());
   return VTRunToPictures(scratch.area(), name, VTLongParam(call.params[2]));
 }
 
@@ -259,5 +269,6 @@ int32_t VTPageCountCommand(const VTCommandCall& call) {
   VTScratchReport scratch(call.package, *VTOutBlobSlot(call.params[0]));
   if (scratch.error() != 0) return scratch.error();
   VTApplySectionMask(VTContext(scratch.area())->document, VTLongParam(call.params[2]), false);
+  VTDrawInFrontWindow(scratch.area());
   return VTRunToPictures(scratch.area(), reinterpret_cast<ConstStringPtr>("\x00"), VTLongParam(call.params[1]));
 }

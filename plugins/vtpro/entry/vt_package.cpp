@@ -180,6 +180,19 @@ uint16_t VTHostVersion() {
 bool VTHostFlag25() { return (hostFlags & (1u << 25)) != 0; }
 int16_t VTPatternCount() { return patternCount; }
 
+bool VTColourTableEntry(int16_t number, VTRGB* out) {
+  const int16_t id = OwnNumber(FourCC("clut"), 2000);
+  Handle table = id != 0 ? FetchResource(FourCC("clut"), id) : nullptr;
+  if (table == nullptr) return false;
+  const int32_t size = HandleByteSize(table);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*table);
+  const int32_t at = 8 + 8 * (number - 1);
+  const bool found = size >= 8 && number >= 1 && number <= int32_t(LoadBE16(bytes + 6)) + 1 && at + 8 <= size;
+  if (found) *out = {LoadBE16(bytes + at + 2), LoadBE16(bytes + at + 4), LoadBE16(bytes + at + 6)};
+  ReleaseResourceData(table);
+  return found;
+}
+
 int32_t VTInitPackage(Handle* out) {
   *out = AllocZeroedHandle(int32_t(sizeof(VTPackageGlobals)));
   if (*out == nullptr) return kVTNoMemory;

@@ -94,6 +94,10 @@ Handle VTFindAreaContext(Handle package, uint32_t reference);
 uint16_t VTHostVersion();
 bool VTHostFlag25();
 int16_t VTPatternCount();
+// Entry `number` (1-based) of the package's colour table 2000 (seed,
+// flags, the last index, then {value, red, green, blue} entries); false
+// when there is no such table or entry.
+bool VTColourTableEntry(int16_t number, VTRGB* out);
 int32_t VTMenuCommandNumber(int32_t menuAndItem);
 // The font number of "MS Sans Serif", the editor's small font.
 int16_t VTSystemFontNumber();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,7 @@
 #include "platform/tbx/window_records.h"
 #include "plugins/vtpro/editor/vt_content.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
+#include "plugins/vtpro/editor/vt_area_window.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_furniture.h"
@@ -80,6 +82,13 @@ struct AreaHost {
   std::string renamed;
   // Statements the plug-in had the host run.
   std::vector<std::string> statements;
+  // Events the host's wait hands out in turn, then null events; after a
+  // few of those the area `looping` is made to end its loop (`forced`).
+  std::deque<EventRecord> events;
+  Handle looping = nullptr;
+  bool forced = false;
+  int32_t idleWaits = 0, schedules = 0;
+  int32_t previewAtClose = -1;  // whether `looping` was in its preview when its window closed
 };
 AreaHost gAreaHost;
 
@@ -95,6 +104,8 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
     case EX_WINDOW_CLOSE: {
       const uint32_t reference = uint32_t(uintptr_t(block->handle));
       gAreaHost.closed.push_back(reference);
+      if (gAreaHost.looping != nullptr)
+        gAreaHost.previewAtClose = VTContext(gAreaHost.looping)->viewMode == kVTPreviewView ? 1 : 0;
       auto it = gAreaHost.windows.find(reference);
       if (it != gAreaHost.windows.end()) {
         DisposeWindowRecord(it->second);
@@ -121,6 +132,20 @@ void AreaHostEntry(int16_t code, EntryParamBlock* block) {
       break;
     }
     case EX_HOST_SWITCH_GET: block->long1 = gAreaHost.tipSwitch; break;
+    case EX_EVENT_WAIT: {
+      auto* event = static_cast<EventRecord*>(block->handle);
+      *event = EventRecord{};
+      if (!gAreaHost.events.empty()) {
+        *event = gAreaHost.events.front();
+        gAreaHost.events.pop_front();
+        block->long4 = 1;
+      } else if (++gAreaHost.idleWaits > 20 && gAreaHost.looping != nullptr) {
+        gAreaHost.forced = true;
+        VTContext(gAreaHost.looping)->closeRequest = 2;
+      }
+      break;
+    }
+    case EX_PROCESS_SCHEDULE: ++gAreaHost.schedules; break;
     case EX_FORMULA_EXECUTE_TEXT: {
       Handle text = static_cast<Handle>(block->handle);
       gAreaHost.statements.emplace_back(*text, size_t(HandleByteSize(text)));
@@ -1936,6 +1961,56 @@ TEST_F(VTAreaEventTest, AnAreaInItsOwnWindowTitlesItWithTheSuffix) {
   Send(&data, 17);
   SetCurrentPort(screen_);
   DisposeWindowRecord(window);
+}
+
+// The plug-in's own loop over an area's window, as a modal report window
+// runs it: a key before the window's activation only brings the window to
+// the front; activated, the area opens its preview at the next idle turn
+// and Escape there ends the loop; the host's scheduler had a turn each
+// time round, and the window is closed and the area disposed of at once.
+TEST_F(VTAreaEventTest, TheModalWindowLoopEndsWithEscapeInThePreviewAndClosesTheWindow) {
+  WindowPtr window = GiveWindow(nullptr, "Report");
+  SetCurrentPort(&window->port);
+  EventRecord e{};
+  e.kind = 16;
+  e.modifiers = 1;
+  e.ticks = uint32_t(-1);
+  int32_t data = 0;
+  VTAreaEvent(&e, &rect_, reinterpret_cast<ConstStringPtr>("\x06" "Report"), &data, package_, true);
+  ASSERT_NE(data, 0);
+  Handle area = VTFindAreaContext(package_, uint32_t(data));
+  gAreaHost.windows[uint32_t(data)] = window;
+  VTContext(area)->pendingPreview = 1;
+  const auto event = [](int16_t kind, intptr_t message, uint16_t modifiers = 0) {
+    EventRecord r{};
+    r.kind = kind;
+    r.message = message;
+    r.modifiers = modifiers;
+    return r;
+  };
+  gAreaHost.events = {event(kKeyDown, 27), event(kActivateEvent, reinterpret_cast<intptr_t>(window), kActiveFlag),
+                      event(kNullEvent, 0), event(kKeyDown, 27), event(kNullEvent, 0)};
+  gAreaHost.looping = area;
+  SetCurrentPort(screen_);
+  VTRunAreaWindow(area);
+  EXPECT_FALSE(gAreaHost.forced) << "the loop ended by itself";
+  EXPECT_EQ(gAreaHost.events.size(), 1u) << "it ended at the second Escape";
+  EXPECT_GE(gAreaHost.schedules, 5);
+  EXPECT_EQ(gAreaHost.previewAtClose, 1) << "Escape came in the preview";
+  EXPECT_TRUE(gAreaHost.started.empty()) << "no helper: the loop's process closes its window";
+  EXPECT_EQ(gAreaHost.closed, (std::vector<uint32_t>{uint32_t(data)}));
+  EXPECT_EQ(VTFindAreaContext(package_, uint32_t(data)), nullptr);
+}
+
+// An area without a window of its own has no loop to run.
+TEST_F(VTAreaEventTest, TheModalWindowLoopNeedsTheAreasOwnWindow) {
+  Handle area = NewArea(0);
+  VTContext(area)->port = screen_;
+  gAreaHost.events = {EventRecord{}};
+  VTRunAreaWindow(area);
+  EXPECT_EQ(gAreaHost.events.size(), 1u);
+  EXPECT_EQ(gAreaHost.schedules, 0);
+  EXPECT_TRUE(gAreaHost.started.empty());
 }
 
 // A field object whose stored name fills all 31 characters shows the field

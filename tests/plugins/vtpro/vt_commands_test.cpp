@@ -526,6 +526,59 @@ TEST_F(VTCommandsTest, ChoosersNeedAnAreaOnlyForTheLists) {
   }
 }
 
+// Each pop-up chooser over the plug-in's own menus, without an area: the
+// choice the menu gives, the value and text it answers, and -8003 with the
+// value left for nothing chosen and for a pattern past the pattern list.
+TEST_F(VTCommandsTest, EveryPopUpChooserAnswersFromThePluginsMenus) {
+  struct Case {
+    int32_t kind;
+    int32_t answer;  // menu id << 16 | item, 0 nothing chosen
+    int32_t result, value;
+    const char* text;
+    int16_t shownItems;
+  };
+  const Case cases[] = {
+      {5, (18012 << 16) | 4, 0, 4, "10", 12},
+      {6, (18013 << 16) | 2, 0, 2, "Bold", 6},
+      {7, (18014 << 16) | 1, 0, 0, "", 7},
+      {7, (224 << 16) | 3, 0, 2, "Long", 7},
+      {7, (223 << 16) | 1, 0, 0, "###,##0.00", 7},
+      {7, (226 << 16) | 4, 0, 3, "Scaled proportionally", 7},
+      {7, (226 << 16) | 5, 0, 4, "Scaled proportionally, centred", 7},
+      {7, (227 << 16) | 2, 0, 1, "Yes;No", 7},
+      {11, (18018 << 16) | 1, 0, 0xFFFFFF, "0", 256},
+      {11, (18018 << 16) | 36, 0, 0xFF0000, "35", 256},
+      {11, (18018 << 16) | 256, 0, 0x000000, "255", 256},
+      {12, (18019 << 16) | 3, 0, 2, "", 36},
+      {12, (18019 << 16) | 32, 0, 31, "", 36},
+      {12, (18019 << 16) | 33, kVTCancelled, -7, "", 36},
+      {5, 0, kVTCancelled, -7, "", 12},
+      {7, 0, kVTCancelled, -7, "", 7},
+      {11, 0, kVTCancelled, -7, "", 256},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.kind << " " << (k.answer >> 16) << "/" << (k.answer & 0xFFFF));
+    MenuResponder menus;
+    menus.AnswerPopUp(k.answer);
+    int32_t kind = k.kind, value = k.kind == 5 ? 6 : -7;
+    int16_t top = 30, left = 20;
+    Str255 text{0}, second{0};
+    CmdSet(text, "");
+    EXPECT_EQ(Run(VTChooserCommand, {&kind, &top, &left, &value, text, second}, false), k.result);
+    ASSERT_EQ(menus.Questions().size(), 1u);
+    const MenuResponder::Asked& asked = menus.Questions()[0];
+    EXPECT_EQ(asked.itemCount, k.shownItems);
+    EXPECT_EQ(asked.question.item, k.kind == 5 ? 6 : 0) << "the item under the point";
+    EXPECT_EQ(asked.question.where.h, 20);
+    if (k.result != 0) {
+      EXPECT_EQ(value, k.kind == 5 ? 6 : -7) << "nothing chosen leaves the value";
+      continue;
+    }
+    EXPECT_EQ(value, k.value);
+    EXPECT_EQ(CmdText(text), k.text);
+  }
+}
+
 TEST_F(VTCommandsTest, GuidesGoOutAndComeBackAsTwoArrays) {
   CmdArray across(kTagIntegerArray, {30, 60}), down(kTagIntegerArray, {100});
   ASSERT_EQ(Run(VTSetGuidesCommand, {&across.value, &down.value}), 0);

@@ -269,4 +269,101 @@ TEST_F(ReportWriterTest, TheMenuStripsMenusPopUpOnTheDisplayAndTheirItemsRun) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// A stored report run by the served program's commands, called by their
+// names: its text file equals, under diff, the lines written by hand (the
+// page header and the three detail records of the mask, each item then a
+// tab, each band then a CR, the record number left of the tag); the same
+// bytes go into a BLOB; it counts one page; a picture run into a text
+// variable is refused; its HTML is read by xmllint; its page set-up has no
+// screen and is cancelled; and printed with the detail and summary only
+// the PDF holds those sections' texts and not the title.
+TEST_F(ReportWriterTest, AStoredReportIsWrittenAsTextAndPrintedWithItsSectionMask) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("/usr/bin/diff", "diffutils");
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  const std::string structure = MakeDatabase("reports.qzdb");
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const std::string file = DatabaseFile("report.txt");
+  const WebReply reply = Fetch("/QZACTION/TextReport" + file);
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  // The last object's number, the source set, the report stored, the source
+  // read back (code 2, count 3), the text file, the BLOB, one page, -8002,
+  // the printer check (0 or 1) and the print.
+  int32_t object = -1, source = -1, stored = -1, read = -1, code = 0, count = 0, text = -1, blob = -1, pages = 0,
+          pictures = 0, check = -1, printed = -1, html = -1, setUp = 0;
+  ASSERT_EQ(std::sscanf(reply.body.c_str(), "<p>%d %d %d %d %d %d %d %d %d %d %d %d %d %d", &object, &source, &stored,
+                        &read, &code, &count, &text, &blob, &pages, &pictures, &check, &printed, &html, &setUp),
+            14)
+      << reply.body << program_.output();
+  EXPECT_EQ(object, 3);
+  EXPECT_EQ(source, 0);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(read, 0);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(text, 0);
+  EXPECT_EQ(blob, 0);
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(pictures, -8002);
+  EXPECT_TRUE(check == 0 || check == 1) << check;
+  EXPECT_EQ(printed, 0);
+  EXPECT_EQ(html, 0);
+  EXPECT_EQ(setUp, -8003);
+  EXPECT_NE(reply.body.find("report.txt</p>"), std::string::npos) << reply.body;  // the full path back
+
+  const std::string golden = std::string(ENDTOEND_DATA_DIR) + "/report_head_detail.txt";
+  AwaitFile(file);
+  int status = -1;
+  const std::string differences =
+      testkit::RunProgram("/usr/bin/diff " + ShellWord(golden) + " " + ShellWord(file) + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << differences;
+  EXPECT_EQ(AwaitFile(DatabaseFile("report_blob.txt")), Sandbox::ReadFile(golden));
+
+  // The HTML of the same sections: each value in its font, read by xmllint.
+  const std::string page = AwaitFile(file + ".html");
+  EXPECT_NE(page.find("'>Staff list</font>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("The end"), std::string::npos) << page;
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  const std::string lint = testkit::RunProgram("xmllint --html --noout " + ShellWord(file + ".html") + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+
+  const std::string pdf = sandbox_.Path("Windows/spool/1.pdf");
+  const std::string pdfText = testkit::ProgramOutput("pdftotext " + ShellWord(pdf) + " -");
+  EXPECT_NE(pdfText.find("The end"), std::string::npos) << pdfText;
+  EXPECT_NE(pdfText.find("3"), std::string::npos) << pdfText;
+  EXPECT_EQ(pdfText.find("Staff list"), std::string::npos) << pdfText;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// A report window run by the plug-in's own loop (command 18 with flag 1):
+// the method waits in it while the window shows the report's preview, and
+// Escape there ends the loop and lets the method go on with 0.
+TEST_F(ReportWriterTest, AModalReportWindowRunsUntilEscapeClosesItsPreview) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "ModalReport"), 0);
+  // The window (content at 120, 100 of the desk) shows the preview's grey
+  // around the page once the loop has drawn it; the method still waits.
+  const auto previewShown = [](const gfx::Surface& desk) { return (desk.PixelAt(140, 270) & 0xFFFFFFu) == 0xDDDDDDu; };
+  gfx::Surface desk;
+  bool shown = false;
+  for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+    ASSERT_TRUE(Shot("modal" + std::to_string(attempt), &desk)) << program_.output();
+    shown = previewShown(desk);
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_TRUE(shown) << program_.output();
+  EXPECT_FALSE(std::filesystem::exists(DatabaseFile("modal.txt"))) << "the method waits in the window";
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "key ESCAPE\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("modal.txt")), "modal 0 0") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
