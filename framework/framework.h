@@ -291,3 +291,6 @@
 // VPictureTable: the named pictures an area offers the host, each entry a name and two kind flags
 // (which lists of the area the name belongs to).
 #include "framework/plugin/vpicture_table.h"
+// VOutputPlugIn and VPrintingPlugIn: an area of a display-only form, and one of a printed form
+// that the host prints slice by slice.
+#include "framework/plugin/voutput_plug_in.h"

@@ -432,14 +432,23 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // raises 81) laid out on the print record's pages and printed across,
   // then down; only the one page when `singlePage` is above 0. The page
   // setup and print dialogs when asked (cancelled: nothing printed). A new
-  // record takes the printer's defaults. Answers the pages printed.
-  int32_t Print(bool pageSetup, bool printDialog, int32_t singlePage);
+  // record takes the printer's defaults. Answers the pages printed. With
+  // one page and `picture` given, that page is drawn into a new picture of
+  // the paper's size (the caller's) instead of going to the printer.
+  int32_t Print(bool pageSetup, bool printDialog, int32_t singlePage, VEMFPicture** picture = nullptr);
+  // The formula cells and then the cell names, listed on pages of the print
+  // record once its print dialog is confirmed. Answers the pages printed (0
+  // when cancelled or when there is nothing to list).
+  int32_t PrintFormulas();
+  // The print record, made with the printer's defaults on first use.
+  VPrintRecord* MakePrintRecord();
   // The pages of the last layout, -1 when they were not counted.
   int32_t PrintedPageCount() const { return pageCount_; }
   bool IsPrinting() const { return printing_ != 0; }
   VPrintRecord* PrintRecord() const { return printRecord_.get(); }
   // The two print settings the band reads.
   void SetPrintFlags(bool headers, bool grid) { printHeaders_ = headers ? 1 : 0, printGrid_ = grid ? 1 : 0; }
+  bool PrintsBandHeaders() const { return printHeaders_ != 0; }
 
   // Splitting and joining panes end any editing first (none is open in
   // this build). A split sets the header strips again, so that new panes

@@ -10,6 +10,7 @@
 #include "plugins/qzview/area/cx_design_area.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/exchange/cx_printing_area.h"
 
 CXPackage* gCXPackage = nullptr;
 
@@ -58,6 +59,11 @@ CXPackage::~CXPackage() {
     auto* area = static_cast<CXPlugIn*>(areas_[kAreaListOffscreen].front());
     DeleteOffscreenArea(area);
   }
+  while (!areas_[kAreaListPrinting].empty()) {
+    VFrame* printing = areas_[kAreaListPrinting].front();
+    RemoveArea(printing);
+    delete printing;
+  }
   while (!areas_[kAreaListLive].empty()) {
     VFrame* area = areas_[kAreaListLive].front();
     area->Close();
@@ -68,6 +74,10 @@ CXPackage::~CXPackage() {
 
 VPlugIn* CXPackage::CreateArea(int32_t selector, AreaEventBlock* block) {
   return selector == 1 ? new CXPlugIn(this, block) : nullptr;
+}
+
+VFrame* CXPackage::CreatePrintingArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new CXPrintingPlugIn(this, block) : nullptr;
 }
 
 VDesignPlugIn* CXPackage::CreateDesignArea(int32_t selector, AreaEventBlock* block) {
