@@ -496,6 +496,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // A picture (adopted; none: an empty picture object) placed at the
   // current cell with no offset, appended; answers its number.
   int32_t AddPicture(VPicture* picture);
+  // A picture linked to a field or an expression, at the current cell; the
+  // link is the picture's.
+  int32_t AddLinkedPicture(VHostLink* link);
+  int32_t AddPictureObject(CXPictureObject* picture);
   // A click on a picture: the cell entry is accepted and the cell
   // selection cleared.
   void EndPictureClick();
@@ -1028,6 +1032,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // formulas that depend on them and the list is emptied. The structural
   // changes run it first, so no kept change crosses one.
   void EvaluateAll(bool flush);
+  // The linked pictures take their pictures from their links again (the
+  // end of every recomputation).
+  void RefreshPictureLinks();
   // Automatic evaluation on or off; turning it on evaluates what waits.
   void SetAutoRecompute(bool on);
   bool AutoRecompute() const { return store_.autoRecompute != 0; }
