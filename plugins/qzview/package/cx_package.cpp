@@ -141,12 +141,22 @@ CXPlugIn* CXPackage::AreaOfToken(uint32_t token) {
   auto* frame = static_cast<VFrame*>(slotTokens_.Lookup(token));
   if (!frame) return nullptr;
   const int16_t list = AreaListOf(frame);
-  if (list != kAreaListLive && list != kAreaListOffscreen && list != kAreaListPrinting) return nullptr;
+  if (list == kAreaListPrinting) {
+    auto* printing = dynamic_cast<CXPrintingPlugIn*>(frame);
+    return printing ? printing->Area() : nullptr;
+  }
+  if (list != kAreaListLive && list != kAreaListOffscreen) return nullptr;
   return dynamic_cast<CXPlugIn*>(frame);
 }
 
 void CXPackage::SlotTokenSet(intptr_t slot, uint32_t token) {
   auto* frame = reinterpret_cast<VFrame*>(slot);
+  if (token != 0 && AreaListOf(frame) == kAreaListPrinting) {
+    // The printed area answers to the printing object's token.
+    if (auto* printing = dynamic_cast<CXPrintingPlugIn*>(frame); printing && printing->Area())
+      printing->Area()->SetToken(token);
+    return;
+  }
   if (token == 0 || AreaListOf(frame) != kAreaListLive) return;
   auto* area = dynamic_cast<CXPlugIn*>(frame);
   if (!area) return;

@@ -1179,6 +1179,7 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/views/port/vmetafile_port.h"
 #include "platform/print/print_dialogs.h"
+#include "platform/tbx/events.h"
 #include "platform/gfx/surface.h"
 #include "platform/testkit/golden_images.h"
 #include "plugins/qzview/model/cx_cell.h"
@@ -2109,6 +2110,31 @@ TEST_F(SheetPrintingTest, APrintedFormsSheetGoesOutInBandsOfRows) {
   EXPECT_EQ(send(28), 80);
   send(kAreaClosing);
   EXPECT_EQ(package_->AreaCount(kAreaListPrinting), 0);
+  // Made through the host's own record, the token the host keeps names the
+  // printed sheet for the language: printing it reaches its empty sheet.
+  EventRecord hostRecord{};
+  hostRecord.kind = kAreaCreated;
+  hostRecord.message = 1;
+  int32_t hostSlot = 0;
+  AreaEventBlock hostBlock;
+  hostBlock.record = reinterpret_cast<AreaEventRecord*>(&hostRecord);
+  hostBlock.rect = &rect;
+  hostBlock.privateData = reinterpret_cast<intptr_t*>(&hostSlot);
+  intptr_t result = 0;
+  package_->PackageDispatch(1, &hostBlock, &result);
+  ASSERT_NE(hostSlot, 0);
+  ASSERT_EQ(package_->AreaCount(kAreaListPrinting), 1);
+  CXPlugIn* printed = package_->AreaOfToken(uint32_t(hostSlot));
+  ASSERT_NE(printed, nullptr);
+  EXPECT_NE(printed, area_);
+  int32_t error = 0;
+  Run(229, {L(hostSlot)}, &error);
+  EXPECT_EQ(error, 81);
+  hostRecord = EventRecord{};
+  hostRecord.kind = kAreaClosing;
+  package_->PackageDispatch(1, &hostBlock, &result);
+  EXPECT_EQ(package_->AreaCount(kAreaListPrinting), 0);
+  EXPECT_EQ(package_->AreaOfToken(uint32_t(hostSlot)), nullptr);
 }
 
 // The page set-up action: the margins go to the print record's dialog in
