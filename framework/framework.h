@@ -65,6 +65,9 @@
 #include "framework/core/host/vfield_stream.h"
 // VHostBridge, the one bridge between the framework and the host.
 #include "framework/core/host/vhost_bridge.h"
+// VHostExpression: a field of a table or a formula in the host's tokens, with the display format of
+// its results; evaluated through the host and kept in its own stream form.
+#include "framework/core/host/vhost_expression.h"
 // Installs the handle and block streams as the object root's stream makers, so VObject's handle and
 // block persistence work.
 #include "framework/core/io/object_streams.h"
@@ -294,3 +297,6 @@
 // VPictureTable: the named pictures an area offers the host, each entry a name and two kind flags
 // (which lists of the area the name belongs to).
 #include "framework/plugin/vpicture_table.h"
+// VOutputPlugIn and VPrintingPlugIn: an area of a display-only form, and one of a printed form
+// that the host prints slice by slice.
+#include "framework/plugin/voutput_plug_in.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "plugins/qzview/area/cx_area_seams.h"
+
+#include "framework/controls/printing/vprint_record.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -46,13 +48,22 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
     if (accepted) call->number = table;
     return accepted;
   }
-  if (IsCalled(call, "CXDocument::Print") && document != nullptr) {
-    call->error = document->Print(false, true, 0);
-    return call->error == 0;
-  }
-  // The page set-up's margins, the formula listing and the dialogs not built
-  // yet count as cancelled.
+  // Printing raises its language errors to the action, which shows them.
+  if (IsCalled(call, "CXDocument::Print") && document != nullptr) return document->Print(false, true, 0) > 0;
+  if (IsCalled(call, "CXDocument::PrintFormulas") && document != nullptr) return document->PrintFormulas() > 0;
+  if (IsCalled(call, "PageSetup") && document != nullptr) return CXRunPageSetup(document, call->margins);
+  // The dialogs not built yet count as cancelled.
   return false;
+}
+
+bool CXRunPageSetup(CXDocument* document, int32_t margins[4]) {
+  VPrintRecord* record = document->MakePrintRecord();
+  if (!record->OpenDriverNow()) return false;
+  record->SetMargins(margins[0], margins[1], margins[2], margins[3]);
+  const bool accepted = record->PageSetupDialog();
+  if (accepted) record->GetMargins(&margins[0], &margins[1], &margins[2], &margins[3]);
+  record->CloseDriverNow();
+  return accepted;
 }
 
 bool CXRunSheetPictureAction(CXPlugIn* area, int32_t action) {

@@ -49,8 +49,10 @@ using CXAreaPictureRunner = bool (*)(CXPlugIn* area, int32_t action);
 void CXSetAreaPictureRunner(CXAreaPictureRunner runner);
 bool CXRunAreaPictureAction(CXPlugIn* area, int32_t action);
 
-// The sheet's own runners: its small dialogs and printing by name (the page
-// set-up's margins and the formula listing count as cancelled), and actions
-// 234 (the selected pictures deleted), 148 and 149 (drawn again).
+// The sheet's own runners: its small dialogs and printing by name, and
+// actions 234 (the selected pictures deleted), 148 and 149 (drawn again).
 bool CXRunSheetDialog(CXPlugIn* area, CXAreaDialogCall* call);
+// The print record's page set-up dialog over the margins (1/100 mm: left,
+// top, right, bottom), which an accepted dialog gives back.
+bool CXRunPageSetup(CXDocument* document, int32_t margins[4]);
 bool CXRunSheetPictureAction(CXPlugIn* area, int32_t action);

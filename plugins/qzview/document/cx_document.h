@@ -485,14 +485,23 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // raises 81) laid out on the print record's pages and printed across,
   // then down; only the one page when `singlePage` is above 0. The page
   // setup and print dialogs when asked (cancelled: nothing printed). A new
-  // record takes the printer's defaults. Answers the pages printed.
-  int32_t Print(bool pageSetup, bool printDialog, int32_t singlePage);
+  // record takes the printer's defaults. Answers the pages printed. With
+  // one page and `picture` given, that page is drawn into a new picture of
+  // the paper's size (the caller's) instead of going to the printer.
+  int32_t Print(bool pageSetup, bool printDialog, int32_t singlePage, VEMFPicture** picture = nullptr);
+  // The formula cells and then the cell names, listed on pages of the print
+  // record once its print dialog is confirmed. Answers the pages printed (0
+  // when cancelled or when there is nothing to list).
+  int32_t PrintFormulas();
+  // The print record, made with the printer's defaults on first use.
+  VPrintRecord* MakePrintRecord();
   // The pages of the last layout, -1 when they were not counted.
   int32_t PrintedPageCount() const { return pageCount_; }
   bool IsPrinting() const { return printing_ != 0; }
   VPrintRecord* PrintRecord() const { return printRecord_.get(); }
   // The two print settings the band reads.
   void SetPrintFlags(bool headers, bool grid) { printHeaders_ = headers ? 1 : 0, printGrid_ = grid ? 1 : 0; }
+  bool PrintsBandHeaders() const { return printHeaders_ != 0; }
 
   // Splitting and joining panes end any editing first (none is open in
   // this build). A split sets the header strips again, so that new panes
@@ -540,6 +549,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // A picture (adopted; none: an empty picture object) placed at the
   // current cell with no offset, appended; answers its number.
   int32_t AddPicture(VPicture* picture);
+  // A picture linked to a field or an expression, at the current cell; the
+  // link is the picture's.
+  int32_t AddLinkedPicture(VHostLink* link);
+  int32_t AddPictureObject(CXPictureObject* picture);
   // A click on a picture: the cell entry is accepted and the cell
   // selection cleared.
   void EndPictureClick();
@@ -1129,6 +1142,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // formulas that depend on them and the list is emptied. The structural
   // changes run it first, so no kept change crosses one.
   void EvaluateAll(bool flush);
+  // The linked pictures take their pictures from their links again (the
+  // end of every recomputation).
+  void RefreshPictureLinks();
   // Automatic evaluation on or off; turning it on evaluates what waits.
   void SetAutoRecompute(bool on);
   bool AutoRecompute() const { return store_.autoRecompute != 0; }

@@ -564,8 +564,17 @@ int32_t CXDocument::CellsCursor(VGridAreaView* area, VMouseEvent& event) {
 int32_t CXDocument::AddPicture(VPicture* picture) {
   int32_t column = 0, row = 0;
   GetCurrentCell(&column, &row);
-  const int32_t number =
-      store_.pictures.Append(new CXPictureObject(std::max(column, int32_t(1)), std::max(row, int32_t(1)), picture));
+  return AddPictureObject(new CXPictureObject(std::max(column, int32_t(1)), std::max(row, int32_t(1)), picture));
+}
+
+int32_t CXDocument::AddLinkedPicture(VHostLink* link) {
+  int32_t column = 0, row = 0;
+  GetCurrentCell(&column, &row);
+  return AddPictureObject(new CXPictureObject(std::max(column, int32_t(1)), std::max(row, int32_t(1)), link));
+}
+
+int32_t CXDocument::AddPictureObject(CXPictureObject* picture) {
+  const int32_t number = store_.pictures.Append(picture);
   SetModified();
   SetChanged();
   return number;

@@ -400,6 +400,7 @@ void CXDocument::EvaluateAll(bool flush) {
       }
       return false;
     });
+    RefreshPictureLinks();
     return;
   }
   if (pendingChanges_.empty()) return;
@@ -407,6 +408,13 @@ void CXDocument::EvaluateAll(bool flush) {
   std::vector<std::pair<int32_t, int32_t>> pending;
   pending.swap(pendingChanges_);
   for (const auto& [column, row] : pending) TellDependants(column, row, 0, -1, NextChangeStamp());
+  RefreshPictureLinks();
+  SetChanged();
+}
+
+void CXDocument::RefreshPictureLinks() {
+  if (!store_.pictures.HasLinks()) return;
+  store_.pictures.RefreshLinks();
   SetChanged();
 }
 

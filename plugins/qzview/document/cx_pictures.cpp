@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/framework.h"
+#include "framework/core/host/vhost_expression.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/pictures/vpicture.h"
 #include "framework/views/geometry/vpicture_shape.h"
@@ -69,6 +70,12 @@ CXPictureObject::CXPictureObject(int32_t anchorColumn, int32_t anchorRow, VPictu
   width = naturalWidth, height = naturalHeight;
 }
 
+CXPictureObject::CXPictureObject(int32_t anchorColumn, int32_t anchorRow, VHostLink* link)
+    : column(anchorColumn), row(anchorRow), link_(link) {
+  TakeLinkedPicture();
+  width = naturalWidth, height = naturalHeight;
+}
+
 CXPictureObject::CXPictureObject(VStream* stream) : column(0), row(0) {
   if (stream->ReadShortValue() > kPictureRecordVersion) throw CXLanguageErrorKind{kCXErrorNewerVersion};
   if (stream->GetError() != 0) PictureDamaged();
@@ -83,9 +90,14 @@ CXPictureObject::CXPictureObject(VStream* stream) : column(0), row(0) {
   locked = PictureByte(stream) != 0;
   offsetX = PictureClamp16(CXTwipsToPixels(PictureLong(stream)));
   offsetY = PictureClamp16(CXTwipsToPixels(PictureLong(stream)));
-  // A picture drawn from a host link needs the link's own form, which this
-  // sheet does not read.
-  if (PictureLong(stream) != 0) throw CXLanguageErrorKind{kCXErrorUnknownControl};
+  if (PictureLong(stream) != 0) {
+    // The link in its own form; the picture comes from it, at its natural
+    // size unless keep size is on.
+    link_ = std::make_unique<VHostLink>();
+    if (link_->ReadFromStream(stream, 0) != 0 || stream->GetError() != 0) PictureDamaged();
+    Refresh();
+    return;
+  }
   const int32_t at = stream->GetPosition();
   if (PictureLong(stream) == 0) return;
   stream->SetPosition(at);
@@ -106,6 +118,24 @@ void CXPictureObject::TakePicture(VPicture* picture) {
   naturalHeight = PictureClamp16(frame_->height);
 }
 
+void CXPictureObject::TakeLinkedPicture() {
+  frame_.reset();
+  naturalWidth = naturalHeight = 0;
+  if (!link_) return;
+  std::unique_ptr<VValue> value(link_->Evaluate());
+  if (value && value->GetValueKind() == kPictureValueKind) TakePicture(static_cast<VPicture*>(value.release()));
+}
+
+void CXPictureObject::Refresh() {
+  if (!link_) return;
+  TakeLinkedPicture();
+  if (!keepSize) ResetToNaturalSize();
+}
+
+void CXPictureObject::DropLink() { link_.reset(); }
+
+void CXPictureObject::SetLink(VHostLink* link) { link_.reset(link); }
+
 void CXPictureObject::Write(VStream* stream) const {
   stream->PutWord(int16_t(kPictureRecordVersion));
   stream->PutLong(column);
@@ -118,8 +148,9 @@ void CXPictureObject::Write(VStream* stream) const {
   stream->PutByte(locked);
   stream->PutLong(CXPixelsToTwips(offsetX));
   stream->PutLong(CXPixelsToTwips(offsetY));
-  stream->PutLong(0);
-  if (VPicture* picture = GetPicture()) stream->WriteObject(picture, true);
+  stream->PutLong(link_ ? 1 : 0);
+  if (link_) (void)link_->WriteToStream(stream, 0);
+  else if (VPicture* picture = GetPicture()) stream->WriteObject(picture, true);
   else stream->PutLong(0);
 }
 
@@ -181,7 +212,8 @@ void CXPictureObject::Draw(const CXDocument& document, VPort* port, bool zoomed)
   GetRect(document, &r, zoomed);
   if (r.width < 1 || r.height < 1) return;
   const CXDisplayOptions& display = document.Store().display;
-  if (display.picturesShown) {
+  const bool reference = link_ && display.referencesShown;
+  if (display.picturesShown && !reference) {
     port->SaveClip(false);
     port->ClipToRect(r, true);
     frame_->SetPositionAndSize(r.x, r.y, r.width, r.height);
@@ -212,7 +244,13 @@ void CXPictureObject::Draw(const CXDocument& document, VPort* port, bool zoomed)
     port->RestoreClip();
     return;
   }
-  // Pictures hidden: a crossed frame in their place.
+  // Pictures hidden, or a link shown as its reference: a crossed frame in
+  // their place, the reference filled and written in it.
+  if (reference) {
+    port->SetFillPattern(5);
+    port->SetFillColor(19);
+    port->PaintRect(r.x, r.y, r.width, r.height);
+  }
   port->SetPenWidth(1.0);
   port->SetPenPattern(5);
   port->SetPenColor(10);
@@ -220,6 +258,12 @@ void CXPictureObject::Draw(const CXDocument& document, VPort* port, bool zoomed)
   port->FrameRectValues(r.x, r.y, r.width, r.height);
   port->DrawLine(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
   port->DrawLine(r.x, r.y + r.height - 1, r.x + r.width - 1, r.y);
+  if (reference) {
+    VStr<255> text;
+    text.SetString(link_->GetText());
+    port->UseSystemFont(5);
+    port->DrawTextBox(text, 0, 0, r);
+  }
 }
 
 void CXPictureObject::DrawHandles(const CXDocument& document, VPort* port) const {
@@ -420,6 +464,19 @@ void CXPictureList::MoveSelected(CXDocument* document, int32_t dx, int32_t dy) {
   }
   document->SetModified();
   document->SetChanged();
+}
+
+void CXPictureList::RefreshLinks() {
+  for (const auto& picture : pictures_) picture->Refresh();
+}
+
+bool CXPictureList::HasLinks() const {
+  return std::any_of(pictures_.begin(), pictures_.end(), [](const auto& picture) { return picture->GetLink(); });
+}
+
+void CXPictureList::DropLinks(bool all) {
+  for (const auto& picture : pictures_)
+    if (all || picture->selected) picture->DropLink();
 }
 
 bool CXPictureList::DeleteSelected(CXDocument* document) {

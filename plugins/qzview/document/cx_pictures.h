@@ -18,6 +18,7 @@
 class CXDocument;
 class VGridAreaView;
 class VGridRange;
+class VHostExpression;
 class VMouseEvent;
 class VPicture;
 class VPictureShape;
@@ -35,13 +36,20 @@ constexpr int32_t kCXPictureTopBottomCursor = 9004;
 constexpr int32_t kCXPictureFallingCursor = 9005;
 constexpr int32_t kCXPictureRisingCursor = 9006;
 
+// A picture's link: a field of a table or a language expression, with the
+// display format of its results (the framework's host expression).
+using VHostLink = VHostExpression;
+
 class CXPictureObject : public VObject {
  public:
   // Adopts the picture (none: a picture object without a picture, all
   // sizes 0). Offsets 0, display mode 5, flags clear.
   CXPictureObject(int32_t column, int32_t row, VPicture* picture);
-  // A record of the stored list: throws 24 for a newer record, 25 for a
-  // picture taken from a link (not kept by this sheet), 18 for damage.
+  // Takes the link over and takes the picture from it once (a result that
+  // is no picture leaves the object without one).
+  CXPictureObject(int32_t column, int32_t row, VHostLink* link);
+  // A record of the stored list: throws 24 for a newer record, 18 for
+  // damage. A linked record takes its picture from the link.
   explicit CXPictureObject(VStream* stream);
   ~CXPictureObject() override;
   CXPictureObject(const CXPictureObject&) = delete;
@@ -64,6 +72,15 @@ class CXPictureObject : public VObject {
   static bool IsNear(const VPoint& point, int32_t x, int32_t y);
 
   VPicture* GetPicture() const;
+  VHostLink* GetLink() const { return link_.get(); }
+  // A linked picture only: the picture taken from the link again, its size
+  // the natural one unless keep size is on; a result that is no picture
+  // leaves the object without a picture.
+  void Refresh();
+  // The link goes; the picture shown stays, a static one.
+  void DropLink();
+  // Takes the link over in place of the old one (null: none).
+  void SetLink(VHostLink* link);
   void ExtendUsedRange(const CXDocument& document, int32_t* lastColumn, int32_t* lastRow,
                        const VGridRange* limit) const;
   bool StartResize(CXDocument* document, VGridAreaView* view, const VMouseEvent& event, int32_t handle);
@@ -85,8 +102,11 @@ class CXPictureObject : public VObject {
 
  private:
   void TakePicture(VPicture* picture);
+  // The link evaluated: its picture taken (or none).
+  void TakeLinkedPicture();
 
   std::unique_ptr<VPictureShape> frame_;  // null: no picture
+  std::unique_ptr<VHostLink> link_;       // null: not linked
 };
 
 class CXPictureList {
@@ -128,6 +148,12 @@ class CXPictureList {
   int32_t CountSelected() const;
   void MoveSelected(CXDocument* document, int32_t dx, int32_t dy);
   bool DeleteSelected(CXDocument* document);
+  // Every linked picture takes its picture from its link again.
+  void RefreshLinks();
+  // The links of every picture (all) or of the selected ones go; the
+  // pictures shown stay.
+  void DropLinks(bool all);
+  bool HasLinks() const;
 
   void InsertColumns(int32_t first, int32_t count);
   void InsertRows(int32_t first, int32_t count);

@@ -12,6 +12,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vhour.h"
+#include "framework/views/port/vmetafile_port.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "framework/views/port/vport.h"
 #include "platform/gdi/gdi.h"
@@ -19,6 +20,7 @@
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_text_layout.h"
 #include "plugins/qzview/package/cx_package.h"
+#include "plugins/qzview/view/cx_formula_listing.h"
 
 namespace {
 
@@ -130,7 +132,36 @@ void PrintDateTexts(CXHeaderValues* values) {
   ValueToTimeText(time.GetTime(), 2, &values->timeShort);
 }
 
+// The paper in pixels and the margins as laid out: the settings' margins
+// scaled by the record's scale, never inside the printer's unprintable
+// border.
+struct CXPrintFrame {
+  int32_t width = 0, height = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+CXPrintFrame PrintFrameOf(VPrintRecord* record, const CXPrintOptions& options, int32_t dpi) {
+  CXPrintFrame frame;
+  const double k = record->GetScale() > 0 && record->GetScale() != 100 ? 100.0 / record->GetScale() : 1.0;
+  int32_t paperW = 0, paperH = 0;
+  record->GetPaperSize(&paperW, &paperH);
+  frame.width = PrintHundredthsToPixels(paperW, dpi);
+  frame.height = PrintHundredthsToPixels(paperH, dpi);
+  int32_t ul = 0, ut = 0, ur = 0, ub = 0;
+  record->GetMinMargins(&ul, &ut, &ur, &ub);
+  frame.left = std::max(PrintHundredthsToPixels(ul, dpi) + 1, int32_t(k * options.leftMargin));
+  frame.top = std::max(PrintHundredthsToPixels(ut, dpi) + 1, int32_t(k * options.topMargin));
+  frame.right = std::max(PrintHundredthsToPixels(ur, dpi) + 1, int32_t(k * options.rightMargin));
+  frame.bottom = std::max(PrintHundredthsToPixels(ub, dpi) + 1, int32_t(k * options.bottomMargin));
+  return frame;
+}
+
 }  // namespace
+
+VPrintRecord* CXDocument::MakePrintRecord() {
+  if (!printRecord_) printRecord_ = std::make_unique<VWinPrintRecord>();
+  return printRecord_.get();
+}
 
 int32_t CXDocument::PrintLineSize(bool columns, int32_t line) {
   return columns ? GetColumnWidth(line, true) : GetRowHeight(line, true);
@@ -168,7 +199,8 @@ void CXDocument::DrawPrintPart(VPort* port, int32_t left, int32_t top, int32_t r
   port->PopOriginOffset();
 }
 
-int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage) {
+int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage, VEMFPicture** picture) {
+  if (picture) *picture = nullptr;
   CXPrintOptions& options = store_.print;
   // 1. The ranges to print: the print ranges, or the content of the sheet.
   CXRangeList ranges = options.ranges;
@@ -181,8 +213,7 @@ int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage) 
     wholeSheet = true;
   }
   // 2. The print record, kept from one job to the next.
-  if (!printRecord_) printRecord_ = std::make_unique<VWinPrintRecord>();
-  VPrintRecord* record = printRecord_.get();
+  VPrintRecord* record = MakePrintRecord();
   if (!record->OpenDriverNow()) return 0;
   const int32_t dpi = PrintScreenDpi();
   // 3. Page setup.
@@ -204,16 +235,9 @@ int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage) 
   }
   // 4, 5. The page in pixels, the margins scaled, never inside the
   // printer's unprintable border.
-  const double k = record->GetScale() > 0 && record->GetScale() != 100 ? 100.0 / record->GetScale() : 1.0;
-  int32_t paperW = 0, paperH = 0;
-  record->GetPaperSize(&paperW, &paperH);
-  const int32_t W = PrintHundredthsToPixels(paperW, dpi), H = PrintHundredthsToPixels(paperH, dpi);
-  int32_t ul = 0, ut = 0, ur = 0, ub = 0;
-  record->GetMinMargins(&ul, &ut, &ur, &ub);
-  const int32_t left = std::max(PrintHundredthsToPixels(ul, dpi) + 1, int32_t(k * options.leftMargin));
-  const int32_t top = std::max(PrintHundredthsToPixels(ut, dpi) + 1, int32_t(k * options.topMargin));
-  const int32_t right = std::max(PrintHundredthsToPixels(ur, dpi) + 1, int32_t(k * options.rightMargin));
-  const int32_t bottom = std::max(PrintHundredthsToPixels(ub, dpi) + 1, int32_t(k * options.bottomMargin));
+  const CXPrintFrame frame = PrintFrameOf(record, options, dpi);
+  const int32_t W = frame.width, H = frame.height;
+  const int32_t left = frame.left, top = frame.top, right = frame.right, bottom = frame.bottom;
   // 6. Geometry.
   const int32_t rightEdge = W - right;
   const int32_t centreX = left + (W - left - right) / 2;
@@ -304,7 +328,17 @@ int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage) 
   CXHeaderValues values;
   PrintDateTexts(&values);
   if (area_) values.name.SetString(area_->GetAreaName());
-  VPrinterPort* port = record->StartDocument(&values.name);
+  // One page for a picture: a picture port of the paper's size, erased.
+  std::unique_ptr<VMetafilePort> picturePort;
+  VPort* port = nullptr;
+  if (picture && singlePage > 0) {
+    picturePort = std::make_unique<VMetafilePort>(nullptr, 0, 0, W, H, true);
+    picturePort->SetBackRGB(kPrintWhite);
+    picturePort->EraseRect(0, 0, W, H);
+    port = picturePort.get();
+  } else {
+    port = record->StartDocument(&values.name);
+  }
   printing_ = 1;
   int32_t printed = 0;
   if (port) {
@@ -320,7 +354,7 @@ int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage) 
               cb + 1 < layout.columns.size() ? layout.columns[cb + 1] - 1 : layout.range.right;
           ++page;
           if (page < firstPage || page > lastPage) continue;
-          if (printed > 0 && !record->NextPage()) {
+          if (printed > 0 && !picturePort && !record->NextPage()) {
             ended = true;
             break;
           }
@@ -331,11 +365,55 @@ int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage) 
         }
       }
     }
-    record->EndDocument();
+    if (picturePort)
+      *picture = printed > 0 ? picturePort->MakePicture() : nullptr;
+    else
+      record->EndDocument();
   }
   // 13. The end of the job.
   store_.display.gridShown = gridShown;
   printing_ = 0;
+  record->CloseDriverNow();
+  return printed;
+}
+
+int32_t CXDocument::PrintFormulas() {
+  VPrintRecord* record = MakePrintRecord();
+  if (!record->OpenDriverNow()) return 0;
+  // Nothing prints unless the print dialog is confirmed.
+  if (!record->PrintDialog(area_)) {
+    record->CloseDriverNow();
+    return 0;
+  }
+  SetModified();
+  const CXPrintOptions& options = store_.print;
+  const CXPrintFrame frame = PrintFrameOf(record, options, PrintScreenDpi());
+  VMeasuringPort measure;
+  const int32_t headerH = options.HeaderHeight(this, &measure);
+  const int32_t footerH = options.FooterHeight(this, &measure);
+  const int32_t freeW = frame.width - frame.left - frame.right - 6;
+  const int32_t freeH = frame.height - frame.top - frame.bottom - 6 - headerH - footerH;
+  const std::vector<CXListingLine> lines = CXLayFormulaListing(this, measure.GetLineHeight(), freeH);
+  const int32_t pages = lines.empty() ? 0 : lines.back().page;
+  int32_t firstPage = std::max(1, record->FirstPage()), lastPage = record->LastPage();
+  if (lastPage < 0 || lastPage > pages) lastPage = pages;
+  if (lastPage < firstPage) firstPage = lastPage;
+  int32_t printed = 0;
+  VStr<255> name;
+  if (area_) name.SetString(area_->GetAreaName());
+  VPrinterPort* port = pages > 0 ? record->StartDocument(&name) : nullptr;
+  if (port) {
+    printing_ = 1;
+    for (int32_t page = std::max(firstPage, 1); page <= lastPage; ++page) {
+      if (printed > 0 && !record->NextPage()) break;
+      ++printed;
+      port->PushOriginOffset(frame.left, frame.top + headerH);
+      CXDrawListingPage(port, lines, page, freeW);
+      port->PopOriginOffset();
+    }
+    record->EndDocument();
+    printing_ = 0;
+  }
   record->CloseDriverNow();
   return printed;
 }

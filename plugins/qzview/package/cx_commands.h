@@ -130,6 +130,7 @@ int32_t CXClearCells(CXPackage* package, const CXCommandArgs& args);         // 
 int32_t CXCellsToBlob(CXPackage* package, const CXCommandArgs& args);        // 170
 int32_t CXCellsFromBlob(CXPackage* package, const CXCommandArgs& args);      // 171
 int32_t CXPrintDocument(CXPackage* package, const CXCommandArgs& args);      // 229
+int32_t CXPrintFormulaListing(CXPackage* package, const CXCommandArgs& args);  // 230
 int32_t CXSetPrintText(CXPackage* package, const CXCommandArgs& args);       // 231
 int32_t CXGetPrintText(CXPackage* package, const CXCommandArgs& args);       // 232
 int32_t CXSetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 233

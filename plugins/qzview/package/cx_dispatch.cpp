@@ -117,6 +117,7 @@ HandlerTable MakeHandlers() {
   t[170] = CXCellsToBlob;
   t[171] = CXCellsFromBlob;
   t[229] = CXPrintDocument;
+  t[230] = CXPrintFormulaListing;
   t[231] = CXSetPrintText;
   t[232] = CXGetPrintText;
   t[233] = CXSetPrintNumber;

@@ -10,6 +10,7 @@
 #include "plugins/qzview/area/cx_design_area.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/exchange/cx_printing_area.h"
 
 CXPackage* gCXPackage = nullptr;
 
@@ -58,6 +59,11 @@ CXPackage::~CXPackage() {
     auto* area = static_cast<CXPlugIn*>(areas_[kAreaListOffscreen].front());
     DeleteOffscreenArea(area);
   }
+  while (!areas_[kAreaListPrinting].empty()) {
+    VFrame* printing = areas_[kAreaListPrinting].front();
+    RemoveArea(printing);
+    delete printing;
+  }
   while (!areas_[kAreaListLive].empty()) {
     VFrame* area = areas_[kAreaListLive].front();
     area->Close();
@@ -68,6 +74,10 @@ CXPackage::~CXPackage() {
 
 VPlugIn* CXPackage::CreateArea(int32_t selector, AreaEventBlock* block) {
   return selector == 1 ? new CXPlugIn(this, block) : nullptr;
+}
+
+VFrame* CXPackage::CreatePrintingArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new CXPrintingPlugIn(this, block) : nullptr;
 }
 
 VDesignPlugIn* CXPackage::CreateDesignArea(int32_t selector, AreaEventBlock* block) {
@@ -131,12 +141,22 @@ CXPlugIn* CXPackage::AreaOfToken(uint32_t token) {
   auto* frame = static_cast<VFrame*>(slotTokens_.Lookup(token));
   if (!frame) return nullptr;
   const int16_t list = AreaListOf(frame);
-  if (list != kAreaListLive && list != kAreaListOffscreen && list != kAreaListPrinting) return nullptr;
+  if (list == kAreaListPrinting) {
+    auto* printing = dynamic_cast<CXPrintingPlugIn*>(frame);
+    return printing ? printing->Area() : nullptr;
+  }
+  if (list != kAreaListLive && list != kAreaListOffscreen) return nullptr;
   return dynamic_cast<CXPlugIn*>(frame);
 }
 
 void CXPackage::SlotTokenSet(intptr_t slot, uint32_t token) {
   auto* frame = reinterpret_cast<VFrame*>(slot);
+  if (token != 0 && AreaListOf(frame) == kAreaListPrinting) {
+    // The printed area answers to the printing object's token.
+    if (auto* printing = dynamic_cast<CXPrintingPlugIn*>(frame); printing && printing->Area())
+      printing->Area()->SetToken(token);
+    return;
+  }
   if (token == 0 || AreaListOf(frame) != kAreaListLive) return;
   auto* area = dynamic_cast<CXPlugIn*>(frame);
   if (!area) return;

@@ -42,10 +42,15 @@ class CXPackage : public VPackage {
   void DoCommand(int32_t selector, void* block, intptr_t* result) override;
   VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block) override;
   VDesignPlugIn* CreateDesignArea(int32_t selector, AreaEventBlock* block) override;
-  // Output forms and printed forms get no area of the sheet yet: the
-  // framework then leaves those forms' areas empty.
+  // Output forms get no area of the sheet yet: the framework then leaves
+  // those forms' areas empty.
   VFrame* NewOutputArea(int32_t, AreaEventBlock*) override { return nullptr; }
-  VFrame* NewPrintingArea(int32_t, AreaEventBlock*) override { return nullptr; }
+  // A printed form's sheet (area command 1): a CXPrintingPlugIn; null for
+  // any other command.
+  VFrame* CreatePrintingArea(int32_t selector, AreaEventBlock* block);
+  VFrame* NewPrintingArea(int32_t selector, AreaEventBlock* block) override {
+    return CreatePrintingArea(selector, block);
+  }
   int32_t QueryArea(int32_t selector) override { return selector == 1 ? 12552 : 0; }
 
   // --- settings (commands 26 and 27); false for an unknown number ---------------

@@ -1,7 +1,8 @@
 // The commands that move a sheet's document in and out of BLOB values,
 // BLOB fields and files (11, 13, 14, 37, 38, 43), its selected cells in and
 // out of BLOB values (170, 171) and clear them (167), read and replace its
-// information (41, 42) and read and change its print settings (231 to 234), and print it (229).
+// information (41, 42) and read and change its print settings (231 to 234),
+// and print it (229) or its formulas (230).
 #include <algorithm>
 #include <memory>
 
@@ -388,6 +389,12 @@ int32_t CXGetInformation(CXPackage* package, const CXCommandArgs& args) {
 int32_t CXPrintDocument(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   (void)scope.Document()->Print(false, false, 0);
+  return 0;
+}
+
+int32_t CXPrintFormulaListing(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  (void)scope.Document()->PrintFormulas();
   return 0;
 }
 

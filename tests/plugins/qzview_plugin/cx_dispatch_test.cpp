@@ -1181,6 +1181,14 @@ TEST_F(SheetDispatchTest, RangesAreSelectedFromArraysAndReadBack) {
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_undo.h"
 #include "plugins/qzview/exchange/cx_printing.h"
+#include "plugins/qzview/exchange/cx_printing_area.h"
+#include "framework/core/host/varea_event.h"
+#include "framework/core/pictures/picture_kinds.h"
+#include "framework/views/port/vmetafile_port.h"
+#include "platform/print/print_dialogs.h"
+#include "platform/tbx/events.h"
+#include "platform/gfx/surface.h"
+#include "platform/testkit/golden_images.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -2033,6 +2041,229 @@ TEST_F(SheetPrintingTest, PagesAreNumberedAndRepeatedRowsHeadEveryBand) {
     EXPECT_NE(text.find("1002"), std::string::npos);
     EXPECT_LT(text.find("1002"), text.find("10", text.find("1002") + 4)) << "the titles come first";
   }
+}
+
+// A printed form's sheet: the package makes the printing object for its
+// area command only; the host's questions in points and its bands of rows.
+TEST_F(SheetPrintingTest, APrintedFormsSheetGoesOutInBandsOfRows) {
+  EXPECT_EQ(package_->CreatePrintingArea(2, nullptr), nullptr);
+  AreaEventRecord record;
+  record.kind = kAreaCreated;
+  record.message = 1;  // a printing area
+  Rect rect{0, 0, 200, 300};
+  intptr_t slot = 0;
+  AreaEventBlock block;
+  block.record = &record;
+  block.rect = &rect;
+  block.privateData = &slot;
+  package_->HandleAreaEvent(1, &block);
+  auto* printing = dynamic_cast<CXPrintingPlugIn*>(reinterpret_cast<VFrame*>(slot));
+  ASSERT_NE(printing, nullptr);
+  EXPECT_EQ(package_->AreaListOf(printing), kAreaListPrinting);
+  CXDocument* sheet = printing->Document();
+  ASSERT_NE(sheet, nullptr);
+  auto send = [&](int16_t kind) {
+    AreaEventRecord r;
+    r.kind = kind;
+    AreaEventBlock b;
+    b.record = &r;
+    intptr_t s = slot;
+    b.privateData = &s;
+    package_->HandleAreaEvent(1, &b);
+    return r.message;
+  };
+  EXPECT_EQ(send(27), 104) << "a sheet grows over pages";
+  EXPECT_EQ(send(28), 0) << "an empty sheet has nothing left";
+  const int32_t header = sheet->GetColumnHeaderHeight(true);
+  const struct {
+    const char* what;
+    std::vector<int32_t> heights;   // rows 1.. with content
+    bool headers;
+    std::vector<int32_t> offers;    // the band heights
+    std::vector<int32_t> lastRows;  // the last printed row after each band
+    std::vector<int32_t> left;      // what is left after each band
+  } cases[] = {
+      {"two rows of 20 fit 46, one fits 45", {20, 20, 20, 20, 20}, false, {46, 45, 1000}, {2, 3, 5}, {66, 46, 0}},
+      {"the headers take room on the first band", {20, 20, 20}, true, {46 + header, 46}, {2, 3}, {26, 0}},
+      {"a row taller than the page goes out clipped", {300, 20}, false, {100, 100, 100}, {0, 1, 2}, {326, 26, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CXPrintingPlugIn own(package_.get(), nullptr);
+    CXDocument* document = own.Document();
+    document->SetPrintFlags(c.headers, true);
+    int32_t total = 0;
+    for (size_t i = 0; i < c.heights.size(); ++i) {
+      const int32_t row = int32_t(i) + 1;
+      document->SetLineSizeRecorded(false, row, int16_t(c.heights[i]));
+      document->CommitCellValue(1, row, new CXValueCell(new VReal(row)));
+      total += c.heights[i];
+    }
+    EXPECT_EQ(own.RemainingHeight(true), total + 6);
+    for (size_t i = 0; i < c.offers.size(); ++i) {
+      VMetafilePort port(nullptr, 0, 0, 300, 400, true);
+      own.PrintBand(&port, c.offers[i]);
+      EXPECT_EQ(own.LastPrintedRow(), c.lastRows[i]) << "band " << i;
+      EXPECT_EQ(own.RemainingHeight(false), c.left[i]) << "band " << i;
+    }
+    EXPECT_EQ(own.RemainingHeight(true), total + 6) << "a restart begins at row 1";
+  }
+  // The host's points: 106 pixels are 79.5 points, 80.
+  for (int32_t row = 1; row <= 5; ++row) {
+    sheet->SetLineSizeRecorded(false, row, 20);
+    sheet->CommitCellValue(1, row, new CXValueCell(new VReal(row)));
+  }
+  EXPECT_EQ(send(27), 104);
+  EXPECT_EQ(send(28), 80);
+  send(kAreaClosing);
+  EXPECT_EQ(package_->AreaCount(kAreaListPrinting), 0);
+  // Made through the host's own record, the token the host keeps names the
+  // printed sheet for the language: printing it reaches its empty sheet.
+  EventRecord hostRecord{};
+  hostRecord.kind = kAreaCreated;
+  hostRecord.message = 1;
+  int32_t hostSlot = 0;
+  AreaEventBlock hostBlock;
+  hostBlock.record = reinterpret_cast<AreaEventRecord*>(&hostRecord);
+  hostBlock.rect = &rect;
+  hostBlock.privateData = reinterpret_cast<intptr_t*>(&hostSlot);
+  intptr_t result = 0;
+  package_->PackageDispatch(1, &hostBlock, &result);
+  ASSERT_NE(hostSlot, 0);
+  ASSERT_EQ(package_->AreaCount(kAreaListPrinting), 1);
+  CXPlugIn* printed = package_->AreaOfToken(uint32_t(hostSlot));
+  ASSERT_NE(printed, nullptr);
+  EXPECT_NE(printed, area_);
+  int32_t error = 0;
+  Run(229, {L(hostSlot)}, &error);
+  EXPECT_EQ(error, 81);
+  hostRecord = EventRecord{};
+  hostRecord.kind = kAreaClosing;
+  package_->PackageDispatch(1, &hostBlock, &result);
+  EXPECT_EQ(package_->AreaCount(kAreaListPrinting), 0);
+  EXPECT_EQ(package_->AreaOfToken(uint32_t(hostSlot)), nullptr);
+}
+
+// The page set-up action: the margins go to the print record's dialog in
+// 1/100 mm and come back as whole millimetres in screen pixels; a
+// cancelled dialog (no answer) changes nothing.
+TEST_F(SheetPrintingTest, PageSetupKeepsTheDialogsMargins) {
+  const struct {
+    const char* what;
+    bool answered;
+    win::RECT margins;
+    int16_t expected[4];
+  } cases[] = {
+      {"accepted", true, {2540, 1000, 549, 700}, {94, 37, 18, 26}},
+      {"accepted again, unchanged", true, {2540, 1000, 549, 700}, {94, 37, 18, 26}},
+      {"cancelled", false, {}, {94, 37, 18, 26}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::ClearPrintDialogAnswers();
+    if (c.answered) {
+      win::PrintDialogAnswer answer;
+      answer.setMargins = true;
+      answer.margins = c.margins;
+      win::QueuePrintDialogAnswer(answer);
+    }
+    Sheet()->ClearModified();
+    EXPECT_EQ(area_->DoAction(nullptr, 110, 0), 1);
+    EXPECT_EQ(win::PrintDialogsShown(), std::deque<int32_t>{2});
+    const CXPrintOptions& options = Sheet()->PrintOptions();
+    EXPECT_EQ(options.leftMargin, c.expected[0]);
+    EXPECT_EQ(options.topMargin, c.expected[1]);
+    EXPECT_EQ(options.rightMargin, c.expected[2]);
+    EXPECT_EQ(options.bottomMargin, c.expected[3]);
+    EXPECT_EQ(Sheet()->IsModified(), c.answered);
+  }
+  win::ClearPrintDialogAnswers();
+}
+
+// The print and print-the-formulas actions go through the print dialog:
+// confirmed, the job prints (and no alert comes of its page count);
+// cancelled, nothing prints.
+TEST_F(SheetPrintingTest, ThePrintActionsPrintOnlyWhenTheDialogIsConfirmed) {
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  Put(1, 1, 20);
+  PutFormula(2, 1, "=A1*2");
+  PutFormula(2, 3, "=B1+1");
+  const struct {
+    const char* what;
+    int32_t action;
+    const char* printed;  // in the job's first page
+  } cases[] = {
+      {"the sheet", 114, "40"},
+      {"the formulas", 113, "B1 :"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::ClearPrintDialogAnswers();
+    const std::string before = print::LastJobFile();
+    EXPECT_EQ(area_->DoAction(nullptr, c.action, 0), 1);
+    EXPECT_EQ(print::LastJobFile(), before) << "cancelled: no job";
+    win::QueuePrintDialogAnswer(win::PrintDialogAnswer{});
+    EXPECT_EQ(area_->DoAction(nullptr, c.action, 0), 1);
+    ASSERT_NE(print::LastJobFile(), before);
+    EXPECT_EQ(PrintedPages(), "1");
+    EXPECT_NE(PrintedText(1).find(c.printed), std::string::npos) << PrintedText(1);
+    EXPECT_TRUE(alerts_.empty()) << alerts_.front();
+  }
+  // The listing: the formulas at their cells, column by column.
+  const std::string listing = PrintedText(1);
+  EXPECT_NE(listing.find("A1*2"), std::string::npos) << listing;
+  EXPECT_LT(listing.find("B1 :"), listing.find("B3 :"));
+  // Command 230 prints the listing the same way.
+  win::QueuePrintDialogAnswer(win::PrintDialogAnswer{});
+  const std::string before = print::LastJobFile();
+  int32_t error = 0;
+  Run(230, {L(token_)}, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_NE(print::LastJobFile(), before);
+  win::ClearPrintDialogAnswers();
+}
+
+// The preview's page: drawn into a picture of the paper's size, no job
+// started; page 2 of a job of two ranges shows the second range's cell.
+TEST_F(SheetPrintingTest, OnePageGoesIntoAPicture) {
+  Put(1, 1, 111);
+  Put(1, 40, 222);
+  Sheet()->PrintOptions().ranges = {CXRange{1, 1, 1, 1}, CXRange{1, 40, 1, 40}};
+  const std::string before = print::LastJobFile();
+  VEMFPicture* drawn = nullptr;
+  EXPECT_EQ(Sheet()->Print(false, false, 2, &drawn), 1);
+  std::unique_ptr<VEMFPicture> picture(drawn);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(print::LastJobFile(), before);
+  EXPECT_EQ(Sheet()->PrintedPageCount(), 2);
+  int32_t paperW = 0, paperH = 0;
+  Sheet()->PrintRecord()->GetPaperSize(&paperW, &paperH);
+  const int32_t w = int32_t((paperW + 50) / 100 * 96 * 0.1 / 2.54);
+  const int32_t h = int32_t((paperH + 50) / 100 * 96 * 0.1 / 2.54);
+  EXPECT_NEAR(picture->GetWidth(), w, 1);
+  EXPECT_NEAR(picture->GetHeight(), h, 1);
+  // Replayed: the top-left corner of the page, with the cell inside the
+  // margins.
+  gfx::Surface page;
+  ASSERT_EQ(page.Create(w, h, gfx::kWhite), 0);
+  win::HDC dc = gdi::CreateSurfaceDC(&page);
+  Handle data = picture->GetData();
+  win::HENHMETAFILE metafile = win::SetEnhMetaFileBits(uint32_t(gMemoryMgr->GetHandleSize(data)),
+                                                        reinterpret_cast<const uint8_t*>(*data));
+  ASSERT_NE(metafile, nullptr);
+  const win::RECT all{0, 0, w, h};
+  EXPECT_TRUE(win::PlayEnhMetaFile(dc, metafile, &all));
+  win::DeleteEnhMetaFile(metafile);
+  win::DeleteDC(dc);
+  gfx::Surface corner;
+  ASSERT_EQ(corner.Create(160, 60, gfx::kWhite), 0);
+  for (int32_t v = 0; v < 60; ++v)
+    for (int32_t x = 0; x < 160; ++x) corner.SetPixelAt(x, v, page.PixelAt(x, v));
+  EXPECT_TRUE(testkit::MatchesGolden(corner, QZ_QZVIEW_AREA_GOLDEN, QZ_PLUGINS_IMAGES, "print_preview_page_corner"));
+  // No page 3: nothing drawn, no picture.
+  drawn = nullptr;
+  EXPECT_EQ(Sheet()->Print(false, false, 3, &drawn), 0);
+  EXPECT_EQ(drawn, nullptr);
 }
 
 // The placeholders: every one replaced once (what was put in is not

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/vhost_expression.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vkey_event.h"
@@ -23,6 +25,7 @@
 #include "platform/mem/handles.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzview_document_test {
 
@@ -816,7 +819,7 @@ class SheetPicturesTest : public SheetDocumentTest {
   }
   // A picture without an image, of the size given, appended to the list.
   CXPictureObject* Add(int32_t column, int32_t row, int16_t width, int16_t height) {
-    auto* picture = new CXPictureObject(column, row, nullptr);
+    auto* picture = new CXPictureObject(column, row, static_cast<VPicture*>(nullptr));
     picture->width = width, picture->height = height;
     document_->Pictures().Append(picture);
     return picture;
@@ -1066,6 +1069,99 @@ TEST_F(SheetPicturesTest, TheListIsStoredInTwipsAndReadBackInPixels) {
   newer.CloseRead();
   EXPECT_EQ(read.GetCount(), 0);
   FreeHandle(data);
+}
+
+// A picture linked to a field: its picture and natural size come from the
+// field when it is made, read back and refreshed (keep size holds the
+// size); a field that gives no picture leaves it without one; the link is
+// stored in its own form, and dropping it keeps the picture shown.
+TEST_F(SheetPicturesTest, ALinkedPictureTakesItsPictureFromItsField) {
+  ScriptedHost host;
+  const HostEntryProc savedEntry = gHostEntry;
+  gHostEntry = ScriptedHost::Entry();
+  uint8_t side = 20;          // the field's picture is side by side pixels
+  bool givesPicture = true;
+  std::vector<Handle> kept;   // the host keeps the handles it hands out
+  host.Answer(17, [&](EntryParamBlock* b) {
+    if (!givesPicture) {
+      b->long1 = 1;
+      b->value.real = 5;
+      return;
+    }
+    // Size word, frame, the end opcode; the host's 6-byte trailer.
+    const uint8_t bytes[] = {14, 0, 0, 0, 0, 0, side, 0, side, 0, 0, 0, 0x00, 0xFF, 0, 0, 0, 0, 0, 0};
+    Handle data = AllocHandle(int32_t(sizeof bytes));
+    std::memcpy(*data, bytes, sizeof bytes);
+    kept.push_back(data);
+    b->long1 = 3;
+    b->data = data;
+  });
+  const int32_t number = document_->AddLinkedPicture(new VHostLink(2, 3, false));
+  CXPictureObject* picture = document_->Pictures().GetAt(number);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(picture->GetPicture(), nullptr);
+  const int16_t natural = picture->naturalWidth;
+  EXPECT_GT(natural, 0);
+  EXPECT_EQ(picture->width, natural);
+  EXPECT_TRUE(document_->IsModified());
+  const struct {
+    const char* what;
+    uint8_t side;
+    bool givesPicture, keepSize, shown;
+  } refreshes[] = {
+      {"a larger picture, its size followed", 40, true, false, true},
+      {"keep size holds the size", 20, true, true, true},
+      {"no picture from the field", 20, false, false, false},
+      {"the picture again", 40, true, false, true},
+  };
+  for (const auto& r : refreshes) {
+    SCOPED_TRACE(r.what);
+    side = r.side, givesPicture = r.givesPicture, picture->keepSize = r.keepSize;
+    const int16_t before = picture->width;
+    document_->RefreshPictureLinks();
+    EXPECT_EQ(picture->GetPicture() != nullptr, r.shown);
+    if (!r.shown) {
+      EXPECT_EQ(picture->naturalWidth, 0);
+      continue;
+    }
+    EXPECT_EQ(picture->naturalWidth, natural * r.side / 20);
+    EXPECT_EQ(picture->width, r.keepSize ? before : picture->naturalWidth);
+  }
+  // Stored: the link flag and the link's record; read back, the picture is
+  // the field's again.
+  Handle data = nullptr;
+  VHandleStream out(&data);
+  ASSERT_EQ(out.OpenForWrite(), 0);
+  document_->Pictures().Write(&out);
+  out.CloseWrite(true);
+  ASSERT_NE(data, nullptr);
+  const std::string bytes(reinterpret_cast<const char*>(*data), size_t(HandleByteSize(data)));
+  EXPECT_EQ(bytes.substr(36, 4), std::string("\x01\0\0\0", 4)) << "a link follows";
+  EXPECT_EQ(bytes.substr(40, 4), "JBO5") << "the link's own record";
+  side = 20;
+  CXPictureList read;
+  VHandleStream in(&data);
+  ASSERT_EQ(in.OpenForRead(), 0);
+  read.Read(&in);
+  in.CloseRead();
+  FreeHandle(data);
+  ASSERT_EQ(read.GetCount(), 1);
+  ASSERT_NE(read.GetAt(1)->GetLink(), nullptr);
+  EXPECT_EQ(read.GetAt(1)->GetLink()->GetTable(), 2);
+  EXPECT_EQ(read.GetAt(1)->GetLink()->GetField(), 3);
+  EXPECT_EQ(read.GetAt(1)->naturalWidth, natural);
+  EXPECT_EQ(read.GetAt(1)->width, natural) << "keep size off: the natural size";
+  // Dropped links leave static pictures, which refreshing leaves alone.
+  document_->Pictures().DropLinks(true);
+  EXPECT_EQ(picture->GetLink(), nullptr);
+  ASSERT_NE(picture->GetPicture(), nullptr);
+  side = 20;
+  document_->RefreshPictureLinks();
+  EXPECT_EQ(picture->naturalWidth, natural * 2);
+  read.Clear();
+  document_->Pictures().Clear();
+  gHostEntry = savedEntry;
+  for (Handle h : kept) FreeHandle(h);
 }
 
 TEST_F(SheetPicturesTest, APictureWidensTheContentExtent) {

@@ -421,10 +421,10 @@ TEST_F(NativeDocumentTest, LinkedRowsPicturesAndControlsAreKeptAsStored) {
       {"linked rows of version 2", replaced(std::string("RNYD\x01\0", 6), std::string("RNYD\x02\0", 6)), 24},
       {"a link of no known kind", replaced("ANYD", "XNYD"), 25},
       {"a picture of version 3", replaced(pictureRecord, std::string("\x03", 1) + pictureRecord.substr(1)), 24},
-      {"a picture drawn from a host link",
+      {"a picture whose link is no link record",
        replaced(std::string("\x0F\0\0\0\x1E\0\0\0\0\0\0\0", 12),
                 std::string("\x0F\0\0\0\x1E\0\0\0\x01\0\0\0", 12)),
-       25},
+       18},
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.name);

@@ -19,6 +19,7 @@
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"
+#include "framework/core/host/vhost_expression.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/port.h"
@@ -327,6 +328,29 @@ TEST_F(SheetViewTest, PicturesOverTheCellsAreDrawnMovedAndResizedByTheMouse) {
   EXPECT_EQ(hidden.PixelAt(h, v), 0xFFFFFFu);
   EXPECT_TRUE(Matches(hidden, "sheet_pictures_hidden"));
   ASSERT_TRUE(Sheet()->SetDisplayOption(1, true));
+  // A linked picture with the references shown: its place filled with
+  // colour 19 and crossed, the link written in it; the others as they are.
+  auto named = [](const char* name) {
+    return [name](EntryParamBlock* b) {
+      b->text[0] = uint8_t(std::strlen(name));
+      std::memcpy(b->text + 1, name, b->text[0]);
+    };
+  };
+  host_.Answer(11, named("Shop"));
+  host_.Answer(12, named("Photo"));
+  front->SetLink(new VHostLink(2, 3, false));
+  ASSERT_TRUE(Sheet()->SetDisplayOption(2, true));
+  Update();
+  int32_t fillH = 0, fillV = 0;
+  CellPoint(2, 2, 6 + 10, 3 + 24, &fillH, &fillV);
+  const gfx::Surface references = Shot();
+  const uint32_t fill = uint32_t(GetStandardColor(19));
+  EXPECT_EQ(references.PixelAt(fillH, fillV), ((fill & 0xFF) << 16) | (fill & 0xFF00) | ((fill >> 16) & 0xFF));
+  EXPECT_TRUE(Matches(references, "sheet_pictures_references"));
+  ASSERT_TRUE(Sheet()->SetDisplayOption(2, false));
+  front->DropLink();
+  Update();
+  EXPECT_EQ(Shot().PixelAt(h, v), 0x4080FFu) << "a static picture again";
 
   int32_t sx = 0, sy = 0;
   area_->GetScreenOrigin(&sx, &sy);
