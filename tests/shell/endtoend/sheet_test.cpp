@@ -200,4 +200,35 @@ TEST_F(SheetTest, TheEditMenusKeysCopyAndPasteBetweenTextFieldsOfAForm) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Cells copied by the user's Ctrl+C in a form's sheet area go to the
+// clipboard as their text, a tab between the cells of a row and CR after
+// each row, which Ctrl+V pastes into a record's text field in another form.
+TEST_F(SheetTest, CellsCopiedByTheKeysInAFormsSheetPasteIntoAnotherFormsTextField) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "CopyCells"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("cells.txt")), "cells") << program_.output();
+  // Both forms' windows have their content at 44, 81 of the desk: Done is
+  // at 540, 350 of the sheet's form, OK at 264, 114 of the other.
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "key ctrl c\n" << "click " << 44 + 540 << " " << 81 + 350 << "\n";
+  }
+  ASSERT_EQ(AwaitFile(DatabaseFile("paste.txt")), "paste") << program_.output();
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << 44 + 160 << " " << 81 + 50 << "\n" << "key ctrl v\n";
+  }
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << 44 + 264 << " " << 81 + 114 << "\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("pasted.txt")), "a\tb\rc\td\r|") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
