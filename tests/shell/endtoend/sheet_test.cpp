@@ -226,7 +226,7 @@ TEST_F(SheetTest, CellsCopiedByTheKeysInAFormsSheetPasteIntoAnotherFormsTextFiel
     std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
     input << "click " << 44 + 264 << " " << 81 + 114 << "\n";
   }
-  EXPECT_EQ(AwaitFile(DatabaseFile("pasted.txt")), "a\tb\rc\td\r|") << program_.output();
+  EXPECT_EQ(AwaitFile(DatabaseFile("pasted.txt")), "a\tb\t\rc\td\t\r|") << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
