@@ -10,6 +10,7 @@
 #include "platform/text/charsets.h"
 #include "platform/ui/native_menus.h"
 #include "platform/ui/native_window.h"
+#include "platform/ui/system_settings.h"
 #include "platform/ui/window_classes.h"
 
 namespace win {
@@ -138,6 +139,35 @@ void InvalidateInParent(HWND hwnd) {
   if (!IsTopLevel(hwnd) && hwnd->parent) AddToUpdate(hwnd->parent, hwnd->rect);
 }
 
+// The part of `area` (in the client coordinates of w's parent) that w and
+// its visible children show must be drawn again.
+void ExposeWindowArea(HWND w, const RECT& area) {
+  const RECT r{std::max(area.left, w->rect.left), std::max(area.top, w->rect.top),
+               std::min(area.right, w->rect.right), std::min(area.bottom, w->rect.bottom)};
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  const RECT c = ClientAreaOf(*w);
+  const int32_t dx = w->rect.left + c.left, dy = w->rect.top + c.top;
+  const RECT local{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+  AddToUpdate(w, local);
+  for (HWND k : w->children) {
+    if (k->style & WS_VISIBLE) ExposeWindowArea(k, local);
+  }
+}
+
+// A child that goes away (closed, hidden or moved off) uncovers its place:
+// the parent and the siblings behind it draw it again, so nothing of the
+// child stays on the shared surface.
+void UncoverChildPlace(HWND hwnd) {
+  if (IsTopLevel(hwnd) || !hwnd->parent || !IsWindowVisible(hwnd)) return;
+  InvalidateInParent(hwnd);
+  auto& kids = hwnd->parent->children;
+  auto it = std::find(kids.begin(), kids.end(), hwnd);
+  if (it == kids.end()) return;
+  for (++it; it != kids.end(); ++it) {
+    if ((*it)->style & WS_VISIBLE) ExposeWindowArea(*it, hwnd->rect);
+  }
+}
+
 void InvalidateWhole(HWND hwnd) {
   RECT c;
   GetClientRect(hwnd, &c);
@@ -228,7 +258,7 @@ BOOL DestroyWindow(HWND hwnd) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w || w->destroying) return 0;
   w->destroying = true;
-  if (IsWindowVisible(w)) InvalidateInParent(w);
+  UncoverChildPlace(w);
   SendMessageA(w, WM_DESTROY, 0, 0);
   while (!w->children.empty()) DestroyWindow(w->children.front());
   // Owned top-level windows go with their owner.
@@ -346,11 +376,12 @@ BOOL ShowWindow(HWND hwnd, int32_t command) {
   if (show) {
     w->style |= WS_VISIBLE;
     InvalidateWhole(w);
+    InvalidateInParent(w);
   } else {
+    UncoverChildPlace(w);
     w->style &= ~WS_VISIBLE;
     w->update.SetEmpty();
   }
-  InvalidateInParent(w);
   return was;
 }
 
@@ -378,7 +409,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx,
   bool moved = !(flags & SWP_NOMOVE) && (x != w->rect.left || y != w->rect.top);
   bool sized = !(flags & SWP_NOSIZE) && (cx != Width(w->rect) || cy != Height(w->rect));
   if (moved || sized) {
-    if (IsWindowVisible(w)) InvalidateInParent(w);
+    UncoverChildPlace(w);
     RECT r = w->rect;
     if (moved) r = RECT{x, y, x + Width(r), y + Height(r)};
     if (sized) r.right = r.left + std::max(0, cx), r.bottom = r.top + std::max(0, cy);
@@ -641,6 +672,36 @@ int32_t HitTest(NativeWindow& w, POINT screen) {
 
 }  // namespace
 
+namespace {
+
+// A class brush below this value is a system colour: its index + 1.
+constexpr uintptr_t kSystemColourBrushLimit = 0x100;
+
+// The default painting of a window without painting of its own: the part
+// of its update region invalidated with erasing takes the class's
+// background colour where the window shows. Classes without a system-colour
+// brush (a null brush among them) leave the pixels as they are.
+void EraseClassBackground(NativeWindow* w) {
+  const uintptr_t brush = reinterpret_cast<uintptr_t>(w->windowClass ? w->windowClass->info.hbrBackground : nullptr);
+  if (brush == 0 || brush >= kSystemColourBrushLimit) return;
+  gfx::Surface* surface = nullptr;
+  POINT origin{0, 0};
+  gfx::Region visible;
+  if (!NativeDrawTarget(w, &surface, &origin, &visible)) return;
+  gfx::Region erase = gfx::DiffRegions(w->update, w->keepBackground);
+  erase.Offset(int16_t(origin.x), int16_t(origin.y));
+  erase = gfx::SectRegions(erase, visible);
+  const COLORREF c = GetSysColor(int32_t(brush) - 1);
+  const gfx::Color colour = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  for (int32_t i = 0; i < erase.RectCount(); ++i) {
+    surface->SetClip(erase.RectAt(i));
+    surface->Fill(colour);
+  }
+  surface->SetClip(surface->Bounds());
+}
+
+}  // namespace
+
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   NativeWindow* w = LiveWindow(hwnd);
   if (!w) return 0;
@@ -651,7 +712,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(w);
       return 0;
     case WM_PAINT:
+      EraseClassBackground(w);
       w->update.SetEmpty();
+      w->keepBackground.SetEmpty();
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(w, WM_CLOSE, 0, 0);

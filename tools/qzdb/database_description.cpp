@@ -169,6 +169,10 @@ const FieldType kFieldTypes[] = {
     {"picture", kFieldPicture}, {"blob", kFieldBlob},
 };
 
+// Flag bits 10 and 11: the user may type into the field on forms, in new
+// and in saved records.
+constexpr uint16_t kDescribedFieldEntry = 0x0C00;
+
 bool ParseField(Parser* p, const std::vector<Word>& w, int32_t line, FieldModel* field) {
   if (w.size() < 3) return p->Fail(line, "a field needs a name and a type");
   field->name = w[1].text;
@@ -196,6 +200,7 @@ bool ParseField(Parser* p, const std::vector<Word>& w, int32_t line, FieldModel*
     else if (Is(w[at], "unique")) field->flags |= kFieldIndexed | kFieldUnique;
     else if (Is(w[at], "mandatory")) field->flags |= kFieldMandatory;
     else if (Is(w[at], "invisible")) field->flags |= kFieldInvisible;
+    else if (Is(w[at], "enterable")) field->flags |= kDescribedFieldEntry;
     else if (Is(w[at], "related")) {
       const size_t dot = at + 1 < w.size() ? w[at + 1].text.find('.') : std::string::npos;
       if (dot == std::string::npos || dot == 0 || dot + 1 == w[at + 1].text.size())

@@ -66,6 +66,9 @@ void CXPlugIn::InitDocument() {
   entryBar_ = new CXEntryBar(this, document_.get());
   InsertBar(entryBar_, kDockTop, 0, 0, false);
   SetDockedFrame(document_.get(), true);
+  // The sheet takes the keys and the edit commands whenever no other frame
+  // of the area (the formula bar) has the focus.
+  document_->MakeDefaultTarget();
   document_->NewDocumentDefaults();
   ApplyDefaultOptions();
 }

@@ -142,6 +142,44 @@ TEST_F(NativeWindowsTest, ChildrenClipToParentAndSiblingsInFront) {
   EXPECT_FALSE(IsWindow(front));
 }
 
+// A child that is closed, hidden or moved away leaves nothing of itself on
+// the shared surface: the sibling behind it is asked to draw the part it
+// uncovered, and the parent's default painting fills the rest with its
+// class's colour while leaving its children's pixels alone.
+TEST_F(NativeWindowsTest, AChildThatGoesUncoversItsPlace) {
+  WNDCLASSA desk{};
+  desk.lpfnWndProc = &RecordingProc;
+  desk.lpszClassName = "Desk";
+  desk.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t(15 + 1));  // the button face colour
+  ASSERT_NE(RegisterClassA(&desk), 0);
+  enum class Way { kClose, kHide, kMove };
+  for (Way way : {Way::kClose, Way::kHide, Way::kMove}) {
+    SCOPED_TRACE(int(way));
+    HWND top = CreateWindowExA(0, "desk", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND back = Make(WS_CHILD | WS_VISIBLE, 0, 0, 60, 60, top);
+    HWND front = Make(WS_CHILD | WS_VISIBLE, 40, 40, 50, 50, top);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    gfx::Surface* s = nullptr;
+    POINT origin{0, 0};
+    ASSERT_TRUE(NativeDrawTarget(top, &s, &origin, nullptr));
+    EXPECT_EQ(s->PixelAt(95, 5), 0xD4D0C8u) << "the parent's first painting";
+    s->Fill(0xFF0000);  // what the children drew
+    if (way == Way::kClose) DestroyWindow(front);
+    if (way == Way::kHide) ShowWindow(front, SW_HIDE);
+    if (way == Way::kMove) SetWindowPos(front, nullptr, 0, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const gfx::Region behind = NativeUpdateRegion(back);
+    EXPECT_TRUE(behind.Contains(Point{45, 45}));
+    EXPECT_FALSE(behind.Contains(Point{10, 10}));
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(s->PixelAt(80, 50), 0xD4D0C8u) << "the parent's part of the place";
+    EXPECT_EQ(s->PixelAt(45, 45), 0xFF0000u) << "the sibling's part, its own to draw";
+    EXPECT_EQ(s->PixelAt(10, 10), 0xFF0000u);
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(NativeWindowsTest, PaintComesWhenTheQueueIsOtherwiseEmpty) {
   HWND w = Make(WS_POPUP, 0, 0, 50, 50);
   MSG m;

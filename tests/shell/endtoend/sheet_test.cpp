@@ -272,4 +272,48 @@ TEST_F(SheetTest, TheEditMenusKeysCopyAndPasteBetweenTextFieldsOfAForm) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Cells cut by the user's Ctrl+X in a form's sheet area paste with Ctrl+V
+// elsewhere in the sheet, and went to the clipboard as their text too, a
+// tab after each cell and CR after each row, which Ctrl+V pastes into a
+// record's text field in another form's window opened after the sheet's
+// one closed.
+TEST_F(SheetTest, CellsCutByTheKeysInAFormsSheetPasteInItAndIntoAnotherFormsTextField) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "CopyCells"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("cells.txt")), "cells") << program_.output();
+  // Both forms' windows have their content at 44, 81 of the desk: Done is
+  // at 540, 350 of the sheet's form, OK at 264, 114 of the other; the
+  // sheet's cell C1 is at 383, 138 of the desk.
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "key ctrl x\n" << "click 383 138\n" << "key ctrl v\n";
+    input << "click " << 44 + 540 << " " << 81 + 350 << "\n";
+  }
+  // The cut emptied A1:B2, the paste filled C1:D2 with the cut cells.
+  EXPECT_EQ(AwaitFile(DatabaseFile("sheet.txt")), "|a|b|c|d") << program_.output();
+  ASSERT_EQ(AwaitFile(DatabaseFile("paste.txt")), "paste") << program_.output();
+  // The closed sheet's window left the screen: where its Done button was,
+  // outside the new window, the desk shows again.
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("record", &desk)) << program_.output();
+  EXPECT_EQ(desk.PixelAt(44 + 540, 81 + 350), 0xFFFFFFu);
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    // The click in the text field stays clear of the server's floating
+    // palette at the desk's top left.
+    input << "click " << 44 + 270 << " " << 81 + 60 << "\n" << "key ctrl v\n";
+  }
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << 44 + 264 << " " << 81 + 114 << "\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("pasted.txt")), "a\tb\t\rc\td\t\r|") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
