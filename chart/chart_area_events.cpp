@@ -5,9 +5,11 @@
 
 #include "chart/chart_area_documents.h"
 #include "chart/chart_globals.h"
+#include "chart/chart_host.h"
 #include "chart/chart_keys.h"
 #include "chart/chart_window_events.h"
 #include "chart/chart_memory.h"
+#include "chart/chart_own_window.h"
 #include "chart/document/chart_embedded.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_object_drawing.h"
@@ -349,6 +351,33 @@ void HandleAreaEvent(Handle h, EventRecord* event) {
   }
 }
 
+namespace {
+
+// The document asked for a window of its own: the host's tool bar hidden
+// while the window is open, the window's loop run until it closes, and the
+// document put back into its area.
+void AreaEventOwnWindow(Handle h) {
+  ChartDocument* d = DocumentRecord(h);
+  d->ownWindowRequest = 0;
+  const GrafPtr port = CurrentPort();
+  const bool toolBar = ChartToolBarShown();
+  if (gChart != nullptr) gChart->toolBarWasShown = toolBar ? 1 : 0;
+  if (toolBar) ChartSetToolBar(0);
+  EnterOwnWindowMode(d);
+  if (IsChartDocument(h) && d->ownWindow != nullptr) {
+    ChartEventLoop(d);
+    if (toolBar) ChartSetToolBar(1);
+    if (IsChartDocument(h)) LeaveOwnWindowMode(d);
+  } else if (toolBar) {
+    ChartSetToolBar(1);
+  }
+  if (gChart != nullptr) gChart->toolBarWasShown = 0;
+  SetCurrentPort(port);
+  if (IsChartDocument(h)) (void)SelectChartDocument(h);
+}
+
+}  // namespace
+
 void DispatchAreaEvent(Handle h, EventRecord* event) {
   ChartDocument* d = DocumentRecord(h);
   if (!d->firstEventDone) d->firstEventDone = 1;
@@ -363,9 +392,7 @@ void DispatchAreaEvent(Handle h, EventRecord* event) {
   if (d->displayMode == kChartReduced) HandleReducedAreaEvent(h, event);
   else HandleAreaEvent(h, event);
   if (gChart != nullptr) gChart->eventSeen = 1;
-  // Nothing takes a document into a window of its own here: the request
-  // is dropped rather than left pending.
-  if (IsChartDocument(h)) d->ownWindowRequest = 0;
+  if (IsChartDocument(h) && d->ownWindowRequest) AreaEventOwnWindow(h);
   if (event->kind != kChartAreaIdle && CurrentPort() != nullptr) ClipToRect(&CurrentPort()->portRect);
 }
 

@@ -206,6 +206,21 @@ void ApplyVariantDefaults(ChartDocument* d, Handle object, int16_t v) {
       }
       if (v == 2) (void)ChangeChartObjectType(d, 7, object);
       return;
+    // The 3-D variants set a flag of the type's own part (after the
+    // 938-byte common part): the column's tops only, the surface's tops
+    // only, the triangle's flip and the spike's square markers.
+    case 100:
+      if (v == 2) put8(944, 1);
+      break;
+    case 103:
+      if (v == 2) put8(939, 1);
+      break;
+    case 104:
+      if (v == 2) put8(938, 1);
+      break;
+    case 105:
+      if (v == 2) put16(938, 1);
+      break;
     default: break;
   }
 }

@@ -236,6 +236,16 @@ struct ChartDocument {
   uint8_t rulersLocked;          // the rulers' zero point stays where it is
   int32_t lastMouseDownX;        // document units
   int32_t lastMouseDownY;
+  // In a window of its own (chart/chart_own_window.h): what the document
+  // was in its area, the host windows it hid (a 16-bit count and window
+  // pointers, or null) and the menu bar it replaced.
+  uint8_t activeBeforeWindow;
+  uint8_t modeBeforeWindow;
+  Handle hiddenWindows;
+  Handle hostMenuBar;
+  GrafPtr hostPortBeforeWindow;
+  Rect areaRectBeforeWindow;
+  Rect visibleRectBeforeWindow;
 };
 
 // Bytes of the settings block, by document offset.

@@ -422,6 +422,17 @@ void FileMenuHandler(ChartDocument* d, int16_t item) {
       return;
     case 11: e = PrintDocument(d, false); break;
     case 12: e = PrintDocument(d, true); break;
+    case 14:
+      // The document's own window: asked for from an area that shows the
+      // window box, closed again from the window.
+      if (d->external || !d->windowBox) return;
+      if (d->displayMode == kChartFull) {
+        d->ownWindowRequest = 1;
+      } else if (d->displayMode == kChartOwnWindow) {
+        d->ownWindowRequest = 0;
+        d->runLoop = 0;
+      }
+      return;
     default: return;
   }
   ChartErrorAlert(d, e);

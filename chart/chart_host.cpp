@@ -527,6 +527,12 @@ bool ChartToolBarShown() {
   return uint8_t(c.p.long1) == 1;
 }
 
+bool ChartProcessEnding() {
+  ServiceCall c;
+  if (c.Send(EX_PROCESS_FLAG_GET) != 0) return false;
+  return c.p.flag != 0;
+}
+
 void ChartSetToolBar(int16_t state) {
   ServiceCall c;
   c.p.long1 = state;

@@ -114,6 +114,9 @@ int16_t ChartSetWindowProcess(void* window, int32_t process);
 // or a file whose folder is meant.
 int16_t ChartHostFilePath(StringPtr path);
 bool ChartToolBarShown();
+// Whether the calling process has been asked to end (code 414); false when
+// the host does not say.
+bool ChartProcessEnding();
 void ChartSetToolBar(int16_t state);
 // Codes this host does not serve: the chart gets 0 or -1 and acts as if
 // nothing were there.

@@ -68,11 +68,12 @@ resource 'STR#' 14505 "Units"
   end
 end
 
-# Zoom box texts.
+# Menu item texts: File item 14 in an area (1) and in the document's own
+# window (2), then the others the menus take.
 resource 'STR#' 14506 "Zoom"
   strings
-    "Zoom"
-    "Fit"
+    "Open in Window"
+    "Close Window"
     "100%"
   end
 end

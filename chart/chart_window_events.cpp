@@ -203,7 +203,8 @@ void ChartEventLoop(ChartDocument* document) {
     SetClipRegion(clip);
     FreeRegion(clip);
     setCurrent();
-    if (refused) break;  // the process ends: so does its window's loop
+    // The process ends (refused, or asked to end): so does its window's loop.
+    if (refused || ChartProcessEnding()) break;
     if (came) {
       document->lastActionKind = 0;
       DispatchChartEvent(&event, document);

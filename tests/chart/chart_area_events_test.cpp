@@ -16,6 +16,9 @@
 #include "chart/chart_area_events.h"
 #include "chart/chart_document.h"
 #include "chart/chart_keys.h"
+#include "chart/chart_window_events.h"
+#include "chart/chart_files.h"
+#include "chart/chart_own_window.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_embedded.h"
@@ -30,6 +33,10 @@
 #include "platform/qd/picture_player.h"
 #include "platform/qd/qd_types.h"
 #include "platform/testkit/sandbox.h"
+#include "platform/tbx/window_records.h"
+#include "platform/qd/port.h"
+#include "platform/qd/regions.h"
+#include "platform/testkit/input_script.h"
 #include "platform/tbx/menus.h"
 #include "platform/tbx/trap_table.h"
 #include "tests/chart/document/chart_stream_builder.h"
@@ -793,6 +800,105 @@ TEST_F(ChartAreaEvents, KeysOfAnEditableAreaReachTheDocument) {
   EXPECT_NE(sales.Send(kChartAreaKeyDown, KeyMessage(kChartForwardDeleteKey, 117)), kChartAnswerKeyNotTaken);
   EXPECT_EQ(ListCount(d->objects), count - 1);
   EXPECT_EQ(d->undo.kind, kChartUndoDelete);
+  sales.Send(kChartAreaClosing, 130);
+}
+
+// A form's area taken into a window of its own: kind 8 in front, 16-pixel
+// bars, the chart menus in the menu bar (1-7 as titles, the rest as
+// sub-menus) with upper-case keys, and the form's window hidden; put back,
+// it has its area, its mode and its inactivity again, the host's bar and
+// the form's window. With no other window shown nothing is kept or shown.
+TEST_F(ChartAreaEvents, AnAreaInAWindowOfItsOwnComesBackAsItWas) {
+  host_.fields = {};
+  host_.answers[EX_WINDOW_OWNER_PROCESS] = [](EntryParamBlock* b) { b->long1 = 1; };
+  for (const bool formShown : {true, false}) {
+    SCOPED_TRACE(formShown ? "form shown" : "no other window");
+    const Rect bounds{60, 40, 400, 480};
+    static const uint8_t kTitle[] = {4, 'F', 'o', 'r', 'm'};
+    WindowPtr form =
+        NewWindowRecord(nullptr, &bounds, kTitle, formShown, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+    ASSERT_NE(form, nullptr);
+    SetCurrentPort(&form->port);
+    Area sales(package_, "Sales");
+    sales.Create();
+    ChartDocument* d = sales.Doc();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->displayMode, kChartFull);
+    ASSERT_EQ(d->active, 0);
+    const Rect area = d->areaRect;
+    const Handle hostBar = CurrentMenuContext();
+    Handle edit = gChart->menus[3];
+    EnterOwnWindowMode(d);
+    auto* own = reinterpret_cast<WindowPtr>(d->ownWindow);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->windowKind, kChartWindowKind);
+    EXPECT_EQ(FrontWindow(), own);
+    EXPECT_EQ(d->displayMode, kChartOwnWindow);
+    EXPECT_EQ(d->active, 1);
+    EXPECT_EQ(d->scrollBarWidth, 16);
+    EXPECT_NE(d->horizontalBar, nullptr);
+    // Front content (or the desk) taller by 25 and 12 lower, inset by 10.
+    Rect content{};
+    RegionBounds(own->contRgn, &content);
+    if (formShown) {
+      EXPECT_EQ(content.top, 82);
+      EXPECT_EQ(content.bottom, 427);
+      EXPECT_EQ(content.left, 50);
+      EXPECT_EQ(content.right, 470);
+    }
+    EXPECT_EQ(d->innerRect.bottom - d->innerRect.top, content.bottom - content.top);
+    EXPECT_FALSE(form->visible);
+    EXPECT_EQ(d->hiddenWindows != nullptr, formShown);
+    EXPECT_NE(CurrentMenuContext(), hostBar);
+    for (int16_t k = 1; k <= 7; ++k) EXPECT_EQ(MenuRecordId(MenuAtIndex(k)), 14500 + k);
+    EXPECT_EQ(MenuAtIndex(8), nullptr);
+    EXPECT_NE(FindMenuById(14513), nullptr);
+    EXPECT_EQ(GetMenuItemKey(edit, 1), 'Z');
+    LeaveOwnWindowMode(d);
+    EXPECT_EQ(d->ownWindow, nullptr);
+    EXPECT_EQ(d->displayMode, kChartFull);
+    EXPECT_EQ(d->active, 0);
+    EXPECT_EQ(d->scrollBarWidth, 13);
+    EXPECT_EQ(d->horizontalBar, nullptr);
+    EXPECT_EQ(std::memcmp(&d->areaRect, &area, sizeof area), 0);
+    EXPECT_EQ(d->hiddenWindows, nullptr);
+    EXPECT_EQ(form->visible, formShown);
+    EXPECT_EQ(CurrentMenuContext(), hostBar);
+    EXPECT_EQ(GetMenuItemKey(edit, 1), 'z');
+    sales.Send(kChartAreaClosing, 130);
+    DisposeWindowRecord(form);
+  }
+}
+
+// File item 14 asks an area for its own window and closes the window
+// again; an area of an external window has no such item. The request is
+// taken at the area's next event: the window's loop runs there (here until
+// the scripted input runs dry and types Escape) and the area is back after.
+TEST_F(ChartAreaEvents, FileItem14OpensTheWindowWhichTheNextEventRuns) {
+  host_.fields = {};
+  Area sales(package_, "Sales");
+  sales.Create();
+  ChartDocument* d = sales.Doc();
+  ASSERT_NE(d, nullptr);
+  FileMenuHandler(d, 14);
+  EXPECT_EQ(d->ownWindowRequest, 1);
+  d->displayMode = kChartOwnWindow;
+  d->runLoop = 1;
+  FileMenuHandler(d, 14);
+  EXPECT_EQ(d->ownWindowRequest, 0);
+  EXPECT_EQ(d->runLoop, 0);
+  d->displayMode = kChartFull;
+  d->external = 1;
+  FileMenuHandler(d, 14);
+  EXPECT_EQ(d->ownWindowRequest, 0);
+  d->external = 0;
+  InputScript input;
+  FileMenuHandler(d, 14);
+  sales.Send(kChartAreaIdle);
+  EXPECT_EQ(input.CancelsTyped(), 1);
+  EXPECT_EQ(d->ownWindowRequest, 0);
+  EXPECT_EQ(d->displayMode, kChartFull);
+  EXPECT_EQ(d->ownWindow, nullptr);
   sales.Send(kChartAreaClosing, 130);
 }
 

@@ -381,7 +381,7 @@ TEST_F(ChartMenusTools, TheChartMenuChangesTheTypeOrMakesANewChart) {
 // The creation form's stand-in: a copy of a chart's series with two
 // categories and a series name.
 Handle gMenusToolsSource = nullptr;
-int16_t gMenusToolsType = 2, gMenusToolsVariant = 2;
+int16_t gMenusToolsType = 2, gMenusToolsVariant = 2, gMenusToolsNames = 1;
 int16_t MenusToolsCreation(ChartDocument* d, int16_t* type, int16_t* variant, Handle* series, Handle* categories,
                            Handle* names) {
   *type = gMenusToolsType;
@@ -390,7 +390,7 @@ int16_t MenusToolsCreation(ChartDocument* d, int16_t* type, int16_t* variant, Ha
   *series = *categories = *names = nullptr;
   if (int16_t e = DuplicateSeriesList(d, SlotHandle(r + kChartSeriesList), series)) return e;
   if (int16_t e = NewValueList(d, 20, kValueAlpha, 2, categories)) return e;
-  return NewValueList(d, 20, kValueAlpha, 1, names);
+  return NewValueList(d, 20, kValueAlpha, gMenusToolsNames, names);
 }
 
 TEST_F(ChartMenusTools, NewChartTakesItsVariantsDefaults) {
@@ -435,6 +435,53 @@ TEST_F(ChartMenusTools, NewChartTakesItsVariantsDefaults) {
   EXPECT_EQ(NewChart(d_), 20);
   EXPECT_EQ(ListCount(d_->objects), count);
   EXPECT_EQ(host_.Count(EX_ALERT), alerts);
+}
+
+// A 3-D chart made by New chart takes the flag of its variant in its type's
+// own part (after the 938-byte common part); variant 1 keeps the type's own
+// defaults.
+TEST_F(ChartMenusTools, New3DChartsTakeTheirVariantsFlags) {
+  // Two series of two categories: enough for every 3-D type.
+  MenusToolsArray categories(kTagTextArray, std::vector<std::string>{"a", "b"});
+  MenusToolsArray names(kTagTextArray, std::vector<std::string>{"s", "t"});
+  MenusToolsArray values(kTagRealArray, std::vector<double>{7, 8, 9, 10});
+  int32_t area = -1;
+  int16_t type = 1, orientation = 2;
+  const intptr_t id = package_.Command(27, {&area, &type, &orientation, &categories.value, &names.value, &values.value});
+  gChart = package_.globals();
+  Handle source = FindObjectById(false, int32_t(id), d_->objects);
+  ASSERT_NE(source, nullptr);
+  gMenusToolsSource = SlotHandle(SlotIn(source, kChartRecordSlot));
+  ChartEditing().graphCreation = MenusToolsCreation;
+  gMenusToolsNames = 2;
+  struct Case {
+    int16_t type, variant;
+    int32_t at;
+    bool wide;  // a 16-bit field
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {100, 1, 944, false, 0}, {100, 2, 944, false, 1},  // column: tops only
+      {103, 1, 939, false, 1}, {103, 2, 939, false, 1},  // surface: tops only (its own default is on)
+      {104, 1, 938, false, 0}, {104, 2, 938, false, 1},  // triangle: flipped
+      {105, 1, 938, true, 0},  {105, 2, 938, true, 1},   // spike: square markers
+      {101, 2, 938, false, 0},                           // line: no variant flag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " v" + std::to_string(c.variant));
+    gMenusToolsType = c.type;
+    gMenusToolsVariant = c.variant;
+    SetListSelected(false, d_->objects);
+    const int16_t before = ListCount(d_->objects);
+    ASSERT_EQ(NewChart(d_), 0);
+    ASSERT_EQ(ListCount(d_->objects), before + 1);
+    Handle record = SlotHandle(SlotIn(ListEntry(d_->objects, before + 1), kChartRecordSlot));
+    const uint8_t* r = Bytes(record);
+    EXPECT_EQ(r[kChartType], c.type);
+    ASSERT_GE(HandleByteSize(record), c.at + (c.wide ? 2 : 1));
+    EXPECT_EQ(c.wide ? S16(r, c.at) : r[c.at], c.expected);
+  }
+  gMenusToolsNames = 1;
 }
 
 // Menu 13 is in no menu bar: it is shown under a temporary id from 80, which
