@@ -111,29 +111,31 @@ resource 'MENU' 14505 "Objects"
   byte 0
 end
 
-resource 'MENU' 14506 "View"
+# Menu 6: the drawing attributes; items 1, 2, 4, 5, 7 and 8 lead to menus
+# 19-24, item 10 asks for the corner radius.
+resource 'MENU' 14506 "Shape"
   be16 14506 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "View"
-  pstring "Menu Strip"
+  pstring "Shape"
+  pstring "Fill Pattern"
   byte 0 0 0 0
-  pstring "Scroll Bars"
-  byte 0 0 0 0
-  pstring "Info Box"
-  byte 0 0 0 0
-  pstring "Tool Strip"
-  byte 0 0 0 0
-  pstring "Rulers"
+  pstring "Fill Colour"
   byte 0 0 0 0
   pstring "-"
   byte 0 0 0 0
-  pstring "Zoom In"
+  pstring "Line Pattern"
   byte 0 0 0 0
-  pstring "Zoom Out"
+  pstring "Line Colour"
   byte 0 0 0 0
-  pstring "Fit in Window"
+  pstring "-"
   byte 0 0 0 0
-  pstring "Actual Size"
+  pstring "Line Width"
+  byte 0 0 0 0
+  pstring "Arrows"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Corner Radius..."
   byte 0 0 0 0
   byte 0
 end
@@ -470,11 +472,28 @@ resource 'MENU' 14524 "Arrows"
   byte 0
 end
 
-resource 'MENU' 14525 "Window"
+# Menu 25: stacking order, alignment and groups of the selection.
+resource 'MENU' 14525 "Arrange"
   be16 14525 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "Window"
-  pstring "Show in Own Window"
+  pstring "Arrange"
+  pstring "Bring to Front"
+  byte 0 0 0 0
+  pstring "Send to Back"
+  byte 0 0 0 0
+  pstring "Bring Forward"
+  byte 0 0 0 0
+  pstring "Send Backward"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Align..."
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Group"
+  byte 0 0 0 0
+  pstring "Ungroup"
   byte 0 0 0 0
   byte 0
 end

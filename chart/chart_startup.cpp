@@ -34,7 +34,6 @@ constexpr int16_t kCharacterList = 14510;
 constexpr int16_t kApplicationFont = 1;
 constexpr int16_t kScriptValue = 4;
 constexpr int16_t kColourListLimit = 256;
-constexpr int16_t kColourListDepth = 15;  // bits per pixel; deeper: the colour-list procedure
 constexpr int32_t kClassicBasics[7] = {33, 205, 341, 409, 273, 137, 69};
 constexpr int16_t kRoundedCorner = 20480;
 constexpr int16_t kSlotBase = 14500;
@@ -191,8 +190,9 @@ void UpdateColourMenus() {
   if (depth > kColourListLimit) depth = kColourListLimit;
   if (depth == gChart->paletteInUse) return;
   gChart->paletteInUse = int16_t(depth);
-  if (gChart->environment2 && depth > kColourListDepth)
-    for (int16_t k : {11, 20, 22}) gChart->menuProcs[k] = gChart->colourListProc;
+  // The colour menus follow the depth: the grid or the swatch list.
+  if (gChart->environment2)
+    for (int16_t k : {11, 20, 22}) SetColourMenuDefinition(nullptr, true, k);
 }
 
 void ChartToolSlotsStart() {

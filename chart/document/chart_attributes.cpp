@@ -44,7 +44,9 @@ bool AllZero(const uint8_t* p, int32_t length) {
   return true;
 }
 
-bool CarriesLine(uint8_t kind) { return kind >= kRectangleKind && kind <= kLineKind; }
+// Lines on shapes and the frames of texts.
+bool CarriesLine(uint8_t kind) { return kind == kTextKind || (kind >= kRectangleKind && kind <= kLineKind); }
+int32_t LineStyleAt(uint8_t kind) { return kind == kTextKind ? kTextFrameLine : kShapePen; }
 bool CarriesFill(uint8_t kind) { return kind >= kRectangleKind && kind <= kArcKind; }
 
 Handle GroupMembers(Handle group) { return SlotHandle(SlotIn(group, kGroupMemberList)); }
@@ -83,7 +85,7 @@ bool SavedBytes(uint8_t kind, int16_t code, int32_t* at, int32_t* length) {
     case kAttributeLine:
     case kAttributeLineColour:
     case kAttributeLineWidth:
-      *at = kShapePen, *length = kLineStyleBytes;
+      *at = LineStyleAt(kind), *length = kLineStyleBytes;
       return CarriesLine(kind);
     case kAttributeText:
       *at = 0, *length = 0;
@@ -380,7 +382,10 @@ void DocumentPattern(ChartDocument* d, bool lines, int16_t index, uint8_t patter
 }
 
 void SaveAttributesForUndo(ChartDocument* d, int16_t code, uint32_t mask) {
-  Handle members = SelectionMembers(d);
+  SaveListAttributesForUndo(d, code, mask, SelectionMembers(d));
+}
+
+void SaveListAttributesForUndo(ChartDocument* d, int16_t code, uint32_t mask, Handle members) {
   Handle first = ListEntry(members, 1);
   if (first != nullptr && ObjectKind(first) == kChartKind && ChartPartSelection(first) != 0) {
     BeginUndoAction(d, kChartUndoChartPart);
@@ -391,8 +396,10 @@ void SaveAttributesForUndo(ChartDocument* d, int16_t code, uint32_t mask) {
     FinishUndo(d);
     return;
   }
-  if (NewHandleList(0, &values) != 0 || SaveList(members, code, mask, saved, values) != 0) {
-    // Without the memory the change goes on without undo.
+  if (NewHandleList(0, &values) != 0 || SaveList(members, code, mask, saved, values) != 0 ||
+      ListCount(values) == 0) {
+    // Without the memory the change goes on without undo; with no object
+    // of the kinds nothing is saved.
     DisposeListShell(&saved);
     DisposeHandleList(&values);
     FinishUndo(d);
@@ -433,9 +440,9 @@ uint32_t ApplyLineChangeToList(ChartDocument* d, uint32_t flags, const LineStyle
   return WalkObjects(d, list, [&](Handle object) -> uint32_t {
     const uint8_t kind = ObjectKind(object);
     if (CarriesLine(kind)) {
-      LineStyle style = LoadLineStyle(Bytes(object) + kShapePen);
+      LineStyle style = LoadLineStyle(Bytes(object) + LineStyleAt(kind));
       ApplyLineChange(flags, change, &style);
-      StoreLineStyle(Bytes(object) + kShapePen, style);
+      StoreLineStyle(Bytes(object) + LineStyleAt(kind), style);
       MarkChanged(d, object);
       return LineResult(flags);
     }

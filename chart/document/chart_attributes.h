@@ -67,6 +67,8 @@ void DocumentPattern(ChartDocument* document, bool lines, int16_t index, uint8_t
 // too), the attribute of the code: undo kind 8. When the first selected
 // object is a chart with a selected part, undo kind 15 instead.
 void SaveAttributesForUndo(ChartDocument* document, int16_t code, uint32_t mask);
+// The same for the objects of a list (a language command's objects).
+void SaveListAttributesForUndo(ChartDocument* document, int16_t code, uint32_t mask, Handle list);
 
 // The style changes by flags, and their walk over a list (last object
 // first, groups recursively, charts through their selected part).

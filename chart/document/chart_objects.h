@@ -51,6 +51,7 @@ constexpr uint16_t kObjectStoredFlags = 0x1FED;
 constexpr int32_t kObjectCachedDrawing = 30;  // text, picture, image
 constexpr int32_t kTextEditSlot = 52;
 constexpr int32_t kTextReferences = 56;
+constexpr int32_t kTextFrameLine = 60;  // the frame's LineStyle
 constexpr int32_t kTextFrameWidth = 74;
 constexpr int32_t kPictureKeepScale = 52;
 constexpr int32_t kPictureFit = 53;

@@ -439,7 +439,7 @@ void ChangeObjectLine(ChartDocument* d, const StyleChange& c, Handle object) {
     return;
   }
   if (!KindHasLine(kind)) return;
-  const int32_t at = kind == kTextKind ? kTextFrameWidth - kLineWidth : kShapePen;
+  const int32_t at = kind == kTextKind ? kTextFrameLine : kShapePen;
   LineStyle s = LoadLineStyle(Bytes(object) + at);
   ApplyStyleChange(c, &s);
   if (c.width) s.width = c.widthValue;
@@ -473,6 +473,7 @@ int16_t SetLineStyleOf(ChartDocument* d, int32_t reference, int16_t index, int32
   }
   ReferencedList set;
   if (const int16_t error = ResolveObjectSet(d, true, reference, &set.isNew, &set.list)) return error;
+  SaveListAttributesForUndo(d, kAttributeLine, kAttributeMaskLines, set.list);
   for (int16_t n = 1; n <= ListCount(set.list); ++n) ChangeObjectLine(d, c, ListEntry(set.list, n));
   MarkChartModified(d);
   return 0;
@@ -489,6 +490,7 @@ int16_t SetFillStyleOf(ChartDocument* d, int32_t reference, int16_t index, int32
   }
   ReferencedList set;
   if (const int16_t error = ResolveObjectSet(d, true, reference, &set.isNew, &set.list)) return error;
+  SaveListAttributesForUndo(d, kAttributeFill, kAttributeMaskFills, set.list);
   for (int16_t n = 1; n <= ListCount(set.list); ++n) ChangeObjectFill(d, c, ListEntry(set.list, n));
   MarkChartModified(d);
   return 0;
@@ -704,8 +706,9 @@ int16_t SetTextStyleCommand(ChartDocument* d, intptr_t*, void** p) {
   } else {
     ReferencedList set;
     if (const int16_t error = ResolveObjectSet(d, true, reference, &set.isNew, &set.list)) return error;
-      for (int16_t n = 1; n <= ListCount(set.list); ++n) RestyleText(d, mode, style, justification, ListEntry(set.list, n));
-      MarkChartModified(d);
+    SaveListAttributesForUndo(d, kAttributeText, 1, set.list);
+    for (int16_t n = 1; n <= ListCount(set.list); ++n) RestyleText(d, mode, style, justification, ListEntry(set.list, n));
+    MarkChartModified(d);
   }
   d->menusDirty = 1;
   return 0;

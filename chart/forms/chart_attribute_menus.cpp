@@ -15,6 +15,7 @@
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/tbx/display_devices.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr int16_t kColourTableHeader = 8;
 constexpr int16_t kColourTableEntry = 8;
 constexpr int16_t kGreyMode = 11;
 constexpr uint8_t kCheckCharacter = 18;
+constexpr int16_t kColourGridDepth = 15;  // bits per pixel; deeper screens show the grid
 
 int16_t MenuIndexOf(MenuHandle menu) {
   if (gChart == nullptr || menu == nullptr) return 0;
@@ -179,6 +181,83 @@ void ReadWidthItem(MenuHandle menu, int16_t item, StringPtr text) {
   }
 }
 
+// A disabled item's line greyed with the grey pattern.
+void MenusGreyLine(const Rect& line) {
+  PenState saved;
+  SavePenState(&saved);
+  Pattern grey;
+  for (int i = 0; i < 8; ++i) grey.rows[i] = (i % 2) ? 0x55 : 0xAA;
+  SetPenPattern(&grey);
+  SetPenMode(kGreyMode);
+  PaintRectArea(&line);
+  RestorePenState(&saved);
+}
+
+// Choose in a menu of lines: the enabled item under the point.
+void MenusChooseLine(MenuHandle menu, const Rect& menuRect, Point point, int16_t* item, int16_t lineHeight,
+                     int16_t count) {
+  MenusChooseCell(
+      point, menuRect, item,
+      [&](Point local) {
+        const int16_t n = int16_t((local.v - menuRect.top) / std::max<int16_t>(lineHeight, 1) + 1);
+        return n >= 1 && n <= count && IsMenuItemEnabled(menu, n) ? n : int16_t(0);
+      },
+      [&](int16_t n) {
+        return MenusBox(int16_t(menuRect.top + (n - 1) * lineHeight), menuRect.left, lineHeight,
+                        int16_t(menuRect.right - menuRect.left));
+      });
+}
+
+void MenusPopUpAtOwnSize(MenuHandle menu, Rect* rect, Point point) {
+  int16_t w = 0, h = 0;
+  GetMenuSize(menu, &w, &h);
+  MenusPopUpRect(rect, point, w, h);
+}
+
+// The swatch list: each item's text after a swatch of its classic colour
+// (items 1-7: black, red, green, blue, cyan, magenta, yellow; the others
+// text only).
+constexpr int16_t kSwatchLeft = 4;
+constexpr int16_t kSwatchWidth = 16;
+constexpr int16_t kSwatchTextLeft = 26;
+constexpr RGBColor kSwatchColours[7] = {{0, 0, 0},          {0xFFFF, 0, 0},      {0, 0xFFFF, 0}, {0, 0, 0xFFFF},
+                                        {0, 0xFFFF, 0xFFFF}, {0xFFFF, 0, 0xFFFF}, {0xFFFF, 0xFFFF, 0}};
+
+void DrawSwatchMenu(MenuHandle menu, const Rect& r) {
+  WidthMenuFont font;
+  MenusSetBlack();
+  EraseRectArea(&r);
+  const int16_t count = MenuItemCount(menu);
+  for (int16_t item = 1; item <= count; ++item) {
+    const int16_t top = int16_t(r.top + (item - 1) * font.lineHeight);
+    if (item <= 7) {
+      const Rect swatch{int16_t(top + 3), int16_t(r.left + kSwatchLeft), int16_t(top + font.lineHeight - 3),
+                        int16_t(r.left + kSwatchLeft + kSwatchWidth)};
+      SetForeRGB(&kSwatchColours[item - 1]);
+      PaintRectArea(&swatch);
+      MenusSetBlack();
+      OutlineRect(&swatch);
+    }
+    Str255 text;
+    ReadMenuItemText(menu, item, text);
+    MovePenTo(int16_t(r.left + kSwatchTextLeft), int16_t(top + font.ascent));
+    DrawTextRun(text + 1, 0, text[0]);
+    if (!IsMenuItemEnabled(menu, item)) MenusGreyLine(MenusBox(top, r.left, font.lineHeight, int16_t(r.right - r.left)));
+  }
+}
+
+void SizeSwatchMenu(MenuHandle menu) {
+  WidthMenuFont font;
+  int16_t widest = 0;
+  const int16_t count = MenuItemCount(menu);
+  for (int16_t item = 1; item <= count; ++item) {
+    Str255 text;
+    ReadMenuItemText(menu, item, text);
+    widest = std::max(widest, MeasureTextRun(text + 1, 0, text[0]));
+  }
+  SetMenuSize(menu, int16_t(kSwatchTextLeft + widest + 14), int16_t(count * font.lineHeight));
+}
+
 void DrawWidthMenu(MenuHandle menu, const Rect& r) {
   WidthMenuFont font;
   MenusSetBlack();
@@ -196,17 +275,7 @@ void DrawWidthMenu(MenuHandle menu, const Rect& r) {
                         int16_t(top + (font.lineHeight - w) / 2 + w), int16_t(r.right - 8)};
       PaintRectArea(&sample);
     }
-    if (!IsMenuItemEnabled(menu, item)) {
-      const Rect line = MenusBox(top, r.left, font.lineHeight, int16_t(r.right - r.left));
-      PenState saved;
-      SavePenState(&saved);
-      Pattern grey;
-      for (int i = 0; i < 8; ++i) grey.rows[i] = (i % 2) ? 0x55 : 0xAA;
-      SetPenPattern(&grey);
-      SetPenMode(kGreyMode);
-      PaintRectArea(&line);
-      RestorePenState(&saved);
-    }
+    if (!IsMenuItemEnabled(menu, item)) MenusGreyLine(MenusBox(top, r.left, font.lineHeight, int16_t(r.right - r.left)));
   }
 }
 
@@ -317,29 +386,60 @@ void LineWidthMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point
     case kMenuDrawMessage: DrawWidthMenu(menu, *rect); break;
     case kMenuChooseMessage: {
       WidthMenuFont font;
-      const int16_t lineHeight = font.lineHeight;
-      const Rect menuRect = *rect;
-      MenusChooseCell(
-          point, menuRect, item,
-          [&](Point local) {
-            const int16_t n = int16_t((local.v - menuRect.top) / std::max<int16_t>(lineHeight, 1) + 1);
-            return n >= 1 && n <= kLineWidthItems && IsMenuItemEnabled(menu, n) ? n : int16_t(0);
-          },
-          [&](int16_t n) {
-            return MenusBox(int16_t(menuRect.top + (n - 1) * lineHeight), menuRect.left, lineHeight,
-                            int16_t(menuRect.right - menuRect.left));
-          });
+      MenusChooseLine(menu, *rect, point, item, font.lineHeight, kLineWidthItems);
       break;
     }
     case kMenuSizeMessage: SizeWidthMenu(menu); break;
-    case kMenuPopUpMessage: {
-      int16_t w = 0, h = 0;
-      GetMenuSize(menu, &w, &h);
-      MenusPopUpRect(rect, point, w, h);
-      break;
-    }
+    case kMenuPopUpMessage: MenusPopUpAtOwnSize(menu, rect, point); break;
     default: break;
   }
+}
+
+void ColourSwatchMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item) {
+  switch (message) {
+    case kMenuDrawMessage: DrawSwatchMenu(menu, *rect); break;
+    case kMenuChooseMessage: {
+      WidthMenuFont font;
+      MenusChooseLine(menu, *rect, point, item, font.lineHeight, MenuItemCount(menu));
+      break;
+    }
+    case kMenuSizeMessage: SizeSwatchMenu(menu); break;
+    case kMenuPopUpMessage: MenusPopUpAtOwnSize(menu, rect, point); break;
+    default: break;
+  }
+}
+
+MenuDefinitionProc ChartMenuDefinitionResource(int16_t id) {
+  return id == kSwatchMenuDefinition ? ColourSwatchMenuProc : nullptr;
+}
+
+MenuDefinitionProc ColourMenuDefinitionFor(int16_t depth, bool swatches) {
+  if (depth > kColourGridDepth) return ColourMenuProc;
+  return swatches ? ChartMenuDefinitionResource(kSwatchMenuDefinition) : nullptr;
+}
+
+void SetColourMenuDefinition(ChartDocument*, bool swatches, int16_t index) {
+  if (gChart == nullptr || index < 1 || index > kChartMenuCount) return;
+  MenuHandle menu = gChart->menus[index];
+  const GDevice* screen = MainDisplayDevice();
+  const MenuDefinitionProc routine =
+      ColourMenuDefinitionFor(screen != nullptr ? screen->pixels.pixelSize : int16_t(1), swatches);
+  gChart->menuProcs[index] = routine;
+  if (menu == nullptr) return;
+  Handle old = gChart->menuDefinitions[index];
+  if (old == nullptr || MenuDefinitionRoutine(old) != routine) {
+    SetMenuDefinition(menu, nullptr);
+    if (old != nullptr) FreeHandle(old);
+    gChart->menuDefinitions[index] = nullptr;
+    if (routine == nullptr) return;  // the standard menu: the layer sizes it
+    Handle definition = NewMenuDefinitionHandle(routine);
+    if (definition == nullptr) return;  // memory short: the menu stays a plain one
+    gChart->menuDefinitions[index] = definition;
+    SetMenuDefinition(menu, definition);
+  }
+  Rect none{};
+  int16_t item = 0;
+  routine(kMenuSizeMessage, menu, &none, Point{}, &item);
 }
 
 void PatternMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item) {
@@ -386,12 +486,13 @@ void InstallAttributeMenuDefinitions() {
   gChart->colourListProc = ColourMenuProc;
   gChart->customColourProc = PatternMenuProc;
   gChart->lineWidthProc = LineWidthMenuProc;
+  // The colour menus by the screen's depth: the grid, or the swatch list.
+  for (int16_t k : {kTextColourMenu, kFillColourMenu, kLineColourMenu}) SetColourMenuDefinition(nullptr, true, k);
   struct Use {
     int16_t menu;
     MenuDefinitionProc routine;
-  } uses[] = {{kTextColourMenu, ColourMenuProc},    {kFillPatternMenu, PatternMenuProc},
-              {kFillColourMenu, ColourMenuProc},    {kLinePatternMenu, PatternMenuProc},
-              {kLineColourMenu, ColourMenuProc},    {kLineWidthMenu, LineWidthMenuProc}};
+  } uses[] = {{kFillPatternMenu, PatternMenuProc}, {kLinePatternMenu, PatternMenuProc},
+              {kLineWidthMenu, LineWidthMenuProc}};
   for (const Use& u : uses) {
     gChart->menuProcs[u.menu] = u.routine;
     MenuHandle menu = gChart->menus[u.menu];

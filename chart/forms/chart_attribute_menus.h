@@ -39,6 +39,22 @@ uint32_t ColourMenuCellColour(int16_t n);
 void LineWidthMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item);
 void PatternMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item);
 void ColourMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item);
+// The colour menus' list on screens of 15 bits or fewer: each item's text
+// after a swatch of its classic colour (items 1-7).
+void ColourSwatchMenuProc(int16_t message, MenuHandle menu, Rect* rect, Point point, int16_t* item);
+
+// The chart area's menu definition resources: 256 is the swatch list; any
+// other number names none (null).
+constexpr int16_t kSwatchMenuDefinition = 256;
+MenuDefinitionProc ChartMenuDefinitionResource(int16_t id);
+// Gives colour menu `index` its definition by the main screen's depth: more
+// than 15 bits per pixel the colour grid, otherwise the definition resource
+// 256 when `swatches` is set and the standard menu when not; the menu is
+// sized again.
+void SetColourMenuDefinition(ChartDocument* document, bool swatches, int16_t index);
+// The definition a colour menu takes at a depth (bits per pixel); null: the
+// standard menu.
+MenuDefinitionProc ColourMenuDefinitionFor(int16_t depth, bool swatches);
 
 // Gives the package's menus their definitions (once the menus are read) and
 // takes them back at the end.

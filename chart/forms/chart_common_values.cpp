@@ -15,7 +15,6 @@ namespace {
 
 // Settings block offsets.
 constexpr int32_t kDefaultUserValueAt = 169;
-constexpr int32_t kTextFramePen = 60;
 
 // One object's value of the attribute, false when it has none.
 template <typename Value>
@@ -90,7 +89,7 @@ bool ReadTypeCode(Handle object, int16_t* type) {
   return true;
 }
 // A text keeps its frame line after its text record; the shapes at 30.
-int32_t LineAt(Handle object) { return ObjectKind(object) == kTextKind ? kTextFramePen : kShapePen; }
+int32_t LineAt(Handle object) { return ObjectKind(object) == kTextKind ? kTextFrameLine : kShapePen; }
 int32_t LineWidthAt(Handle object) { return ObjectKind(object) == kTextKind ? kTextFrameWidth : kShapeLineWidth; }
 
 bool ReadLine(Handle object, LineStyle* style) {

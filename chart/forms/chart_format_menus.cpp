@@ -26,12 +26,14 @@ constexpr int16_t kSizeMenuIndex = 9;
 constexpr int16_t kStyleMenuIndex = 10;
 constexpr int16_t kTextColourIndex = 11;
 constexpr int16_t kJustifyMenuIndex = 12;
+constexpr int16_t kShapeMenuIndex = 6;
 constexpr int16_t kFillPatternIndex = 19;
 constexpr int16_t kFillColourIndex = 20;
 constexpr int16_t kLinePatternIndex = 21;
 constexpr int16_t kLineColourIndex = 22;
 constexpr int16_t kLineWidthIndex = 23;
 constexpr int16_t kArrowMenuIndex = 24;
+constexpr int16_t kArrangeMenuIndex = 25;
 constexpr int16_t kMixedSizeShown = 12;
 constexpr int32_t kMixedWidthShown = 1024;
 constexpr int32_t kLongestUngroup = 32767;
@@ -80,6 +82,8 @@ int16_t FormatMenuHandler(ChartDocument* d, int16_t index, int32_t choice) {
     case kLineColourIndex: LineColourMenu(d, item); return 0;
     case kLineWidthIndex: LineWidthMenu(d, item); return 0;
     case kArrowMenuIndex: ArrowMenu(d, item); return 0;
+    case kShapeMenuIndex: ShapeMenu(d, item); return 0;
+    case kArrangeMenuIndex: ArrangeMenu(d, item); return 0;
     default: return kChartNotAvailable;
   }
 }

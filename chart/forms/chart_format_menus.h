@@ -40,5 +40,6 @@ int32_t CountMatchingObjects(ChartDocument* document, bool intoGroups, uint32_t 
 bool ChooseSubscribeSource(uint8_t name[64]);
 void SubscribeCommand(ChartDocument* document);
 
-// The menus above as the document's handler of menu indexes 8-12 and 19-24.
+// The menus above as the document's handler of menu indexes 6 (shape), 8-12,
+// 19-24 and 25 (arrange).
 void InstallFormatMenus();

@@ -295,6 +295,73 @@ TEST_F(ObjectCommandTest, TextStyleOfTheListedTexts) {
   EXPECT_EQ(Error(), kChartNothingChanges);
 }
 
+// The style commands keep the listed objects' former values as the menus'
+// steps do (undo kind 8, one value an object that carries the attribute),
+// and a text's frame takes line styles like the shapes.
+TEST_F(ObjectCommandTest, StyleCommandsKeepTheFormerValuesForUndo) {
+  double x = 10, y = 10, x2 = 200, y2 = 40;
+  TextArg text("Framed");
+  const intptr_t textId = Run(58, {&x, &y, &x2, &y2, &text});
+  const intptr_t rectId = Rectangle(10, 200, 100, 300, 0);
+  const intptr_t lineId = Line(10, 400, 200, 400);
+  ASSERT_GT(textId, 0);
+  ASSERT_GT(rectId, 0);
+  ASSERT_GT(lineId, 0);
+  const LineStyle rectBefore = LoadLineStyle(Bytes(Object(rectId)) + kShapePen);
+  SetListSelected(false, d_->objects);
+  SetObjectSelected(true, Object(textId));
+  SetObjectSelected(true, Object(rectId));
+  RebuildSelection(d_);
+  const auto saved = [&](int16_t n) { return reinterpret_cast<const uint8_t*>(*ListEntry(d_->undo.values, n)); };
+  int32_t selection = 0;
+
+  // 72: a red solid line 2 points wide on the text's frame and the
+  // rectangle; each one's former line is kept.
+  int16_t solid = 3;
+  int32_t red = 255;
+  double two = 2;
+  Run(72, {&selection, &solid, &red, &two});
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(d_->undo.kind, kChartUndoValues);
+  EXPECT_EQ(d_->undo.attributeCode, kAttributeLine);
+  ASSERT_EQ(ListCount(d_->undo.values), 2);
+  const LineStyle kept = LoadLineStyle(saved(2));
+  EXPECT_EQ(kept.width, rectBefore.width);
+  EXPECT_EQ(kept.colour, rectBefore.colour);
+  const LineStyle frame = LoadLineStyle(Bytes(Object(textId)) + kTextFrameLine);
+  EXPECT_EQ(frame.colour, LoadLineStyle(Bytes(Object(rectId)) + kShapePen).colour);
+  EXPECT_EQ(S16(Bytes(Object(textId)), kTextFrameWidth), 2048);
+
+  // 74: a fill colour: the rectangle alone has a fill.
+  int16_t keepPattern = 0;
+  Run(74, {&selection, &keepPattern, &red});
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(d_->undo.attributeCode, kAttributeFill);
+  EXPECT_EQ(ListCount(d_->undo.values), 1);
+
+  // 70 on the text: its style is kept.
+  int32_t textRef = int32_t(textId);
+  int16_t none = -1, bold = 1, left = 0;
+  int32_t noColour = -1;
+  Run(70, {&textRef, &none, &none, &bold, &noColour, &left});
+  ASSERT_EQ(Error(), 0);
+  EXPECT_EQ(d_->undo.kind, kChartUndoValues);
+  EXPECT_EQ(d_->undo.attributeCode, kAttributeText);
+  EXPECT_EQ(ListCount(d_->undo.values), 1);
+
+  // 74 on the line, which has no fill: nothing to keep, no record.
+  int32_t lineRef = int32_t(lineId);
+  Run(74, {&lineRef, &keepPattern, &red});
+  EXPECT_NE(d_->undo.kind, kChartUndoValues);
+
+  // The menus' line colour step on the same two: the text's frame changes
+  // too, and both are kept.
+  ASSERT_EQ(SetLineColour(d_, 0x0000FF00) != 0, true);
+  EXPECT_EQ(d_->undo.attributeCode, kAttributeLineColour);
+  EXPECT_EQ(ListCount(d_->undo.values), 2);
+  EXPECT_EQ(LoadLineStyle(Bytes(Object(textId)) + kTextFrameLine).colour, 0x0000FF00u);
+}
+
 TEST_F(ObjectCommandTest, APictureTakesItsFramesSizeAtThePoint) {
   const Rect bounds{0, 0, 50, 80};
   GrafPtr world = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "chart/chart_globals.h"
 #include "chart/document/chart_objects.h"
@@ -122,6 +123,42 @@ TEST_F(AttributeMenuTest, PatternMenuMarksTheCurrentFill) {
   SetDefaultFillStyleOf(d, fill);
   const gfx::Surface& s = Draw(Menu(19), PatternMenuProc);
   EXPECT_TRUE(testkit::MatchesGolden(s, QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_pattern_menu"));
+}
+
+// The colour menus' definition by the screen's depth: deeper than 15 bits
+// the colour grid, else the swatch list (definition resource 256) or, when
+// no swatches are asked for, the standard menu.
+TEST_F(AttributeMenuTest, ColourMenusFollowTheScreensDepth) {
+  struct Case {
+    int16_t depth;
+    bool swatches;
+    MenuDefinitionProc expected;
+  };
+  const Case cases[] = {{32, true, ColourMenuProc},       {16, false, ColourMenuProc},
+                        {15, true, ColourSwatchMenuProc}, {8, true, ColourSwatchMenuProc},
+                        {8, false, nullptr},             {1, false, nullptr}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ColourMenuDefinitionFor(c.depth, c.swatches), c.expected) << c.depth << " " << c.swatches;
+  EXPECT_EQ(ChartMenuDefinitionResource(256), ColourSwatchMenuProc);
+  EXPECT_EQ(ChartMenuDefinitionResource(257), nullptr);
+  // The program's screen has 32 bits: the three colour menus hold the grid,
+  // sized 166 x 166 (256 colours).
+  package_.globals()->paletteInUse = 8;
+  for (int16_t k : {11, 20, 22}) {
+    SetColourMenuDefinition(nullptr, true, k);
+    Handle definition = GetMenuDefinition(Menu(k));
+    ASSERT_NE(definition, nullptr) << k;
+    EXPECT_EQ(MenuDefinitionRoutine(definition), ColourMenuProc) << k;
+    int16_t w = 0, h = 0;
+    GetMenuSize(Menu(k), &w, &h);
+    EXPECT_EQ(w, 166);
+    EXPECT_EQ(h, 166);
+  }
+  // The swatch list: one line an item, each of the first seven after its
+  // colour.
+  const gfx::Surface& s = Draw(Menu(22), ColourSwatchMenuProc);
+  EXPECT_EQ(s.Height() % MenuItemCount(Menu(22)), 0);
+  EXPECT_TRUE(testkit::MatchesGolden(s, QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_colour_swatch_menu"));
 }
 
 }  // namespace

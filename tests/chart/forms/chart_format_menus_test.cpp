@@ -4,6 +4,7 @@
 // selection.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "chart/chart_globals.h"
@@ -13,8 +14,10 @@
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/engine/chart_layouts.h"
+#include "chart/forms/chart_common_values.h"
 #include "chart/forms/chart_format_menus.h"
 #include "platform/tbx/colour_picker.h"
+#include "platform/tbx/menus.h"
 #include "tests/chart/fake_host.h"
 #include "tests/chart/types/scripted_chart_form.h"
 
@@ -98,6 +101,61 @@ TEST_F(FormatMenuTest, TheDocumentsMenusReachTheHandlers) {
   Select({});
   EXPECT_EQ(MenuChoiceHandler(d_, 24, choice), 0);
   EXPECT_EQ(DefaultArrowheads(d_), 2);
+}
+
+// The arrange menu (index 25) and the shape menu (index 6) chosen as a user
+// chooses them: each item's text from the package's menus and what it does
+// to two selected rectangles of three.
+TEST_F(FormatMenuTest, TheArrangeAndShapeMenusRunTheirItems) {
+  Handle a = Rectangle(0, 256), b = Rectangle(50, 256), c = Rectangle(100, 256);
+  const auto choose = [&](int16_t index, int16_t item) {
+    const int32_t choice = int32_t(uint32_t(uint16_t(d_->stripMenus[index])) << 16 | uint16_t(item));
+    EXPECT_TRUE(RunMenuChoice(d_, choice)) << index << " " << item;
+    EXPECT_EQ(LastMenuHandlerError(), 0);
+  };
+  const auto text = [&](int16_t index, int16_t item) {
+    Str255 t;
+    ReadMenuItemText(gChart->menus[index], item, t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  };
+  const auto order = [&] {
+    std::vector<Handle> list;
+    for (int16_t n = 1; n <= ListCount(d_->objects); ++n) list.push_back(ListEntry(d_->objects, n));
+    return list;
+  };
+  Select({a, b});
+  struct Step {
+    int16_t item;
+    const char* text;
+    std::vector<Handle> after;  // empty: one group and c
+  };
+  const Step steps[] = {{1, "Bring to Front", {c, a, b}},
+                        {4, "Send Backward", {a, b, c}},
+                        {3, "Bring Forward", {c, a, b}},
+                        {2, "Send to Back", {a, b, c}},
+                        {8, "Group", {}},
+                        {9, "Ungroup", {a, b, c}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    EXPECT_EQ(text(25, step.item), step.text);
+    choose(25, step.item);
+    if (step.after.empty()) {
+      ASSERT_EQ(ListCount(d_->objects), 2);
+      EXPECT_EQ(ObjectKind(ListEntry(d_->objects, 1)), kGroupKind);
+      EXPECT_EQ(ListEntry(d_->objects, 2), c);
+    } else {
+      EXPECT_EQ(order(), step.after);
+    }
+  }
+  EXPECT_EQ(text(25, 6), "Align...");
+  // Shape item 10: the corner form with the selection's radius, 9 points
+  // typed.
+  EXPECT_EQ(text(6, 10), "Corner Radius...");
+  form_.turns.push_back({"", "bOK", true, false, "vRound", 9});
+  choose(6, 10);
+  EXPECT_EQ(form_.opened, 1);
+  Select({a});
+  EXPECT_EQ(CurrentCornerRadius(d_), 9 * 1024);
 }
 
 // The classic palette's last item asks the colour picker, which is
