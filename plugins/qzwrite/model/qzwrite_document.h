@@ -32,6 +32,7 @@ class QZWriteDocSpellers;
 class QZWriteEditingSite;
 class QZWriteEngine;
 class QZWriteFont;
+struct QZWriteLineRecord;
 class QZWriteFontTable;
 class QZWriteLines;
 class QZWritePages;
@@ -411,6 +412,16 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // The same for the page numbers in a byte range of a text (starting at an
   // item).
   void SetPageNumberWidths(QZWriteEngine* engine, int32_t from, int32_t to);
+  // Before a line with page-number fields is drawn for a page: each field
+  // shows the page's number, the tab before it (or else the next tab)
+  // grows by what the field lost (a centred tab by half), and the copy of
+  // the line record given loses the sum from its content width.
+  void AdjustLineForPageNumbers(QZWriteFont* font, QZWriteLineRecord* line, int32_t page, QZWriteEngine* engine,
+                                int32_t start);
+  // Every tab in the byte range of the line is drawn at its laid-out width
+  // again.
+  void RestoreTabWidths(QZWriteFont* font, const QZWriteLineRecord& line, QZWriteEngine* engine, int32_t start,
+                        int32_t end);
   // Follows the hyperlink the selection begins with: marks it visited (when
   // it has the link look: the answer is then true) and runs it.
   bool FollowHyperlink(int32_t areaReference);

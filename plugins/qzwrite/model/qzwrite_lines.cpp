@@ -794,11 +794,11 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
 }
 
 void QZWriteLines::DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY,
-                            int32_t width, bool printing) {
+                            int32_t width, bool printing, const QZWriteLineRecord* adjusted) {
   if (line < 0 || line >= GetCount()) return;
   // The records at the line's start count for its decorations: a
   // paragraph's own attributes stand at its start.
-  QZWriteLineRecord r = records_[size_t(line)];
+  QZWriteLineRecord r = adjusted != nullptr ? *adjusted : records_[size_t(line)];
   const int32_t end = lineStart + r.Size;
   for (int32_t at = lineStart; at < end;) {
     const QZWriteEngine::Item item = engine_->ItemAt(at);

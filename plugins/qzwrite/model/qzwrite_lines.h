@@ -73,8 +73,10 @@ class QZWriteLines : public VObject {
   // bullet, then every unit fed in draw mode. Objects with a shown text
   // draw that text (the document prepares page numbers' before); pictures
   // in the text that the engine has decoded are drawn, others as frames.
+  // `adjusted`, when given, stands for the line's record (its page numbers
+  // showing a page's own).
   void DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY, int32_t width,
-                bool printing);
+                bool printing, const QZWriteLineRecord* adjusted = nullptr);
   bool Verify();
 
   const QZWriteLineRecord* LockRecords() const { return records_.data(); }

@@ -19,6 +19,7 @@
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/graphics_scope.h"
 
@@ -358,6 +359,87 @@ TEST_F(QZWriteFieldsTest, EachPageDrawsItsOwnNumberInTheFooter) {
   EXPECT_EQ(second.find("IV"), std::string::npos) << second;
   // Between drawings the field is laid out at its widest.
   EXPECT_EQ(Shown(*footer, FirstObject(*footer)), "MMMDCCCLXXXVIII");
+}
+
+// A tab object's drawn and laid-out widths and its leader count.
+struct TabWidths {
+  float drawn = 0, laidOut = 0;
+  int16_t leaderCount = 0;
+};
+TabWidths TabAt(const QZWriteEngine& engine, int32_t offset) {
+  const std::vector<uint8_t> bytes = engine.GetBytes();
+  TabWidths tab;
+  std::memcpy(&tab.drawn, bytes.data() + offset + 12, 4);
+  std::memcpy(&tab.laidOut, bytes.data() + offset + 16, 4);
+  std::memcpy(&tab.leaderCount, bytes.data() + offset + 24, 2);
+  return tab;
+}
+
+TEST_F(QZWriteFieldsTest, TabsAroundAPageNumberTakeUpWhatTheDrawnNumberLost) {
+  // '\t' a tab, '#' a page number; the share of the lost width that the
+  // tab at `tab` (the nth object) takes.
+  struct Case {
+    const char* name;
+    uint8_t kind, leader;
+    const char* text;
+    float share;
+  } cases[] = {
+      {"right tab before", 3, '.', "\t#", 1},
+      {"centred tab before", 2, 0, "\t#", 0.5f},
+      {"decimal tab before", 4, 0, "\t#", 1},
+      {"left tab before", 1, 0, "\t#", 0},
+      {"the next tab after", 1, 0, "#\tx", 1},
+      {"a decimal tab that found its separator", 4, 0, "\t1.#", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_->SelectAll();
+    document_->RelayoutBefore();
+    if (engine_->GetLength() > 0) {
+      ASSERT_EQ(engine_->DeleteSelection(), 0);
+    }
+    QZWriteTabs tabs;
+    tabs.SetTab(MakeTab(300, c.kind, c.leader));
+    ASSERT_EQ(engine_->SetTabs(tabs), 0);
+    for (const char* t = c.text; *t != 0; ++t)
+      ASSERT_EQ(*t == '\t' ? engine_->InsertTab() : *t == '#' ? engine_->InsertPageNumberObject(0)
+                                                               : engine_->InsertChar(uint16_t(*t)),
+                0);
+    document_->RelayoutAfter();
+    int32_t tab = -1, field = -1;
+    for (int32_t at = 0;;) {
+      const QZWriteEngine::Item item = engine_->ItemAt(at);
+      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
+      if (item.kind == QZWriteEngine::Item::kObject) (item.unit == qzobj::kTab ? tab : field) = at;
+      at += item.size;
+    }
+    ASSERT_GE(tab, 0);
+    ASSERT_GE(field, 0);
+    QZWriteLines* lines = document_->GetBodyLines();
+    const QZWriteLineRecord record = lines->LockRecords()[0];
+    ASSERT_NE(record.flags & qzline::kPageNumbers, 0);
+    const TabWidths before = TabAt(*engine_, tab);
+    EXPECT_EQ(before.drawn, before.laidOut);
+
+    QZWriteLineRecord drawn = record;
+    document_->AdjustLineForPageNumbers(document_->GetFont(), &drawn, 2, engine_, 0);
+    EXPECT_EQ(Shown(*engine_, field), "3");
+    const float lost = record.contentWidth - drawn.contentWidth;
+    EXPECT_GT(lost, 0);
+    const TabWidths adjusted = TabAt(*engine_, tab);
+    EXPECT_FLOAT_EQ(adjusted.drawn, before.drawn + c.share * lost);
+    EXPECT_EQ(adjusted.laidOut, before.laidOut);
+    if (c.leader != 0) {
+      EXPECT_GT(adjusted.leaderCount, before.leaderCount);
+    }
+
+    document_->SetPageNumberWidths(engine_, 0, record.Size);
+    document_->RestoreTabWidths(document_->GetFont(), record, engine_, 0, record.Size);
+    const TabWidths restored = TabAt(*engine_, tab);
+    EXPECT_EQ(restored.drawn, before.laidOut);
+    EXPECT_EQ(restored.leaderCount, before.leaderCount);
+    EXPECT_EQ(Shown(*engine_, field), "0000");
+  }
 }
 
 TEST_F(QZWriteFieldsTest, ExportExpressionsShowOnlyTheirReference) {
