@@ -31,6 +31,7 @@
 class QZWriteDocSpellers;
 class QZWriteEditingSite;
 class QZWriteEngine;
+class QZWriteEditingView;
 class QZWriteFont;
 struct QZWriteLineRecord;
 class QZWriteFontTable;
@@ -41,6 +42,7 @@ class VMeasuringPort;
 class VPort;
 class VPrintRecord;
 class VKeyEvent;
+class VMouseEvent;
 class VResFileBase;
 class VStream;
 
@@ -218,6 +220,17 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // it; the handles' rectangles are kept for the drags.
   void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
   const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
+  // A press on the selected picture in page (plugins/qzwrite/editing, with
+  // the view's draggers): on a handle it resizes the picture, inside its
+  // frame it moves it; the area then hears a click with 1. False, nothing
+  // done, without such a picture, in a locked document or an area that
+  // cannot be entered, or for a press elsewhere.
+  bool HandlePictureClick(QZWriteEditingView* view, const VMouseEvent& event);
+  // The resize drag by a handle's edge codes (1 left, 3 right; 2 top, 4
+  // bottom; 0 neither) applied to the selected picture in page; its new
+  // size.
+  void ResizePicture(QZWriteEditingView* view, const VMouseEvent& event, int16_t horizontal, int16_t vertical,
+                     int32_t* width, int32_t* height);
 
   // ---- The language's view of the document. Each answers 0 or an error
   // and changes nothing when it refuses.
