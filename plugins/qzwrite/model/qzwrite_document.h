@@ -258,6 +258,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // The widest line the texts need: the body's minimum line width times
   // its columns, or a header's or footer's.
   int32_t GetMinTextWidth() const;
+  // The widest item a line of the text cannot split (a picture, a page
+  // number); 0 for none.
+  int32_t MinLineWidth(const QZWriteEngine* engine) const;
   // The rulers of the views; nothing without an area.
   void ShowRulers(bool show, bool redraw);
 
