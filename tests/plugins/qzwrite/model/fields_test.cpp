@@ -442,6 +442,63 @@ TEST_F(QZWriteFieldsTest, TabsAroundAPageNumberTakeUpWhatTheDrawnNumberLost) {
   }
 }
 
+// Where each text record of a page drawn into a metafile starts: its
+// characters and the x of its reference point.
+std::vector<std::pair<std::string, int32_t>> DrawnRuns(QZWriteDocument* document, int32_t page) {
+  const int32_t w = document->Params().GetPaperWidth(), h = document->Params().GetPaperHeight();
+  VMetafilePort recording(nullptr, 0, 0, w, h, true);
+  document->DrawPrintPage(&recording, page, 0, 0, true);
+  std::vector<std::pair<std::string, int32_t>> runs;
+  win::HENHMETAFILE metafile = recording.EndRecording();
+  if (metafile == nullptr) return runs;
+  std::vector<uint8_t> emf(win::GetEnhMetaFileBits(metafile, 0, nullptr));
+  win::GetEnhMetaFileBits(metafile, uint32_t(emf.size()), emf.data());
+  win::DeleteEnhMetaFile(metafile);
+  for (size_t at = 0; at + 8 <= emf.size();) {
+    uint32_t record[2];
+    std::memcpy(record, &emf[at], 8);
+    if (record[1] < 8 || at + record[1] > emf.size()) break;
+    if (record[0] == 84 && record[1] >= 76) {  // EXTTEXTOUTW: x at 36, count at 44, string offset at 48
+      int32_t x = 0;
+      uint32_t count = 0, offset = 0;
+      std::memcpy(&x, &emf[at + 36], 4);
+      std::memcpy(&count, &emf[at + 44], 4);
+      std::memcpy(&offset, &emf[at + 48], 4);
+      std::string text;
+      for (uint32_t i = 0; i < count && offset + 2 * i + 2 <= record[1]; ++i) text += char(emf[at + offset + 2 * i]);
+      runs.emplace_back(text, x);
+    }
+    at += record[1];
+  }
+  return runs;
+}
+
+TEST_F(QZWriteFieldsTest, APageNumberAfterARightTabEndsAtTheStopWhateverItsDigits) {
+  QZWriteTabs tabs;
+  tabs.SetTab(MakeTab(300, 3));
+  document_->RelayoutBefore();
+  ASSERT_EQ(engine_->SetTabs(tabs), 0);
+  ASSERT_EQ(engine_->InsertTab(), 0);
+  ASSERT_EQ(engine_->InsertPageNumberObject(0), 0);
+  document_->RelayoutAfter();
+  const auto startOf = [&](const std::string& number) {
+    for (const auto& [text, x] : DrawnRuns(document_.get(), 0))
+      if (text == number) return x;
+    ADD_FAILURE() << number << " not drawn";
+    return -1;
+  };
+  document_->Params().firstPageNumber_ = 1;
+  const int32_t one = startOf("1");
+  document_->Params().firstPageNumber_ = 100;
+  const int32_t hundred = startOf("100");
+  // Two more digits start that much further left.
+  EXPECT_GT(one - hundred, 8);
+  EXPECT_LT(one - hundred, 30);
+  // Between drawings the tab has its laid-out width again.
+  const TabWidths tab = TabAt(*engine_, FirstObject(*engine_));
+  EXPECT_EQ(tab.drawn, tab.laidOut);
+}
+
 TEST_F(QZWriteFieldsTest, ExportExpressionsShowOnlyTheirReference) {
   VUniString html, read;
   html.SetMacCString("<hr>");
