@@ -312,29 +312,41 @@ TEST_F(QZWriteFieldsTest, PageNumbersShowNothingUntilLaidOutThenTheWidestTextThe
   EXPECT_EQ(Shown(*engine_, FirstObject(*engine_)), "0000");
 }
 
-// Every character of the text records of a page drawn into a metafile.
-std::string DrawnCharacters(QZWriteDocument* document, int32_t page) {
+// Where each text record of a page drawn into a metafile starts: its
+// characters and the x of its reference point.
+std::vector<std::pair<std::string, int32_t>> DrawnRuns(QZWriteDocument* document, int32_t page) {
   const int32_t w = document->Params().GetPaperWidth(), h = document->Params().GetPaperHeight();
   VMetafilePort recording(nullptr, 0, 0, w, h, true);
   document->DrawPrintPage(&recording, page, 0, 0, true);
+  std::vector<std::pair<std::string, int32_t>> runs;
   win::HENHMETAFILE metafile = recording.EndRecording();
-  if (metafile == nullptr) return "<none>";
+  if (metafile == nullptr) return runs;
   std::vector<uint8_t> emf(win::GetEnhMetaFileBits(metafile, 0, nullptr));
   win::GetEnhMetaFileBits(metafile, uint32_t(emf.size()), emf.data());
   win::DeleteEnhMetaFile(metafile);
-  std::string out;
   for (size_t at = 0; at + 8 <= emf.size();) {
     uint32_t record[2];
     std::memcpy(record, &emf[at], 8);
     if (record[1] < 8 || at + record[1] > emf.size()) break;
-    if (record[0] == 84 && record[1] >= 76) {  // EXTTEXTOUTW: count at 44, string offset at 48
+    if (record[0] == 84 && record[1] >= 76) {  // EXTTEXTOUTW: x at 36, count at 44, string offset at 48
+      int32_t x = 0;
       uint32_t count = 0, offset = 0;
+      std::memcpy(&x, &emf[at + 36], 4);
       std::memcpy(&count, &emf[at + 44], 4);
       std::memcpy(&offset, &emf[at + 48], 4);
-      for (uint32_t i = 0; i < count && offset + 2 * i + 2 <= record[1]; ++i) out += char(emf[at + offset + 2 * i]);
+      std::string text;
+      for (uint32_t i = 0; i < count && offset + 2 * i + 2 <= record[1]; ++i) text += char(emf[at + offset + 2 * i]);
+      runs.emplace_back(text, x);
     }
     at += record[1];
   }
+  return runs;
+}
+
+// Every character of the text records of a page drawn into a metafile.
+std::string DrawnCharacters(QZWriteDocument* document, int32_t page) {
+  std::string out;
+  for (const auto& run : DrawnRuns(document, page)) out += run.first;
   return out;
 }
 
@@ -377,7 +389,7 @@ TabWidths TabAt(const QZWriteEngine& engine, int32_t offset) {
 
 TEST_F(QZWriteFieldsTest, TabsAroundAPageNumberTakeUpWhatTheDrawnNumberLost) {
   // '\t' a tab, '#' a page number; the share of the lost width that the
-  // tab at `tab` (the nth object) takes.
+  // line's one tab takes.
   struct Case {
     const char* name;
     uint8_t kind, leader;
@@ -440,37 +452,6 @@ TEST_F(QZWriteFieldsTest, TabsAroundAPageNumberTakeUpWhatTheDrawnNumberLost) {
     EXPECT_EQ(restored.leaderCount, before.leaderCount);
     EXPECT_EQ(Shown(*engine_, field), "0000");
   }
-}
-
-// Where each text record of a page drawn into a metafile starts: its
-// characters and the x of its reference point.
-std::vector<std::pair<std::string, int32_t>> DrawnRuns(QZWriteDocument* document, int32_t page) {
-  const int32_t w = document->Params().GetPaperWidth(), h = document->Params().GetPaperHeight();
-  VMetafilePort recording(nullptr, 0, 0, w, h, true);
-  document->DrawPrintPage(&recording, page, 0, 0, true);
-  std::vector<std::pair<std::string, int32_t>> runs;
-  win::HENHMETAFILE metafile = recording.EndRecording();
-  if (metafile == nullptr) return runs;
-  std::vector<uint8_t> emf(win::GetEnhMetaFileBits(metafile, 0, nullptr));
-  win::GetEnhMetaFileBits(metafile, uint32_t(emf.size()), emf.data());
-  win::DeleteEnhMetaFile(metafile);
-  for (size_t at = 0; at + 8 <= emf.size();) {
-    uint32_t record[2];
-    std::memcpy(record, &emf[at], 8);
-    if (record[1] < 8 || at + record[1] > emf.size()) break;
-    if (record[0] == 84 && record[1] >= 76) {  // EXTTEXTOUTW: x at 36, count at 44, string offset at 48
-      int32_t x = 0;
-      uint32_t count = 0, offset = 0;
-      std::memcpy(&x, &emf[at + 36], 4);
-      std::memcpy(&count, &emf[at + 44], 4);
-      std::memcpy(&offset, &emf[at + 48], 4);
-      std::string text;
-      for (uint32_t i = 0; i < count && offset + 2 * i + 2 <= record[1]; ++i) text += char(emf[at + offset + 2 * i]);
-      runs.emplace_back(text, x);
-    }
-    at += record[1];
-  }
-  return runs;
 }
 
 TEST_F(QZWriteFieldsTest, APageNumberAfterARightTabEndsAtTheStopWhateverItsDigits) {
