@@ -37,6 +37,9 @@ bool QZWriteDocument::HandlePictureClick(QZWriteEditingView* view, const VMouseE
     right = std::max(right, handle.x + 4), bottom = std::max(bottom, handle.y + 4);
   }
   const QZWritePagePicture& entry = pagePictures_.At(pagePictures_.GetSelected());
+  // Handles of another picture, or of this one before it changed, until
+  // the next drawing.
+  if (right - left != entry.width || bottom - top != entry.height) return false;
   // The draggers place the picture by its page's origin in the content.
   SetPageOrigin(left - entry.x, top - entry.y);
   const int32_t x = event.x + view->GetScrollX(), y = event.y + view->GetScrollY();
