@@ -3,6 +3,7 @@
 // page-number fields' texts, and following a hyperlink.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/core/io/vsystem.h"
@@ -19,14 +20,6 @@ namespace {
 // body, then the header and footer texts in their stored order.
 constexpr int32_t kQZWriteComputeTextCodes[QZWriteDocument::kHeaderFooterCount] = {5, 6, 3, 4, 1, 2};
 
-// The widest text of each page-number style and how many of the record's
-// 15 units it shows.
-struct QZWritePageNumberWidest {
-  const char16_t* text;
-  int32_t shown;
-};
-constexpr QZWritePageNumberWidest kQZWritePageNumberWidest[5] = {
-    {u"0000", 4}, {u"mmmm", 4}, {u"MMMM", 4}, {u"mmmdccclxxxviii", 15}, {u"MMMDCCCLXXXVIII", 15}};
 constexpr int32_t kQZWritePageNumberUnits = 15;
 
 // A tab object's layout, as the line builder writes it after the object's
@@ -178,9 +171,8 @@ void QZWriteDocument::SetPageNumberFieldWidth(QZWriteEngine* engine, int32_t off
   uint32_t word = 0;
   int32_t valueOffset = 0;
   if (!QZWritePageNumberParts(engine, offset, &word, &valueOffset)) return;
-  const uint32_t style = (word >> 28) <= 4 ? word >> 28 : 0;
-  const QZWritePageNumberWidest& widest = kQZWritePageNumberWidest[style];
-  QZWriteShowPageNumberText(engine, offset, valueOffset, widest.text, widest.shown);
+  const std::u16string widest = QZWritePageNumberWidest(word);
+  QZWriteShowPageNumberText(engine, offset, valueOffset, widest.data(), int32_t(widest.size()));
 }
 
 void QZWriteDocument::PreparePageNumberField(QZWriteEngine* engine, int32_t offset, int32_t page) {

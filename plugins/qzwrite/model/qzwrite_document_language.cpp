@@ -90,7 +90,7 @@ bool IsAreaProperty(int16_t selector) { return (selector >= 9 && selector <= 14)
 
 int32_t QZWriteDocument::MinLineWidth(const QZWriteEngine* engine) const {
   // The items a line never splits: pictures in the text, at their shown
-  // width, and page numbers, at the width of their four digits in the
+  // width, and page numbers, at the width of their widest text in the
   // attributes in force. A word too wide for its line is broken inside.
   if (engine == nullptr || font_ == nullptr) return 0;
   QZWriteLineRecord line;
@@ -108,7 +108,9 @@ int32_t QZWriteDocument::MinLineWidth(const QZWriteEngine* engine) const {
       engine->UnlockText();
       widest = std::max(widest, float(width));
     } else if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPageNumber) {
-      widest = std::max(widest, 4 * font_->MeasureChar(u'0'));
+      float width = 0;
+      for (char16_t unit : QZWritePageNumberLayoutText(*engine, at)) width += font_->MeasureChar(unit);
+      widest = std::max(widest, width);
     }
     at += item.size;
   }

@@ -3,6 +3,7 @@
 // page numbers in layout and drawing, freezing, and the link's visited look.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -478,6 +479,25 @@ TEST_F(QZWriteFieldsTest, APageNumberAfterARightTabEndsAtTheStopWhateverItsDigit
   // Between drawings the tab has its laid-out width again.
   const TabWidths tab = TabAt(*engine_, FirstObject(*engine_));
   EXPECT_EQ(tab.drawn, tab.laidOut);
+}
+
+// A line holds room for the widest number of the field's style.
+TEST_F(QZWriteFieldsTest, APageNumberIsLaidOutAsWideAsTheWidestTextOfItsStyle) {
+  const auto laidOut = [&](uint32_t word) {
+    engine_->SelectAll();
+    document_->RelayoutBefore();
+    if (engine_->GetLength() > 0) {
+      EXPECT_EQ(engine_->DeleteSelection(), 0);
+    }
+    EXPECT_EQ(engine_->InsertPageNumberObject(word), 0);
+    document_->RelayoutAfter();
+    return document_->GetBodyLines()->LockRecords()[0].contentWidth;
+  };
+  const float decimal = laidOut(0), roman = laidOut(0x40000000u);
+  EXPECT_GT(decimal, 0);
+  // "MMMDCCCLXXXVIII" against "0000".
+  EXPECT_GT(roman, 3 * decimal);
+  EXPECT_EQ(document_->GetMinTextWidth(), int32_t(std::ceil(roman)));
 }
 
 TEST_F(QZWriteFieldsTest, ExportExpressionsShowOnlyTheirReference) {
