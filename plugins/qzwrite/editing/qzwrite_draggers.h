@@ -42,6 +42,10 @@ class QZWriteEditingView : public VScrolledView {
   virtual void RedrawSelection(VPort* port) = 0;
   // The caret drawn into that port, or (null) in every view.
   virtual void DrawCaret(VPort* port) = 0;
+  // Whether the user may change the document here (the area's entry).
+  virtual bool IsEnterable() const { return true; }
+  // An event for the area's method; true when the method handled it.
+  virtual bool SendAreaEvent(int16_t, int32_t) { return false; }
 };
 
 class QZWriteSelectionDragger : public VDragger {

@@ -460,6 +460,7 @@ bool QZWriteFrame::Click(VMouseEvent& event, bool secondary) {
     active_ = 1;
   }
   document_->GetUndo()->CloseTypingStep();
+  if (document_->HandlePictureClick(this, event)) return true;
   QZWriteEngine* engine = document_->GetCurrent();
   const int32_t offset = GetPageOffset();
   const int32_t x = event.x + scrollX_, y = event.y + scrollY_;

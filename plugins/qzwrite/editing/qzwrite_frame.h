@@ -85,6 +85,8 @@ class QZWriteFrame : public QZWriteEditingView {
   // QZWriteEditingView.
   QZWriteDocument* GetDocument() const override { return document_; }
   void RedrawSelection(VPort* port) override;
+  bool IsEnterable() const override { return Enterable(); }
+  bool SendAreaEvent(int16_t event, int32_t code) override { return site_.CallEventMethod(event, code); }
   void DrawCaret(VPort* port) override;
 
   // The pages' left edge in the view: centred in page view when the view

@@ -15,6 +15,7 @@
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_properties.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 
 namespace {
@@ -123,8 +124,13 @@ bool QZDescEntry(const QZWriteDocument* document, int16_t code, int32_t v, VStri
     QZDescAppendLength(&value, document, v);
   } else if (code == 40) {
     QZWriteListItem(kQZDescBorders, int16_t(v + 1), &value);
+  } else if (code == qzattr::kStyleSheet) {
+    // The style sheet's name; its number when the document has no such sheet.
+    const std::u16string sheetName =
+        QZWriteStyleSheet::GetName(document->GetChunks(), int16_t(v));
+    if (sheetName.empty()) QZDescAppendAscii(&value, std::to_string(v).c_str());
+    for (char16_t c : sheetName) value.AppendUniChar(c);
   } else {
-    // The style sheet's number (15), or the value as it is.
     QZDescAppendAscii(&value, std::to_string(v).c_str());
   }
   name();
@@ -181,6 +187,22 @@ void QZWriteTabs::Describe(const QZWriteDocument* document, VString* text) const
       text->AppendUniChar(char16_t(TabLeader(stop)));
     }
   }
+}
+
+void QZWriteStyleSheet::Describe(const QZWriteDocument* document, VString* text) const {
+  // A character style sets codes 0 to 13 and its number, nothing else.
+  QZWritePropertiesStates sets(false);
+  sets.Assign(states_);
+  if (!AppliesToParagraphs())
+    for (int16_t code = 0; code <= qzattr::kTabChange; ++code)
+      if (code > 13 && code != qzattr::kStyleSheet) sets.SetState(code, 0);
+  text->Empty(false);
+  attributes_.Describe(document, sets, text);
+  if (sets.Get(qzattr::kTabChange) == 0) return;
+  VUniString stops;
+  tabs_.Describe(document, &stops);
+  if (text->GetLength() > 0 && stops.GetLength() > 0) text->AppendUniChar(13);
+  QZDescAppend(text, &stops);
 }
 
 VPicture* QZWriteProperties::MakePreview(const QZWriteDocument* document, const QZWritePropertiesStates& states,

@@ -31,7 +31,9 @@
 class QZWriteDocSpellers;
 class QZWriteEditingSite;
 class QZWriteEngine;
+class QZWriteEditingView;
 class QZWriteFont;
+struct QZWriteLineRecord;
 class QZWriteFontTable;
 class QZWriteLines;
 class QZWritePages;
@@ -40,6 +42,7 @@ class VMeasuringPort;
 class VPort;
 class VPrintRecord;
 class VKeyEvent;
+class VMouseEvent;
 class VResFileBase;
 class VStream;
 
@@ -217,6 +220,17 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // it; the handles' rectangles are kept for the drags.
   void DrawPictureHandles(VPort* port, int32_t x, int32_t y, int32_t width, int32_t height);
   const std::vector<VRect>& GetPictureHandles() const { return pictureHandles_; }
+  // A press on the selected picture in page (plugins/qzwrite/editing, with
+  // the view's draggers): on a handle it resizes the picture, inside its
+  // frame it moves it; the area then hears a click with 1. False, nothing
+  // done, without such a picture, in a locked document or an area that
+  // cannot be entered, or for a press elsewhere.
+  bool HandlePictureClick(QZWriteEditingView* view, const VMouseEvent& event);
+  // The resize drag by a handle's edge codes (1 left, 3 right; 2 top, 4
+  // bottom; 0 neither) applied to the selected picture in page; its new
+  // size.
+  void ResizePicture(QZWriteEditingView* view, const VMouseEvent& event, int16_t horizontal, int16_t vertical,
+                     int32_t* width, int32_t* height);
 
   // ---- The language's view of the document. Each answers 0 or an error
   // and changes nothing when it refuses.
@@ -244,6 +258,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // The widest line the texts need: the body's minimum line width times
   // its columns, or a header's or footer's.
   int32_t GetMinTextWidth() const;
+  // The widest item a line of the text cannot split (a picture, a page
+  // number); 0 for none.
+  int32_t MinLineWidth(const QZWriteEngine* engine) const;
   // The rulers of the views; nothing without an area.
   void ShowRulers(bool show, bool redraw);
 
@@ -411,6 +428,16 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // The same for the page numbers in a byte range of a text (starting at an
   // item).
   void SetPageNumberWidths(QZWriteEngine* engine, int32_t from, int32_t to);
+  // Before a line with page-number fields is drawn for a page: each field
+  // shows the page's number, the tab before it (or else the next tab)
+  // grows by what the field lost (a centred tab by half), and the copy of
+  // the line record given loses the sum from its content width.
+  void AdjustLineForPageNumbers(QZWriteFont* font, QZWriteLineRecord* line, int32_t page, QZWriteEngine* engine,
+                                int32_t start);
+  // Every tab in the byte range of the line is drawn at its laid-out width
+  // again.
+  void RestoreTabWidths(QZWriteFont* font, const QZWriteLineRecord& line, QZWriteEngine* engine, int32_t start,
+                        int32_t end);
   // Follows the hyperlink the selection begins with: marks it visited (when
   // it has the link look: the answer is then true) and runs it.
   bool FollowHyperlink(int32_t areaReference);

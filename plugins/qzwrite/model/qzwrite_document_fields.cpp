@@ -3,8 +3,10 @@
 // page-number fields' texts, and following a hyperlink.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "framework/core/io/vsystem.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
@@ -18,15 +20,78 @@ namespace {
 // body, then the header and footer texts in their stored order.
 constexpr int32_t kQZWriteComputeTextCodes[QZWriteDocument::kHeaderFooterCount] = {5, 6, 3, 4, 1, 2};
 
-// The widest text of each page-number style and how many of the record's
-// 15 units it shows.
-struct QZWritePageNumberWidest {
-  const char16_t* text;
-  int32_t shown;
-};
-constexpr QZWritePageNumberWidest kQZWritePageNumberWidest[5] = {
-    {u"0000", 4}, {u"mmmm", 4}, {u"MMMM", 4}, {u"mmmdccclxxxviii", 15}, {u"MMMDCCCLXXXVIII", 15}};
 constexpr int32_t kQZWritePageNumberUnits = 15;
+
+// A tab object's layout, as the line builder writes it after the object's
+// header: the drawn width, the laid-out width, the kind, the leader and the
+// number of leader characters drawn.
+struct QZWriteTabLayout {
+  float drawn = 0, laidOut = 0;
+  int16_t kind = 1, leader = 0, leaderCount = 0;
+};
+constexpr int32_t kQZWriteTabLayoutAt = 12, kQZWriteTabLayoutSize = 14;
+
+bool QZWriteReadTabLayout(QZWriteEngine* engine, int32_t offset, QZWriteTabLayout* tab) {
+  const QZWriteEngine::Item item = engine->ItemAt(offset);
+  if (item.kind != QZWriteEngine::Item::kObject || item.unit != qzobj::kTab || item.value < kQZWriteTabLayoutSize)
+    return false;
+  const uint8_t* text = engine->LockText();
+  const uint8_t* at = text + offset + kQZWriteTabLayoutAt;
+  std::memcpy(&tab->drawn, at, 4);
+  std::memcpy(&tab->laidOut, at + 4, 4);
+  std::memcpy(&tab->kind, at + 8, 2);
+  std::memcpy(&tab->leader, at + 10, 2);
+  std::memcpy(&tab->leaderCount, at + 12, 2);
+  engine->UnlockText();
+  return true;
+}
+
+// Draws the tab `drawn` wide; its leader count follows (measured with the
+// context's attributes at the tab).
+void QZWriteSetDrawnTabWidth(QZWriteEngine* engine, QZWriteFont* font, int32_t offset, QZWriteTabLayout tab,
+                             float drawn) {
+  tab.drawn = drawn < 0 ? 0 : drawn;
+  const float leaderWidth = tab.leader != 0 ? font->MeasureLeaderChar(char16_t(uint8_t(tab.leader))) : 0;
+  tab.leaderCount = leaderWidth > 0 ? int16_t(tab.drawn / leaderWidth) : int16_t(0);
+  uint8_t bytes[kQZWriteTabLayoutSize];
+  std::memcpy(bytes, &tab.drawn, 4);
+  std::memcpy(bytes + 4, &tab.laidOut, 4);
+  std::memcpy(bytes + 8, &tab.kind, 2);
+  std::memcpy(bytes + 10, &tab.leader, 2);
+  std::memcpy(bytes + 12, &tab.leaderCount, 2);
+  engine->WriteLayoutBytes(offset + kQZWriteTabLayoutAt, bytes, kQZWriteTabLayoutSize);
+}
+
+// Walks the items of a line's byte range with the font context fed with the
+// line's attributes and its records, as drawing feeds it.
+template <class Visit>
+void QZWriteWalkLine(QZWriteFont* font, const QZWriteLineRecord& line, QZWriteEngine* engine, int32_t start,
+                     int32_t end, Visit visit) {
+  font->StartLine(&line, 0, 0, 0, false);
+  for (int32_t at = start; at < end;) {
+    const QZWriteEngine::Item item = engine->ItemAt(at);
+    if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) return;
+    if (item.kind == QZWriteEngine::Item::kRecord && item.unit < 46)
+      font->SetAttribute(int16_t(item.unit), item.value, false);
+    else
+      visit(at, item);
+    at += item.size;
+  }
+}
+
+// The width of what an object shows, measured with the context.
+float QZWriteShownWidth(QZWriteFont* font, QZWriteEngine* engine, int32_t offset) {
+  const QZWriteEngine::Item item = engine->ItemAt(offset);
+  float width = 0;
+  const uint8_t* text = engine->LockText();
+  for (int32_t at = offset + 12 + item.shown; at + 2 <= offset + 12 + item.value; at += 2) {
+    char16_t unit = 0;
+    std::memcpy(&unit, text + at, 2);
+    width += font->MeasureChar(unit);
+  }
+  engine->UnlockText();
+  return width;
+}
 
 bool QZWriteIsFieldKind(uint16_t kind) {
   return kind == qzobj::kPageNumber || kind == qzobj::kExpression || kind == qzobj::kDateTime ||
@@ -106,9 +171,8 @@ void QZWriteDocument::SetPageNumberFieldWidth(QZWriteEngine* engine, int32_t off
   uint32_t word = 0;
   int32_t valueOffset = 0;
   if (!QZWritePageNumberParts(engine, offset, &word, &valueOffset)) return;
-  const uint32_t style = (word >> 28) <= 4 ? word >> 28 : 0;
-  const QZWritePageNumberWidest& widest = kQZWritePageNumberWidest[style];
-  QZWriteShowPageNumberText(engine, offset, valueOffset, widest.text, widest.shown);
+  const std::u16string widest = QZWritePageNumberWidest(word);
+  QZWriteShowPageNumberText(engine, offset, valueOffset, widest.data(), int32_t(widest.size()));
 }
 
 void QZWriteDocument::PreparePageNumberField(QZWriteEngine* engine, int32_t offset, int32_t page) {
@@ -131,22 +195,67 @@ void QZWriteDocument::SetPageNumberWidths(QZWriteEngine* engine, int32_t from, i
   }
 }
 
+void QZWriteDocument::AdjustLineForPageNumbers(QZWriteFont* font, QZWriteLineRecord* line, int32_t page,
+                                               QZWriteEngine* engine, int32_t start) {
+  // Fields that show their reference keep their laid-out text.
+  if (engine->GetDisplayMode() != 0) return;
+  const char16_t separator = gSystem != nullptr ? gSystem->GetDecimalSeparator() : u'.';
+  float total = 0, pending = 0;
+  int32_t preceding = -1;
+  QZWriteWalkLine(font, *line, engine, start, start + line->Size, [&](int32_t at, const QZWriteEngine::Item& item) {
+    if (item.kind == QZWriteEngine::Item::kCharacter) {
+      QZWriteTabLayout tab;
+      if (item.unit == separator && preceding >= 0 && QZWriteReadTabLayout(engine, preceding, &tab) && tab.kind == 4)
+        preceding = -1;  // the decimal tab has found its separator
+      return;
+    }
+    if (item.kind != QZWriteEngine::Item::kObject) return;
+    QZWriteTabLayout tab;
+    if (item.unit == qzobj::kTab) {
+      if (!QZWriteReadTabLayout(engine, at, &tab)) return;
+      if (pending != 0) QZWriteSetDrawnTabWidth(engine, font, at, tab, tab.drawn + pending);
+      pending = 0;
+      preceding = at;
+      return;
+    }
+    if (item.unit != qzobj::kPageNumber) return;
+    const float widest = QZWriteShownWidth(font, engine, at);
+    PreparePageNumberField(engine, at, page);
+    const float d = widest - QZWriteShownWidth(font, engine, at);
+    total += d;
+    pending += d;
+    if (preceding < 0 || !QZWriteReadTabLayout(engine, preceding, &tab)) return;
+    if (tab.kind == 2) QZWriteSetDrawnTabWidth(engine, font, preceding, tab, tab.drawn + pending / 2);
+    else if (tab.kind == 3 || tab.kind == 4) QZWriteSetDrawnTabWidth(engine, font, preceding, tab, tab.drawn + pending);
+    pending = 0;
+  });
+  line->contentWidth -= total;
+}
+
+void QZWriteDocument::RestoreTabWidths(QZWriteFont* font, const QZWriteLineRecord& line, QZWriteEngine* engine,
+                                       int32_t start, int32_t end) {
+  QZWriteWalkLine(font, line, engine, start, end, [&](int32_t at, const QZWriteEngine::Item& item) {
+    QZWriteTabLayout tab;
+    if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kTab && QZWriteReadTabLayout(engine, at, &tab))
+      QZWriteSetDrawnTabWidth(engine, font, at, tab, tab.laidOut);
+  });
+}
+
 void QZWriteDocument::DrawTextLine(QZWriteEngine* engine, QZWriteLines* lines, int32_t start, int32_t line,
                                    int32_t left, int32_t top, int32_t width, bool printing) {
   const QZWriteLineRecord& record = lines->LockRecords()[line];
-  const bool numbers = (record.flags & qzline::kPageNumbers) != 0 && engine->GetDisplayMode() == 0;
+  if ((record.flags & qzline::kPageNumbers) == 0 || engine->GetDisplayMode() != 0) {
+    lines->DrawLine(font_.get(), start, line, left, top, width, printing);
+    return;
+  }
+  // The page's numbers in place of the widest ones, the tabs around them
+  // taking up the difference, for this drawing only.
+  QZWriteLineRecord drawn = record;
+  AdjustLineForPageNumbers(font_.get(), &drawn, drawingPage_, engine, start);
+  lines->DrawLine(font_.get(), start, line, left, top, width, printing, &drawn);
   const int32_t end = start + record.Size;
-  const auto each = [&](auto apply) {
-    for (int32_t at = start; at < end;) {
-      const QZWriteEngine::Item item = engine->ItemAt(at);
-      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) return;
-      if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPageNumber) apply(at);
-      at += item.size;
-    }
-  };
-  if (numbers) each([&](int32_t at) { PreparePageNumberField(engine, at, drawingPage_); });
-  lines->DrawLine(font_.get(), start, line, left, top, width, printing);
-  if (numbers) each([&](int32_t at) { SetPageNumberFieldWidth(engine, at); });
+  SetPageNumberWidths(engine, start, end);
+  RestoreTabWidths(font_.get(), record, engine, start, end);
 }
 
 void QZWriteDocument::SetReferenceDisplay(bool showReferences) {

@@ -2,11 +2,13 @@
 // options, text attributes by code, the page to go to and the text edited.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "plugins/qzwrite/model/qzwrite_line_record.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
@@ -86,11 +88,39 @@ bool IsAreaProperty(int16_t selector) { return (selector >= 9 && selector <= 14)
 
 }  // namespace
 
+int32_t QZWriteDocument::MinLineWidth(const QZWriteEngine* engine) const {
+  // The items a line never splits: pictures in the text, at their shown
+  // width, and page numbers, at the width of their widest text in the
+  // attributes in force. A word too wide for its line is broken inside.
+  if (engine == nullptr || font_ == nullptr) return 0;
+  QZWriteLineRecord line;
+  font_->StartLine(&line, 0, 0, 0, false);
+  float widest = 0;
+  for (int32_t at = 0;;) {
+    const QZWriteEngine::Item item = engine->ItemAt(at);
+    if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
+    if (item.kind == QZWriteEngine::Item::kRecord && item.unit < 46) {
+      font_->SetAttribute(int16_t(item.unit), item.value, false);
+    } else if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPicture && item.value >= 8) {
+      int32_t width = 0;
+      const uint8_t* text = engine->LockText();
+      std::memcpy(&width, text + at + 12, 4);
+      engine->UnlockText();
+      widest = std::max(widest, float(width));
+    } else if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPageNumber) {
+      float width = 0;
+      for (char16_t unit : QZWritePageNumberLayoutText(*engine, at)) width += font_->MeasureChar(unit);
+      widest = std::max(widest, width);
+    }
+    at += item.size;
+  }
+  return int32_t(std::ceil(widest));
+}
+
 int32_t QZWriteDocument::GetMinTextWidth() const {
-  // Lines are broken wherever a text meets its width; no item of the
-  // texts is measured apart, so the minimum line width is 0 and the
-  // columns' own minimum of 50 pixels is what holds.
-  return 0;
+  int32_t widest = std::max(MinLineWidth(body_.get()) * params_.columns_, 0);
+  for (const auto& text : texts_) widest = std::max(widest, MinLineWidth(text.get()));
+  return widest;
 }
 
 void QZWriteDocument::ShowRulers(bool show, bool redraw) {
@@ -110,7 +140,7 @@ bool QZWriteDocument::LengthBounds(int16_t selector, int32_t* minimum, int32_t* 
       *maximum = TextColumnWidth(body_.get());
       return true;
     case 25:
-      p.GetColumnSpacingLimits(GetMinTextWidth(), minimum, maximum);
+      p.GetColumnSpacingLimits(MinLineWidth(body_.get()), minimum, maximum);
       return true;
     case 26:
       p.GetBindingLimits(w, minimum, maximum);

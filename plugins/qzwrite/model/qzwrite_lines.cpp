@@ -33,6 +33,22 @@ int32_t LineLoad32(const uint8_t* p) {
 }
 }  // namespace
 
+std::u16string QZWritePageNumberWidest(uint32_t word) {
+  static const char16_t* const kWidest[5] = {u"0000", u"mmmm", u"MMMM", u"mmmdccclxxxviii", u"MMMDCCCLXXXVIII"};
+  const uint32_t style = word >> 28;
+  return kWidest[style <= 4 ? style : 0];
+}
+
+std::u16string QZWritePageNumberLayoutText(const QZWriteEngine& engine, int32_t offset) {
+  int32_t privateOffset = 0, privateSize = 0;
+  if (!engine.FieldPrivateAt(offset, &privateOffset, &privateSize) || privateSize < 4) return u"0000";
+  uint32_t word = 0;
+  const uint8_t* text = engine.LockText();
+  std::memcpy(&word, text + privateOffset, 4);
+  engine.UnlockText();
+  return QZWritePageNumberWidest(word);
+}
+
 VProgress* QZWriteLayoutContext::NewProgress(int16_t kind, int32_t size) const {
   (void)kind, (void)size;
   return nullptr;
@@ -515,7 +531,8 @@ int32_t QZWriteLines::BuildLines(QZWriteFont* font, int32_t firstLine, const QZW
       case qzobj::kPageNumber: {
         // One unit at the width of the widest number the field shows: it
         // moves whole to the next line and is never split.
-        const float f = 4 * font->MeasureChar(u'0');
+        float f = 0;
+        for (char16_t unit : QZWritePageNumberLayoutText(*engine_, offset)) f += font->MeasureChar(unit);
         const After next = feed(offset, objectEnd, u'0', f, false);
         if (next == After::kNext) {
           ++b.pageFields;
@@ -669,7 +686,7 @@ double QZWriteLines::MeasureToPosition(QZWriteFont* font, int32_t lineStart, int
       engine_->UnlockText();
       font->AdvanceBy(width);
     } else if (item.unit == qzobj::kPageNumber) {
-      for (int i = 0; i < 4; ++i) font->DrawChar(u'0', 0);
+      for (char16_t unit : QZWritePageNumberLayoutText(*engine_, at)) font->DrawChar(unit, 0);
     } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {
       objectEnd = at + item.size;
       at += 12 + item.shown;
@@ -754,7 +771,7 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
         font->AdvanceBy(width);
         picture = true;
       } else if (item.unit == qzobj::kPageNumber) {
-        for (int i = 0; i < 4; ++i) font->DrawChar(u'0', 0);
+        for (char16_t unit : QZWritePageNumberLayoutText(*engine_, at)) font->DrawChar(unit, 0);
         picture = true;  // one unit, as wide as its digits
       } else if (item.unit > qzobj::kFirstShown && item.shown < item.value) {
         objectStart = at;
@@ -794,11 +811,11 @@ int32_t QZWriteLines::HitTest(QZWriteFont* font, double x, int32_t line, int32_t
 }
 
 void QZWriteLines::DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY,
-                            int32_t width, bool printing) {
+                            int32_t width, bool printing, const QZWriteLineRecord* adjusted) {
   if (line < 0 || line >= GetCount()) return;
   // The records at the line's start count for its decorations: a
   // paragraph's own attributes stand at its start.
-  QZWriteLineRecord r = records_[size_t(line)];
+  QZWriteLineRecord r = adjusted != nullptr ? *adjusted : records_[size_t(line)];
   const int32_t end = lineStart + r.Size;
   for (int32_t at = lineStart; at < end;) {
     const QZWriteEngine::Item item = engine_->ItemAt(at);

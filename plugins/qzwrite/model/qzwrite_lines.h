@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/root/vobject.h"
@@ -17,6 +18,12 @@
 
 class QZWriteEngine;
 class VProgress;
+
+// The widest text of a page-number field's style (the style in the top
+// four bits of its word), and what the field at offset is laid out as: that
+// text, whatever the field shows now ("0000" for an object without a word).
+std::u16string QZWritePageNumberWidest(uint32_t word);
+std::u16string QZWritePageNumberLayoutText(const QZWriteEngine& engine, int32_t offset);
 
 // What the line builder needs of the document beyond the tab stops: the
 // character that decimal tabs align on, and a progress indicator of a kind
@@ -73,8 +80,10 @@ class QZWriteLines : public VObject {
   // bullet, then every unit fed in draw mode. Objects with a shown text
   // draw that text (the document prepares page numbers' before); pictures
   // in the text that the engine has decoded are drawn, others as frames.
+  // `adjusted`, when given, stands for the line's record (its page numbers
+  // showing a page's own).
   void DrawLine(QZWriteFont* font, int32_t lineStart, int32_t line, int32_t leftX, int32_t topY, int32_t width,
-                bool printing);
+                bool printing, const QZWriteLineRecord* adjusted = nullptr);
   bool Verify();
 
   const QZWriteLineRecord* LockRecords() const { return records_.data(); }

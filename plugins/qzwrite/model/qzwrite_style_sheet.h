@@ -21,6 +21,7 @@
 
 class QZWriteChunkCollection;
 class QZWriteDocument;
+class VString;
 class VStream;
 
 class QZWriteStyleSheet : public VObject {
@@ -57,6 +58,10 @@ class QZWriteStyleSheet : public VObject {
   // as the framework compares strings), else this one stored under a new
   // number; 1 (the standard style) when storing fails.
   int16_t FindOrAdd(QZWriteDocument* document, QZWriteChunkCollection* collection, const std::u16string& name);
+
+  // The summary of what the style sheet sets (the attributes, then its tab
+  // stops after a line break), replacing what `text` held.
+  void Describe(const QZWriteDocument* document, VString* text) const;
 
   bool IsStandard() const { return standard_ != 0; }
   void SetStandard(bool on) { standard_ = on ? 1 : 0; }

@@ -501,6 +501,69 @@ TEST_F(QZWriteFrameTest, AClickOnAPictureInPageSelectsIt) {
   EXPECT_FALSE(document_->PagePictures().HasSelection());
 }
 
+// The selected picture in page, once drawn with its handles: a press on a
+// handle resizes it by that handle's edges, a press inside moves it, and in
+// a locked document neither happens.
+TEST_F(QZWriteFrameTest, APictureInPageIsResizedByItsHandlesAndMovedFromInside) {
+  QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
+  QZWritePagePicture front;
+  front.x = 100, front.y = 30, front.page = -1, front.behindText = 0;
+  ASSERT_EQ(document_->PagePictures().AddPicture(document_->GetChunks(), QZWriteFrameTestPicture(), front), 0);
+  const int32_t e = frame->GetPageOffset(), pageTop = 4;
+  // A press at a view point, moves to the others, the release at the last,
+  // then the press delivered to the view.
+  const auto drag = [&](const std::vector<std::pair<int32_t, int32_t>>& points) {
+    InputScript script;
+    int32_t ox = 0, oy = 0;
+    frame->GetScreenOrigin(&ox, &oy);
+    const win::POINT origin = GlobalToScreen(Point{int16_t(kTop), int16_t(kLeft)});
+    int32_t sx = 0, sy = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      ScreenPoint(ox - origin.x + points[i].first, oy - origin.y + points[i].second, &sx, &sy);
+      if (i == 0) script.Press(sx, sy);
+      else script.MoveTo(sx, sy);
+    }
+    script.Release(sx, sy);
+    VMouseEvent down = Click(points.front().first, points.front().second);
+    frame->MouseDown(down);
+  };
+  const auto bounds = [&] {
+    const QZWritePagePicture& p = document_->PagePictures().At(0);
+    return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
+           std::to_string(p.height);
+  };
+  VMouseEvent select = Click(e + 110, pageTop + 40);
+  frame->MouseDown(select);
+  ASSERT_TRUE(document_->PagePictures().HasSelection());
+  Snapshot(frame);  // draws the handles
+
+  struct Case {
+    const char* name;
+    std::pair<int32_t, int32_t> from, to;  // page coordinates
+    const char* bounds;
+  } cases[] = {
+      {"the bottom right corner", {140, 60}, {160, 70}, "100,30 60x40"},
+      {"the top left corner keeps the bottom right", {100, 30}, {90, 40}, "90,40 70x30"},
+      {"the right side handle", {160, 55}, {150, 80}, "90,40 60x30"},
+      {"the bottom side handle", {120, 70}, {130, 90}, "90,40 60x50"},
+      {"a press inside moves it", {110, 50}, {130, 45}, "110,35 60x50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    site_.offered.clear();
+    drag({{e + c.from.first, pageTop + c.from.second}, {e + c.to.first, pageTop + c.to.second}});
+    EXPECT_EQ(bounds(), c.bounds);
+    EXPECT_EQ(site_.offered, std::vector<int32_t>{1}) << "the area hears the change";
+    Snapshot(frame);
+  }
+
+  // Locked: the press only selects the picture again.
+  document_->Infos().locked = 1;
+  drag({{e + 120, pageTop + 50}, {e + 60, pageTop + 100}});
+  EXPECT_EQ(bounds(), "110,35 60x50");
+  EXPECT_TRUE(document_->PagePictures().HasSelection());
+}
+
 TEST_F(QZWriteFrameTest, WithTheFocusElsewhereTheSelectionShowsAsAnOutline) {
   QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
   Engine()->SetSelection(0, 15);

@@ -3,6 +3,7 @@
 // page numbers in layout and drawing, freezing, and the link's visited look.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/graphics_scope.h"
 
@@ -311,29 +313,41 @@ TEST_F(QZWriteFieldsTest, PageNumbersShowNothingUntilLaidOutThenTheWidestTextThe
   EXPECT_EQ(Shown(*engine_, FirstObject(*engine_)), "0000");
 }
 
-// Every character of the text records of a page drawn into a metafile.
-std::string DrawnCharacters(QZWriteDocument* document, int32_t page) {
+// Where each text record of a page drawn into a metafile starts: its
+// characters and the x of its reference point.
+std::vector<std::pair<std::string, int32_t>> DrawnRuns(QZWriteDocument* document, int32_t page) {
   const int32_t w = document->Params().GetPaperWidth(), h = document->Params().GetPaperHeight();
   VMetafilePort recording(nullptr, 0, 0, w, h, true);
   document->DrawPrintPage(&recording, page, 0, 0, true);
+  std::vector<std::pair<std::string, int32_t>> runs;
   win::HENHMETAFILE metafile = recording.EndRecording();
-  if (metafile == nullptr) return "<none>";
+  if (metafile == nullptr) return runs;
   std::vector<uint8_t> emf(win::GetEnhMetaFileBits(metafile, 0, nullptr));
   win::GetEnhMetaFileBits(metafile, uint32_t(emf.size()), emf.data());
   win::DeleteEnhMetaFile(metafile);
-  std::string out;
   for (size_t at = 0; at + 8 <= emf.size();) {
     uint32_t record[2];
     std::memcpy(record, &emf[at], 8);
     if (record[1] < 8 || at + record[1] > emf.size()) break;
-    if (record[0] == 84 && record[1] >= 76) {  // EXTTEXTOUTW: count at 44, string offset at 48
+    if (record[0] == 84 && record[1] >= 76) {  // EXTTEXTOUTW: x at 36, count at 44, string offset at 48
+      int32_t x = 0;
       uint32_t count = 0, offset = 0;
+      std::memcpy(&x, &emf[at + 36], 4);
       std::memcpy(&count, &emf[at + 44], 4);
       std::memcpy(&offset, &emf[at + 48], 4);
-      for (uint32_t i = 0; i < count && offset + 2 * i + 2 <= record[1]; ++i) out += char(emf[at + offset + 2 * i]);
+      std::string text;
+      for (uint32_t i = 0; i < count && offset + 2 * i + 2 <= record[1]; ++i) text += char(emf[at + offset + 2 * i]);
+      runs.emplace_back(text, x);
     }
     at += record[1];
   }
+  return runs;
+}
+
+// Every character of the text records of a page drawn into a metafile.
+std::string DrawnCharacters(QZWriteDocument* document, int32_t page) {
+  std::string out;
+  for (const auto& run : DrawnRuns(document, page)) out += run.first;
   return out;
 }
 
@@ -358,6 +372,132 @@ TEST_F(QZWriteFieldsTest, EachPageDrawsItsOwnNumberInTheFooter) {
   EXPECT_EQ(second.find("IV"), std::string::npos) << second;
   // Between drawings the field is laid out at its widest.
   EXPECT_EQ(Shown(*footer, FirstObject(*footer)), "MMMDCCCLXXXVIII");
+}
+
+// A tab object's drawn and laid-out widths and its leader count.
+struct TabWidths {
+  float drawn = 0, laidOut = 0;
+  int16_t leaderCount = 0;
+};
+TabWidths TabAt(const QZWriteEngine& engine, int32_t offset) {
+  const std::vector<uint8_t> bytes = engine.GetBytes();
+  TabWidths tab;
+  std::memcpy(&tab.drawn, bytes.data() + offset + 12, 4);
+  std::memcpy(&tab.laidOut, bytes.data() + offset + 16, 4);
+  std::memcpy(&tab.leaderCount, bytes.data() + offset + 24, 2);
+  return tab;
+}
+
+TEST_F(QZWriteFieldsTest, TabsAroundAPageNumberTakeUpWhatTheDrawnNumberLost) {
+  // '\t' a tab, '#' a page number; the share of the lost width that the
+  // line's one tab takes.
+  struct Case {
+    const char* name;
+    uint8_t kind, leader;
+    const char* text;
+    float share;
+  } cases[] = {
+      {"right tab before", 3, '.', "\t#", 1},
+      {"centred tab before", 2, 0, "\t#", 0.5f},
+      {"decimal tab before", 4, 0, "\t#", 1},
+      {"left tab before", 1, 0, "\t#", 0},
+      {"the next tab after", 1, 0, "#\tx", 1},
+      {"a decimal tab that found its separator", 4, 0, "\t1.#", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_->SelectAll();
+    document_->RelayoutBefore();
+    if (engine_->GetLength() > 0) {
+      ASSERT_EQ(engine_->DeleteSelection(), 0);
+    }
+    QZWriteTabs tabs;
+    tabs.SetTab(MakeTab(300, c.kind, c.leader));
+    ASSERT_EQ(engine_->SetTabs(tabs), 0);
+    for (const char* t = c.text; *t != 0; ++t)
+      ASSERT_EQ(*t == '\t' ? engine_->InsertTab() : *t == '#' ? engine_->InsertPageNumberObject(0)
+                                                               : engine_->InsertChar(uint16_t(*t)),
+                0);
+    document_->RelayoutAfter();
+    int32_t tab = -1, field = -1;
+    for (int32_t at = 0;;) {
+      const QZWriteEngine::Item item = engine_->ItemAt(at);
+      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
+      if (item.kind == QZWriteEngine::Item::kObject) (item.unit == qzobj::kTab ? tab : field) = at;
+      at += item.size;
+    }
+    ASSERT_GE(tab, 0);
+    ASSERT_GE(field, 0);
+    QZWriteLines* lines = document_->GetBodyLines();
+    const QZWriteLineRecord record = lines->LockRecords()[0];
+    ASSERT_NE(record.flags & qzline::kPageNumbers, 0);
+    const TabWidths before = TabAt(*engine_, tab);
+    EXPECT_EQ(before.drawn, before.laidOut);
+
+    QZWriteLineRecord drawn = record;
+    document_->AdjustLineForPageNumbers(document_->GetFont(), &drawn, 2, engine_, 0);
+    EXPECT_EQ(Shown(*engine_, field), "3");
+    const float lost = record.contentWidth - drawn.contentWidth;
+    EXPECT_GT(lost, 0);
+    const TabWidths adjusted = TabAt(*engine_, tab);
+    EXPECT_FLOAT_EQ(adjusted.drawn, before.drawn + c.share * lost);
+    EXPECT_EQ(adjusted.laidOut, before.laidOut);
+    if (c.leader != 0) {
+      EXPECT_GT(adjusted.leaderCount, before.leaderCount);
+    }
+
+    document_->SetPageNumberWidths(engine_, 0, record.Size);
+    document_->RestoreTabWidths(document_->GetFont(), record, engine_, 0, record.Size);
+    const TabWidths restored = TabAt(*engine_, tab);
+    EXPECT_EQ(restored.drawn, before.laidOut);
+    EXPECT_EQ(restored.leaderCount, before.leaderCount);
+    EXPECT_EQ(Shown(*engine_, field), "0000");
+  }
+}
+
+TEST_F(QZWriteFieldsTest, APageNumberAfterARightTabEndsAtTheStopWhateverItsDigits) {
+  QZWriteTabs tabs;
+  tabs.SetTab(MakeTab(300, 3));
+  document_->RelayoutBefore();
+  ASSERT_EQ(engine_->SetTabs(tabs), 0);
+  ASSERT_EQ(engine_->InsertTab(), 0);
+  ASSERT_EQ(engine_->InsertPageNumberObject(0), 0);
+  document_->RelayoutAfter();
+  const auto startOf = [&](const std::string& number) {
+    for (const auto& [text, x] : DrawnRuns(document_.get(), 0))
+      if (text == number) return x;
+    ADD_FAILURE() << number << " not drawn";
+    return -1;
+  };
+  document_->Params().firstPageNumber_ = 1;
+  const int32_t one = startOf("1");
+  document_->Params().firstPageNumber_ = 100;
+  const int32_t hundred = startOf("100");
+  // Two more digits start that much further left.
+  EXPECT_GT(one - hundred, 8);
+  EXPECT_LT(one - hundred, 30);
+  // Between drawings the tab has its laid-out width again.
+  const TabWidths tab = TabAt(*engine_, FirstObject(*engine_));
+  EXPECT_EQ(tab.drawn, tab.laidOut);
+}
+
+// A line holds room for the widest number of the field's style.
+TEST_F(QZWriteFieldsTest, APageNumberIsLaidOutAsWideAsTheWidestTextOfItsStyle) {
+  const auto laidOut = [&](uint32_t word) {
+    engine_->SelectAll();
+    document_->RelayoutBefore();
+    if (engine_->GetLength() > 0) {
+      EXPECT_EQ(engine_->DeleteSelection(), 0);
+    }
+    EXPECT_EQ(engine_->InsertPageNumberObject(word), 0);
+    document_->RelayoutAfter();
+    return document_->GetBodyLines()->LockRecords()[0].contentWidth;
+  };
+  const float decimal = laidOut(0), roman = laidOut(0x40000000u);
+  EXPECT_GT(decimal, 0);
+  // "MMMDCCCLXXXVIII" against "0000".
+  EXPECT_GT(roman, 3 * decimal);
+  EXPECT_EQ(document_->GetMinTextWidth(), int32_t(std::ceil(roman)));
 }
 
 TEST_F(QZWriteFieldsTest, ExportExpressionsShowOnlyTheirReference) {

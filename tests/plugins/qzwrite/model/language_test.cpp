@@ -110,6 +110,44 @@ TEST_F(QZWriteLanguageTest, ColumnsAndMarginsLayEveryTextOutAgain) {
   EXPECT_EQ(p.GetPaperWidth(), 1);
 }
 
+// A picture or a page number is never split by a line: the text may not
+// become narrower than the widest of them (the body's once per column).
+TEST_F(QZWriteLanguageTest, TheTextKeepsRoomForItsWidestUnsplitItem) {
+  Load(u"words only");
+  EXPECT_EQ(document_->GetMinTextWidth(), 0) << "words break anywhere";
+  QZWriteEngine* body = document_->GetBody();
+  int32_t picture[6] = {150, 20, 150, 20, 0, 0};
+  body->SetSelection(body->GetLength(), body->GetLength());
+  document_->RelayoutBefore();
+  ASSERT_EQ(body->InsertObject(qzobj::kPicture, picture, 24, 24, true), 0);
+  document_->RelayoutAfter();
+  EXPECT_EQ(document_->GetMinTextWidth(), 150);
+  QZWriteDocParams& p = document_->Params();
+  ASSERT_EQ(document_->SetProperty(24, 2), 0);
+  EXPECT_EQ(document_->GetMinTextWidth(), 300);
+  // The column spacing leaves each column the body's widest item.
+  ASSERT_EQ(document_->SetProperty(21, 2), 0);
+  const int32_t most = p.GetPaperWidth() - 2 * (150 + 50) - p.rightMargin_ - p.leftMargin_ - p.binding_;
+  ASSERT_GT(most, 0);
+  EXPECT_EQ(document_->SetProperty(25, most + 1), 1080);
+  EXPECT_EQ(document_->SetProperty(25, most), 0);
+  ASSERT_EQ(document_->SetProperty(25, 10), 0);
+  // A header's picture counts once.
+  document_->EditHeader(0);
+  QZWriteEngine* header = document_->GetCurrent();
+  int32_t wide[6] = {320, 20, 320, 20, 0, 0};
+  document_->RelayoutBefore();
+  ASSERT_EQ(header->InsertObject(qzobj::kPicture, wide, 24, 24, true), 0);
+  document_->RelayoutAfter();
+  document_->EditBody();
+  EXPECT_EQ(document_->GetMinTextWidth(), 320);
+
+  // The margins leave that room and the columns' own.
+  const int32_t widest = p.GetPaperWidth() - p.rightMargin_ - p.binding_ - 320 - p.GetColumnsMinWidth();
+  EXPECT_EQ(document_->SetProperty(29, widest + 1), 1080);
+  EXPECT_EQ(document_->SetProperty(29, widest), 0);
+}
+
 TEST_F(QZWriteLanguageTest, MarginBoundsFollowTheHeaderAndFooter) {
   QZWriteDocParams& p = document_->Params();
   ASSERT_EQ(document_->SetProperty(21, 2), 0);

@@ -16,6 +16,7 @@
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_properties.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "tests/framework/core/object/framework_memory.h"
 #include "tests/framework/core/strings/converter_fixture.h"
@@ -309,6 +310,54 @@ TEST_F(QZWriteDescribeTest, TabStopsListPositionKindAndLeader) {
   tabs.SetTab((uint32_t(1) << 24) | 192);
   tabs.Describe(document_.get(), &text);
   EXPECT_EQ(Narrow(text), "Tab stops:|Tab: 2.5 cm, Centred, Leader: ., Tab: 5.1 cm, Left");
+}
+
+TEST_F(QZWriteDescribeTest, StyleSheetsSummariseWhatTheySet) {
+  QZWriteStyleSheet stored;
+  int16_t heading = 0;
+  ASSERT_TRUE(stored.Store(document_.get(), document_->GetChunks(), u"Heading", &heading, -1));
+  const uint32_t centred = (uint32_t(2) << 24) | 96;
+  struct Case {
+    const char* name;
+    bool paragraphs;
+    std::vector<std::pair<int16_t, int32_t>> marked;
+    bool tabs;
+    const char* text;
+  } cases[] = {
+      {"the style's name, then its tab stops", true, {{0, 1}, {15, heading}, {35, 96}}, true,
+       "Characters:|Bold, Style sheet: Heading|Paragraphs:|Left indent: 2.5 cm|Tab stops:|Tab: 2.5 cm, Centred"},
+      {"a character style shows no paragraph attribute nor tab", false, {{1, 1}, {32, 2}, {35, 96}}, true,
+       "Characters:|Italic"},
+      {"tab stops alone", true, {}, true, "Tab stops:|Tab: 2.5 cm, Centred"},
+      {"a missing style by number", true, {{15, 77}}, false, "Characters:|Style sheet: 77"},
+      {"nothing set", true, {}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QZWriteStyleSheet sheet;
+    sheet.SetAppliesToParagraphs(c.paragraphs);
+    for (const auto& [code, value] : c.marked) {
+      sheet.Attributes().Set(code, value);
+      sheet.States().SetState(code, 1);
+    }
+    if (c.tabs) {
+      sheet.Tabs().SetTab(centred);
+      sheet.States().SetState(qzattr::kTabChange, 1);
+    }
+    VUniString text;
+    text.SetMacCString("old");
+    sheet.Describe(document_.get(), &text);
+    EXPECT_EQ(Narrow(text), c.text);
+  }
+  // The standard style names itself from the plug-in's words.
+  QZWriteStyleSheet standard;
+  ASSERT_TRUE(standard.Load(document_.get(), document_->GetChunks(), 1));
+  VUniString text;
+  standard.Describe(document_.get(), &text);
+  std::string name;
+  for (char16_t c : QZWriteStyleSheet::GetName(document_->GetChunks(), 1)) name.push_back(char(c));
+  ASSERT_FALSE(name.empty());
+  EXPECT_NE(Narrow(text).find("Style sheet: " + name), std::string::npos);
 }
 
 TEST_F(QZWriteDescribeTest, PreviewsShowTheSampleAtTheirWidth) {
