@@ -86,7 +86,10 @@ using CXCommandHandler = int32_t (*)(CXPackage* package, const CXCommandArgs& ar
 // the numbers 1 to 8 always are.
 bool CXIsActionNumber(int32_t action, bool firstEight);
 
+int32_t CXFillFromArray(CXPackage* package, const CXCommandArgs& args);   // 127
 int32_t CXCellsToArray(CXPackage* package, const CXCommandArgs& args);
+int32_t CXFillFromField(CXPackage* package, const CXCommandArgs& args);   // 129
+int32_t CXFillFromFields(CXPackage* package, const CXCommandArgs& args);  // 130
 int32_t CXLinkColumnsToArrays(CXPackage* package, const CXCommandArgs& args);
 int32_t CXLinkColumnsToArraysAt(CXPackage* package, const CXCommandArgs& args);
 int32_t CXLinkColumnsToFields(CXPackage* package, const CXCommandArgs& args);

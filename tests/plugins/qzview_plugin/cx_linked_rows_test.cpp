@@ -568,4 +568,73 @@ TEST_F(LinkedRowsTest, LinkedElementsAreFoundAndConvertedToValues) {
   EXPECT_EQ(Sheet()->CellAt(3, 6)->Attributes()->Attributes().formats.numeric, 257);
 }
 
+// 127 puts an array's elements along a row or down a column, as typed or
+// as values; 129 and 130 put a field's values over the selection's records.
+TEST_F(LinkedRowsTest, ArraysAndSelectionsFillCellsByCommand) {
+  ArrayArg texts(std::vector<std::string>{"x", "=1+1", "y"});
+  ArrayArg numbers(std::vector<int16_t>{7, 8});
+  TaggedValue pictures{};
+  pictures.tag = kTagPictureArray;
+  const auto fill = [this](int16_t vertical, int32_t column, int32_t row, int16_t asTyped, TaggedValue* array) {
+    return Run(127, {&vertical, &column, &row, &asTyped, array});
+  };
+  const struct {
+    int16_t vertical;
+    int32_t column, row;
+    int16_t asTyped;
+    TaggedValue* array;
+    int32_t error;
+  } cases[] = {
+      {0, 2, 2, 1, &texts.record, 0},
+      {1, 6, 1, 0, &texts.record, 0},
+      {1, 8, 1, 0, &numbers.record, 0},
+      {0, 0, 1, 0, &numbers.record, 60},
+      {0, 1, 0, 0, &numbers.record, 61},
+      {0, 1, 1, 0, &pictures, 12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fill(c.vertical, c.column, c.row, c.asTyped, c.array), c.error) << c.column;
+  EXPECT_FALSE(Sheet()->CellAt(2, 2)->IsFormula());
+  EXPECT_TRUE(Sheet()->CellAt(3, 2)->IsFormula());
+  EXPECT_EQ(At(3, 2), 2);
+  EXPECT_FALSE(Sheet()->CellAt(6, 2)->IsFormula());
+  EXPECT_EQ(At(8, 2), 8);
+
+  // Field 3 of table 2 over its three records: down column 1 from row 5.
+  records_ = {1.5, 2.5, 3.5};
+  VStr<8> option;
+  option.SetCString("V", 1);
+  Str255 optionText{};
+  PutBlockText(optionText, &option, 255);
+  const auto field = [&](int16_t selection, int16_t table, int16_t number) {
+    int16_t vertical = 1;
+    int32_t column = 1, row = 5;
+    return Run(129, {&vertical, &column, &row, optionText, &selection, &table, &number});
+  };
+  const struct {
+    int16_t selection, table, field;
+    int32_t error;
+  } fieldCases[] = {{0, 2, 3, 76}, {2, 4, 3, 76}, {2, 2, 9, 77}, {2, 2, 3, 0}};
+  for (const auto& c : fieldCases) EXPECT_EQ(field(c.selection, c.table, c.field), c.error) << c.error;
+  EXPECT_EQ(At(1, 5), 1.5);
+  EXPECT_EQ(At(1, 7), 3.5);
+  records_.clear();
+  EXPECT_EQ(field(2, 2, 3), 79);
+
+  // Two fields at once, each at its own cell; the arrays must agree.
+  records_ = {4, 5};
+  ArrayArg columns(std::vector<int16_t>{2, 4}), rows(std::vector<int16_t>{1, 3});
+  ArrayArg options(std::vector<std::string>{"", ""});
+  ArrayArg tables(std::vector<int16_t>{2, 2}), fields(std::vector<int16_t>{3, 3}), one(std::vector<int16_t>{3});
+  const auto fields2 = [&](TaggedValue* f, TaggedValue* o) {
+    int16_t vertical = 0, selection = 2;
+    return Run(130, {&vertical, &columns.record, &rows.record, o, &selection, &tables.record, f});
+  };
+  EXPECT_EQ(fields2(&one.record, &options.record), 11);
+  EXPECT_EQ(fields2(&fields.record, &numbers.record), 7);
+  ASSERT_EQ(fields2(&fields.record, &options.record), 0);
+  EXPECT_EQ(At(2, 1), 4);
+  EXPECT_EQ(At(3, 1), 5);
+  EXPECT_EQ(At(5, 3), 5);
+}
+
 }  // namespace qzview_linked_rows_test
