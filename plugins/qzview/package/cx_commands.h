@@ -119,6 +119,9 @@ int32_t CXSetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args);  //
 int32_t CXGetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args);  // 255
 int32_t CXSetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args); // 256
 int32_t CXGetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args); // 257
+int32_t CXGetDragState(CXPackage* package, const CXCommandArgs& args);        // 258
+int32_t CXGetDragSource(CXPackage* package, const CXCommandArgs& args);       // 259
+int32_t CXGetDropTarget(CXPackage* package, const CXCommandArgs& args);       // 260
 
 int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args);      // 11
 int32_t CXSaveToField(CXPackage* package, const CXCommandArgs& args);        // 12

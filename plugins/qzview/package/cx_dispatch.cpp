@@ -128,6 +128,9 @@ HandlerTable MakeHandlers() {
   t[255] = CXGetDragAcceptFirst;
   t[256] = CXSetDragAcceptSecond;
   t[257] = CXGetDragAcceptSecond;
+  t[258] = CXGetDragState;
+  t[259] = CXGetDragSource;
+  t[260] = CXGetDropTarget;
   t[264] = CXSetAllowedTables;
   t[265] = CXGetAllowedTables;
   t[266] = CXSetAllowedMethods;

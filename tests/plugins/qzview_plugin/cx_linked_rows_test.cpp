@@ -637,4 +637,64 @@ TEST_F(LinkedRowsTest, ArraysAndSelectionsFillCellsByCommand) {
   EXPECT_EQ(At(5, 3), 5);
 }
 
+// 258 reads the two records field by field, the drop point as an offset in
+// its cell; 259 and 260 copy their host bytes into a drag record variable,
+// and 259 the dragged cell's text into an array.
+TEST_F(LinkedRowsTest, TheLanguageReadsTheDragRecords) {
+  const auto state = [this](int32_t selector, int32_t* error) {
+    std::vector<void*> slots{&token_, &selector};
+    intptr_t result = 0;
+    package_->DoCommand(258, slots.data(), &result);
+    *error = package_->LastError();
+    return int32_t(result);
+  };
+  int32_t error = 0;
+  EXPECT_EQ(state(7, &error), 0);
+  EXPECT_EQ(error, 0);
+
+  CXPlugIn* source = package_->MakeOffscreenArea();
+  const auto sourceToken = int32_t(package_->AreaToken(source));
+  auto* text = new VUniString();
+  text->SetCString("dragged", 1);
+  source->Document()->CommitCellValue(2, 3, new CXValueCell(text));
+  (void)source->Document()->StartCellDrag(nullptr, VRect{4, 6, 20, 20}, 2, 3, 1);
+
+  uint8_t block[178] = {};
+  auto put32 = [&block](int at, int32_t v) { std::memcpy(block + at, &v, 4); };
+  auto put16 = [&block](int at, int16_t v) { std::memcpy(block + at, &v, 2); };
+  put32(2, 7);
+  put32(94, sourceToken);
+  put32(98, token_);
+  put16(34, int16_t(Sheet()->GetRowHeaderWidth(true) + Sheet()->GetColumnEnd(1, true) + 5));
+  put16(32, int16_t(Sheet()->GetColumnHeaderHeight(true) + Sheet()->GetRowEnd(1, true) + 3));
+  block[140] = 0xCD;
+  Sheet()->TakeDragBlock(block);
+  const struct {
+    int32_t selector, answer, error;
+  } cases[] = {{0, sourceToken, 0}, {1, 2, 0}, {2, 3, 0}, {3, 1, 0}, {7, token_, 0},
+               {11, 5, 0}, {12, 3, 0}, {15, 0, 28}, {-1, 0, 28}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(state(c.selector, &error), c.answer) << c.selector;
+    EXPECT_EQ(error, c.error) << c.selector;
+  }
+
+  TaggedValue record{};
+  record.tag = kTagPointer;
+  ArrayArg values(std::vector<std::string>{"old", "older"});
+  ArrayArg numbers(std::vector<int16_t>{1});
+  EXPECT_EQ(Run(259, {&record, &numbers.record}), 9);
+  ASSERT_EQ(Run(259, {&record, &values.record}), 0);
+  ASSERT_EQ(ArrayCount(&values.record), 1);
+  VUniString dragged;
+  ArrayGetText(&values.record, 1, &dragged);
+  EXPECT_EQ(dragged.GetLength(), 7);
+  ASSERT_EQ(Run(260, {&record}), 0);
+  ASSERT_NE(ValuePointerHandle(&record), nullptr);
+  EXPECT_EQ(uint8_t((*ValuePointerHandle(&record))[0]), 0xCD);
+  ClearValue(&record);
+  TaggedValue number{};
+  number.tag = kTagLongint;
+  EXPECT_EQ(Run(260, {&number}), 12);
+}
+
 }  // namespace qzview_linked_rows_test
