@@ -772,6 +772,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCell* CellAt(int32_t column, int32_t row) const;
   // The cell is one of a linked column inside the linked rows.
   bool IsInLinkedRows(int32_t column, int32_t row) const;
+  // The kind of the linked block by its first linked column: 1 a field or
+  // method link, 2 an array link, 0 without a block or link.
+  int16_t LinkedBlockKind() const;
   // What the formulas read of the linked rows: the block, its linked
   // columns and their elements.
   bool DynamicRows(int32_t* first, int32_t* count) const override;

@@ -55,6 +55,13 @@ int16_t DragBlockWord(const uint8_t* block, int32_t at) {
 
 using namespace cx_document_links_impl;
 
+int16_t CXDocument::LinkedBlockKind() const {
+  const CXLinkedRows* rows = LinkedRows();
+  const CXColumnLink* first = rows && !rows->HasNoLinks() ? rows->LinkOfColumn(rows->FirstLinkColumn()) : nullptr;
+  if (!first) return 0;
+  return first->IsArrayLink() ? 2 : 1;
+}
+
 bool CXDocument::IsInLinkedRows(int32_t column, int32_t row) const {
   return store_.linkedRows && store_.linkedRows->Contains(column, row);
 }

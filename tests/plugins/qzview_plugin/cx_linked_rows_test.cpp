@@ -19,6 +19,7 @@
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/values/vreal.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzview/area/cx_area_seams.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_linked_rows.h"
@@ -695,6 +696,56 @@ TEST_F(LinkedRowsTest, TheLanguageReadsTheDragRecords) {
   TaggedValue number{};
   number.tag = kTagLongint;
   EXPECT_EQ(Run(260, {&number}), 12);
+}
+
+// The linked-columns actions: links of the other kind are replaced only
+// after the user agrees; the dialog learns the kind and whether the links
+// stay. Converting to values leaves no linked rows.
+CXAreaDialogCall gLinkedColumnsCall;
+int32_t gLinkedColumnsRuns = 0;
+
+TEST_F(LinkedRowsTest, LinkedColumnActionsAskBeforeReplacingLinksOfTheOtherKind) {
+  CXSetAreaDialogRunner([](CXPlugIn*, CXAreaDialogCall* call) {
+    gLinkedColumnsCall = *call;
+    ++gLinkedColumnsRuns;
+    return false;
+  });
+  std::vector<std::string> questions;
+  bool agree = false;
+  host_.Answer(250, [&](EntryParamBlock* b) {
+    const auto* text = reinterpret_cast<const uint8_t*>(b->long1);
+    questions.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    b->long2 = agree ? 1 : 0;
+  });
+  EXPECT_EQ(Sheet()->LinkedBlockKind(), 0);
+  area_->DoAction(nullptr, 218, 0);
+  EXPECT_EQ(gLinkedColumnsRuns, 1);
+  EXPECT_STREQ(gLinkedColumnsCall.name, "CXLinkedColumns");
+  EXPECT_EQ(gLinkedColumnsCall.number, 1);
+  EXPECT_EQ(gLinkedColumnsCall.kind, 1);
+  EXPECT_TRUE(questions.empty());
+
+  LinkThreeArrays();
+  EXPECT_EQ(Sheet()->LinkedBlockKind(), 2);
+  area_->DoAction(nullptr, 219, 0);
+  EXPECT_EQ(gLinkedColumnsCall.number, 2);
+  EXPECT_EQ(gLinkedColumnsCall.kind, 1);
+  EXPECT_TRUE(questions.empty());
+  // Fields in place of arrays: refused, nothing opens; agreed, the dialog
+  // opens to replace them.
+  area_->DoAction(nullptr, 218, 0);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(gLinkedColumnsRuns, 2);
+  agree = true;
+  area_->DoAction(nullptr, 218, 0);
+  EXPECT_EQ(gLinkedColumnsRuns, 3);
+  EXPECT_EQ(gLinkedColumnsCall.kind, 0);
+  CXSetAreaDialogRunner(nullptr);
+
+  area_->DoAction(nullptr, 121, 0);
+  EXPECT_EQ(Sheet()->LinkedRows(), nullptr);
+  EXPECT_EQ(Sheet()->LinkedBlockKind(), 0);
+  EXPECT_EQ(At(4, 3), 20);
 }
 
 }  // namespace qzview_linked_rows_test
