@@ -869,14 +869,19 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool CellOfName(const VString* name, int32_t* column, int32_t* row) const;
   void NameOfCell(int32_t column, int32_t row, VString* name) const;
   const CXCellNameList& Names() const { return names_; }
-  void LinkCellToVariable(int32_t column, int32_t row, const VString* name);
+  // The cell shows the process variable (the field): recorded for undo,
+  // its own look kept, its row grown to the content when rows follow it.
+  // False for a cell of the linked rows, which can't be linked.
+  bool LinkCellToVariable(int32_t column, int32_t row, const VString* name);
   // Kind 0 takes a control out of the cell; kinds 1 to 5 empty the cell and
   // put a control of that kind bound to the variable text ("name" or
   // "name{n}" after a scope prefix). Raises 5 for another kind or a
   // variable text that does not parse.
   void SetControlCell(int32_t column, int32_t row, int32_t kind, const VString* title, const VString* variable,
                       const VString* method);
-  void LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field);
+  bool LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field);
+  // The linked cell stored in place of (column, row) as above.
+  void StoreLinkedCell(int32_t column, int32_t row, CXCell* cell);
 
   // --- area events ----------------------------------------------------------
   // Runs the event's method with six parameters (the area, the event, the

@@ -748,4 +748,24 @@ TEST_F(LinkedRowsTest, LinkedColumnActionsAskBeforeReplacingLinksOfTheOtherKind)
   EXPECT_EQ(At(4, 3), 20);
 }
 
+// A cell of the linked rows can't be linked to a variable or a field; any
+// other cell keeps its own look when it is linked.
+TEST_F(LinkedRowsTest, CellsOfTheLinkedRowsAreNotLinkedAgain) {
+  LinkThreeArrays();
+  VUniString name;
+  name.SetCString("vShown", 1);
+  EXPECT_FALSE(Sheet()->LinkCellToVariable(4, 3, &name));
+  EXPECT_FALSE(Sheet()->LinkCellToField(3, 6, 2, 3));
+  EXPECT_EQ(At(4, 3), 20);
+  CXCellAttributes look;
+  Sheet()->ResolveAttributes(&look, 1, 1, true);
+  look.formats.numeric = 257;
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 1, 1}, look);
+  ASSERT_TRUE(Sheet()->LinkCellToVariable(1, 1, &name));
+  ASSERT_TRUE(Sheet()->CellAt(1, 1)->IsVariable());
+  EXPECT_EQ(Sheet()->CellAt(1, 1)->Attributes()->Attributes().formats.numeric, 257);
+  ASSERT_TRUE(Sheet()->LinkCellToField(1, 8, 2, 3));
+  EXPECT_TRUE(Sheet()->CellAt(1, 8)->IsLinked());
+}
+
 }  // namespace qzview_linked_rows_test
