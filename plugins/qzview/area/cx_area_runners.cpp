@@ -6,9 +6,11 @@
 
 #include "plugins/qzview/area/cx_area_seams.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_pictures.h"
+#include "plugins/qzview/package/cx_package.h"
 
 namespace {
 
@@ -45,6 +47,15 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
     const bool accepted = dialog.DoModal(0);
     if (accepted) call->number = table;
     return accepted;
+  }
+  CXPackage* const package = document ? document->Package() : nullptr;
+  if (IsCalled(call, "CXSearch") && package) {
+    CXSearch dialog(document, &package->SearchSettings());
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXReplace") && package) {
+    CXReplace dialog(document, &package->SearchSettings());
+    return dialog.DoModal(0);
   }
   if (IsCalled(call, "CXDocument::Print") && document != nullptr) {
     call->error = document->Print(false, true, 0);

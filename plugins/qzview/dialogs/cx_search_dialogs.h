@@ -74,3 +74,45 @@ struct CXSearchSettings {
   // beeps. Nothing happens without criteria.
   void ReplaceAgain(CXDocument* document) const;
 };
+
+// The two dialogs share the record and their criteria objects. A hit on a
+// criteria object changes the record at once; a button first stores the
+// text, the choices and the selection boxes, then acts.
+class CXSearchDialogBase : public VDialQZ {
+ protected:
+  CXSearchDialogBase(const char* form, CXDocument* owner, CXSearchSettings* settings, bool replacing);
+  bool LoadValues() override;
+  // The style boxes and width options; true when the hit was one of them.
+  bool StyleHit(const char* name);
+  // The record from the form: texts, the two choices, the selection boxes.
+  void StoreForm();
+  void SelectFound(int32_t column, int32_t row, bool add);
+
+  CXDocument* owner_;
+  CXSearchSettings* settings_;
+  bool replacing_;
+
+ private:
+  void ShowStyle(const char* prefix, const char* widths, uint8_t style);
+  bool SideStyleHit(const char* name, const char* prefix, const char* widths, uint8_t* style);
+};
+
+// "CXSearch": find the next matching cell (the dialog closes as accepted)
+// or select every match (it stays open).
+class CXSearch : public CXSearchDialogBase {
+ public:
+  CXSearch(CXDocument* owner, CXSearchSettings* settings);
+
+ protected:
+  void ObjectHit(const char* name, int16_t option) override;
+};
+
+// "CXReplace": replace in the next matching cell (closes as accepted) or
+// in every one from cell (1, 1) (stays open).
+class CXReplace : public CXSearchDialogBase {
+ public:
+  CXReplace(CXDocument* owner, CXSearchSettings* settings);
+
+ protected:
+  void ObjectHit(const char* name, int16_t option) override;
+};
