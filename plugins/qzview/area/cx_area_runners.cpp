@@ -6,6 +6,7 @@
 
 #include "plugins/qzview/area/cx_area_seams.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -55,6 +56,10 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
   }
   if (IsCalled(call, "CXReplace") && package) {
     CXReplace dialog(document, &package->SearchSettings());
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXLinkedColumns") && document != nullptr) {
+    CXLinkedColumns dialog(document, int16_t(call->number), call->kind != 0);
     return dialog.DoModal(0);
   }
   if (IsCalled(call, "CXDocument::Print") && document != nullptr) {

@@ -800,6 +800,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Gives the link's column this link (the old one goes); takes the link.
   void AddLinkedColumn(CXColumnLink* link);
   void UnlinkColumns(int32_t firstColumn, int32_t count);
+  // Every column's link removed (the rows of the old block go with it),
+  // then new linked rows from firstRow over the master table made of the
+  // links, which the document takes; no links leave no linked rows.
+  void ReplaceLinkedColumns(int32_t firstRow, int16_t masterTable, const std::vector<CXColumnLink*>& links);
   // Raises 6 (a name the host cannot resolve), 7 (a variable of kind 20,
   // 26 or 29) or 11 (arrays of different sizes).
   void CheckArrayNames(const std::vector<VUniString>& names);

@@ -222,6 +222,21 @@ void CXDocument::UnlinkColumns(int32_t firstColumn, int32_t count) {
   SetModified();
 }
 
+void CXDocument::ReplaceLinkedColumns(int32_t firstRow, int16_t masterTable, const std::vector<CXColumnLink*>& links) {
+  if (LinkedRows()) UnlinkColumns(1, GetColumnCount());
+  if (!links.empty()) {
+    if (!store_.linkedRows) {
+      store_.linkedRows = std::make_unique<CXLinkedRows>(firstRow);
+      AttachLinkedRows();
+    }
+    store_.linkedRows->SetMasterTable(masterTable);
+    for (CXColumnLink* link : links) AddLinkedColumn(link);
+    SyncLinkedRows();
+  }
+  SetModified();
+  SetChanged();
+}
+
 void CXDocument::CheckArrayNames(const std::vector<VUniString>& names) {
   SyncLinkedRows();
   int32_t expected = LinkedRows() ? LinkedRows()->RowCount() : -1;

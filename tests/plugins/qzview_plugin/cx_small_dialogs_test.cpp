@@ -25,7 +25,9 @@
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/qzview/area/cx_area_seams.h"
+#include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
+#include "plugins/qzview/document/cx_linked_rows.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -58,7 +60,7 @@ class SmallDialogsTest : public DialogTest {
     int16_t id = 12600;
     for (const char* form : {"CXAbout", "TabraConvertDoc", "CXDirtyDocument", "CXDocInfo", "CXClipBoard",
                              "CXColRowSize", "CXInsertCells", "CXDeleteCells", "CXChooseTable", "CXSearch",
-                             "CXReplace"}) {
+                             "CXReplace", "CXLinkedColumns"}) {
       const std::string text = SmallFormText(form);
       ASSERT_FALSE(text.empty()) << form;
       ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text));
@@ -428,6 +430,44 @@ TEST_F(SmallDialogsTest, TheReplaceDialogReplacesEveryMatchOrCancels) {
   script.Click(replace.h, replace.v);
   EXPECT_FALSE(none.DoModal(0));
   EXPECT_EQ(script.CancelsTyped(), 0);
+}
+
+// Opened on a sheet's array links, the dialog starts from copies of them
+// with the next column after the last; cancelled it changes nothing, and
+// cleared and applied it leaves the sheet without linked columns.
+TEST_F(SmallDialogsTest, TheLinkedColumnsDialogStartsFromTheSheetsLinks) {
+  {
+    CXLinkedColumns empty(document_.get(), 2, true);
+    EXPECT_EQ(empty.NextColumn(), 1);
+    EXPECT_EQ(empty.LinkCount(), 0u);
+  }
+  std::vector<CXColumnLink*> links;
+  for (int32_t column = 1; column <= 3; ++column) {
+    VUniString name;
+    name.SetCString("aOne", 1);
+    links.push_back(new CXArrayColumnLink(column, &name, 0));
+  }
+  document_->ReplaceLinkedColumns(2, 0, links);
+  ASSERT_NE(document_->LinkedRows(), nullptr);
+  EXPECT_EQ(document_->LinkedBlockKind(), 2);
+  {
+    CXLinkedColumns dialog(document_.get(), 2, true);
+    EXPECT_EQ(dialog.NextColumn(), 4);
+    EXPECT_EQ(dialog.LinkCount(), 3u);
+    EXPECT_FALSE(Run(&dialog, "CXLinkedColumns", {{"bClear", nullptr}, {"bCancel", nullptr}}));
+  }
+  ASSERT_NE(document_->LinkedRows(), nullptr);
+  EXPECT_EQ(document_->LinkedRows()->Links().size(), 3u);
+  {
+    CXLinkedColumns replacing(document_.get(), 1, false);
+    EXPECT_EQ(replacing.LinkCount(), 0u);
+  }
+  {
+    CXLinkedColumns dialog(document_.get(), 2, true);
+    EXPECT_TRUE(Run(&dialog, "CXLinkedColumns", {{"bClear", nullptr}, {"bOK", nullptr}}));
+    EXPECT_EQ(dialog.NextColumn(), 1);
+  }
+  EXPECT_EQ(document_->LinkedRows(), nullptr);
 }
 
 }  // namespace qzview_small_dialogs_test
