@@ -85,6 +85,9 @@ using CXCommandHandler = int32_t (*)(CXPackage* package, const CXCommandArgs& ar
 // Whether an action number is one of the area's actions; with firstEight
 // the numbers 1 to 8 always are.
 bool CXIsActionNumber(int32_t action, bool firstEight);
+// The host array kinds whose elements cells take and give: reals, integers,
+// long integers, dates, the two text kinds and booleans.
+bool CXCellArrayTag(uint8_t tag);
 
 int32_t CXFillFromArray(CXPackage* package, const CXCommandArgs& args);   // 127
 int32_t CXCellsToArray(CXPackage* package, const CXCommandArgs& args);

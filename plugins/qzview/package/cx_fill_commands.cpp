@@ -8,7 +8,6 @@
 #include "framework/core/host/host_arrays.h"
 #include "framework/core/host/host_structure.h"
 #include "framework/core/host/host_values.h"
-#include "framework/core/values/vvalue_multiple.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_linked_rows.h"
 #include "plugins/qzview/package/cx_commands.h"
@@ -21,14 +20,6 @@ constexpr int16_t kFillSizes = 11;
 constexpr int16_t kFillArrayKind = 12;
 constexpr int16_t kFillEmptySelection = 79;
 constexpr int32_t kFillMostFields = 16;
-
-bool FillableArrayTag(uint8_t tag) {
-  switch (tag) {
-    case kTagRealArray: case kTagIntegerArray: case kTagLongintArray: case kTagDateArray:
-    case kTagTextArray: case kTagFixedStringArray: case kTagBooleanArray: return true;
-    default: return false;
-  }
-}
 
 // The field types whose values a cell holds: alpha, real, text, date,
 // boolean, integer, long integer and time.
@@ -120,7 +111,7 @@ int32_t CXFillFromArray(CXPackage* package, const CXCommandArgs& args) {
   const bool asTyped = args.Word(4) != 0;
   auto* array = static_cast<TaggedValue*>(args.slots[5]);
   document->CheckCell(column, row);
-  if (!array || !FillableArrayTag(array->tag)) document->RaiseError(kFillArrayKind);
+  if (!array || !CXCellArrayTag(array->tag)) document->RaiseError(kFillArrayKind);
   FillFromHostArray(document, column, row, array, !vertical, !asTyped);
   return 0;
 }
