@@ -30,6 +30,10 @@ constexpr int16_t kActEntryBarId = 12006;
 constexpr int16_t kActMenuBarId = 12007;
 constexpr int32_t kActRepeat = 122;
 constexpr int16_t kActErrorList = 12269;
+constexpr int16_t kActMessageList = 12260;
+// The questions of list 12260 before links of the other kind are replaced.
+constexpr int16_t kActReplaceFieldLinks = 52;
+constexpr int16_t kActReplaceArrayLinks = 53;
 constexpr int32_t kActLastLine = 2147483647;
 // The framework's accept key (enter).
 constexpr uint16_t kActAcceptKey = 152;
@@ -393,6 +397,9 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       document->EndCellEditing();
       document->EvaluateAll(true);
       return 1;
+    case 121:
+      document->ConvertToValues();
+      return 1;
     case 122:
       (void)document->RepeatLastAction();
       return 1;
@@ -403,8 +410,14 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       return document->MoveBlockToCurrentCell() ? 1 : 0;
     case 125:
       return simpleDialog("CXSearch");
+    case 126:
+      if (package_) package_->SearchSettings().FindAgain(document);
+      return 1;
     case 127:
       return simpleDialog("CXReplace");
+    case 128:
+      if (package_) package_->SearchSettings().ReplaceAgain(document);
+      return 1;
     case 129:
       return simpleDialog("CXGotoName");
     case 130: {
@@ -698,9 +711,28 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       clearSelection(call.parts[0], call.parts[1], call.parts[2], call.parts[3], true);
       return 1;
     }
+    case 218:
+    case 219: {
+      // Links of the other kind are replaced only once the user agrees.
+      const int16_t kind = document->LinkedBlockKind();
+      bool keepLinks = true;
+      if ((kind == 1 && command == 219) || (kind == 2 && command == 218)) {
+        VStr<255> question;
+        document->PluginString(kActMessageList, command == 219 ? kActReplaceFieldLinks : kActReplaceArrayLinks,
+                               &question);
+        if (!HostConfirm(&question)) return 1;
+        keepLinks = false;
+      }
+      CXAreaDialogCall call;
+      call.name = "CXLinkedColumns";
+      call.number = command == 218 ? 1 : 2;
+      call.kind = keepLinks ? 1 : 0;
+      (void)dialog(&call);
+      return 1;
+    }
     default:
-      // 11, 157, 220 and the numbers without an action; 121, 126, 128,
-      // 214, 218 and 219 wait for the linked block and the search.
+      // 11, 157, 220 and the numbers without an action; 214 waits for the
+      // host's table import.
       return 0;
   }
 }

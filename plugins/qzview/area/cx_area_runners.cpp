@@ -8,9 +8,12 @@
 
 #include "framework/controls/printing/vprint_record.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
+#include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_pictures.h"
+#include "plugins/qzview/package/cx_package.h"
 
 namespace {
 
@@ -47,6 +50,19 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
     const bool accepted = dialog.DoModal(0);
     if (accepted) call->number = table;
     return accepted;
+  }
+  CXPackage* const package = document ? document->Package() : nullptr;
+  if (IsCalled(call, "CXSearch") && package) {
+    CXSearch dialog(document, &package->SearchSettings());
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXReplace") && package) {
+    CXReplace dialog(document, &package->SearchSettings());
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXLinkedColumns") && document != nullptr) {
+    CXLinkedColumns dialog(document, int16_t(call->number), call->kind != 0);
+    return dialog.DoModal(0);
   }
   // Printing raises its language errors to the action, which shows them.
   if (IsCalled(call, "CXDocument::Print") && document != nullptr) return document->Print(false, true, 0) > 0;

@@ -24,6 +24,8 @@ struct CXAreaDialogCall {
   // size (-1 left empty), the answer ("CXInsertCells" 3 or 4,
   // "CXDeleteCells" 1 or 2), the table.
   int32_t number = 0;
+  // "CXLinkedColumns": number the link type (1 fields, 2 arrays), kind 1
+  // to start from the document's links, 0 to replace them.
   // "CXColRowSize": the standard size and the kind (1 columns, 0 rows).
   int32_t standard = 0;
   int32_t kind = 0;

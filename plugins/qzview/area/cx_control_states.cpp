@@ -7,6 +7,7 @@
 #include "framework/framework.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_package.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ void CXPlugIn::UpdateControlStates() {
   const bool printRanges = !document->PrintOptions().ranges.empty();
   enable(116, printRanges, 0);
   enable(117, printRanges, 0);
-  // The document keeps no search settings yet: nothing to search again.
-  enable(126, false, 0);
-  enable(128, false, 0);
+  const bool searchSet = package_ && package_->SearchSettings().IsSet();
+  enable(126, searchSet, 0);
+  enable(128, searchSet, 0);
   enable(129, document->Names().Count() > 0, 0);
   for (int32_t number : {106, 115, 202, 213, 230, 232, 233, 235}) enable(number, selected, 0);
   for (int32_t number = 173; number <= 187; ++number)
@@ -109,9 +110,9 @@ void CXPlugIn::UpdateControlStates() {
   setLong(147, document->Display().pageBreaksShown, 0);
   setLong(148, document->Display().referencesShown, 0);
   setLong(149, document->Display().picturesShown, 0);
-  // No linked block in this build: neither kind.
-  setLong(218, 0, 0);
-  setLong(219, 0, 0);
+  const int16_t linkedKind = document->LinkedBlockKind();
+  setLong(218, linkedKind == 1 ? 1 : 0, 0);
+  setLong(219, linkedKind == 2 ? 1 : 0, 0);
 
   if (hasCell) {
     const bool alignmentGiven = look.horizontal <= 3;

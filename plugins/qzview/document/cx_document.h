@@ -785,6 +785,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXCell* CellAt(int32_t column, int32_t row) const;
   // The cell is one of a linked column inside the linked rows.
   bool IsInLinkedRows(int32_t column, int32_t row) const;
+  // The kind of the linked block by its first linked column: 1 a field or
+  // method link, 2 an array link, 0 without a block or link.
+  int16_t LinkedBlockKind() const;
   // What the formulas read of the linked rows: the block, its linked
   // columns and their elements.
   bool DynamicRows(int32_t* first, int32_t* count) const override;
@@ -810,6 +813,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // Gives the link's column this link (the old one goes); takes the link.
   void AddLinkedColumn(CXColumnLink* link);
   void UnlinkColumns(int32_t firstColumn, int32_t count);
+  // Every column's link removed (the rows of the old block go with it),
+  // then new linked rows from firstRow over the master table made of the
+  // links, which the document takes; no links leave no linked rows.
+  void ReplaceLinkedColumns(int32_t firstRow, int16_t masterTable, const std::vector<CXColumnLink*>& links);
   // Raises 6 (a name the host cannot resolve), 7 (a variable of kind 20,
   // 26 or 29) or 11 (arrays of different sizes).
   void CheckArrayNames(const std::vector<VUniString>& names);
@@ -879,14 +886,19 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool CellOfName(const VString* name, int32_t* column, int32_t* row) const;
   void NameOfCell(int32_t column, int32_t row, VString* name) const;
   const CXCellNameList& Names() const { return names_; }
-  void LinkCellToVariable(int32_t column, int32_t row, const VString* name);
+  // The cell shows the process variable (the field): recorded for undo,
+  // its own look kept, its row grown to the content when rows follow it.
+  // False for a cell of the linked rows, which can't be linked.
+  bool LinkCellToVariable(int32_t column, int32_t row, const VString* name);
   // Kind 0 takes a control out of the cell; kinds 1 to 5 empty the cell and
   // put a control of that kind bound to the variable text ("name" or
   // "name{n}" after a scope prefix). Raises 5 for another kind or a
   // variable text that does not parse.
   void SetControlCell(int32_t column, int32_t row, int32_t kind, const VString* title, const VString* variable,
                       const VString* method);
-  void LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field);
+  bool LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field);
+  // The linked cell stored in place of (column, row) as above.
+  void StoreLinkedCell(int32_t column, int32_t row, CXCell* cell);
 
   // --- area events ----------------------------------------------------------
   // Runs the event's method with six parameters (the area, the event, the

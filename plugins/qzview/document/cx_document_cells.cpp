@@ -431,10 +431,28 @@ void CXDocument::NameOfCell(int32_t column, int32_t row, VString* name) const { 
 
 // --- links ------------------------------------------------------------------
 
-void CXDocument::LinkCellToVariable(int32_t column, int32_t row, const VString* name) {
+bool CXDocument::LinkCellToVariable(int32_t column, int32_t row, const VString* name) {
+  if (IsInLinkedRows(column, row)) return false;
   // A restricted sheet binds only the variables of its list.
   if (!AllowsVariable(name)) RaiseError(kCXErrorNotAVariable);
-  CommitRecordedCell(column, row, new CXVariableCell(column, row, name));
+  StoreLinkedCell(column, row, new CXVariableCell(column, row, name));
+  return true;
+}
+
+void CXDocument::StoreLinkedCell(int32_t column, int32_t row, CXCell* cell) {
+  if (IsRecording()) RecordAction(new CXCellAction(this, column, row, true));
+  CommitCellValue(column, row, cell);
+  // A row that grows with its content becomes as high as the linked cell
+  // needs; it never gets lower.
+  CXCell* stored = CellAt(column, row);
+  if (stored && GetRowsResizable()) {
+    VMeasuringPort port;
+    CXCellAttributes attributes;
+    ResolveAttributes(&attributes, column, row, true);
+    const int32_t need = stored->NeededHeight(this, &port, attributes, column, row);
+    if (GetRowHeight(row, false) < need) SetRowHeight(int16_t(std::min(need, 32767)), row, true);
+  }
+  CellChanged(column, row, NextChangeStamp());
 }
 
 void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const VString* title,
@@ -480,10 +498,12 @@ void CXDocument::EndCellEditing() {
   }
 }
 
-void CXDocument::LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field) {
+bool CXDocument::LinkCellToField(int32_t column, int32_t row, int16_t table, int16_t field) {
+  if (IsInLinkedRows(column, row)) return false;
   const int16_t type = VHostBridge::GetFieldProperties(table, field);
   if (type == -1) RaiseError(kCXErrorNoSuchField);
   const bool accepted = (type >= 0 && type <= 4) || type == 6 || (type >= 8 && type <= 11) || type == 24;
   if (!accepted) RaiseError(kCXErrorBadFieldType);
-  CommitRecordedCell(column, row, new CXFieldCell(column, row, table, field));
+  StoreLinkedCell(column, row, new CXFieldCell(column, row, table, field));
+  return true;
 }

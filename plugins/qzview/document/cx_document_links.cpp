@@ -55,6 +55,13 @@ int16_t DragBlockWord(const uint8_t* block, int32_t at) {
 
 using namespace cx_document_links_impl;
 
+int16_t CXDocument::LinkedBlockKind() const {
+  const CXLinkedRows* rows = LinkedRows();
+  const CXColumnLink* first = rows && !rows->HasNoLinks() ? rows->LinkOfColumn(rows->FirstLinkColumn()) : nullptr;
+  if (!first) return 0;
+  return first->IsArrayLink() ? 2 : 1;
+}
+
 bool CXDocument::IsInLinkedRows(int32_t column, int32_t row) const {
   return store_.linkedRows && store_.linkedRows->Contains(column, row);
 }
@@ -213,6 +220,21 @@ void CXDocument::UnlinkColumns(int32_t firstColumn, int32_t count) {
   if (CXLinkedRows* rows = LinkedRows()) rows->RemoveColumns(HostAreaReference(), firstColumn, count, false);
   SyncLinkedRows();
   SetModified();
+}
+
+void CXDocument::ReplaceLinkedColumns(int32_t firstRow, int16_t masterTable, const std::vector<CXColumnLink*>& links) {
+  if (LinkedRows()) UnlinkColumns(1, GetColumnCount());
+  if (!links.empty()) {
+    if (!store_.linkedRows) {
+      store_.linkedRows = std::make_unique<CXLinkedRows>(firstRow);
+      AttachLinkedRows();
+    }
+    store_.linkedRows->SetMasterTable(masterTable);
+    for (CXColumnLink* link : links) AddLinkedColumn(link);
+    SyncLinkedRows();
+  }
+  SetModified();
+  SetChanged();
 }
 
 void CXDocument::CheckArrayNames(const std::vector<VUniString>& names) {

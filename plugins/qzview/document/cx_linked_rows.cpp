@@ -200,6 +200,11 @@ bool LinkMethodArrayFor(int32_t type, const char** name, uint8_t* tag) {
 
 using namespace cx_linked_rows_impl;
 
+bool CXFetchSelectionValues(int16_t table, const std::vector<std::pair<int16_t, int16_t>>& fields, int32_t first,
+                            int32_t count, std::vector<TaggedValue>* out) {
+  return LinkFetchFields(table, fields, first, count, out);
+}
+
 // --- blocks and watchers ---------------------------------------------------------
 
 CXRowBlock::~CXRowBlock() {

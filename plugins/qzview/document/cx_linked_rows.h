@@ -315,3 +315,11 @@ class CXLinkedRows {
   uint8_t pending_ = 0;
   int16_t methodColumns_ = 0;
 };
+
+// Entry 504: the values of each (table, field) for the records first ..
+// first + count - 1 of the table's selection (first 0: all of them), one
+// host array per field into `out`, which the caller clears. False on a
+// host error or a reply that does not hold an array per field (nothing is
+// left in `out` then).
+bool CXFetchSelectionValues(int16_t table, const std::vector<std::pair<int16_t, int16_t>>& fields, int32_t first,
+                            int32_t count, std::vector<TaggedValue>* out);

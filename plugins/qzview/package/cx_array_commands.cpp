@@ -11,14 +11,6 @@ namespace cx_array_commands_impl {
 
 constexpr int16_t kArrayKindRefused = 12;
 
-bool ReadableArrayTag(uint8_t tag) {
-  switch (tag) {
-    case kTagRealArray: case kTagIntegerArray: case kTagLongintArray: case kTagDateArray:
-    case kTagTextArray: case kTagFixedStringArray: case kTagBooleanArray: return true;
-    default: return false;
-  }
-}
-
 // The value into element k by the array's kind.
 void PutCellElement(TaggedValue* array, int32_t k, const VValue* value) {
   switch (array->tag) {
@@ -45,6 +37,14 @@ void PutCellElement(TaggedValue* array, int32_t k, const VValue* value) {
 
 using namespace cx_array_commands_impl;
 
+bool CXCellArrayTag(uint8_t tag) {
+  switch (tag) {
+    case kTagRealArray: case kTagIntegerArray: case kTagLongintArray: case kTagDateArray:
+    case kTagTextArray: case kTagFixedStringArray: case kTagBooleanArray: return true;
+    default: return false;
+  }
+}
+
 int32_t CXCellsToArray(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   CXDocument* document = scope.Document();
@@ -53,7 +53,7 @@ int32_t CXCellsToArray(CXPackage* package, const CXCommandArgs& args) {
   auto* array = static_cast<TaggedValue*>(args.slots[4]);
   const int32_t count = args.Long(5);
   document->CheckCell(column, row);
-  if (!array || !ReadableArrayTag(array->tag)) document->RaiseError(kArrayKindRefused);
+  if (!array || !CXCellArrayTag(array->tag)) document->RaiseError(kArrayKindRefused);
   if (count < 1) document->RaiseError(kCXErrorBadNumber);
   // The cells run to the sheet's edge at most.
   const int64_t room = vertical ? int64_t(document->GetRowCount()) - row + 1 : int64_t(document->GetColumnCount()) - column + 1;

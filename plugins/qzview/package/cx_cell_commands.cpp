@@ -351,7 +351,8 @@ int32_t CXLinkToVariable(CXPackage* package, const CXCommandArgs& args) {
   CellCommand cell(package, args, true);
   VStr<255> name;
   args.Text(3, &name);
-  cell.document->LinkCellToVariable(cell.column, cell.row, &name);
+  if (!cell.document->LinkCellToVariable(cell.column, cell.row, &name))
+    cell.document->RaiseError(kCXErrorInLinkedBlock);
   return 0;
 }
 
@@ -412,7 +413,8 @@ int32_t CXGetCellControl(CXPackage* package, const CXCommandArgs& args) {
 
 int32_t CXLinkToField(CXPackage* package, const CXCommandArgs& args) {
   CellCommand cell(package, args, true);
-  cell.document->LinkCellToField(cell.column, cell.row, args.Word(3), args.Word(4));
+  if (!cell.document->LinkCellToField(cell.column, cell.row, args.Word(3), args.Word(4)))
+    cell.document->RaiseError(kCXErrorInLinkedBlock);
   return 0;
 }
 

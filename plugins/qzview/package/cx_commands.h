@@ -85,8 +85,14 @@ using CXCommandHandler = int32_t (*)(CXPackage* package, const CXCommandArgs& ar
 // Whether an action number is one of the area's actions; with firstEight
 // the numbers 1 to 8 always are.
 bool CXIsActionNumber(int32_t action, bool firstEight);
+// The host array kinds whose elements cells take and give: reals, integers,
+// long integers, dates, the two text kinds and booleans.
+bool CXCellArrayTag(uint8_t tag);
 
+int32_t CXFillFromArray(CXPackage* package, const CXCommandArgs& args);   // 127
 int32_t CXCellsToArray(CXPackage* package, const CXCommandArgs& args);
+int32_t CXFillFromField(CXPackage* package, const CXCommandArgs& args);   // 129
+int32_t CXFillFromFields(CXPackage* package, const CXCommandArgs& args);  // 130
 int32_t CXLinkColumnsToArrays(CXPackage* package, const CXCommandArgs& args);
 int32_t CXLinkColumnsToArraysAt(CXPackage* package, const CXCommandArgs& args);
 int32_t CXLinkColumnsToFields(CXPackage* package, const CXCommandArgs& args);
@@ -116,6 +122,9 @@ int32_t CXSetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args);  //
 int32_t CXGetDragAcceptFirst(CXPackage* package, const CXCommandArgs& args);  // 255
 int32_t CXSetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args); // 256
 int32_t CXGetDragAcceptSecond(CXPackage* package, const CXCommandArgs& args); // 257
+int32_t CXGetDragState(CXPackage* package, const CXCommandArgs& args);        // 258
+int32_t CXGetDragSource(CXPackage* package, const CXCommandArgs& args);       // 259
+int32_t CXGetDropTarget(CXPackage* package, const CXCommandArgs& args);       // 260
 
 int32_t CXLoadFromField(CXPackage* package, const CXCommandArgs& args);      // 11
 int32_t CXSaveToField(CXPackage* package, const CXCommandArgs& args);        // 12

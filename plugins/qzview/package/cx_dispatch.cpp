@@ -104,7 +104,10 @@ HandlerTable MakeHandlers() {
   t[124] = CXGetCellFormula;
   t[125] = CXSetCellControl;
   t[126] = CXGetCellControl;
+  t[127] = CXFillFromArray;
   t[128] = CXCellsToArray;
+  t[129] = CXFillFromField;
+  t[130] = CXFillFromFields;
   t[137] = CXLinkColumnsToArrays;
   t[138] = CXLinkColumnsToArraysAt;
   t[139] = CXLinkColumnsToFields;
@@ -126,6 +129,9 @@ HandlerTable MakeHandlers() {
   t[255] = CXGetDragAcceptFirst;
   t[256] = CXSetDragAcceptSecond;
   t[257] = CXGetDragAcceptSecond;
+  t[258] = CXGetDragState;
+  t[259] = CXGetDragSource;
+  t[260] = CXGetDropTarget;
   t[264] = CXSetAllowedTables;
   t[265] = CXGetAllowedTables;
   t[266] = CXSetAllowedMethods;

@@ -19,6 +19,7 @@
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vpackage.h"
+#include "plugins/qzview/dialogs/cx_search_dialogs.h"
 
 class CXDocument;
 class CXPlugIn;
@@ -29,7 +30,6 @@ constexpr int16_t kCXMessageList = 12260;
 constexpr int16_t kCXErrorList = 12269;
 constexpr int16_t kCXOldHostAlert = 50;
 constexpr int16_t kCXNewerRecordAlert = 51;
-constexpr int16_t kCXUnsavedQuestion = 52;
 constexpr int16_t kCXEventCount = 12;
 constexpr int32_t kCXActionCount = 236;
 
@@ -74,6 +74,10 @@ class CXPackage : public VPackage {
   int16_t MinimumHeight() const { return minHeight_; }
   // The next untitled name ("Sheet 1", "Sheet 2", ...).
   void NextUntitledName(VString* name);
+
+  // What the search and replace dialogs set up last, for every document;
+  // all clear when the package starts.
+  CXSearchSettings& SearchSettings() { return searchSettings_; }
 
   // --- areas ------------------------------------------------------------------
   // The token of an area (registered on first need); 0 for none.
@@ -133,6 +137,7 @@ class CXPackage : public VPackage {
  private:
   void RunCommand(int32_t command, void** args, intptr_t* result);
 
+  CXSearchSettings searchSettings_;
   uint8_t showConversionWarning_ = 1;
   VHostMethod** actionMethods_ = nullptr;
   VHostMethod* eventMethods_[kCXEventCount] = {};

@@ -34,7 +34,8 @@ end
 # sheet's name), 12 and 13 the size dialog's, 21 the question on empty print
 # ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style
 # menu; 38 to 41 the page break items; 50 a host too old for the plug-in; 51
-# a host whose version record for the plug-in is newer than it.
+# a host whose version record for the plug-in is newer than it; 52 and 53 the
+# questions before linked columns of the other kind are replaced.
 resource 'STR#' 12260
   strings
     ""
@@ -63,7 +64,8 @@ resource 'STR#' 12260
     "Many cells will be pasted, and the paste cannot be undone. Paste anyway?"
     "This version of QZView needs a newer server."
     "This server expects a newer version of QZView."
-    "The sheet has changes that were not saved. Close it anyway?"
+    "The linked columns show fields. Replace them by columns linked to arrays?"
+    "The linked columns show arrays. Replace them by columns linked to fields?"
   end
 end
 

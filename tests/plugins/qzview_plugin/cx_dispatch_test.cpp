@@ -2534,6 +2534,50 @@ TEST_F(SheetSearchTest, FindNextWrapsOnceAndSelectsTheFoundCell) {
   EXPECT_EQ(Error(157, {L(token_), T("apple"), W(1), W(1), L(1), L(0)}), 61);
 }
 
+// Find again and replace again repeat the last settings from the current
+// cell, without a dialog; with nothing set they do nothing.
+TEST_F(SheetSearchTest, FindAndReplaceAgainRepeatTheLastSettings) {
+  PutText(1, 1, "apple");
+  PutText(3, 2, "pineapple");
+  CXSearchSettings& settings = package_->SearchSettings();
+  EXPECT_FALSE(settings.IsSet());
+  Sheet()->SetCurrentCell(2, 2);
+  area_->DoAction(nullptr, 126, 0);
+  EXPECT_EQ(SelectedCells(), (Cells{{2, 2}}));
+
+  settings.textSearchOn = 1;
+  settings.partialMatch = 1;
+  settings.textToFind.SetCString("apple", 1);
+  settings.replacementText.SetCString("pear", 1);
+  EXPECT_TRUE(settings.IsSet());
+  area_->DoAction(nullptr, 126, 0);
+  EXPECT_EQ(SelectedCells(), (Cells{{3, 2}}));
+  area_->DoAction(nullptr, 126, 0);
+  EXPECT_EQ(SelectedCells(), (Cells{{1, 1}}));
+  // Replace again starts at the current cell itself.
+  area_->DoAction(nullptr, 128, 0);
+  EXPECT_EQ(TextAt(1, 1), "pear");
+  EXPECT_EQ(TextAt(3, 2), "pineapple");
+  area_->DoAction(nullptr, 128, 0);
+  EXPECT_EQ(TextAt(3, 2), "pinepear");
+  EXPECT_EQ(SelectedCells(), (Cells{{3, 2}}));
+  // With attributes too: only the "3" in numeric format 7.
+  settings.textToFind.SetCString("3", 1);
+  settings.partialMatch = 0;
+  settings.attributeSearchOn = 1;
+  Put(2, 6, 3);
+  settings.selection[kCXSelectNumeric] = 1;
+  settings.searched.formats[0] = 7;
+  CXCellAttributes look;
+  Sheet()->ResolveAttributes(&look, 5, 4, true);
+  look.formats.numeric = 7;
+  Sheet()->ApplyAttributeSet(CXRange{5, 4, 5, 4}, look);
+  Put(5, 4, 3);
+  Sheet()->SetCurrentCell(1, 1);
+  area_->DoAction(nullptr, 126, 0);
+  EXPECT_EQ(SelectedCells(), (Cells{{5, 4}}));
+}
+
 TEST_F(SheetSearchTest, FindAllSelectsEveryMatchingCellAndNothingElse) {
   PutText(1, 1, "apple");
   PutText(3, 2, "pineapple");

@@ -19,6 +19,7 @@
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/values/vreal.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzview/area/cx_area_seams.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_linked_rows.h"
@@ -566,6 +567,205 @@ TEST_F(LinkedRowsTest, LinkedElementsAreFoundAndConvertedToValues) {
   ASSERT_NE(Sheet()->CellAt(3, 6), nullptr);
   EXPECT_TRUE(Sheet()->CellAt(3, 6)->IsValue());
   EXPECT_EQ(Sheet()->CellAt(3, 6)->Attributes()->Attributes().formats.numeric, 257);
+}
+
+// 127 puts an array's elements along a row or down a column, as typed or
+// as values; 129 and 130 put a field's values over the selection's records.
+TEST_F(LinkedRowsTest, ArraysAndSelectionsFillCellsByCommand) {
+  ArrayArg texts(std::vector<std::string>{"x", "=1+1", "y"});
+  ArrayArg numbers(std::vector<int16_t>{7, 8});
+  TaggedValue pictures{};
+  pictures.tag = kTagPictureArray;
+  const auto fill = [this](int16_t vertical, int32_t column, int32_t row, int16_t asTyped, TaggedValue* array) {
+    return Run(127, {&vertical, &column, &row, &asTyped, array});
+  };
+  const struct {
+    int16_t vertical;
+    int32_t column, row;
+    int16_t asTyped;
+    TaggedValue* array;
+    int32_t error;
+  } cases[] = {
+      {0, 2, 2, 1, &texts.record, 0},
+      {1, 6, 1, 0, &texts.record, 0},
+      {1, 8, 1, 0, &numbers.record, 0},
+      {0, 0, 1, 0, &numbers.record, 60},
+      {0, 1, 0, 0, &numbers.record, 61},
+      {0, 1, 1, 0, &pictures, 12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fill(c.vertical, c.column, c.row, c.asTyped, c.array), c.error) << c.column;
+  EXPECT_FALSE(Sheet()->CellAt(2, 2)->IsFormula());
+  EXPECT_TRUE(Sheet()->CellAt(3, 2)->IsFormula());
+  EXPECT_EQ(At(3, 2), 2);
+  EXPECT_FALSE(Sheet()->CellAt(6, 2)->IsFormula());
+  EXPECT_EQ(At(8, 2), 8);
+
+  // Field 3 of table 2 over its three records: down column 1 from row 5.
+  records_ = {1.5, 2.5, 3.5};
+  VStr<8> option;
+  option.SetCString("V", 1);
+  Str255 optionText{};
+  PutBlockText(optionText, &option, 255);
+  const auto field = [&](int16_t selection, int16_t table, int16_t number) {
+    int16_t vertical = 1;
+    int32_t column = 1, row = 5;
+    return Run(129, {&vertical, &column, &row, optionText, &selection, &table, &number});
+  };
+  const struct {
+    int16_t selection, table, field;
+    int32_t error;
+  } fieldCases[] = {{0, 2, 3, 76}, {2, 4, 3, 76}, {2, 2, 9, 77}, {2, 2, 3, 0}};
+  for (const auto& c : fieldCases) EXPECT_EQ(field(c.selection, c.table, c.field), c.error) << c.error;
+  EXPECT_EQ(At(1, 5), 1.5);
+  EXPECT_EQ(At(1, 7), 3.5);
+  records_.clear();
+  EXPECT_EQ(field(2, 2, 3), 79);
+
+  // Two fields at once, each at its own cell; the arrays must agree.
+  records_ = {4, 5};
+  ArrayArg columns(std::vector<int16_t>{2, 4}), rows(std::vector<int16_t>{1, 3});
+  ArrayArg options(std::vector<std::string>{"", ""});
+  ArrayArg tables(std::vector<int16_t>{2, 2}), fields(std::vector<int16_t>{3, 3}), one(std::vector<int16_t>{3});
+  const auto fields2 = [&](TaggedValue* f, TaggedValue* o) {
+    int16_t vertical = 0, selection = 2;
+    return Run(130, {&vertical, &columns.record, &rows.record, o, &selection, &tables.record, f});
+  };
+  EXPECT_EQ(fields2(&one.record, &options.record), 11);
+  EXPECT_EQ(fields2(&fields.record, &numbers.record), 7);
+  ASSERT_EQ(fields2(&fields.record, &options.record), 0);
+  EXPECT_EQ(At(2, 1), 4);
+  EXPECT_EQ(At(3, 1), 5);
+  EXPECT_EQ(At(5, 3), 5);
+}
+
+// 258 reads the two records field by field, the drop point as an offset in
+// its cell; 259 and 260 copy their host bytes into a drag record variable,
+// and 259 the dragged cell's text into an array.
+TEST_F(LinkedRowsTest, TheLanguageReadsTheDragRecords) {
+  const auto state = [this](int32_t selector, int32_t* error) {
+    std::vector<void*> slots{&token_, &selector};
+    intptr_t result = 0;
+    package_->DoCommand(258, slots.data(), &result);
+    *error = package_->LastError();
+    return int32_t(result);
+  };
+  int32_t error = 0;
+  EXPECT_EQ(state(7, &error), 0);
+  EXPECT_EQ(error, 0);
+
+  CXPlugIn* source = package_->MakeOffscreenArea();
+  const auto sourceToken = int32_t(package_->AreaToken(source));
+  auto* text = new VUniString();
+  text->SetCString("dragged", 1);
+  source->Document()->CommitCellValue(2, 3, new CXValueCell(text));
+  (void)source->Document()->StartCellDrag(nullptr, VRect{4, 6, 20, 20}, 2, 3, 1);
+
+  uint8_t block[178] = {};
+  auto put32 = [&block](int at, int32_t v) { std::memcpy(block + at, &v, 4); };
+  auto put16 = [&block](int at, int16_t v) { std::memcpy(block + at, &v, 2); };
+  put32(2, 7);
+  put32(94, sourceToken);
+  put32(98, token_);
+  put16(34, int16_t(Sheet()->GetRowHeaderWidth(true) + Sheet()->GetColumnEnd(1, true) + 5));
+  put16(32, int16_t(Sheet()->GetColumnHeaderHeight(true) + Sheet()->GetRowEnd(1, true) + 3));
+  block[140] = 0xCD;
+  Sheet()->TakeDragBlock(block);
+  const struct {
+    int32_t selector, answer, error;
+  } cases[] = {{0, sourceToken, 0}, {1, 2, 0}, {2, 3, 0}, {3, 1, 0}, {7, token_, 0},
+               {11, 5, 0}, {12, 3, 0}, {15, 0, 28}, {-1, 0, 28}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(state(c.selector, &error), c.answer) << c.selector;
+    EXPECT_EQ(error, c.error) << c.selector;
+  }
+
+  TaggedValue record{};
+  record.tag = kTagPointer;
+  ArrayArg values(std::vector<std::string>{"old", "older"});
+  ArrayArg numbers(std::vector<int16_t>{1});
+  EXPECT_EQ(Run(259, {&record, &numbers.record}), 9);
+  ASSERT_EQ(Run(259, {&record, &values.record}), 0);
+  ASSERT_EQ(ArrayCount(&values.record), 1);
+  VUniString dragged;
+  ArrayGetText(&values.record, 1, &dragged);
+  EXPECT_EQ(dragged.GetLength(), 7);
+  ASSERT_EQ(Run(260, {&record}), 0);
+  ASSERT_NE(ValuePointerHandle(&record), nullptr);
+  EXPECT_EQ(uint8_t((*ValuePointerHandle(&record))[0]), 0xCD);
+  ClearValue(&record);
+  TaggedValue number{};
+  number.tag = kTagLongint;
+  EXPECT_EQ(Run(260, {&number}), 12);
+}
+
+// The linked-columns actions: links of the other kind are replaced only
+// after the user agrees; the dialog learns the kind and whether the links
+// stay. Converting to values leaves no linked rows.
+CXAreaDialogCall gLinkedColumnsCall;
+int32_t gLinkedColumnsRuns = 0;
+
+TEST_F(LinkedRowsTest, LinkedColumnActionsAskBeforeReplacingLinksOfTheOtherKind) {
+  CXSetAreaDialogRunner([](CXPlugIn*, CXAreaDialogCall* call) {
+    gLinkedColumnsCall = *call;
+    ++gLinkedColumnsRuns;
+    return false;
+  });
+  std::vector<std::string> questions;
+  bool agree = false;
+  host_.Answer(250, [&](EntryParamBlock* b) {
+    const auto* text = reinterpret_cast<const uint8_t*>(b->long1);
+    questions.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    b->long2 = agree ? 1 : 0;
+  });
+  EXPECT_EQ(Sheet()->LinkedBlockKind(), 0);
+  area_->DoAction(nullptr, 218, 0);
+  EXPECT_EQ(gLinkedColumnsRuns, 1);
+  EXPECT_STREQ(gLinkedColumnsCall.name, "CXLinkedColumns");
+  EXPECT_EQ(gLinkedColumnsCall.number, 1);
+  EXPECT_EQ(gLinkedColumnsCall.kind, 1);
+  EXPECT_TRUE(questions.empty());
+
+  LinkThreeArrays();
+  EXPECT_EQ(Sheet()->LinkedBlockKind(), 2);
+  area_->DoAction(nullptr, 219, 0);
+  EXPECT_EQ(gLinkedColumnsCall.number, 2);
+  EXPECT_EQ(gLinkedColumnsCall.kind, 1);
+  EXPECT_TRUE(questions.empty());
+  // Fields in place of arrays: refused, nothing opens; agreed, the dialog
+  // opens to replace them.
+  area_->DoAction(nullptr, 218, 0);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(gLinkedColumnsRuns, 2);
+  agree = true;
+  area_->DoAction(nullptr, 218, 0);
+  EXPECT_EQ(gLinkedColumnsRuns, 3);
+  EXPECT_EQ(gLinkedColumnsCall.kind, 0);
+  CXSetAreaDialogRunner(nullptr);
+
+  area_->DoAction(nullptr, 121, 0);
+  EXPECT_EQ(Sheet()->LinkedRows(), nullptr);
+  EXPECT_EQ(Sheet()->LinkedBlockKind(), 0);
+  EXPECT_EQ(At(4, 3), 20);
+}
+
+// A cell of the linked rows can't be linked to a variable or a field; any
+// other cell keeps its own look when it is linked.
+TEST_F(LinkedRowsTest, CellsOfTheLinkedRowsAreNotLinkedAgain) {
+  LinkThreeArrays();
+  VUniString name;
+  name.SetCString("vShown", 1);
+  EXPECT_FALSE(Sheet()->LinkCellToVariable(4, 3, &name));
+  EXPECT_FALSE(Sheet()->LinkCellToField(3, 6, 2, 3));
+  EXPECT_EQ(At(4, 3), 20);
+  CXCellAttributes look;
+  Sheet()->ResolveAttributes(&look, 1, 1, true);
+  look.formats.numeric = 257;
+  Sheet()->ApplyAttributeSet(CXRange{1, 1, 1, 1}, look);
+  ASSERT_TRUE(Sheet()->LinkCellToVariable(1, 1, &name));
+  ASSERT_TRUE(Sheet()->CellAt(1, 1)->IsVariable());
+  EXPECT_EQ(Sheet()->CellAt(1, 1)->Attributes()->Attributes().formats.numeric, 257);
+  ASSERT_TRUE(Sheet()->LinkCellToField(1, 8, 2, 3));
+  EXPECT_TRUE(Sheet()->CellAt(1, 8)->IsLinked());
 }
 
 }  // namespace qzview_linked_rows_test

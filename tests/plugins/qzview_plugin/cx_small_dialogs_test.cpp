@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "forms/dialogs/dialog_objects.h"
@@ -23,7 +25,11 @@
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/qzview/area/cx_area_seams.h"
+#include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
+#include "plugins/qzview/dialogs/cx_search_dialogs.h"
+#include "plugins/qzview/document/cx_linked_rows.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
+#include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "shell/wiring/screen_wiring.h"
@@ -53,7 +59,8 @@ class SmallDialogsTest : public DialogTest {
     if (HasFatalFailure()) return;
     int16_t id = 12600;
     for (const char* form : {"CXAbout", "TabraConvertDoc", "CXDirtyDocument", "CXDocInfo", "CXClipBoard",
-                             "CXColRowSize", "CXInsertCells", "CXDeleteCells", "CXChooseTable"}) {
+                             "CXColRowSize", "CXInsertCells", "CXDeleteCells", "CXChooseTable", "CXSearch",
+                             "CXReplace", "CXLinkedColumns"}) {
       const std::string text = SmallFormText(form);
       ASSERT_FALSE(text.empty()) << form;
       ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text));
@@ -347,6 +354,120 @@ TEST_F(SmallDialogsTest, TheTableChoiceWithoutTablesChoosesNothing) {
   CXChooseTableDialog dialog(document_.get(), &table);
   EXPECT_FALSE(Run(&dialog, "CXChooseTable", {{"bOK", nullptr}}));
   EXPECT_EQ(table, 3);
+}
+
+// The search dialog finds the next match and closes, or stays open when
+// nothing is set up; what was typed and checked is kept in the record even
+// when the dialog is cancelled.
+TEST_F(SmallDialogsTest, TheSearchDialogFindsTheNextMatchAndKeepsItsSettings) {
+  for (const auto& [column, row, text] : {std::tuple{1, 1, "apple"}, std::tuple{3, 2, "pineapple"}}) {
+    auto* value = new VUniString();
+    value->SetCString(text, 1);
+    document_->CommitCellValue(column, row, new CXValueCell(value));
+  }
+  document_->SetCurrentCell(1, 1);
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool accepted;
+    uint8_t partial;
+    int32_t column, row;
+  } cases[] = {
+      {"a part of a cell, after the start", {{"vToFind", nullptr}, {nullptr, "apple"}, {"r2", nullptr}, {"bReplace", nullptr}},
+       true, 1, 3, 2},
+      {"nothing set up: the dialog stays", {{"vToFind", nullptr}, {nullptr, "\b\b\b\b\b"}, {"bReplace", nullptr}},
+       false, 0, 3, 2},
+      {"cancelled, the text kept", {{"vToFind", nullptr}, {nullptr, "plum"}, {"bCancel", nullptr}}, false, 0, 3, 2},
+  };
+  CXSearchSettings settings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings.Clear();
+    CXSearch dialog(document_.get(), &settings);
+    EXPECT_EQ(Run(&dialog, "CXSearch", c.steps), c.accepted);
+    EXPECT_EQ(settings.partialMatch, c.partial);
+    EXPECT_EQ(document_->GetCurrentColumn(), c.column);
+    EXPECT_EQ(document_->GetCurrentRow(), c.row);
+  }
+  EXPECT_EQ(SmallText(settings.textToFind), "plum");
+  EXPECT_TRUE(settings.IsSet());
+  // A style box sets its bit and checks the style's selection box.
+  settings.Clear();
+  CXSearch styled(document_.get(), &settings);
+  EXPECT_FALSE(Run(&styled, "CXSearch", {{"chkBold", nullptr}, {"x2", nullptr}, {"bCancel", nullptr}}));
+  EXPECT_EQ(settings.searched.style, 1 | 64);
+  EXPECT_EQ(settings.selection[kCXSelectFace], 1);
+}
+
+// Replace all walks from (1, 1) whatever the current cell and stays open;
+// with nothing to find the replace button closes the dialog as cancelled.
+TEST_F(SmallDialogsTest, TheReplaceDialogReplacesEveryMatchOrCancels) {
+  for (const auto& [column, row] : {std::pair{1, 1}, std::pair{2, 5}, std::pair{4, 2}}) {
+    auto* value = new VUniString();
+    value->SetCString("cat", 1);
+    document_->CommitCellValue(column, row, new CXValueCell(value));
+  }
+  document_->SetCurrentCell(3, 3);
+  // The replacement shown from the record, the text to find typed.
+  CXSearchSettings settings;
+  settings.replacementText.SetCString("dog", 1);
+  CXReplace all(document_.get(), &settings);
+  EXPECT_FALSE(Run(&all, "CXReplace", {{"vToFind", nullptr}, {nullptr, "cat"}, {"bReplaceAll", nullptr}}));
+  EXPECT_EQ(SmallText(settings.textToFind), "cat");
+  EXPECT_EQ(SmallText(settings.replacementText), "dog");
+  for (const auto& [column, row] : {std::pair{1, 1}, std::pair{2, 5}, std::pair{4, 2}}) {
+    std::unique_ptr<VValue> value(document_->GetCellValue(column, row));
+    ASSERT_NE(value, nullptr);
+    VUniString text;
+    value->GetString(&text, nullptr);
+    EXPECT_EQ(SmallText(text), "dog") << column << "," << row;
+  }
+  EXPECT_EQ(document_->GetCurrentColumn(), 4);
+  settings.Clear();
+  CXReplace none(document_.get(), &settings);
+  InputScript script;
+  const Point replace = SmallObjectPoint("CXReplace", "bReplace");
+  script.Click(replace.h, replace.v);
+  EXPECT_FALSE(none.DoModal(0));
+  EXPECT_EQ(script.CancelsTyped(), 0);
+}
+
+// Opened on a sheet's array links, the dialog starts from copies of them
+// with the next column after the last; cancelled it changes nothing, and
+// cleared and applied it leaves the sheet without linked columns.
+TEST_F(SmallDialogsTest, TheLinkedColumnsDialogStartsFromTheSheetsLinks) {
+  {
+    CXLinkedColumns empty(document_.get(), 2, true);
+    EXPECT_EQ(empty.NextColumn(), 1);
+    EXPECT_EQ(empty.LinkCount(), 0u);
+  }
+  std::vector<CXColumnLink*> links;
+  for (int32_t column = 1; column <= 3; ++column) {
+    VUniString name;
+    name.SetCString("aOne", 1);
+    links.push_back(new CXArrayColumnLink(column, &name, 0));
+  }
+  document_->ReplaceLinkedColumns(2, 0, links);
+  ASSERT_NE(document_->LinkedRows(), nullptr);
+  EXPECT_EQ(document_->LinkedBlockKind(), 2);
+  {
+    CXLinkedColumns dialog(document_.get(), 2, true);
+    EXPECT_EQ(dialog.NextColumn(), 4);
+    EXPECT_EQ(dialog.LinkCount(), 3u);
+    EXPECT_FALSE(Run(&dialog, "CXLinkedColumns", {{"bClear", nullptr}, {"bCancel", nullptr}}));
+  }
+  ASSERT_NE(document_->LinkedRows(), nullptr);
+  EXPECT_EQ(document_->LinkedRows()->Links().size(), 3u);
+  {
+    CXLinkedColumns replacing(document_.get(), 1, false);
+    EXPECT_EQ(replacing.LinkCount(), 0u);
+  }
+  {
+    CXLinkedColumns dialog(document_.get(), 2, true);
+    EXPECT_TRUE(Run(&dialog, "CXLinkedColumns", {{"bClear", nullptr}, {"bOK", nullptr}}));
+    EXPECT_EQ(dialog.NextColumn(), 1);
+  }
+  EXPECT_EQ(document_->LinkedRows(), nullptr);
 }
 
 }  // namespace qzview_small_dialogs_test
