@@ -174,7 +174,7 @@ void FailOpen(FormWindow* form) {
 // (reported) when it cannot be opened.
 bool ChooseAndLoadForm(FormWindow* form) {
   form->subformCount = -1;
-  form->formNumber = ChooseFormNumber(form->table, form->formNumber, form->listMode != 0);
+  form->formNumber = ChooseFormNumber(form->table, form->tableNumber, form->formNumber, form->listMode != 0);
   FormListEntry entry{};
   if (form->formNumber == 0 || !GetFormListEntry(TableFormList(form->table), form->formNumber, &entry)) {
     Str255 message;
@@ -359,8 +359,12 @@ void ResetSubformEntries(FormWindow* form) {
 
 }  // namespace
 
-int16_t ChooseFormNumber(Handle table, int16_t formNumber, bool listMode) {
+int16_t ChooseFormNumber(Handle table, int16_t tableNumber, int16_t formNumber, bool listMode) {
   if (formNumber != 0) return formNumber;
+  if (const ProcessTableForms* chosen = ProcessTableInfo(tableNumber)) {
+    const int16_t form = listMode ? chosen->outputForm : chosen->inputForm;
+    if (form > 0) return form;
+  }
   Handle list = table ? TableFormList(table) : nullptr;
   return listMode ? DefaultOutputForm(list) : DefaultInputForm(list);
 }

@@ -42,10 +42,11 @@ void LeaveShownRecord(FormEventContext* context);
 // Installs open, recordLoaded and recordUnloading.
 void AddOpeningHandlers(FormRunHandlers* handlers);
 
-// The form chosen for the open: formNumber, or the table's default input
-// form (the default output form in list mode) when it is 0. 0 when the table
-// has neither.
-int16_t ChooseFormNumber(Handle table, int16_t formNumber, bool listMode);
+// The form chosen for the open: formNumber; when it is 0, the input form
+// (the output form in list mode) the current process chose for the table
+// (SET INPUT FORM, SET OUTPUT FORM), else the table's default one. 0 when
+// the table has none.
+int16_t ChooseFormNumber(Handle table, int16_t tableNumber, int16_t formNumber, bool listMode);
 
 // Codes the open leaves in RuntimeErrorCode.
 constexpr int16_t kFormAccessRefusedCode = -9991;

@@ -963,13 +963,7 @@ void OpenWebFormWindow(FormEventContext* context) {
   // A record form comes from its table's form list, as in a window; a
   // dialog brings its own.
   if (!form->formHeader && form->table) {
-    // The form the process chose for the table (SET INPUT FORM, SET OUTPUT
-    // FORM) comes before the table's default, as a window's placement takes it.
-    if (form->formNumber == 0) {
-      if (const ProcessTableForms* chosen = ProcessTableInfo(form->tableNumber))
-        form->formNumber = form->listMode ? chosen->outputForm : chosen->inputForm;
-    }
-    form->formNumber = ChooseFormNumber(form->table, form->formNumber, form->listMode != 0);
+    form->formNumber = ChooseFormNumber(form->table, form->tableNumber, form->formNumber, form->listMode != 0);
     FormListEntry entry{};
     Handle header = nullptr;
     if (form->formNumber != 0 && GetFormListEntry(TableFormList(form->table), form->formNumber, &entry))

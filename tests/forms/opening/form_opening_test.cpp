@@ -157,29 +157,42 @@ class FormOpening : public FormRunTest {
   WindowPtr window_ = nullptr;
 };
 
-// The form number given, else the table's default: the input form, or the
-// output form for a list.
-TEST_F(FormOpening, FormNumberZeroOpensTheTablesDefaultForm) {
+// The form number given, else the form the process chose for the table
+// (input, or output for a list), else the table's default one.
+TEST_F(FormOpening, FormNumberZeroOpensTheProcesssFormOrTheTablesDefault) {
   StorePeopleForm(3001, {1});
   StorePeopleForm(3002, {1, 2});
   StorePeopleForm(3003, {1, 2, 3});
   SetPeopleForms({{3001, 0, 0, 0}, {3002, 0, 0, 0}, {3003, 0, 0, 0}}, 2, 3);
+  form_.tableNumber = kPeople;
+  ProcessTableForms* chosen = ProcessTableInfo(kPeople);
+  ASSERT_NE(chosen, nullptr);
   struct Case {
     int16_t formNumber;
     bool listMode;
-    int16_t resource;
-  } cases[] = {{0, false, 3002}, {0, true, 3003}, {1, false, 3001}, {1, true, 3001}};
+    int16_t chosenInput, chosenOutput;
+    int16_t opened;
+  } cases[] = {
+      {0, false, 0, 0, 2}, {0, true, 0, 0, 3}, {1, false, 0, 0, 1}, {1, true, 0, 0, 1},
+      // The process's choice; the other kind's choice leaves the default.
+      {0, false, 3, 2, 3}, {0, true, 3, 1, 1}, {0, false, 0, 1, 2}, {0, true, 1, 0, 3},
+      {2, false, 3, 3, 2},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.formNumber) + (c.listMode ? " list" : ""));
+    SCOPED_TRACE(std::to_string(c.formNumber) + (c.listMode ? " list" : "") + " chosen " +
+                 std::to_string(c.chosenInput) + "/" + std::to_string(c.chosenOutput));
+    chosen->inputForm = c.chosenInput;
+    chosen->outputForm = c.chosenOutput;
     form_.currentPage = 0;
     Open(c.formNumber, c.listMode);
     EXPECT_EQ(form_.opened, 1);
     EXPECT_EQ(form_.closeRequested, 0);
-    EXPECT_EQ(form_.formResourceId, c.resource);
-    EXPECT_EQ(form_.formNumber, c.formNumber != 0 ? c.formNumber : c.listMode ? 3 : 2);
+    EXPECT_EQ(form_.formNumber, c.opened);
+    EXPECT_EQ(form_.formResourceId, 3000 + c.opened);
     Close();
     EXPECT_EQ(form_.opened, 0);
   }
+  *chosen = ProcessTableForms{};
 }
 
 // The form's group guards the form; the table's first group guards its
