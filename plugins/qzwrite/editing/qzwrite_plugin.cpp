@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
@@ -38,7 +39,7 @@ std::u16string Number(int32_t value) {
 
 QZWritePlugIn::QZWritePlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block, VResFile* resources,
                              int16_t stringListBase)
-    : VPlugIn(owner, name, block), stringListBase_(stringListBase) {
+    : VPlugIn(owner, name, block), resources_(resources), stringListBase_(stringListBase) {
   std::memset(permitted_, 1, sizeof permitted_);
   if (resources) {
     lineLabel_.LoadIndString(resources, int16_t(stringListBase + 5), 1, nullptr);
@@ -51,6 +52,18 @@ QZWritePlugIn::QZWritePlugIn(VDialQZ* owner, const VString* name, AreaEventBlock
 
 QZWritePlugIn::~QZWritePlugIn() {
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
+}
+
+bool QZWritePlugIn::MakeOwnDocument() {
+  QZWriteDocument::Setup setup;
+  QZWriteDocument::ReadSetup(resources_, stringListBase_, &setup);
+  setup.hasArea = true;
+  auto document = std::make_unique<QZWriteDocument>(setup);
+  document->LoadParts();
+  SetDocument(document.get());
+  ownDocument_ = std::move(document);
+  SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
+  return true;
 }
 
 void QZWritePlugIn::SetDocument(QZWriteDocument* document) {

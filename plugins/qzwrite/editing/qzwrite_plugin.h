@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/core/strings/vuni_string.h"
@@ -34,6 +35,9 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // The area's document; not owned. The area becomes its command site.
   void SetDocument(QZWriteDocument* document);
   QZWriteDocument* GetDocument() const { return document_; }
+  // A new empty document of the plug-in's setup, owned by the area; false
+  // (no document) when it cannot be made.
+  bool MakeOwnDocument();
 
   // Menu and tool bar choices go to the document's command handler.
   bool DoCommand(VFrame* sender, int32_t command, intptr_t value) override;
@@ -75,6 +79,8 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   void SetGroup(const int32_t (*ranges)[2], int32_t count, bool enabled);
 
   QZWriteDocument* document_ = nullptr;
+  std::unique_ptr<QZWriteDocument> ownDocument_;
+  VResFile* resources_;
   int16_t stringListBase_;
   uint8_t permitted_[kLastCommand + 1];
   uint8_t readOnly_ = 0;
