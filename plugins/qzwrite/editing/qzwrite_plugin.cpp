@@ -161,6 +161,11 @@ void QZWritePlugIn::Idle(uint32_t ticks) {
   }
 }
 
+void QZWritePlugIn::OnIdle(int16_t flag) {
+  VPlugIn::OnIdle(flag);
+  if (gSystem) Idle(gSystem->GetTicks());
+}
+
 bool QZWritePlugIn::GetCommandCheck(int32_t command) const {
   VCommand* item = const_cast<QZWritePlugIn*>(this)->GetCommands()->Get(command);
   return item != nullptr && item->GetLongValue() != 0;

@@ -72,6 +72,9 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   void ReportCommandError(int16_t code) override;
   int16_t GetReportedError() const { return reportedError_; }
   void RunAreaCommand(int32_t command) override;
+  void MarkStatusStale() override { UpdateStatus(false); }
+  // The area's idle turn runs the status texts' deadline.
+  void OnIdle(int16_t flag) override;
 
  private:
   // The bars of the tool bar chooser a command decides.

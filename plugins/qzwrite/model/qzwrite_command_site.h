@@ -30,6 +30,8 @@ class QZWriteCommandSite {
   // A command of the area itself; nothing happens for one it does not
   // carry out.
   virtual void RunAreaCommand(int32_t command) = 0;
+  // The caret moved: the status texts are stale.
+  virtual void MarkStatusStale() {}
 };
 
 struct QZWriteCommandMethod {

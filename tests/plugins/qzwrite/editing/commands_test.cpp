@@ -339,13 +339,13 @@ TEST_F(QZWriteCommandsTest, StatusTextsFollowTheCaretAndThePages) {
   EXPECT_EQ(ItemText(1004), u"1, 3");
   // Typing only marks the texts; they come on an idle pass after the tick.
   Engine()->SetSelection(0, 0);
-  area_->UpdateStatus(false);
+  document_->TypeChar(u'x');
   area_->Idle(100);
   area_->Idle(101);
   EXPECT_EQ(ItemText(1003), u"7\t3/3");
   area_->Idle(102);
   EXPECT_EQ(ItemText(1003), u"5\t1/3");
-  EXPECT_EQ(ItemText(1004), u"1, 1");
+  EXPECT_EQ(ItemText(1004), u"1, 2");
 }
 
 }  // namespace qzwrite_commands_test
