@@ -7,6 +7,7 @@
 #include "framework/core/strings/vtext_converter.h"
 #include "platform/base/random_number.h"
 #include "platform/rsrc/string_lists.h"
+#include "platform/tbx/colour_picker.h"
 #include "platform/text/win_locale.h"
 
 VSystem* gSystem = nullptr;
@@ -140,4 +141,15 @@ void VSystem::MapUpper(char16_t* text, int32_t count, bool accents) const {
 
 char16_t VSystem::AnsiCharToUnicode(uint8_t character) const { return UnicodeOf(character); }
 
-bool VSystem::ChooseColour(uint32_t*) { return false; }
+bool VSystem::ChooseColor(uint32_t* colour) {
+  if (!colour) return false;
+  const uint32_t old = *colour & 0xFFFFFF;
+  const RGBColor start{uint16_t((old & 0xFF) * 257), uint16_t(((old >> 8) & 0xFF) * 257),
+                       uint16_t(((old >> 16) & 0xFF) * 257)};
+  RGBColor chosen = start;
+  if (!PickColourDialog(nullptr, start, &chosen)) return false;
+  const uint32_t picked = uint32_t(chosen.red >> 8) | uint32_t(chosen.green >> 8) << 8 | uint32_t(chosen.blue >> 8) << 16;
+  if (picked == old) return false;
+  *colour = picked;
+  return true;
+}

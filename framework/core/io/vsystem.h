@@ -120,9 +120,11 @@ class VSystem : public VObject {
   void GetScreenRect(Rect* out) const;
   int32_t GetScreenRight() const;
   int32_t GetScreenBottom() const;
-  // The colour dialog: true only when another colour was chosen. The layer
-  // has no colour dialog, so it answers as cancelled.
-  bool ChooseColour(uint32_t* colour);
+  // The colour dialog on *colour (0x00BBGGRR): true only when another
+  // colour was chosen, which is then in *colour; a cancelled pick (or no
+  // picker to ask) leaves it alone.
+  bool ChooseColor(uint32_t* colour);
+  bool ChooseColour(uint32_t* colour) { return ChooseColor(colour); }
   const uint32_t* GetCustomColours() const { return customColours_; }
 
   // --- fonts --------------------------------------------------------------

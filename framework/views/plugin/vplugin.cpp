@@ -417,6 +417,35 @@ bool VPlugIn::PassCommandToHost(int32_t command) {
 
 VCommand* VPlugIn::AddCommand(int32_t number, const VString* title) { return commands_.Add(number, title); }
 
+namespace vplugin_items {
+bool SameText(const VString& a, const VString& b) {
+  const int32_t length = a.GetLength();
+  if (length != b.GetLength()) return false;
+  for (int32_t at = 1; at <= length; ++at)
+    if (a.GetUniChar(at) != b.GetUniChar(at)) return false;
+  return true;
+}
+}  // namespace vplugin_items
+
+void VPlugIn::SetItemEnabled(int32_t number, bool enabled, int16_t notice) {
+  VCommand* command = commands_.Get(number);
+  if (command && command->IsEnabled() != enabled) command->SetEnabled(enabled, notice);
+}
+
+void VPlugIn::SetItemTitle(int32_t number, const VString* title) {
+  VCommand* command = commands_.Get(number);
+  if (command && title && !vplugin_items::SameText(*command->GetTitleString(), *title)) command->SetTitle(title);
+}
+
+void VPlugIn::SetItemText(int32_t number, const VString* text, int16_t notice) {
+  VCommand* command = commands_.Get(number);
+  if (!command || !text) return;
+  VStr<255> old;
+  command->GetValueText(&old);
+  if (command->GetValue() && vplugin_items::SameText(old, *text)) return;
+  command->SetStringValue(nullptr, text, notice);
+}
+
 int32_t VPlugIn::RefreshCommandStates() {
   int32_t enabled = 0;
   for (int32_t number = 1; number <= commands_.GetCapacity(); ++number) {

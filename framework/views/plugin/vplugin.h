@@ -297,6 +297,12 @@ class VPlugIn : public VDockView {
   // The window the area edits in while in its own window, else null.
   VWindow* GetOwnWindow() const { return ownWindow_; }
 
+  // The command items of the area's table: nothing without an item of that
+  // number or when it already has that state or text; the notice code goes
+  // with the change to the item's controls and menus.
+  void SetItemEnabled(int32_t number, bool enabled, int16_t notice);
+  void SetItemTitle(int32_t number, const VString* title);
+  void SetItemText(int32_t number, const VString* text, int16_t notice);
   // Null when the number is below 1 or taken.
   VCommand* AddCommand(int32_t number, const VString* title);
   void RemoveCommand(int32_t number);

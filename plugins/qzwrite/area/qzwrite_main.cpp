@@ -6,6 +6,7 @@
 
 #include "framework/framework.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
@@ -116,6 +117,13 @@ bool QZWriteMain::Init() {
     resFile_->ReleaseResourceHandle(classes);
   }
   return true;
+}
+
+VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
+  if (selector != 1) return nullptr;
+  auto* area = new QZWritePlugIn(nullptr, nullptr, block, GetResFile(), gQZWriteStringListBase);
+  area->MakeOwnDocument();
+  return area;
 }
 
 void QZWriteMain::OffscreenAreasClosed(int32_t count) {

@@ -47,6 +47,8 @@ class QZWriteMain : public VPackage {
 
   bool Init() override;
   void DoCommand(int32_t selector, void* block, intptr_t* result) override;
+  // Selector 1: a word-processor area with a new empty document.
+  VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block) override;
   int32_t QueryArea(int32_t selector) override { return selector == kPackageAreaSelector ? 12137 : 0; }
   // Message 16 of the package's list; the count is not shown.
   void OffscreenAreasClosed(int32_t count) override;

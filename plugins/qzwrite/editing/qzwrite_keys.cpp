@@ -128,11 +128,16 @@ class QZWriteKeyHandler {
   void Refresh() {
     document_->Refresh(false);
     site_->MarkFormatBar();
+    MarkStatus();
   }
   void AfterInsertion() {
     site_->RedrawViews();
     site_->ShowCaret();
     site_->MarkFormatBar();
+    MarkStatus();
+  }
+  void MarkStatus() {
+    if (QZWriteCommandSite* area = document_->GetCommandSite()) area->MarkStatusStale();
   }
   void DeleteRange(int32_t start, int32_t end);
   static void Beep() { SysBeep(1); }

@@ -21,6 +21,7 @@
 #include "framework/views/geometry/vshape.h"
 #include "plugins/qzwrite/model/qzwrite_caret.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
+#include "plugins/qzwrite/model/qzwrite_command_site.h"
 #include "plugins/qzwrite/model/qzwrite_doc_infos.h"
 #include "plugins/qzwrite/model/qzwrite_doc_params.h"
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
@@ -449,6 +450,46 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
     areaEventContext_ = context;
   }
 
+  // ---- Menu and format-bar commands (qzwrite_document_commands.cpp).
+  // Runs command `command` (1 to 1035, by families of hundreds): true when
+  // the number is a command, also when it did nothing because what it acts
+  // on (the area, a selection, a page picture) is missing; false otherwise.
+  // The user's filter and handler methods run first (the document's, else
+  // the package's), unless a language command holds the document.
+  bool QZWriteDoEditCommand(int32_t command);
+  static bool IsEditCommand(int32_t command);
+  // A character attribute on the selection, laid out around the change;
+  // with an empty selection it goes to the typing attributes and command
+  // 501 shows whether those are plain.
+  void SetCharAttribute(int16_t code, int32_t value);
+  // A paragraph attribute on every paragraph the selection touches.
+  void SetParaAttribute(int16_t code, int32_t value);
+  // After a language command ran command `command`: the check marks a click
+  // would have left.
+  void ToggleCommandMark(int32_t command);
+  // The area's side of the commands; not owned, null without an area.
+  void SetCommandSite(QZWriteCommandSite* site) { commandSite_ = site; }
+  QZWriteCommandSite* GetCommandSite() const { return commandSite_; }
+  QZWriteCommandMethods& CommandMethods() { return commandMethods_; }
+  // The package's methods, shared by its documents; not owned.
+  void SetPackageCommandMethods(QZWriteCommandMethods* methods) { packageMethods_ = methods; }
+  // Set by the package while one of its language commands works on the
+  // document.
+  void SetInLanguageCommand(bool on) { inLanguageCommand_ = on ? 1 : 0; }
+  bool IsInLanguageCommand() const { return inLanguageCommand_ != 0; }
+  // Command 49: 0, or 1098 (the items do not add up to the length), 1097
+  // (runs name a missing style sheet; the texts are laid out again), 1099
+  // (the line table does not match the text).
+  int16_t CheckDocument();
+  // Where the caret (the selection's start) stands for the status texts:
+  // its page index from 0, its line from 1 counted from the first line of
+  // its page (of its column; of the whole text in a header or footer) and
+  // its column in that line from 1.
+  void GetCaretStatus(int32_t* page, int32_t* line, int32_t* column) const;
+  // Set by the size command (1001).
+  bool IsSizeChanged() const { return sizeChanged_ != 0; }
+  void ClearSizeChanged() { sizeChanged_ = 0; }
+
   // Undo owner: body 0, then the header and footer texts 1 to 6.
   QZWriteEngine* EngineAt(int32_t index) override;
   int32_t IndexOf(const QZWriteEngine* engine) override;
@@ -479,6 +520,11 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
 
   // The first position of a line of the current text's table.
   int32_t LinePosition(QZWriteLines* lines, int32_t line) const;
+  // The user's methods before a command: true when they finished it.
+  bool RunCommandMethods(int32_t command);
+  bool RunEditCommand(int32_t command);
+  // A colour command's value from the colour dialog, applied when another.
+  void ChooseAttributeColour(int16_t code, bool paragraph);
 
   // The language's options of the document (numbered as GetOption's).
   struct LanguageOptions {
@@ -493,6 +539,10 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   Setup setup_;
   LanguageOptions options_;
   QZWriteEditingSite* site_ = nullptr;
+  QZWriteCommandSite* commandSite_ = nullptr;
+  QZWriteCommandMethods commandMethods_;
+  QZWriteCommandMethods* packageMethods_ = nullptr;
+  uint8_t inLanguageCommand_ = 0, sizeChanged_ = 0;
   AreaEventHook areaEvent_ = nullptr;
   void* areaEventContext_ = nullptr;
   QZWriteCaret caret_;

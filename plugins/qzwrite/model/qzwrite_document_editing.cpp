@@ -60,6 +60,7 @@ void QZWriteDocument::TypeChar(char16_t character) {
   Update(true, true, false);
   afterDeletion_ = 0;
   fastTypingBlocked_ = 0;
+  if (commandSite_) commandSite_->MarkStatusStale();
 }
 
 void QZWriteDocument::InsertBreak(uint16_t kind) {

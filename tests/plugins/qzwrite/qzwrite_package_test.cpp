@@ -360,3 +360,23 @@ TEST(QZWriteLinkTest, ThePlugInReachesNoEngineLanguageOrShellSymbol) {
 }
 
 }  // namespace
+
+TEST_F(QZWriteRoadTest, TheAreaCommandMakesAWordProcessorAreaAndItCloses) {
+  EventRecord event{};
+  Rect rect{10, 20, 210, 320};
+  uint8_t name[32] = {4, 'B', 'o', 'd', 'y'};
+  int32_t data = 0;
+  void* block[5] = {&event, &rect, name, &data, nullptr};
+  event.kind = 16;
+  event.modifiers = 1;  // a live area of a form
+  Enter(1, block);
+  EXPECT_NE(data, 0);
+  event = EventRecord{};
+  event.kind = 0;
+  Enter(1, block);
+  event = EventRecord{};
+  event.kind = 17;
+  event.message = 130;  // may not be refused
+  Enter(1, block);
+  EXPECT_EQ(data, 0);
+}

@@ -8,6 +8,7 @@
 
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vhour.h"
+#include "platform/tbx/colour_picker.h"
 #include "platform/time/clock.h"
 #include "platform/ui/input.h"
 #include "tests/framework/core/strings/ascii_text.h"
@@ -185,6 +186,26 @@ TEST_F(VSystemTest, ScreenAndInputOfTheLayer) {
   EXPECT_FALSE(system_->ChooseColour(&colour));
   EXPECT_EQ(colour, 0x123456u);
   EXPECT_EQ(system_->GetCustomColours()[2], 0x0000FFu);
+}
+
+bool PickHalfGreen(ConstStringPtr, const RGBColor& start, RGBColor* chosen, void* context) {
+  *static_cast<RGBColor*>(context) = start;
+  *chosen = RGBColor{0, 0x8080, 0};
+  return true;
+}
+
+TEST_F(VSystemTest, TheColourDialogAsksThePickerAndAnswersOnlyAnotherColour) {
+  RGBColor started{};
+  SetColourPickerResponder(PickHalfGreen, &started);
+  uint32_t colour = 0x0000FF;  // red
+  EXPECT_TRUE(system_->ChooseColor(&colour));
+  EXPECT_EQ(colour, 0x008000u);
+  EXPECT_EQ(started.red, 0xFFFF);
+  EXPECT_EQ(started.blue, 0);
+  // The same colour again is no change.
+  EXPECT_FALSE(system_->ChooseColor(&colour));
+  EXPECT_EQ(colour, 0x008000u);
+  SetColourPickerResponder(nullptr, nullptr);
 }
 
 FourCharCode Code(const char (&text)[5]) { return FourCC(text); }

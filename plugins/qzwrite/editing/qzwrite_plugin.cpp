@@ -1,0 +1,215 @@
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
+
+#include <cstring>
+
+#include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/views/docks/vtoolbar.h"
+#include "framework/views/frames/vcommand.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "plugins/qzwrite/model/qzwrite_pages.h"
+
+namespace qzwrite_plugin {
+
+// The commands that follow the read-only state (as ranges).
+constexpr int32_t kReadOnlyGroup[][2] = {{105, 105},   {210, 211}, {220, 224}, {401, 402}, {404, 412},
+                                         {501, 509},   {520, 525}, {530, 530}, {601, 601}, {615, 615},
+                                         {631, 631},   {645, 645}, {661, 661}, {671, 671}, {685, 685},
+                                         {702, 702},   {710, 714}, {720, 724}, {751, 756}, {803, 806},
+                                         {1000, 1002}, {1005, 1012}, {1020, 1028}};
+// The commands that follow the not-enterable state.
+constexpr int32_t kNotEnterableGroup[][2] = {{101, 102}, {110, 110}, {301, 304}, {310, 320}, {330, 334},
+                                             {801, 801}};
+
+// Notice codes handed on with the changes.
+constexpr int16_t kNoticePermission = 1, kNoticeEnabled = 2, kNoticeText = 1;
+
+std::u16string TextOf(const VString& text) { return QZWriteStringText(text); }
+
+void SetText(VString* out, const std::u16string& text) { out->SetUniCString(text.c_str()); }
+
+std::u16string Number(int32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace qzwrite_plugin
+
+QZWritePlugIn::QZWritePlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block, VResFile* resources,
+                             int16_t stringListBase)
+    : VPlugIn(owner, name, block), resources_(resources), stringListBase_(stringListBase) {
+  std::memset(permitted_, 1, sizeof permitted_);
+  if (resources) {
+    lineLabel_.LoadIndString(resources, int16_t(stringListBase + 5), 1, nullptr);
+    columnLabel_.LoadIndString(resources, int16_t(stringListBase + 5), 2, nullptr);
+    pageLabel_.LoadIndString(resources, int16_t(stringListBase + 5), 3, nullptr);
+    freezeTitles_[0].LoadIndString(resources, int16_t(stringListBase + 10), 33, nullptr);
+    freezeTitles_[1].LoadIndString(resources, int16_t(stringListBase + 10), 34, nullptr);
+  }
+}
+
+QZWritePlugIn::~QZWritePlugIn() {
+  if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
+}
+
+bool QZWritePlugIn::MakeOwnDocument() {
+  QZWriteDocument::Setup setup;
+  QZWriteDocument::ReadSetup(resources_, stringListBase_, &setup);
+  setup.hasArea = true;
+  auto document = std::make_unique<QZWriteDocument>(setup);
+  document->LoadParts();
+  SetDocument(document.get());
+  ownDocument_ = std::move(document);
+  SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
+  return true;
+}
+
+void QZWritePlugIn::SetDocument(QZWriteDocument* document) {
+  if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
+  document_ = document;
+  if (document_) document_->SetCommandSite(this);
+}
+
+bool QZWritePlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  if (document_ && QZWriteDocument::IsEditCommand(command)) {
+    if (!IsMenuItemPermitted(command)) return true;
+    return document_->QZWriteDoEditCommand(command);
+  }
+  return VPlugIn::DoCommand(sender, command, value);
+}
+
+void QZWritePlugIn::SetMenuItemPermitted(int32_t command, uint8_t permitted) {
+  if (command < 1 || command > kLastCommand) return;
+  SetItemEnabled(command, permitted != 0, qzwrite_plugin::kNoticePermission);
+  permitted_[command] = permitted != 0 ? 1 : 0;
+  SetBarChoice(command, permitted != 0);
+}
+
+void QZWritePlugIn::SetBarChoice(int32_t command, bool permitted) {
+  auto listed = [this, permitted](int32_t id) {
+    if (VToolbar* bar = FindBar(int16_t(id))) bar->SetListed(permitted);
+  };
+  if (command == 310) listed(stringListBase_ + 1);
+  if (command >= 331 && command <= 334) listed(stringListBase_ + 2 + (command - 331));
+  if (command == 330)
+    for (int32_t palette = 0; palette < 4; ++palette) listed(stringListBase_ + 2 + palette);
+}
+
+void QZWritePlugIn::SetMenuItemEnabled(int32_t command, uint8_t enabled) {
+  if (command < 1 || command > kLastCommand || permitted_[command] == 0) return;
+  SetItemEnabled(command, enabled != 0, qzwrite_plugin::kNoticeEnabled);
+}
+
+void QZWritePlugIn::SetGroup(const int32_t (*ranges)[2], int32_t count, bool enabled) {
+  for (int32_t i = 0; i < count; ++i)
+    for (int32_t command = ranges[i][0]; command <= ranges[i][1]; ++command)
+      SetMenuItemEnabled(command, enabled ? 1 : 0);
+}
+
+void QZWritePlugIn::SetReadOnlyMenus(uint8_t readOnly) {
+  const uint8_t flag = readOnly != 0 ? 1 : 0;
+  if (flag == readOnly_) return;
+  readOnly_ = flag;
+  SetGroup(qzwrite_plugin::kReadOnlyGroup, int32_t(std::size(qzwrite_plugin::kReadOnlyGroup)), flag == 0);
+}
+
+void QZWritePlugIn::SetNotEnterableMenus(uint8_t notEnterable) {
+  const uint8_t flag = notEnterable != 0 ? 1 : 0;
+  if (flag == notEnterable_) return;
+  notEnterable_ = flag;
+  SetGroup(qzwrite_plugin::kNotEnterableGroup, int32_t(std::size(qzwrite_plugin::kNotEnterableGroup)), flag == 0);
+}
+
+void QZWritePlugIn::UpdateStatus(bool now) {
+  using qzwrite_plugin::Number;
+  if (!now) {
+    statusStale_ = 1;
+    return;
+  }
+  if (!document_) return;
+  const uint8_t selection = document_->GetCurrent()->HasSelection() ? 1 : 0;
+  if (selection != lastSelectionState_) {
+    SetItemTitle(804, &freezeTitles_[selection ? 0 : 1]);
+    lastSelectionState_ = selection;
+  }
+  int32_t page = 0, line = 0, column = 0;
+  document_->GetCaretStatus(&page, &line, &column);
+  const int32_t pageNumber = document_->Params().firstPageNumber_ + page;
+  const int32_t pageCount = document_->GetPages()->GetCount();
+  VStr<63> text;
+  if (pageNumber != lastPageNumber_ || pageCount != lastPageCount_) {
+    qzwrite_plugin::SetText(&text, qzwrite_plugin::TextOf(pageLabel_) + Number(pageNumber) + u'\t' +
+                                       Number(page + 1) + u'/' + Number(pageCount));
+    SetItemText(1003, &text, qzwrite_plugin::kNoticeText);
+    lastPageNumber_ = pageNumber;
+    lastPageCount_ = pageCount;
+  }
+  qzwrite_plugin::SetText(&text, qzwrite_plugin::TextOf(lineLabel_) + Number(line) + u", " +
+                                     qzwrite_plugin::TextOf(columnLabel_) + Number(column));
+  SetItemText(1004, &text, qzwrite_plugin::kNoticeText);
+}
+
+void QZWritePlugIn::Idle(uint32_t ticks) {
+  if (statusStale_) {
+    statusStale_ = 0;
+    statusDeadline_ = ticks + 1;
+  } else if (statusDeadline_ != 0 && ticks > statusDeadline_) {
+    statusDeadline_ = 0;
+    UpdateStatus(true);
+  }
+}
+
+void QZWritePlugIn::OnIdle(int16_t flag) {
+  VPlugIn::OnIdle(flag);
+  if (gSystem) Idle(gSystem->GetTicks());
+}
+
+bool QZWritePlugIn::GetCommandCheck(int32_t command) const {
+  VCommand* item = const_cast<QZWritePlugIn*>(this)->GetCommands()->Get(command);
+  return item != nullptr && item->GetLongValue() != 0;
+}
+
+void QZWritePlugIn::SetCommandCheck(int32_t command, bool checked) {
+  VCommand* item = GetCommands()->Get(command);
+  if (item && (item->GetLongValue() != 0) != checked) item->SetLongValue(nullptr, checked ? 1 : 0, 0);
+}
+
+int32_t QZWritePlugIn::GetControlValue(int32_t control) const {
+  VCommand* item = const_cast<QZWritePlugIn*>(this)->GetCommands()->Get(control);
+  return item ? item->GetLongValue() : 0;
+}
+
+void QZWritePlugIn::SetControlValue(int32_t control, int32_t value) {
+  if (VCommand* item = GetCommands()->Get(control)) item->SetLongValue(nullptr, value, 0);
+}
+
+std::u16string QZWritePlugIn::GetControlText(int32_t control) const {
+  VCommand* item = const_cast<QZWritePlugIn*>(this)->GetCommands()->Get(control);
+  if (!item) return {};
+  VStr<255> text;
+  item->GetValueText(&text);
+  return qzwrite_plugin::TextOf(text);
+}
+
+void QZWritePlugIn::RedrawArea() { InvalidateFrameLater(this); }
+
+void QZWritePlugIn::ReportCommandError(int16_t code) { reportedError_ = code; }
+
+void QZWritePlugIn::RunAreaCommand(int32_t command) {
+  // The bars: 310 the formatting tool bar, 320 the second one, 331 to 334
+  // palettes 0 to 3 shown or hidden, 335 to 338 the palettes hidden.
+  auto bar = [this](int32_t id) { return FindBar(int16_t(id)); };
+  VToolbar* target = nullptr;
+  if (command == 310) target = bar(stringListBase_ + 1);
+  if (command == 320) target = bar(stringListBase_ + 6);
+  if (command >= 331 && command <= 334) target = bar(stringListBase_ + 2 + (command - 331));
+  if (target) {
+    target->SetShown(!target->IsVisible());
+    return;
+  }
+  if (command >= 335 && command <= 338) {
+    if (VToolbar* palette = bar(stringListBase_ + 2 + (command - 335))) palette->SetShown(false);
+  }
+}

@@ -1,0 +1,99 @@
+// QZWritePlugIn: the word-processor area of a form, a framework area whose
+// command items (numbered as the document's commands, 1 to 1035) carry the
+// menus, tool bar buttons, pop-ups and status texts. It is the document's
+// command site: menu choices reach the document's command handler, and the
+// handler reads and sets the items' check marks and format-bar values.
+//
+// Menu states: a permission per command set by the language, which the
+// editing state cannot override; the enabled states the editing asks for,
+// applied only to permitted commands; two fixed groups that follow the
+// read-only and not-enterable states. Status texts: the title of command
+// 804 and the text items 1003 (page) and 1004 (line and column), rebuilt
+// on an idle pass after the caret moved, and only where they changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/core/strings/vuni_string.h"
+#include "framework/views/plugin/vplugin.h"
+#include "plugins/qzwrite/model/qzwrite_command_site.h"
+
+class QZWriteDocument;
+class VResFile;
+
+class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
+ public:
+  static constexpr int32_t kLastCommand = 1035;
+  // resources: the plug-in's file (null: empty labels and titles);
+  // stringListBase: the number its lists are counted from.
+  QZWritePlugIn(VDialQZ* owner, const VString* name, AreaEventBlock* block, VResFile* resources,
+                int16_t stringListBase);
+  ~QZWritePlugIn() override;
+
+  // The area's document; not owned. The area becomes its command site.
+  void SetDocument(QZWriteDocument* document);
+  QZWriteDocument* GetDocument() const { return document_; }
+  // A new empty document of the plug-in's setup, owned by the area; false
+  // (no document) when it cannot be made.
+  bool MakeOwnDocument();
+
+  // Menu and tool bar choices go to the document's command handler.
+  bool DoCommand(VFrame* sender, int32_t command, intptr_t value) override;
+  bool IsCommandDisabled(int32_t command) override { return !IsMenuItemPermitted(command); }
+
+  void SetMenuItemPermitted(int32_t command, uint8_t permitted);
+  bool IsMenuItemPermitted(int32_t command) const {
+    return command < 1 || command > kLastCommand || permitted_[command] != 0;
+  }
+  void SetMenuItemEnabled(int32_t command, uint8_t enabled);
+  void SetReadOnlyMenus(uint8_t readOnly);
+  void SetNotEnterableMenus(uint8_t notEnterable);
+  bool IsReadOnlyMenus() const { return readOnly_ != 0; }
+  bool IsNotEnterable() const { return notEnterable_ != 0; }
+  // false: the texts are marked stale; true: they are rebuilt now.
+  void UpdateStatus(bool now);
+  // The status part of the idle processing: a stale mark becomes a
+  // deadline one tick ahead, a passed deadline a rebuild.
+  void Idle(uint32_t ticks);
+  // A pending format-bar update ran (it rebuilds the texts itself).
+  void ClearStatusDeadline() { statusDeadline_ = 0; }
+
+  // QZWriteCommandSite.
+  bool GetCommandCheck(int32_t command) const override;
+  void SetCommandCheck(int32_t command, bool checked) override;
+  int32_t GetControlValue(int32_t control) const override;
+  void SetControlValue(int32_t control, int32_t value) override;
+  std::u16string GetControlText(int32_t control) const override;
+  bool IsBusy() const override { return busy_ != 0; }
+  void SetBusy(bool on) { busy_ = on ? 1 : 0; }
+  void RedrawArea() override;
+  void ReportCommandError(int16_t code) override;
+  int16_t GetReportedError() const { return reportedError_; }
+  void RunAreaCommand(int32_t command) override;
+  void MarkStatusStale() override { UpdateStatus(false); }
+  // The area's idle turn runs the status texts' deadline.
+  void OnIdle(int16_t flag) override;
+
+ private:
+  // The bars of the tool bar chooser a command decides.
+  void SetBarChoice(int32_t command, bool permitted);
+  void SetGroup(const int32_t (*ranges)[2], int32_t count, bool enabled);
+
+  QZWriteDocument* document_ = nullptr;
+  std::unique_ptr<QZWriteDocument> ownDocument_;
+  VResFile* resources_;
+  int16_t stringListBase_;
+  uint8_t permitted_[kLastCommand + 1];
+  uint8_t readOnly_ = 0;
+  uint8_t notEnterable_ = 0;
+  uint8_t statusStale_ = 1;
+  uint32_t statusDeadline_ = 0;
+  VStr<31> pageLabel_, columnLabel_, lineLabel_;
+  uint8_t lastSelectionState_ = 255;
+  VStr<31> freezeTitles_[2];
+  int32_t lastPageNumber_ = -1, lastPageCount_ = -1;
+  uint8_t busy_ = 0;
+  int16_t reportedError_ = 0;
+};
