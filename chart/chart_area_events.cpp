@@ -10,12 +10,14 @@
 #include "chart/chart_window_events.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_own_window.h"
+#include "chart/chart_windows.h"
 #include "chart/document/chart_embedded.h"
 #include "chart/document/chart_geometry.h"
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_reader.h"
 #include "chart/document/chart_view.h"
+#include "chart/document/chart_view_geometry.h"
 #include "chart/engine/chart_layouts.h"
 #include "platform/base/ref_table.h"
 #include "platform/mem/handles.h"
@@ -25,6 +27,7 @@
 #include "platform/tbx/controls.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/menus.h"
+#include "platform/tbx/window_records.h"
 
 namespace {
 
@@ -38,6 +41,8 @@ constexpr int16_t kAreaMinimumWidth = 300;
 constexpr uint16_t kAreaMinimumAnswer = 121;
 constexpr uint16_t kAreaWebImageMap = 3;
 constexpr intptr_t kAreaClosedByForm = 130;
+constexpr int16_t kAreaToolZoneHeight = 27;
+constexpr int32_t kAreaButtonFace = 15;
 
 // The clip of the current port, put back on every way out.
 class AreaEventClip {
@@ -77,19 +82,47 @@ void AreaEventDrawObjects(ChartDocument* d, const Rect& clip) {
   d->needsRedraw = 0;
 }
 
-// The update of a full or reduced area: its content, then its outline.
+// The tool zone under the menu strip: the info box and the tool buttons on
+// the background, the current tool pressed.
+void AreaEventDrawToolZone(ChartDocument* d) {
+  if (!InfoBoxShown(d) && !ToolStripShown(d)) return;
+  const Rect inner = InnerAreaRect(d);
+  Rect zone{inner.top, int16_t(inner.left - 1), int16_t(inner.top + kAreaToolZoneHeight), int16_t(inner.right + 1)};
+  if (VerticalBarShown(d)) zone.right = int16_t(zone.right - (d->scrollBarWidth == 0 ? 16 : d->scrollBarWidth));
+  if (zone.right < zone.left) zone.right = zone.left;
+  ClipToRect(&zone);
+  RGBColor fore{}, background{};
+  GetForeRGB(&fore);
+  SystemColourRGB(kAreaButtonFace, &background);
+  SetForeRGB(&background);
+  PaintRectArea(&zone);
+  SetForeRGB(&fore);
+  MovePenTo(zone.left, zone.top);
+  DrawLineTo(int16_t(zone.right - 1), zone.top);
+  MovePenTo(zone.left, int16_t(zone.bottom - 1));
+  DrawLineTo(int16_t(zone.right - 1), int16_t(zone.bottom - 1));
+  if (const auto strip = ChartWindowCallsInUse().drawToolStrip) strip(d);
+}
+
+// The update of a full or reduced area: the tool zone, the page's content
+// with the selection, then the outline.
 void AreaEventDraw(ChartDocument* d) {
   if (CurrentPort() == nullptr) return;
-  const Rect inner = InnerAreaRect(d);
   ClipToRect(&d->areaRect);
   EraseRectArea(&d->areaRect);
   if (d->displayMode == kChartReduced) {
     OutlineRoundRect(&d->areaRect, 12, 12);
     return;
   }
-  AreaEventDrawObjects(d, inner);
+  PenState pen;
+  SavePenState(&pen);
+  AreaEventDrawToolZone(d);
+  ClipToRect(&d->areaRect);
+  DrawChartContent(d, &d->areaRect);
+  d->needsRedraw = 0;
   ClipToRect(&d->areaRect);
   OutlineRect(&d->areaRect);
+  RestorePenState(&pen);
 }
 
 // A click in the content goes to the scroll bars first, then to the
@@ -396,6 +429,14 @@ void DispatchAreaEvent(Handle h, EventRecord* event) {
   if (event->kind != kChartAreaIdle && CurrentPort() != nullptr) ClipToRect(&CurrentPort()->portRect);
 }
 
+void InvalidateChangedArea(ChartDocument* d) {
+  if (d == nullptr || !d->needsRedraw || d->offscreen || d->displayMode > kChartReduced) return;
+  const GrafPtr port = CurrentPort();
+  if (port == nullptr || !IsLiveWindow(reinterpret_cast<WindowPtr>(port))) return;
+  d->needsRedraw = 0;
+  InvalRect(&d->areaRect);
+}
+
 void ChartAreaEvent(const ChartAreaBlock& area) {
   EventRecord* event = area.event;
   if (event->kind == kChartAreaDesign) {
@@ -420,6 +461,9 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
     (void)NewAreaChartDocument(area.rect, area.name, int32_t(event->ticks), int16_t(event->modifiers), &made);
     *area.data = made != nullptr ? int32_t(DocumentRecord(made)->reference) : 0;
     if (made == nullptr) return;
+    // Each form has a window of its own: the area draws (and its commands
+    // draw) in the port the host made it in, not in the package's first.
+    if (CurrentPort() != nullptr) DocumentRecord(made)->hostPort = CurrentPort();
     LoadAreaDocument(DocumentRecord(made), true);
     DocumentRecord(made)->notifyState = 1;
     AreaEventNotify(made, event);
@@ -448,9 +492,10 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
   }
   if (!slice && (moved || resized)) {
     d->innerRect = InnerAreaRect(d);
-    d->layout.contentRect = d->innerRect;
     d->layout.visibleRect = d->areaRect;
     if (moved) ResetPixelOriginToArea(d);
+    ComputeRulerRects(d);
+    ComputeContentRect(d);
   }
   if (d->displayMode == kChartImage) {
     HandleImageAreaEvent(h, event, area.rect);
@@ -471,6 +516,7 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
       DispatchAreaEvent(h, &entering);
     }
     DispatchAreaEvent(h, event);
+    if (IsChartDocument(h) && event->kind != kChartAreaUpdate) InvalidateChangedArea(d);
   }
   SetCurrentPort(savedPort);
   if (IsChartDocument(h)) AreaEventNotify(h, event);

@@ -68,6 +68,10 @@ bool ChartAreaBlockFrom(void* block, ChartAreaBlock* out);
 
 void ChartAreaEvent(const ChartAreaBlock& area);
 void DispatchAreaEvent(Handle document, EventRecord* event);
+// A change of a form area's page (a tool, a command) is drawn by the
+// host's next update: the area is invalidated in the current port when
+// that is a window. Nothing for other modes.
+void InvalidateChangedArea(ChartDocument* document);
 void HandleAreaEvent(Handle document, EventRecord* event);
 void HandleReducedAreaEvent(Handle document, EventRecord* event);
 void HandleImageAreaEvent(Handle document, EventRecord* event, const Rect* rect);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/chart_area_events.h"
 #include "chart/chart_document_commands.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
@@ -134,6 +135,7 @@ int16_t RunAreaCommand(int16_t command, ChartCommandHandler handler, void** para
     ClipToRect(&port->portRect);
   }
   const int16_t error = handler(d, result, parameters);
+  if (IsChartDocument(h)) InvalidateChangedArea(d);
   if (port != nullptr && IsChartDocument(h)) ClipToRect(&port->portRect);
   SetCurrentPort(saved);
   return error;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "chart/chart_files.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
@@ -248,6 +249,11 @@ OSErr NewAreaChartDocument(const Rect* area, ConstStringPtr name, int32_t creati
   return 0;
 }
 
+// The view geometry's (chart_view_geometry.h, whose part codes clash with
+// the foundation's names this file sees).
+void ComputeContentRect(ChartDocument* document);
+void ComputeRulerRects(ChartDocument* document);
+
 void SetUpAreaDisplay(ChartDocument* d) {
   bool bare = false;
   if (d->displayMode == kChartReduced && (d->external || !ReducesSmallAreas())) {
@@ -256,22 +262,28 @@ void SetUpAreaDisplay(ChartDocument* d) {
   }
   InitialDisplayState(d);
   d->innerRect = InnerAreaRect(d);
-  // The area's content is its inner rectangle (objects are placed from the
-  // area's corner), seen through the whole area.
-  d->layout.contentRect = d->innerRect;
   d->layout.visibleRect = d->areaRect;
   d->layout.autoScroll = 1;
   d->markStyle = 2;
   d->undo.inEffect = 1;
-  // Shown at 100 %, the document's origin at the area's top-left corner.
+  // Shown at 100 %.
   ResetChartTransform(d);
-  SetPixelOrigin(d, d->areaRect.left, d->areaRect.top);
+  // The content lies under the tool zone and left of the scroll bars; the
+  // document is shown from the content's top-left corner.
+  ComputeRulerRects(d);
+  ComputeContentRect(d);
+  // The default page of the print record's page set-up: creation commands
+  // work at once, and the page's top-left corner is shown at the content's.
+  if (d->displayMode != kChartImage) EnsurePageSetup(d);
   if (bare) {
     MenuStripShown(d) = 0;
     HorizontalBarShown(d) = 0;
     VerticalBarShown(d) = 0;
     InfoBoxShown(d) = 0;
     ToolStripShown(d) = 0;
+    d->innerRect = InnerAreaRect(d);
+    ComputeRulerRects(d);
+    ComputeContentRect(d);
   }
   if (d->external) ++gChart->untitledCount;
 }

@@ -94,8 +94,10 @@ void UpdateChartPalette(ChartDocument* document) {
 Rect NewChartFrame(ChartDocument* document, int16_t mode) {
   Rect frame{0, 0, 0, 0};
   if (document == nullptr) return frame;
-  Rect content;
-  AreaContentRect(document, &content);
+  // The content the document is shown in: under the tool zone and the
+  // rulers, left of and above the scroll bars.
+  Rect content = document->layout.contentRect;
+  if (content.bottom <= content.top || content.right <= content.left) AreaContentRect(document, &content);
   // The page is the area here: the visible content and the page are the
   // same extent on both axes, and mode 3 takes it whole.
   (void)mode;

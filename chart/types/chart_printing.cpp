@@ -170,6 +170,9 @@ void ResizeDrawingArea(ChartDocument* d, int32_t width, int32_t height) {
   area.top = height / 2;
   area.bottom = area.top - height;
   MoveObjects(d, area.left - old.left, area.top - old.top, d->objects);
+  // The view moves with the objects, so that the page stays where it was
+  // shown.
+  SetDocOrigin(d, d->view.docOriginX + (area.left - old.left), d->view.docOriginY + (area.top - old.top));
   SetDrawingArea(d, area);
   d->view.pageLeft = area.left;
   d->view.pageTop = area.top;

@@ -454,7 +454,7 @@ TEST_F(ChartDocumentCommands, ThePageAndTheDocumentOptions) {
   EXPECT_GT(height, 700.0);
   EXPECT_DOUBLE_EQ(right - left, width);
   EXPECT_DOUBLE_EQ(bottom - top, height);
-  EXPECT_DOUBLE_EQ(left, -width / 2);  // centred on the document origin
+  EXPECT_DOUBLE_EQ(left, 0);  // the page's corner is where the document is shown from
 
   double small = 0.5;
   ASSERT_EQ(Run(107, {&small, &small}), 0);

@@ -119,10 +119,10 @@ TEST_F(ChartArraysCommandTest, SeriesTakeTheirRunOfValuesAndTheChartIsDrawnOnThe
   ASSERT_EQ(ValueListType(categoryList), kValueText);
   EXPECT_EQ(ListText(categoryList, 1) + ListText(categoryList, 3), "NorthEast");
   EXPECT_EQ(ListText(SlotHandle(::Bytes(chart) + kChartSeriesNames), 2), "1997");
-  // The record was given the area's content less 10 pixels on each side,
-  // and the object takes the record's drawn bounds at full size.
-  Rect content;
-  AreaContentRect(d, &content);
+  // The record was given the area's content (under its tool zone) less 10
+  // pixels on each side, and the object takes the record's drawn bounds at
+  // full size.
+  const Rect content = d->layout.contentRect;
   const Rect frame = RectAt(::Bytes(chart), kChartFrameRect);
   EXPECT_EQ(frame.right - frame.left, content.right - content.left - 20);
   EXPECT_EQ(frame.top, content.top + 10);

@@ -151,7 +151,7 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
   QZ_REQUIRE_PROGRAM("convert", "imagemagick");
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("charts.qzdb")));
-  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("Chart3D", "column3d.img", "964 952"));
+  ASSERT_NO_FATAL_FAILURE(MakeChartAndFetchItsPicture("Chart3D", "column3d.img", "964 925"));
   // The front faces of the first series' columns (30 and 45) red and its
   // flat last column (20, the axis minimum) red on the floor; the second
   // series' columns behind them blue where they stand out (40 beside the
@@ -161,7 +161,7 @@ TEST_F(ChartAreaTest, AMethodMakesA3DColumnChartThatTheWebShows) {
     int h, v;
     char colour;  // r red, b blue, w white or light grey
   };
-  const Probe probes[] = {{175, 675, 'r'}, {375, 500, 'r'}, {575, 862, 'r'}, {250, 375, 'b'},
+  const Probe probes[] = {{175, 675, 'r'}, {375, 500, 'r'}, {575, 840, 'r'}, {250, 375, 'b'},
                           {700, 625, 'b'}, {500, 25, 'w'}};
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
