@@ -65,6 +65,14 @@ void OpenHookWindow(int16_t type, ConstStringPtr text, int16_t action, bool read
   if (window) *window = Record(record)->theWindow;
 }
 
+// The record of a process that has ended. The host closed the process's
+// windows as it ended, so the window pointer is stale; the controls in a
+// window are their maker's, so the button goes here with the record.
+void CloseEndedProcessRecord(Handle record) {
+  if (KSData* k = Record(record)) k->theWindow = nullptr;
+  kelvo_close(record);
+}
+
 // A click or a key given to a hook: true when it cancelled the window.
 bool HookClickOrKey(const void* event) {
   Handle record = GetKSHandle();
@@ -147,7 +155,7 @@ Handle GetKSHandle() {
     Handle record = p->process[i].kelvoHandle;
     KSData* k = Record(record);
     if (k != nullptr && GetProcessState(k->callingProcess) < 0) {
-      kelvo_close(record);
+      CloseEndedProcessRecord(record);
       return nullptr;
     }
     return record;
@@ -214,9 +222,7 @@ Handle get_handle(int32_t slot) {
   KSData* k = Record(record);
   if (k == nullptr) return nullptr;
   if (GetProcessState(k->callingProcess) < 0) {
-    k->theWindow = nullptr;  // the host closed the process's windows
-    k->theButton = nullptr;
-    kelvo_close(record);
+    CloseEndedProcessRecord(record);
     return nullptr;
   }
   return record;

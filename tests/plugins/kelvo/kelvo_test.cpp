@@ -5,6 +5,11 @@
 // the cancel protocol can be watched.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's figure of the bytes allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <cstring>
 #include <map>
 #include <set>
@@ -19,6 +24,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
 #include "platform/ui/message_box.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/input_script.h"
@@ -92,6 +98,14 @@ class KelvoTest : public ExecutorTest {
     ExecutorTest::TearDown();
   }
 
+  // The process has ended: the host closes its windows, as the real host
+  // does (Kelvo's window is the only one a process has here).
+  void EndProcess(int16_t process) {
+    ended_.insert(process);
+    for (int32_t i = 0; i < kelvo::kSlotCount; ++i)
+      if (kelvo::Package()->process[i].processID == process + kelvo::kSlotKeyBase)
+        if (kelvo::KSData* k = K(kelvo::Package()->process[i].kelvoHandle)) DisposeWindowRecord(k->theWindow);
+  }
   Handle Open(int16_t type, int32_t total, const std::string& text) {
     PString t(text);
     kelvo::OpenCommand(type, &total, t.bytes);
@@ -229,10 +243,45 @@ TEST_F(KelvoTest, TheBackgroundPassServesProcessesNumberedAboveTwenty) {
   EXPECT_EQ(K(h)->barberOffset, offset - 2);
   kelvo::update_barber_poles(h);  // not 10 ticks later: no step
   EXPECT_EQ(K(h)->barberOffset, offset - 2);
-  ended_.insert(25);
+  EndProcess(25);
   EXPECT_EQ(kelvo::get_handle(slot), nullptr);
   EXPECT_EQ(kelvo::Package()->process[slot].processID, 0);
   EXPECT_EQ(kelvo::Package()->doProcess, 0);
+}
+
+// The host closes an ended process's windows but not the controls in them:
+// Kelvo's window of that process goes whole, its button with it.
+TEST_F(KelvoTest, TheWindowOfAnEndedProcessLeavesNoMemoryInUse) {
+#if defined(__SANITIZE_ADDRESS__)
+  current_ = 25;
+  const auto cycle = [this] {
+    Handle h = Open(1, 100, "Working");
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(K(h)->theButton, nullptr);
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kelvo::kSlotCount; ++i)
+      if (kelvo::Package()->process[i].kelvoHandle == h) slot = i;
+    ASSERT_GE(slot, 0);
+    EndProcess(25);
+    EXPECT_EQ(kelvo::get_handle(slot), nullptr);
+    EXPECT_EQ(kelvo::Package()->process[slot].kelvoHandle, nullptr);
+    ended_.erase(25);  // the number serves a new process
+  };
+  // The first window fills the caches that the next ones reuse.
+  ASSERT_NO_FATAL_FAILURE(cycle());
+  // The scripted host records every call and this test each variable
+  // written: their growth is not Kelvo's.
+  written_.reserve(written_.size() + 8);
+  const auto held = [this] {
+    return size_t(__sanitizer_get_current_allocated_bytes()) - host_.Calls().capacity() * sizeof(ScriptedHost::Call);
+  };
+  const size_t before = held();
+  ASSERT_NO_FATAL_FAILURE(cycle());
+  EXPECT_EQ(held(), before);
+  EXPECT_EQ(FirstWindowRecord(), nullptr);
+#else
+  GTEST_SKIP() << "the allocator's figures come from the address sanitizer";
+#endif
 }
 
 // An unknown total: the stripes, one step every 10 ticks.

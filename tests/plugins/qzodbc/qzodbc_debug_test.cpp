@@ -52,6 +52,7 @@
 #include "plugins/qzodbc/odbc_swap.h"
 #include "plugins/qzodbc/odbc_text.h"
 #include "plugins/qzodbc/odbc_trace.h"
+#include "tests/plugins/qzodbc/odbc_test_sources.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzodbc {
@@ -261,6 +262,9 @@ TEST_F(QZODBCDebugTest, ErrorLinesUnderTheErrorsOption) {
 // name, the id it was given, then the error; the result line follows only
 // what the command stored.
 TEST_F(QZODBCDebugTest, TheEntryPointTracesACommandAndItsError) {
+  // The start makes the driver manager read its configuration.
+  const OdbcTestSources sources;
+  ASSERT_TRUE(sources.ready);
   ScriptedHost host;
   PackInitBlock init = host.InitBlock();
   OdbcDispatch(kPackInit, &init, nullptr);

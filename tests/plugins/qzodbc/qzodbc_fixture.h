@@ -14,27 +14,12 @@
 
 #include <dlfcn.h>
 
+#include "platform/ui/message_box.h"
 #include "tests/commands/dispatch/library_method_fixture.h"
 #include "tests/commands/records/record_method_fixture.h"
 #include "tests/forms/method_lines.h"
 #include "tests/plugins/host/loader/plugin_load.h"
-
-// The driver manager reads its configuration once per process: one
-// folder serves every test, its data file made anew by each, removed when
-// the program ends.
-inline const std::string& OdbcTestFolder() {
-  static const struct TestFolder {
-    std::string path;
-    TestFolder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "qzodbc.XXXXXX").string();
-      if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TestFolder() {
-      if (!path.empty()) std::filesystem::remove_all(path);
-    }
-  } folder;
-  return folder.path;
-}
+#include "tests/plugins/qzodbc/odbc_test_sources.h"
 
 // The data source and the plug-in over a fixture that runs methods (Base:
 // the language with the command library, or that over the People data file).
@@ -52,25 +37,18 @@ class OdbcFixture : public Base {
   }
   void SetUp() override {
     Base::SetUp();
-    const std::string folder = OdbcTestFolder();
-    ASSERT_FALSE(folder.empty());
-    database_ = folder + "/test.db";
-    std::filesystem::remove(database_);
-    std::filesystem::remove(folder + "/trace.log");
+    ASSERT_TRUE(UseOdbcTestSources());
+    database_ = OdbcTestDatabase();
     // unixODBC's trace of every call, read by the tests that check what was
     // (or was not) asked of the driver.
-    trace_ = folder + "/trace.log";
-    WriteText(folder + "/odbcinst.ini", "[ODBC]\nTrace=Yes\nTraceFile=" + trace_ +
-                                           "\n[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n");
-    WriteText(folder + "/odbc.ini", "[qztest]\nDriver=SQLite3\nDatabase=" + database_ + "\n");
-    setenv("ODBCSYSINI", folder.c_str(), 1);
-    setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
+    trace_ = OdbcTestTrace();
+    // A test counts the alerts it shows, not those of the tests before it.
+    win::ResetMessageBoxes();
     ASSERT_NO_FATAL_FAILURE(LoadPlugins(this->sandbox_.Path("C/WinQZX"), {BuiltPlugin("QZODBC")}));
   }
   void TearDown() override {
     UnloadPlugins();
-    unsetenv("ODBCSYSINI");
-    unsetenv("ODBCINI");
+    LeaveOdbcTestSources();
     Base::TearDown();
   }
 
@@ -201,12 +179,6 @@ class OdbcFixture : public Base {
     int32_t n = 0;
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
     return n;
-  }
-  static void WriteText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
   }
   std::string Trace() const { return Sandbox::ReadFile(trace_); }
 

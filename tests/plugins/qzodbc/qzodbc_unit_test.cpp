@@ -20,6 +20,7 @@
 #include "plugins/qzodbc/odbc_swap.h"
 #include "plugins/qzodbc/odbc_text.h"
 #include "plugins/qzodbc/odbc_types.h"
+#include "tests/plugins/qzodbc/odbc_test_sources.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzodbc {
@@ -238,6 +239,9 @@ TEST(QZODBCUnitTest, WithoutTheLibraryCommandsReportOnceAndLeaveMinusOne) {
 }
 
 TEST(QZODBCUnitTest, OptionsOutsideTheirRangesCallNothing) {
+  // The environment made here makes the driver manager read its configuration.
+  const OdbcTestSources sources;
+  ASSERT_TRUE(sources.ready);
   ScriptedHost host(ScriptedHost::Unscripted::kNotServed);
   // Kept mapped, so that the leak checker can name the libraries' own caches.
   for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"}) (void)dlopen(library, RTLD_NOW | RTLD_NODELETE);
