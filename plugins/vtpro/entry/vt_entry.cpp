@@ -22,6 +22,7 @@
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_output_commands.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_lists.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ struct SelectorTable {
         {74, VTChooserCommand},         {75, VTPluginStringCommand},    {78, VTTableArraysCommand},
         {79, VTFieldArraysCommand},     {80, VTGetToolTipsCommand},     {81, VTSetToolTipsCommand},
         {84, VTSectionObjectsCommand},  {85, VTGetToolCommand},         {86, VTSetToolCommand},
-        {87, VTScriptMethodCommand},    {90, VTStoreValueCommand}};
+        {87, VTScriptMethodCommand},    {90, VTStoreValueCommand},      {68, VTTablesListCommand},
+        {69, VTFieldsListCommand},      {70, VTStructureListCommand}};
     for (const auto& [selector, handler] : settings) at[selector].handler = handler;
     // Stored-report output.
     at[10].handler = VTSourceOfBlobCommand;
