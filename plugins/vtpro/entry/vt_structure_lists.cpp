@@ -113,52 +113,6 @@ void SortEntries(Handle list, int16_t count, Compare compare) {
   std::sort(first, first + count, [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
 }
 
-// The 'BLLS' bytes being written.
-class HierListWriter {
- public:
-  HierListWriter() {
-    static const uint8_t tag[4] = {'B', 'L', 'L', 'S'};
-    bytes_.assign(tag, tag + 4);
-    uint8_t header[kListFileHeaderBytes];
-    EncodeListFileHeader(ListFileHeader{0, 0, 16, 0}, header);
-    bytes_.insert(bytes_.end(), header, header + kListFileHeaderBytes);
-  }
-  void Item(int32_t icon, int32_t reference, uint8_t style, ConstStringPtr label, bool subList) {
-    ListItemRecord r{};
-    r.pictureRef = icon;
-    r.reference = reference;
-    r.style = style;
-    r.hasSubList = subList ? 1 : 0;
-    const bool longLabel = label[0] > kListRecordTextMax && LongNames();
-    r.hasLongText = longLabel ? 1 : 0;
-    if (!longLabel) CopyCut(r.text, label, uint8_t(kListRecordTextMax));
-    Marker(kListItemMarker);
-    uint8_t record[kListItemRecordBytes];
-    EncodeListItemRecord(r, record);
-    bytes_.insert(bytes_.end(), record, record + kListItemRecordBytes);
-    if (longLabel) bytes_.insert(bytes_.end(), label, label + label[0] + 1);
-  }
-  void End() { Marker(kListEndMarker); }
-  OSErr Into(Handle* list) {
-    bool allocated = false;
-    const OSErr err = SizeList(list, int32_t(bytes_.size()), &allocated);
-    DropOnError(err, allocated, list);
-    if (err == 0) std::memcpy(**list, bytes_.data(), bytes_.size());
-    return err;
-  }
-
- private:
-  static bool LongNames() {
-    // The version was asked once, at initialisation.
-    return VTHostVersion() >= kLongNamesVersion;
-  }
-  void Marker(uint16_t m) {
-    bytes_.push_back(uint8_t(m >> 8));
-    bytes_.push_back(uint8_t(m));
-  }
-  std::vector<uint8_t> bytes_;
-};
-
 uint8_t FieldStyle(int32_t flags, int16_t attributes) {
   uint8_t style = 0;
   if ((flags & kVTListBoldMarked) != 0 && (attributes & kAttrMarked) != 0) style |= 1;
@@ -178,6 +132,47 @@ struct TempList {
 };
 
 }  // namespace
+
+VTHierListWriter::VTHierListWriter() {
+  static const uint8_t tag[4] = {'B', 'L', 'L', 'S'};
+  bytes_.assign(tag, tag + 4);
+  uint8_t header[kListFileHeaderBytes];
+  EncodeListFileHeader(ListFileHeader{0, 0, 16, 0}, header);
+  bytes_.insert(bytes_.end(), header, header + kListFileHeaderBytes);
+}
+
+void VTHierListWriter::Item(int32_t icon, int32_t reference, uint8_t style, ConstStringPtr label, bool subList,
+                            bool allowLong) {
+  ListItemRecord r{};
+  r.pictureRef = icon;
+  r.reference = reference;
+  r.style = style;
+  r.hasSubList = subList ? 1 : 0;
+  // The version was asked once, at initialisation.
+  const bool longLabel = allowLong && label[0] > kListRecordTextMax && VTHostVersion() >= kLongNamesVersion;
+  r.hasLongText = longLabel ? 1 : 0;
+  if (!longLabel) CopyCut(r.text, label, uint8_t(kListRecordTextMax));
+  Marker(kListItemMarker);
+  uint8_t record[kListItemRecordBytes];
+  EncodeListItemRecord(r, record);
+  bytes_.insert(bytes_.end(), record, record + kListItemRecordBytes);
+  if (longLabel) bytes_.insert(bytes_.end(), label, label + label[0] + 1);
+}
+
+void VTHierListWriter::Marker(uint16_t m) {
+  bytes_.push_back(uint8_t(m >> 8));
+  bytes_.push_back(uint8_t(m));
+}
+
+OSErr VTHierListWriter::Into(Handle* list) const {
+  bool allocated = false;
+  const OSErr err = SizeList(list, int32_t(bytes_.size()), &allocated);
+  DropOnError(err, allocated, list);
+  if (err == 0) std::memcpy(**list, bytes_.data(), bytes_.size());
+  return err;
+}
+
+bool VTHostAllowsLongNames() { return VTHostVersion() >= kLongNamesVersion; }
 
 void VTResetNameComparison() { gHostCompares = true; }
 
@@ -560,7 +555,7 @@ OSErr VTTablesToHierList(Handle context, int32_t flags, Handle* list) {
   int16_t n = 0;
   OSErr err = VTGetTableList(context, flags, &tables.h, &n);
   if (err != 0) return err;
-  HierListWriter w;
+  VTHierListWriter w;
   const bool submenuRef = (flags & kVTListReportMenu) != 0 && (flags & kVTListAlternativeMenu) == 0;
   for (int16_t i = 0; i < n; ++i) {
     const VTTableEntry t = reinterpret_cast<const VTTableEntry*>(*tables.h)[i];
@@ -573,7 +568,7 @@ OSErr VTTablesToHierList(Handle context, int32_t flags, Handle* list) {
 
 namespace {
 
-void WriteFields(HierListWriter* w, Handle fields, int16_t n, int32_t flags, int32_t table) {
+void WriteFields(VTHierListWriter* w, Handle fields, int16_t n, int32_t flags, int32_t table) {
   for (int16_t i = 0; i < n; ++i) {
     const VTFieldEntry f = reinterpret_cast<const VTFieldEntry*>(*fields)[i];
     const int32_t reference = table < 0 ? f.fieldNumber : table * 1000 + f.fieldNumber + 1000000;
@@ -588,7 +583,7 @@ OSErr VTFieldsToHierList(Handle context, int16_t table, int32_t flags, Handle* l
   int16_t n = 0;
   OSErr err = VTGetFieldList(context, table, flags, &fields.h, &n);
   if (err != 0) return err;
-  HierListWriter w;
+  VTHierListWriter w;
   WriteFields(&w, fields.h, n, flags, -1);
   w.End();
   return w.Into(list);
@@ -600,7 +595,7 @@ OSErr VTStructureToHierList(Handle context, int32_t flags, Handle* list) {
   int16_t n = 0;
   OSErr err = VTGetTableList(context, flags, &tables.h, &n);
   if (err != 0) return err;
-  HierListWriter w;
+  VTHierListWriter w;
   for (int16_t i = 0; i < n; ++i) {
     const VTTableEntry t = reinterpret_cast<const VTTableEntry*>(*tables.h)[i];
     TempList fields;

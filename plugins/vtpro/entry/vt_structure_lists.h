@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/host/entry_param_block.h"
 #include "platform/base/types.h"
@@ -68,6 +69,26 @@ OSErr VTFieldsToHierList(Handle context, int16_t table, int32_t flags, Handle* l
 OSErr VTStructureToHierList(Handle context, int32_t flags, Handle* list);
 // A copy of the area's cached structure list (built on first use).
 OSErr VTGetStructureHierList(Handle context, Handle* list);
+
+// The 'BLLS' bytes of a list being written: the header (0 at byte 40, 16
+// at 42), items, and a 0 ending each level. Labels of 32 characters or
+// more follow their item on hosts that allow long names (`allowLong`
+// permitting), else they are cut to 31.
+class VTHierListWriter {
+ public:
+  VTHierListWriter();
+  void Item(int32_t icon, int32_t reference, uint8_t style, ConstStringPtr label, bool subList,
+            bool allowLong = true);
+  void End() { Marker(0); }
+  // Into the caller's handle (resized) or a new one; exact size.
+  OSErr Into(Handle* list) const;
+
+ private:
+  void Marker(uint16_t m);
+  std::vector<uint8_t> bytes_;
+};
+// Hosts of version 0x0650 and later.
+bool VTHostAllowsLongNames();
 
 struct VTCommandCall;
 int32_t VTTablesListCommand(const VTCommandCall& call);     // 68
