@@ -22,6 +22,7 @@
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_output_commands.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_command_lists.h"
 #include "plugins/vtpro/entry/vt_structure_lists.h"
 #include "plugins/vtpro/entry/vt_variable_lists.h"
 
@@ -97,7 +98,7 @@ struct SelectorTable {
         {84, VTSectionObjectsCommand},  {85, VTGetToolCommand},         {86, VTSetToolCommand},
         {87, VTScriptMethodCommand},    {90, VTStoreValueCommand},      {68, VTTablesListCommand},
         {69, VTFieldsListCommand},      {70, VTStructureListCommand},   {71, VTVariablesListCommand},
-        {72, VTFindVariableCommand},    {76, VTValueKindCommand}};
+        {72, VTFindVariableCommand},    {76, VTValueKindCommand},       {73, VTCommandNamesListCommand}};
     for (const auto& [selector, handler] : settings) at[selector].handler = handler;
     // Stored-report output.
     at[10].handler = VTSourceOfBlobCommand;

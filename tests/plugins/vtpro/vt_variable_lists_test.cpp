@@ -88,42 +88,6 @@ class VariablesArea {
   HostEntryProc kept_ = nullptr;
 };
 
-// Items of a list as "reference icon label", a level opened by "{" and
-// closed by "}".
-std::vector<std::string> ListRows(Handle h) {
-  std::vector<std::string> rows;
-  const auto* p = reinterpret_cast<const uint8_t*>(*h);
-  const int32_t size = HandleByteSize(h);
-  int32_t at = 48;
-  int depth = 0;
-  while (at + 2 <= size) {
-    const uint16_t marker = uint16_t(p[at] << 8 | p[at + 1]);
-    if (marker == 0) {
-      at += 2;
-      if (depth-- == 0) break;
-      rows.push_back("}");
-      continue;
-    }
-    const uint8_t* r = p + at;
-    const int32_t icon = r[4] << 8 | r[5];
-    const uint32_t ref = uint32_t(r[6]) << 24 | uint32_t(r[7]) << 16 | uint32_t(r[8]) << 8 | r[9];
-    std::string label(reinterpret_cast<const char*>(r + 13), r[12]);
-    at += 52;
-    if (r[49]) {
-      label.assign(reinterpret_cast<const char*>(p + at + 1), p[at]);
-      at += 1 + p[at];
-    }
-    rows.push_back(std::to_string(ref >> 16) + ":" + std::to_string(ref & 0xFFFF) + " " + std::to_string(icon) + " " +
-                   label);
-    if (r[48]) {
-      rows.push_back("{");
-      ++depth;
-    }
-  }
-  EXPECT_EQ(at, size);
-  return rows;
-}
-
 }  // namespace
 
 TEST(VTVariableListsTest, NamesArePreparedForTheirEvaluator) {
@@ -193,12 +157,12 @@ TEST(VTVariableListsTest, GroupedVariablesListOnlyGroupedEntriesAndEveryGroup) {
   Handle h = nullptr;
   ASSERT_EQ(VTVariablesToHierList(area.context_, 0, &h), 0);
   // Groups in menu order; the empty group still gives its item and a 0.
-  EXPECT_EQ(ListRows(h), (std::vector<std::string>{"194:0 813 First", "{", "194:1 154 Date",
+  EXPECT_EQ(HierListRows(h), (std::vector<std::string>{"194:0 813 First", "{", "194:1 154 Date",
                                                    "194:2 153 " + std::string(40, 'L'), "194:3 150 Names",
                                                    "194:4 155 Unknown", "}", "195:0 813 Second", "{", "}"}));
   // By variable names: cut to 31, never long.
   ASSERT_EQ(VTVariablesToHierList(area.context_, 0x0001, &h), 0);
-  EXPECT_EQ(ListRows(h)[2], "194:1 154 vDate");
+  EXPECT_EQ(HierListRows(h)[2], "194:1 154 vDate");
   FreeHandle(h);
 }
 
@@ -210,7 +174,7 @@ TEST(VTVariableListsTest, FlatVariablesAndTheMissingCases) {
   area.kinds_ = {{"x", 9}};
   area.Entries({VariablesArea::Entry("X", "<>x", 193, 1), VariablesArea::Entry("Y", "y", 193, 2)}, true);
   ASSERT_EQ(VTVariablesToHierList(area.context_, 0, &h), 0);
-  EXPECT_EQ(ListRows(h), (std::vector<std::string>{"193:1 159 X", "193:2 155 Y"}));
+  EXPECT_EQ(HierListRows(h), (std::vector<std::string>{"193:1 159 X", "193:2 155 Y"}));
   EXPECT_EQ(area.asked_, (std::vector<std::string>{"t:x", "y"}));
   FreeHandle(h);
 }
