@@ -143,17 +143,24 @@ uint8_t TakeStyleMarks(StringPtr label) {
   return style;
 }
 
+int32_t GroupOf(const VTCommandNameEntry& e) { return int32_t((uint32_t(e.number) >> 16) & 0xFF); }
+
+// A group not excluded that has at least one entry.
+bool GroupListed(Handle entries, int16_t n, const TaggedValue* groupExclusions, int16_t g) {
+  if (VTFindInArrayValue(groupExclusions, g) >= 0) return false;
+  for (int16_t i = 0; i < n; ++i)
+    if (GroupOf(EntriesOf(entries)[i]) == g) return true;
+  return false;
+}
+
 void WriteByInitial(VTHierListWriter* w, Handle entries, int16_t n, const TaggedValue* groupExclusions, bool marks) {
   for (int16_t g = 0; g < kInitialGroups; ++g) {
-    if (VTFindInArrayValue(groupExclusions, g) >= 0) continue;
-    bool any = false;
-    for (int16_t i = 0; i < n && !any; ++i) any = ((uint32_t(EntriesOf(entries)[i].number) >> 16) & 0xFF) == uint32_t(g);
-    if (!any) continue;
+    if (!GroupListed(entries, n, groupExclusions, g)) continue;
     const uint8_t label[] = {1, uint8_t(64 + g)};
     w->Item(0, 64 + g, 0, label, true);
     for (int16_t i = 0; i < n; ++i) {
       const VTCommandNameEntry e = EntriesOf(entries)[i];
-      if (((uint32_t(e.number) >> 16) & 0xFF) != uint32_t(g)) continue;
+      if (GroupOf(e) != g) continue;
       Str255 text;
       std::memcpy(text, e.name, size_t(e.name[0]) + 1);
       const uint8_t style = marks ? TakeStyleMarks(text) : 0;
@@ -212,16 +219,13 @@ OSErr MenusByInitial(VTMenuVector* menus, Handle entries, int16_t n, const Tagge
   if (main == nullptr) return LastMemoryError();
   menus->menus[menus->menuCount++] = main;
   for (int16_t g = 0; g < kInitialGroups; ++g) {
-    if (VTFindInArrayValue(groupExclusions, g) >= 0) continue;
-    bool any = false;
-    for (int16_t i = 0; i < n && !any; ++i) any = ((uint32_t(EntriesOf(entries)[i].number) >> 16) & 0xFF) == uint32_t(g);
-    if (!any) continue;
+    if (!GroupListed(entries, n, groupExclusions, g)) continue;
     const uint8_t label[] = {1, uint8_t(64 + g)};
     AppendMenuItems(main, label);
     MenuHandle sub = NextSubmenu(menus, main);
     if (sub == nullptr) break;
     for (int16_t i = 0; i < n; ++i)
-      if (((uint32_t(EntriesOf(entries)[i].number) >> 16) & 0xFF) == uint32_t(g)) AppendMenuItems(sub, EntriesOf(entries)[i].name);
+      if (GroupOf(EntriesOf(entries)[i]) == g) AppendMenuItems(sub, EntriesOf(entries)[i].name);
   }
   menus->mainItems = MenuItemCount(main);
   return 0;

@@ -131,6 +131,24 @@ struct TempList {
   }
 };
 
+// The end of a record list: freed on error when it was allocated here,
+// else sorted when asked and cut to the records kept.
+template <typename Entry, typename Compare>
+OSErr FinishList(OSErr err, bool allocated, Handle* list, int16_t* count, int16_t kept, int32_t candidates,
+                 int32_t flags, Compare compare) {
+  if (err != 0) {
+    DropOnError(err, allocated, list);
+    *count = 0;
+    return err;
+  }
+  if ((flags & kVTListSorted) != 0 && kept > 1) SortEntries<Entry>(*list, kept, compare);
+  if (kept < candidates) {
+    *count = kept;
+    ResizeHandle(*list, kept * int32_t(sizeof(Entry)));
+  }
+  return 0;
+}
+
 }  // namespace
 
 VTHierListWriter::VTHierListWriter() {
@@ -441,17 +459,7 @@ OSErr VTGetTableList(Handle context, int32_t flags, Handle* list, int16_t* count
       take(t);
     }
   }
-  if (err != 0) {
-    DropOnError(err, allocated, list);
-    *count = 0;
-    return err;
-  }
-  if ((flags & kVTListSorted) != 0 && kept > 1) SortEntries<VTTableEntry>(*list, kept, CompareTables);
-  if (kept < candidates) {
-    *count = kept;
-    ResizeHandle(*list, kept * int32_t(sizeof(VTTableEntry)));
-  }
-  return 0;
+  return FinishList<VTTableEntry>(err, allocated, list, count, kept, candidates, flags, CompareTables);
 }
 
 OSErr VTGetFieldList(Handle context, int16_t table, int32_t flags, Handle* list, int16_t* count) {
@@ -537,17 +545,7 @@ OSErr VTGetFieldList(Handle context, int16_t table, int32_t flags, Handle* list,
     }
     reinterpret_cast<VTFieldEntry*>(**list)[kept++] = f;
   }
-  if (err != 0) {
-    DropOnError(err, allocated, list);
-    *count = 0;
-    return err;
-  }
-  if ((flags & kVTListSorted) != 0 && kept > 1) SortEntries<VTFieldEntry>(*list, kept, CompareFields);
-  if (kept < candidates) {
-    *count = kept;
-    ResizeHandle(*list, kept * int32_t(sizeof(VTFieldEntry)));
-  }
-  return 0;
+  return FinishList<VTFieldEntry>(err, allocated, list, count, kept, candidates, flags, CompareFields);
 }
 
 OSErr VTTablesToHierList(Handle context, int32_t flags, Handle* list) {
