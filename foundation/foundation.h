@@ -33,6 +33,8 @@
 // The low-memory call-back: what runs when an allocation of the layer cannot be met (and, through
 // its fallback to the layer, one of the private heap).
 #include "foundation/memory/low_memory.h"
+// The byte form of hierarchical lists: EncodeListFileHeader, EncodeListItemRecord.
+#include "foundation/memory/list_records.h"
 // Runs of raw memory: moves, copies, fills, byte- and word-wise logic, scans and comparisons, the
 // 16-bit XOR stamp and the nibble text codes.
 #include "foundation/memory/mem_runs.h"

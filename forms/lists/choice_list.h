@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "forms/lists/hlist.h"
+#include "foundation/memory/list_records.h"
 #include "foundation/memory/mem_stream.h"
 #include "platform/base/types.h"
 
@@ -35,34 +36,6 @@ constexpr ResType kChoiceListDirectoryType = FourCC("LEQZ");
 constexpr int16_t kChoiceListDirectoryId = 0;
 constexpr int32_t kChoiceListEntryBytes = 34;
 constexpr int32_t kChoiceListDirectoryHead = 6;
-constexpr int32_t kListFileHeaderBytes = 44;
-constexpr int32_t kListItemRecordBytes = 50;
-// Texts longer than this travel after their record.
-constexpr int32_t kListRecordTextMax = 31;
-// The 44-byte header of a 'List' (name field empty, 255 at 36, zeros at 40).
-struct ListFileHeader {
-  int32_t expandPictureBase;
-  uint8_t editAllowed;
-  int16_t minRowHeight;
-};
-void EncodeListFileHeader(const ListFileHeader& header, uint8_t bytes[kListFileHeaderBytes]);
-ListFileHeader DecodeListFileHeader(const uint8_t bytes[kListFileHeaderBytes]);
-
-// The 50-byte record of one item. `text` is the record's own text field (up
-// to 31 characters; empty when the text follows the record).
-struct ListItemRecord {
-  int32_t pictureRef;
-  int32_t reference;
-  uint8_t style;
-  uint8_t enterable;
-  Str255 text;
-  uint8_t hasSubList;
-  uint8_t hasLongText;
-};
-void EncodeListItemRecord(const ListItemRecord& record, uint8_t bytes[kListItemRecordBytes]);
-// False when the text field claims more than its 36 bytes hold.
-bool DecodeListItemRecord(const uint8_t bytes[kListItemRecordBytes], ListItemRecord* record);
-
 // A marker other than 0 or 1, a record text longer than its field, or an
 // item tree that leads back into itself.
 constexpr OSErr kChoiceListDamaged = -50;

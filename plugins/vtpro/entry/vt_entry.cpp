@@ -22,6 +22,9 @@
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_output_commands.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_command_lists.h"
+#include "plugins/vtpro/entry/vt_structure_lists.h"
+#include "plugins/vtpro/entry/vt_variable_lists.h"
 
 namespace {
 
@@ -93,7 +96,9 @@ struct SelectorTable {
         {74, VTChooserCommand},         {75, VTPluginStringCommand},    {78, VTTableArraysCommand},
         {79, VTFieldArraysCommand},     {80, VTGetToolTipsCommand},     {81, VTSetToolTipsCommand},
         {84, VTSectionObjectsCommand},  {85, VTGetToolCommand},         {86, VTSetToolCommand},
-        {87, VTScriptMethodCommand},    {90, VTStoreValueCommand}};
+        {87, VTScriptMethodCommand},    {90, VTStoreValueCommand},      {68, VTTablesListCommand},
+        {69, VTFieldsListCommand},      {70, VTStructureListCommand},   {71, VTVariablesListCommand},
+        {72, VTFindVariableCommand},    {76, VTValueKindCommand},       {73, VTCommandNamesListCommand}};
     for (const auto& [selector, handler] : settings) at[selector].handler = handler;
     // Stored-report output.
     at[10].handler = VTSourceOfBlobCommand;

@@ -233,35 +233,6 @@ int32_t VTFieldNameText(int16_t table, int16_t field, StringPtr out) {
   return flags;
 }
 
-int16_t VTFieldReferenceText(int16_t table, int16_t field, StringPtr out) {
-  out[0] = 0;
-  EntryParamBlock b;
-  VTClearParamBlock(&b);
-  b.first = table;
-  int16_t error = VTSendHost(EX_TABLE_PROPERTIES, &b);
-  if (error != 0) return error;
-  Str255 tableName;
-  tableName[0] = std::min<uint8_t>(b.text[0], 63);
-  std::memcpy(tableName + 1, b.text + 1, tableName[0]);
-  Str255 fieldName;
-  fieldName[0] = 0;
-  if (field > 0) {
-    VTClearParamBlock(&b);
-    b.first = table;
-    b.second = field;
-    error = VTSendHost(EX_FIELD_PROPERTIES, &b);
-    if (error != 0) return error;
-    fieldName[0] = std::min<uint8_t>(b.text[0], 63);
-    std::memcpy(fieldName + 1, b.text + 1, fieldName[0]);
-  }
-  const uint8_t open[] = {1, '['}, close[] = {1, ']'};
-  VTAppendText(out, open);
-  VTAppendText(out, tableName);
-  VTAppendText(out, close);
-  VTAppendText(out, fieldName);
-  return 0;
-}
-
 void VTRunStatement(const uint8_t* text, int32_t length) {
   if (length <= 0) return;
   Handle h = AllocHandle(length);

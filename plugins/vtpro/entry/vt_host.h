@@ -43,9 +43,12 @@ void VTNextRecord(int16_t table, int16_t flagA, int16_t flagB);
 // or for a table alone its first value.
 int32_t VTFieldNameText(int16_t table, int16_t field, StringPtr out);
 // "[table]field" (the table alone for field 0 or less) of the physical
-// numbers, each name at most 63 characters; the host's error, 0 when both
-// names were found.
-int16_t VTFieldReferenceText(int16_t table, int16_t field, StringPtr out);
+// numbers, named as the user's structure view names them when one is
+// defined; each name at most 63 characters, the whole at most 255. The
+// host's error, 0 when both names were found. `attributes` (when given)
+// receives the field's attribute word, or for a table alone its invisible
+// flag. Built with the structure lists (vt_structure_lists.cpp).
+int16_t VTFieldReferenceText(int16_t table, int16_t field, StringPtr out, int16_t* attributes = nullptr);
 
 // Statements of the host language; the current port is kept around them.
 void VTRunStatement(const uint8_t* text, int32_t length);

@@ -70,3 +70,39 @@ inline std::vector<StoredChunk> StoredDirectory(const std::string& c) {
   }
   return out;
 }
+
+// Items of a list as "reference icon label" (then " *style" when styled),
+// a level opened by "{" and closed by "}".
+inline std::vector<std::string> HierListRows(Handle h) {
+  std::vector<std::string> rows;
+  const auto* p = reinterpret_cast<const uint8_t*>(*h);
+  const int32_t size = HandleByteSize(h);
+  int32_t at = 48;
+  int depth = 0;
+  while (at + 2 <= size) {
+    const uint16_t marker = uint16_t(p[at] << 8 | p[at + 1]);
+    if (marker == 0) {
+      at += 2;
+      if (depth-- == 0) break;
+      rows.push_back("}");
+      continue;
+    }
+    const uint8_t* r = p + at;
+    const int32_t icon = r[4] << 8 | r[5];
+    const uint32_t ref = uint32_t(r[6]) << 24 | uint32_t(r[7]) << 16 | uint32_t(r[8]) << 8 | r[9];
+    std::string label(reinterpret_cast<const char*>(r + 13), r[12]);
+    at += 52;
+    if (r[49]) {
+      label.assign(reinterpret_cast<const char*>(p + at + 1), p[at]);
+      at += 1 + p[at];
+    }
+    rows.push_back(std::to_string(ref >> 16) + ":" + std::to_string(ref & 0xFFFF) + " " + std::to_string(icon) + " " +
+                   label + (r[10] ? " *" + std::to_string(r[10]) : std::string()));
+    if (r[48]) {
+      rows.push_back("{");
+      ++depth;
+    }
+  }
+  EXPECT_EQ(at, size);
+  return rows;
+}
