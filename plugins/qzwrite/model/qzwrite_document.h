@@ -206,6 +206,26 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // extension; 0 when neither tells.
   static uint32_t StoredFileType(const std::string& posixPath);
 
+  // ---- Printing (qzwrite_document_printing.cpp). The record the jobs go
+  // through: the system's printers in the plug-in; the document starts with
+  // the framework's plain record.
+  void UsePrintRecord(std::unique_ptr<VPrintRecord> record);
+  // Pages first to last (1-based; 0: the record's range, -1 last: to the
+  // end), with the print dialog when asked. The job is named
+  // "<area>-<title>". 0 (also when the dialog is cancelled), 1002 when the
+  // printer refuses the job or a page.
+  int16_t PrintPages(bool withDialog, int32_t first, int32_t last, const std::u16string& areaName);
+  // The whole document once for every record of the table's selection, the
+  // record's references computed before its pages; the record's range
+  // counts over the job's pages. The job is named "<area>:<title>". 0 (no
+  // table: nothing printed), 1023 for an empty selection, 1081 when a
+  // record cannot be loaded, 1002 as above.
+  int16_t PrintMailMerge(bool withDialog, bool checkPaper, int16_t table, const std::u16string& areaName);
+  // Whether the last command's file was chosen or job completed, for the
+  // area's call-back.
+  void SetHostFlag(bool on) { hostFlag_ = on ? 1 : 0; }
+  bool GetHostFlag() const { return hostFlag_ != 0; }
+
   // Paper and margins from the print record.
   void SyncWithPrintRecord(bool setPaper, bool adjustMargins);
   const VRect& GetPrintableArea() const { return printable_; }
@@ -555,7 +575,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;
   uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0;
   std::unique_ptr<VFile> file_;
-  uint8_t nativeFile_ = 0;
+  uint8_t nativeFile_ = 0, hostFlag_ = 0;
   // A QZWriteDocSpellers; last, so that it goes first.
   std::unique_ptr<VObject> spellers_;
 };
