@@ -7,6 +7,7 @@
 #include "framework/core/files/vfile.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
+#include "plugins/qzwrite/model/qzwrite_file_commands.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace {
@@ -142,6 +143,66 @@ TEST_F(QZWriteFilesTest, AFailedSaveLeavesThePreviousFile) {
   EXPECT_TRUE(document_->HasNativeFile());
   ASSERT_NE(document_->GetFile(), nullptr);
   EXPECT_TRUE(document_->SaveNative());
+}
+
+// The area's commands, the save dialog answering from a list of names and
+// the messages kept.
+class RecordingFileCommands : public QZWriteFileCommands {
+ public:
+  explicit RecordingFileCommands(QZWriteDocument* document) : QZWriteFileCommands(document, nullptr, 12100) {}
+  VFile* ChooseSaveFile(uint32_t* type) override {
+    ++asked;
+    if (answers.empty()) return nullptr;
+    const auto answer = answers.front();
+    answers.erase(answers.begin());
+    *type = answer.second;
+    return new VFile(("C:\\" + answer.first).c_str(), 0, 0, 1);
+  }
+  void ShowMessage(int16_t list, int16_t item) override { shown.push_back({list, item}); }
+  std::vector<std::pair<std::string, uint32_t>> answers;
+  std::vector<std::pair<int16_t, int16_t>> shown;
+  int32_t asked = 0;
+};
+
+TEST_F(QZWriteFilesTest, SaveAsksForAFileUnlessTheDocumentHasItsNativeOne) {
+  Load(u"Body|");
+  RecordingFileCommands commands(document_.get());
+  EXPECT_FALSE(commands.SaveCommand());  // refused
+  EXPECT_EQ(commands.asked, 1);
+  EXPECT_FALSE(document_->GetHostFlag());
+  commands.answers = {{"t.qwt", T("QWT7")}, {"plain.txt", T("ASCU")}, {"n.qwr", T("QWR7")}};
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_TRUE(document_->GetHostFlag());
+  // A template opened is a new document: the save asks.
+  ASSERT_TRUE(commands.OpenWithFile(At("t.qwt"), T("QWT7")));
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_EQ(commands.asked, 3);
+  // Saved as text, the next save asks again; saved natively, it does not.
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_EQ(commands.asked, 4);
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_EQ(commands.asked, 4);
+  EXPECT_TRUE(commands.shown.empty());
+}
+
+TEST_F(QZWriteFilesTest, OpenAndSaveFailuresShowTheirItems) {
+  RecordingFileCommands commands(document_.get());
+  Put("r.rtf", "{\\rtf1 x}");
+  EXPECT_TRUE(commands.OpenWithFile(At("r.rtf"), T("RTF ")));
+  commands.answers = {{"out.rtf", T("RTF ")}};
+  EXPECT_FALSE(commands.SaveAsCommand());
+  const std::vector<std::pair<int16_t, int16_t>> shown = {{12106, 9}, {12122, 13}};
+  EXPECT_EQ(commands.shown, shown);
+  const struct {
+    int16_t result, open, save;
+  } items[] = {{0, 0, 0}, {1097, 0, 0}, {1015, 8, 0}, {1032, 9, 0}, {1041, 1, 42}, {1096, 21, 0},
+               {1095, 7, 0}, {1012, 7, 13}};
+  for (const auto& c : items) {
+    EXPECT_EQ(QZWriteFileCommands::OpenMessageItem(c.result), c.open) << c.result;
+    if (c.save) {
+      EXPECT_EQ(QZWriteFileCommands::SaveMessageItem(c.result), c.save) << c.result;
+    }
+  }
 }
 
 }  // namespace
