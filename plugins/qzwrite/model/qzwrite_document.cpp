@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/controls/printing/vprint_record.h"
+#include "framework/core/files/vfile.h"
 #include "framework/core/io/vres_file_base.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/framework.h"

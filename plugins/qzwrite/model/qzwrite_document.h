@@ -46,6 +46,7 @@ class VKeyEvent;
 class VMouseEvent;
 class VResFileBase;
 class VStream;
+class VFile;
 
 // The style sheets' chunk type; chunk id is the style sheet number.
 constexpr uint32_t kQZWriteStyleSheetChunk = QZWriteTag("wSTL");
@@ -181,6 +182,50 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // top (or the top margin) and the footer's bottom (or the bottom margin),
   // in hundredths of a millimetre rounded to millimetres.
   void SetPrintMargins();
+
+  // ---- Files (qzwrite_document_files.cpp). Types are four characters:
+  // QWR7 native, QWT7 template, QWR6 older version, DOC5/6/8 Word, 'RTF ',
+  // 'HTM '/HTML/SHTM, ASCM/ASCN/ASCU/ASCW plain text, WANY the file's own.
+  // Reads the file into the document (the document takes the file): 0, 1097
+  // repaired, 1015 damaged (a new document then), 1032 not readable as the
+  // type, 1095 not opened. A type that names nothing is decided by the
+  // first bytes and comes back decided. On failure the document keeps its
+  // previous file and state.
+  int16_t OpenFile(VFile* file, uint32_t* type, std::u16string* report);
+  // Writes the document as a file of the type (the document takes the
+  // file): into a file beside it first, which replaces the target only once
+  // complete, so a failure leaves the old file as it was. 0 or 1012.
+  int16_t SaveFile(VFile* file, uint32_t* type);
+  // The native file of the last open or save over itself (the same
+  // replacement); false (native file off) when it fails or there is none.
+  bool SaveNative();
+  // The document's file (null when it has none) and whether a save may
+  // write it as it is.
+  VFile* GetFile() const { return file_.get(); }
+  bool HasNativeFile() const { return nativeFile_ != 0; }
+  // The type of a file on disk: the one kept with it, else from its
+  // extension; 0 when neither tells.
+  static uint32_t StoredFileType(const std::string& posixPath);
+
+  // ---- Printing (qzwrite_document_printing.cpp). The record the jobs go
+  // through: the system's printers in the plug-in; the document starts with
+  // the framework's plain record.
+  void UsePrintRecord(std::unique_ptr<VPrintRecord> record);
+  // Pages first to last (1-based; 0: the record's range, -1 last: to the
+  // end), with the print dialog when asked. The job is named
+  // "<area>-<title>". 0 (also when the dialog is cancelled), 1002 when the
+  // printer refuses the job or a page.
+  int16_t PrintPages(bool withDialog, int32_t first, int32_t last, const std::u16string& areaName);
+  // The whole document once for every record of the table's selection, the
+  // record's references computed before its pages; the record's range
+  // counts over the job's pages. The job is named "<area>:<title>". 0 (no
+  // table: nothing printed), 1023 for an empty selection, 1081 when a
+  // record cannot be loaded, 1002 as above.
+  int16_t PrintMailMerge(bool withDialog, bool checkPaper, int16_t table, const std::u16string& areaName);
+  // Whether the last command's file was chosen or job completed, for the
+  // area's call-back.
+  void SetHostFlag(bool on) { hostFlag_ = on ? 1 : 0; }
+  bool GetHostFlag() const { return hostFlag_ != 0; }
 
   // Paper and margins from the print record.
   void SyncWithPrintRecord(bool setPaper, bool adjustMargins);
@@ -579,6 +624,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // Left by RelayoutBefore for RelayoutAfter.
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;
   uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0;
+  std::unique_ptr<VFile> file_;
+  uint8_t nativeFile_ = 0, hostFlag_ = 0;
   // A QZWriteDocSpellers; last, so that it goes first.
   std::unique_ptr<VObject> spellers_;
 };

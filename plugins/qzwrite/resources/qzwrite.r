@@ -3,7 +3,9 @@
 # Messages: 1 the package's title, 2 when the undo steps were dropped for
 # lack of memory, 3 to 6 of the speller library (the check is over, options
 # refused, library unusable, main dictionary not opened) and 7 (no memory
-# for a check), 16 after the offscreen areas were closed at the end of the
+# for a check), 8 and 9 when a file does not open (damaged, not of its
+# kind), 10 for a mail merge without records, 11 when the server refuses the
+# default template, 16 after the offscreen areas were closed at the end of the
 # first process, 17 when the server's resources ask for a newer plug-in, 18
 # when the stack is too short for a callback method.
 resource 'STR#' 12106
@@ -15,7 +17,11 @@ resource 'STR#' 12106
     "The speller library cannot be used: it lacks an entry point."
     "The main dictionary could not be opened."
     "There is not enough memory to check the spelling."
-    "" "" "" "" "" "" "" ""
+    "The document is damaged."
+    "The file is not a document of this kind."
+    "There are no records to print."
+    "The template could not be stored on the server."
+    "" "" "" ""
     "The word-processor areas without a form were closed."
     "This server expects a newer version of QZWrite."
     "Not enough stack to call the method."
@@ -34,7 +40,7 @@ end
 resource 'STR#' 12122
   strings
     "Error 1000" "Error 1001" "Error 1002" "Error 1003" "Error 1004" "Error 1005" "Error 1006"
-    "Error 1007" "Error 1008" "Error 1009" "Error 1010" "Error 1011" "Error 1012" "Error 1013"
+    "Error 1007" "Error 1008" "Error 1009" "Error 1010" "Error 1011" "The file could not be written." "Error 1013"
     "Error 1014" "The data is not a valid document." "Unknown menu code." "No handle was given."
     "Error 1018" "Error 1019" "Error 1020" "Error 1021" "This is not an area of the word processor."
     "Error 1023" "More than 32000 characters were asked for." "Error 1025" "Error 1026" "Error 1027"

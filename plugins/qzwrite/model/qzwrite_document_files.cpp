@@ -1,0 +1,305 @@
+// Opening files into the document and saving it into files, by file type.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/core/files/vfile.h"
+#include "framework/core/files/vfile_stream.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/framework.h"
+#include "framework/core/strings/vuni_string.h"
+#include "platform/fs/file_meta.h"
+#include "platform/fs/win_files.h"
+#include "platform/fs/catalog.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_locations.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
+
+namespace qzwfiles {
+
+constexpr uint32_t kNative = QZWriteTag("QWR7"), kTemplate = QZWriteTag("QWT7"), kVersion2 = QZWriteTag("QWR6");
+constexpr uint32_t kWord5 = QZWriteTag("DOC5"), kWord6 = QZWriteTag("DOC6"), kWord8 = QZWriteTag("DOC8");
+constexpr uint32_t kRtf = QZWriteTag("RTF "), kHtm = QZWriteTag("HTM "), kHtml = QZWriteTag("HTML"),
+                   kShtm = QZWriteTag("SHTM");
+constexpr uint32_t kMacText = QZWriteTag("ASCM"), kDosText = QZWriteTag("ASCN"), kUnicodeText = QZWriteTag("ASCU"),
+                   kWinText = QZWriteTag("ASCW");
+constexpr uint32_t kAny = QZWriteTag("WANY"), kText = QZWriteTag("TEXT"), kCreator = QZWriteTag("QZW7");
+
+constexpr int16_t kOk = 0, kRepaired = 1097, kDamaged = 1015, kNotThisKind = 1032, kNotOpened = 1095,
+                  kNotWritten = 1012;
+
+// Suffix of the file a save writes before it replaces the target.
+constexpr const char* kSavingSuffix = ".qzsave~";
+
+bool IsText(uint32_t type) {
+  return type == kMacText || type == kDosText || type == kUnicodeText || type == kWinText;
+}
+
+std::string PathOf(const VFile* file) {
+  std::string posix;
+  if (!win::NativeFromWin(file->GetAnsiPath().c_str(), &posix)) return std::string();
+  return posix;
+}
+
+// 0 (the machine's order), ASCII letters as they are.
+uint16_t Word16(const uint8_t* bytes) {
+  uint16_t value = 0;
+  std::memcpy(&value, bytes, 2);
+  return value;
+}
+
+// The whole file; false when it cannot be read.
+bool ReadAll(VFile* file, std::vector<uint8_t>* bytes) {
+  VFileStream stream(file, 1);
+  if (stream.OpenForRead() != 0) return false;
+  const int32_t size = stream.GetSize();
+  bytes->assign(size_t(std::max(size, 0)), 0);
+  int32_t count = size;
+  const int16_t error = size > 0 ? stream.Read(bytes->data(), &count) : 0;
+  stream.Close();
+  return error == 0 && count == size;
+}
+
+// Plain text in one of three modes: 0 the Mac's, 1 the PC's (both taken as
+// 8-bit Latin characters here), 2 Unicode (a byte-order mark picks the order,
+// little-endian without one). CR, LF and CR LF end a paragraph.
+std::u16string DecodeText(const std::vector<uint8_t>& bytes, int32_t mode) {
+  std::u16string units;
+  if (mode == 2) {
+    size_t at = 0;
+    bool big = false;
+    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) big = true, at = 2;
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) at = 2;
+    for (; at + 1 < bytes.size(); at += 2)
+      units.push_back(char16_t(big ? (bytes[at] << 8) | bytes[at + 1] : bytes[at] | (bytes[at + 1] << 8)));
+  } else {
+    for (uint8_t b : bytes) units.push_back(char16_t(b));
+  }
+  std::u16string text;
+  text.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
+    text.push_back(units[i] == u'\n' ? u'\r' : units[i]);
+  }
+  return text;
+}
+
+// The body's characters as a file of a text type: paragraphs end with CR LF
+// (CR for the Mac's kind); Unicode little-endian after its byte-order mark,
+// else one byte a character ('?' for what does not fit).
+std::string EncodeText(const std::u16string& body, uint32_t type) {
+  std::string out;
+  if (type == kUnicodeText) out = "\xFF\xFE";
+  for (char16_t c : body) {
+    if (type == kMacText && c == u'\n') continue;
+    if (type == kUnicodeText)
+      out.push_back(char(c & 0xFF)), out.push_back(char(c >> 8));
+    else
+      out.push_back(c < 256 ? char(c) : '?');
+  }
+  return out;
+}
+
+// Writes the bytes into a new file beside the one named (its name and
+// kSavingSuffix), then puts that file in its place in one step: a failure
+// at any point leaves the named file as it was and no file beside it.
+OSErr WriteReplacing(const std::string& ansiPath, uint32_t type, const std::string& bytes) {
+  const std::string temporaryPath = ansiPath + kSavingSuffix;
+  if (temporaryPath.size() > 255) return -37;
+  uint8_t targetName[256], temporaryName[256];
+  targetName[0] = uint8_t(ansiPath.size());
+  std::memcpy(targetName + 1, ansiPath.data(), ansiPath.size());
+  temporaryName[0] = uint8_t(temporaryPath.size());
+  std::memcpy(temporaryName + 1, temporaryPath.data(), temporaryPath.size());
+  FileSpec target{}, temporary{};
+  if (OSErr e = MakeFileSpec(0, 0, targetName, &target); e != 0 && e != -43) return e;
+  if (OSErr e = MakeFileSpec(0, 0, temporaryName, &temporary); e != 0 && e != -43) return e;
+  (void)DeleteFileFromSpec(&temporary);  // what an interrupted save left
+  if (OSErr e = CreateFileFromSpec(&temporary, kCreator, type, 0)) return e;
+  int16_t fileRef = 0;
+  OSErr e = OpenDataForkFromSpec(&temporary, 3, &fileRef);
+  int32_t count = int32_t(bytes.size());
+  if (e == 0 && count > 0) e = FSWrite(fileRef, &count, bytes.data());
+  if (e == 0 && count != int32_t(bytes.size())) e = -34;
+  if (e == 0) e = SegmentFileSync(fileRef, 1);
+  if (fileRef != 0) {
+    const OSErr closed = FSClose(fileRef);
+    if (e == 0) e = closed;
+  }
+  if (e == 0) e = ReplaceFileFromSpec(&temporary, &target);
+  if (e != 0) (void)DeleteFileFromSpec(&temporary);
+  return e;
+}
+
+// Opens the file for reading and writing shared (mode 3); false when it is
+// gone.
+bool Reopen(VFile* file) { return file && file->Open(3) == 0; }
+
+}  // namespace qzwfiles
+
+uint32_t QZWriteDocument::StoredFileType(const std::string& posixPath) {
+  using namespace qzwfiles;
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(posixPath, &type, &creator);
+  if (type != 0) return type;
+  const size_t dot = posixPath.find_last_of('.');
+  if (dot == std::string::npos || posixPath.find('/', dot) != std::string::npos) return 0;
+  std::string extension = posixPath.substr(dot + 1);
+  for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+  static const struct {
+    const char* extension;
+    uint32_t type;
+  } kExtensions[] = {{"doc", kWord8}, {"rtf", kRtf},      {"htm", kHtml},     {"html", kHtml},
+                     {"txt", kText},  {"qwr", kNative},   {"qwt", kTemplate}, {"qw6", kVersion2}};
+  for (const auto& entry : kExtensions)
+    if (extension == entry.extension) return entry.type;
+  return 0;
+}
+
+int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* report) {
+  using namespace qzwfiles;
+  std::unique_ptr<VFile> incoming(file);
+  if (report) report->clear();
+  // 1. The native file is closed for the time of the read.
+  VFile* previous = file_.get();
+  const bool previousOpen = previous && nativeFile_ && previous->Close(false) == 0;
+  std::vector<uint8_t> bytes;
+  int16_t result = kNotOpened;
+  const std::string path = incoming ? PathOf(incoming.get()) : std::string();
+  const uint32_t fileType = path.empty() ? 0 : StoredFileType(path);
+  if (incoming && ReadAll(incoming.get(), &bytes)) {
+    // 2. By type; a step that decides the type goes round again.
+    result = kNotThisKind;
+    for (int32_t round = 0; round < 4; ++round) {
+      const uint32_t t = *type;
+      if (t == kNative || t == kTemplate) {
+        VFileStream stream(incoming.get(), 1);
+        result = stream.OpenForRead() == 0 ? ReadNative(&stream, false) : kNotOpened;
+        stream.Close();
+        break;
+      }
+      if (t == kVersion2 || t == kWord5 || t == kWord6 || t == kWord8 || t == kRtf || t == kHtm || t == kHtml ||
+          t == kShtm) {
+        // No converter for these kinds is part of the plug-in yet.
+        result = kNotThisKind;
+        break;
+      }
+      if (t == kAny) {
+        *type = fileType == kText || fileType == 0 ? kWinText : fileType;
+        if (*type == kAny) *type = kWinText;
+        continue;
+      }
+      int32_t mode = t == kMacText ? 0 : t == kUnicodeText ? 2 : 1;
+      if (bytes.size() >= 2) {
+        const uint8_t* b = bytes.data();
+        const uint16_t first = Word16(b), second = bytes.size() >= 4 ? Word16(b + 2) : 0xFFFF;
+        if (first == 0 && (second == 0x8F8E || second == 0x8E8F)) {
+          *type = kNative;
+          continue;
+        }
+        if (bytes.size() >= 5 && std::memcmp(b, "{\\rtf", 5) == 0) {
+          *type = kRtf;
+          continue;
+        }
+        if (bytes.size() >= 6 && std::memcmp(b, "<HTML>", 6) == 0 && t != kText) {
+          *type = kHtml;
+          continue;
+        }
+        if (first == 0xFFFE || first == 0xFEFF) *type = kUnicodeText, mode = 2;
+      }
+      // The text import: a new document holding the text.
+      LoadParts();
+      const int16_t inserted = body_->InsertString(DecodeText(bytes, mode));
+      result = inserted == 0 ? kOk : kDamaged;
+      break;
+    }
+  }
+  // 4. By result.
+  if (result == kOk || result == kRepaired || result == 1100) {
+    const bool native = *type == kNative;
+    file_ = std::move(incoming);
+    if (native) {
+      nativeFile_ = 1;
+      modified_ = 0;
+      if (!Reopen(file_.get())) nativeFile_ = 0;
+    } else {
+      nativeFile_ = 0;
+      modified_ = 1;
+    }
+    RecomputeLines();
+  } else if (result == kDamaged) {
+    LoadParts();
+    file_.reset();
+    nativeFile_ = 0;
+  } else if (previousOpen && !Reopen(previous)) {
+    nativeFile_ = 0;
+  }
+  // 5. The area in line with the document.
+  Refresh(false);
+  return result;
+}
+
+int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
+  using namespace qzwfiles;
+  std::unique_ptr<VFile> target(file);
+  VFile* previous = file_.get();
+  const bool previousOpen = previous && nativeFile_ && previous->Close(false) == 0;
+  const std::string path = target ? PathOf(target.get()) : std::string();
+  int16_t result = kNotWritten;
+  const uint32_t t = *type;
+  const bool native = t == kNative || t == kTemplate;
+  if (!path.empty() && (native || IsText(t))) {
+    // The document's bytes go into a file beside the target; the target is
+    // replaced only once that one is whole.
+    std::string bytes;
+    bool made = false;
+    if (native) {
+      Handle handle = nullptr;
+      {
+        VHandleStream stream(&handle);
+        made = stream.OpenForWrite() == 0 && WriteNative(&stream, false, true);
+        if (stream.CloseWrite(true) != 0) made = false;
+      }
+      if (handle != nullptr) {
+        if (made) {
+          const auto* data = static_cast<const char*>(gMemoryMgr->LockHandle(handle));
+          bytes.assign(data, size_t(gMemoryMgr->GetHandleSize(handle)));
+          gMemoryMgr->UnlockHandle(handle);
+        }
+        gMemoryMgr->DisposeHandle(handle);
+      }
+    } else {
+      std::u16string body;
+      body_->WriteText(&body, false, true);
+      bytes = EncodeText(body, t);
+      made = true;
+    }
+    if (made && WriteReplacing(target->GetAnsiPath(), t, bytes) == 0) result = kOk;
+  }
+  if (result != kOk) {
+    // The previous native file stays the document's.
+    if (previousOpen && !Reopen(previous)) nativeFile_ = 0;
+    return result;
+  }
+  file_ = std::move(target);
+  if (native) {
+    nativeFile_ = Reopen(file_.get()) ? 1 : 0;
+    modified_ = 0;
+  } else {
+    // The name stays, but the next save asks for a file.
+    nativeFile_ = 0;
+  }
+  return kOk;
+}
+
+bool QZWriteDocument::SaveNative() {
+  if (!file_ || !nativeFile_) return false;
+  uint32_t type = QZWriteTag("QWR7");
+  std::unique_ptr<VFile> same = std::make_unique<VFile>(file_->GetAnsiPath().c_str(), type, qzwfiles::kCreator, 1);
+  if (SaveFile(same.release(), &type) == 0) return true;
+  nativeFile_ = 0;
+  return false;
+}

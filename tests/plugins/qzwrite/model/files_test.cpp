@@ -1,0 +1,208 @@
+// Opening files into a document by their type or first bytes, and saving
+// the document into files of a type, the old file kept whole on failure.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/core/files/vfile.h"
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_meta.h"
+#include "plugins/qzwrite/model/qzwrite_file_commands.h"
+#include "tests/plugins/qzwrite/model/text_notation.h"
+
+namespace {
+
+using qzwrite_test::DocumentFixture;
+
+constexpr uint32_t T(const char (&s)[5]) { return QZWriteTag(s); }
+
+class QZWriteFilesTest : public DocumentFixture {
+ protected:
+  // A file of the sandbox's drive C, with a stored type when given.
+  std::string Put(const std::string& name, const std::string& bytes, uint32_t type = 0) {
+    const std::string path = sandbox_.WriteFile("C/" + name, bytes);
+    if (type) {
+      EXPECT_EQ(SetTypeAndCreator(path, type, T("ttxt")), 0);
+    }
+    return path;
+  }
+  static VFile* At(const std::string& name) {
+    return new VFile(("C:\\" + name).c_str(), 0, 0, 1);
+  }
+  std::string Bytes(const std::string& name) { return Sandbox::ReadFile(sandbox_.Path("C/" + name)); }
+  int16_t Open(const std::string& name, uint32_t* type) {
+    *type = QZWriteDocument::StoredFileType(sandbox_.Path("C/" + name));
+    return document_->OpenFile(At(name), type, nullptr);
+  }
+  int16_t Save(const std::string& name, uint32_t type) { return document_->SaveFile(At(name), &type); }
+};
+
+TEST_F(QZWriteFilesTest, TheKeptTypeWinsOverTheExtension) {
+  const struct {
+    const char* name;
+    uint32_t kept, expected;
+  } cases[] = {{"a.doc", 0, T("DOC8")}, {"a.RTF", 0, T("RTF ")}, {"a.htm", 0, T("HTML")}, {"a.html", 0, T("HTML")},
+               {"a.txt", 0, T("TEXT")}, {"a.qwr", 0, T("QWR7")}, {"a.qwt", 0, T("QWT7")}, {"a.qw6", 0, T("QWR6")},
+               {"a.bin", 0, 0},         {"noext", 0, 0},         {"b.txt", T("QWR7"), T("QWR7")}};
+  for (const auto& c : cases)
+    EXPECT_EQ(QZWriteDocument::StoredFileType(Put(c.name, "x", c.kept)), c.expected) << c.name;
+}
+
+// The first bytes decide a file whose type names no kind.
+TEST_F(QZWriteFilesTest, FirstBytesDecideTheKind) {
+  Load(u"Native|");
+  ASSERT_EQ(Save("native.qwr", T("QWR7")), 0);
+  const std::string native = Bytes("native.qwr");
+  const struct {
+    std::string bytes;
+    uint32_t kept;
+    int16_t result;
+    uint32_t type;
+    std::u16string body;  // for a text opened
+  } cases[] = {
+      {native, T("TEXT"), 0, T("QWR7"), u"Native\r"},
+      {"{\\rtf1 x}", 0, 1032, T("RTF "), u""},
+      {"<HTML><BODY>", 0, 1032, T("HTML"), u""},
+      {"<HTML>a", T("TEXT"), 0, T("TEXT"), u"<HTML>a"},
+      {"<html>a", 0, 0, 0, u"<html>a"},
+      {std::string("\xFF\xFEh\0i\0", 6), 0, 0, T("ASCU"), u"hi"},
+      {std::string("\xFE\xFF\0h\0i", 6), 0, 0, T("ASCU"), u"hi"},
+      {"x", 0, 0, 0, u"x"},
+      {"a\r\nb\nc", T("TEXT"), 0, T("TEXT"), u"a\rb\rc"},
+  };
+  int32_t n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "f" + std::to_string(n++);
+    Put(name, c.bytes, c.kept);
+    uint32_t type = 0;
+    EXPECT_EQ(Open(name, &type), c.result) << name;
+    EXPECT_EQ(type, c.type) << name;
+    if (c.result != 0) continue;
+    EXPECT_EQ(BodyText().substr(0, c.body.size()), c.body) << name;
+    EXPECT_EQ(document_->HasNativeFile(), c.type == T("QWR7")) << name;
+    EXPECT_EQ(document_->IsModified(), c.type != T("QWR7")) << name;
+  }
+}
+
+// A template and a text file become the document's name only: the next
+// save needs a file; a native save makes the file the one saved over.
+TEST_F(QZWriteFilesTest, OnlyANativeFileIsSavedOver) {
+  Load(u"Body|");
+  ASSERT_EQ(Save("t.qwt", T("QWT7")), 0);
+  uint32_t type = 0;
+  ASSERT_EQ(Open("t.qwt", &type), 0);
+  EXPECT_FALSE(document_->HasNativeFile());
+  EXPECT_FALSE(document_->SaveNative());
+
+  ASSERT_EQ(Save("plain.txt", T("ASCU")), 0);
+  EXPECT_EQ(Bytes("plain.txt"), std::string("\xFF\xFE" "B\0o\0d\0y\0\r\0\n\0", 14));
+  EXPECT_FALSE(document_->HasNativeFile());
+  EXPECT_FALSE(document_->SaveNative());
+
+  ASSERT_EQ(Save("d.qwr", T("QWR7")), 0);
+  EXPECT_TRUE(document_->HasNativeFile());
+  EXPECT_FALSE(document_->IsModified());
+  document_->GetBody()->InsertString(u"More ");
+  EXPECT_TRUE(document_->SaveNative());
+  ASSERT_EQ(Open("d.qwr", &type), 0);
+  EXPECT_EQ(BodyText().substr(0, 9), u"More Body");
+}
+
+// Converters that are not part of the plug-in answer 1032 on open and 1012
+// on save; an unknown type is not saved.
+TEST_F(QZWriteFilesTest, KindsWithoutAConverter) {
+  Put("w.doc", "whatever");
+  uint32_t type = 0;
+  EXPECT_EQ(Open("w.doc", &type), 1032);
+  for (uint32_t t : {T("DOC8"), T("RTF "), T("HTML"), T("QWR6"), T("XXXX")}) {
+    EXPECT_EQ(Save("out", t), 1012);
+    EXPECT_FALSE(Sandbox::ReadFile(sandbox_.Path("C/out")).size());
+  }
+  EXPECT_EQ(document_->OpenFile(At("missing.qwr"), &(type = T("QWR7")), nullptr), 1095);
+}
+
+// Writes that fail halfway leave the previous file byte for byte and the
+// document's native file in place; a failed open keeps it too.
+TEST_F(QZWriteFilesTest, AFailedSaveLeavesThePreviousFile) {
+  Load(u"First version|");
+  ASSERT_EQ(Save("keep.qwr", T("QWR7")), 0);
+  const std::string before = Bytes("keep.qwr");
+  document_->GetBody()->InsertString(u"Second ");
+  for (int32_t after : {0, 1, 3}) {
+    FailFileCallsAtOpen(".qzsave~", true, -34, 1000, after);
+    EXPECT_FALSE(document_->SaveNative()) << after;
+    EXPECT_EQ(Bytes("keep.qwr"), before) << after;
+    EXPECT_TRUE(Bytes("keep.qwr.qzsave~").empty()) << after;
+  }
+  FailFileCallsAtOpen(".qzsave~", true, -34, 1000);
+  EXPECT_EQ(Save("other.txt", T("ASCW")), 1012);
+  EXPECT_TRUE(Bytes("other.txt").empty());
+  ASSERT_EQ(Save("keep.qwr", T("QWR7")), 0);
+  uint32_t type = T("QWR7");
+  EXPECT_EQ(document_->OpenFile(At("absent.qwr"), &type, nullptr), 1095);
+  EXPECT_TRUE(document_->HasNativeFile());
+  ASSERT_NE(document_->GetFile(), nullptr);
+  EXPECT_TRUE(document_->SaveNative());
+}
+
+// The area's commands, the save dialog answering from a list of names and
+// the messages kept.
+class RecordingFileCommands : public QZWriteFileCommands {
+ public:
+  explicit RecordingFileCommands(QZWriteDocument* document) : QZWriteFileCommands(document, nullptr, 12100) {}
+  VFile* ChooseSaveFile(uint32_t* type) override {
+    ++asked;
+    if (answers.empty()) return nullptr;
+    const auto answer = answers.front();
+    answers.erase(answers.begin());
+    *type = answer.second;
+    return new VFile(("C:\\" + answer.first).c_str(), 0, 0, 1);
+  }
+  void ShowMessage(int16_t list, int16_t item) override { shown.push_back({list, item}); }
+  std::vector<std::pair<std::string, uint32_t>> answers;
+  std::vector<std::pair<int16_t, int16_t>> shown;
+  int32_t asked = 0;
+};
+
+TEST_F(QZWriteFilesTest, SaveAsksForAFileUnlessTheDocumentHasItsNativeOne) {
+  Load(u"Body|");
+  RecordingFileCommands commands(document_.get());
+  EXPECT_FALSE(commands.SaveCommand());  // refused
+  EXPECT_EQ(commands.asked, 1);
+  EXPECT_FALSE(document_->GetHostFlag());
+  commands.answers = {{"t.qwt", T("QWT7")}, {"plain.txt", T("ASCU")}, {"n.qwr", T("QWR7")}};
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_TRUE(document_->GetHostFlag());
+  // A template opened is a new document: the save asks.
+  ASSERT_TRUE(commands.OpenWithFile(At("t.qwt"), T("QWT7")));
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_EQ(commands.asked, 3);
+  // Saved as text, the next save asks again; saved natively, it does not.
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_EQ(commands.asked, 4);
+  EXPECT_TRUE(commands.SaveCommand());
+  EXPECT_EQ(commands.asked, 4);
+  EXPECT_TRUE(commands.shown.empty());
+}
+
+TEST_F(QZWriteFilesTest, OpenAndSaveFailuresShowTheirItems) {
+  RecordingFileCommands commands(document_.get());
+  Put("r.rtf", "{\\rtf1 x}");
+  EXPECT_TRUE(commands.OpenWithFile(At("r.rtf"), T("RTF ")));
+  commands.answers = {{"out.rtf", T("RTF ")}};
+  EXPECT_FALSE(commands.SaveAsCommand());
+  const std::vector<std::pair<int16_t, int16_t>> shown = {{12106, 9}, {12122, 13}};
+  EXPECT_EQ(commands.shown, shown);
+  const struct {
+    int16_t result, open, save;
+  } items[] = {{0, 0, 0}, {1097, 0, 0}, {1015, 8, 0}, {1032, 9, 0}, {1041, 1, 42}, {1096, 21, 0},
+               {1095, 7, 0}, {1012, 7, 13}};
+  for (const auto& c : items) {
+    EXPECT_EQ(QZWriteFileCommands::OpenMessageItem(c.result), c.open) << c.result;
+    if (c.save) {
+      EXPECT_EQ(QZWriteFileCommands::SaveMessageItem(c.result), c.save) << c.result;
+    }
+  }
+}
+
+}  // namespace

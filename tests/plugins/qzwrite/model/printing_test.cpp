@@ -1,0 +1,176 @@
+// Printing a document's pages to the virtual PDF printer, and a mail merge
+// over the records of a selection read through the program's call-back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/controls/printing/vwin_print_record.h"
+#include "framework/core/host/vhost_expression.h"
+#include "platform/print/print_jobs.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "tests/engine/queries/queries_fixture.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/qzwrite/model/graphics_scope.h"
+#include "tests/plugins/qzwrite/model/text_notation.h"
+
+namespace qzwrite_printing_test {
+
+// The system's print record, keeping the job's name and refusing the job
+// or the next sheet when told.
+class RecordingPrintRecord : public VWinPrintRecord {
+ public:
+  VPrinterPort* StartDocument(const VString* name) override {
+    jobName.clear();
+    for (int32_t i = 1; i <= name->GetLength(); ++i) jobName.push_back(char(name->GetUniChar(i)));
+    return refuseJob ? nullptr : VWinPrintRecord::StartDocument(name);
+  }
+  bool NextPage() override { return sheetsAllowed-- != 0 && VWinPrintRecord::NextPage(); }
+  std::string jobName;
+  bool refuseJob = false;
+  int32_t sheetsAllowed = -1;  // -1: every one
+};
+
+// The program's call-back, with the printer's process question answered as
+// in a session whose main process is another one.
+void PrintingHostEntry(int16_t code, EntryParamBlock* block) {
+  const int16_t which = code < 0 ? int16_t(-code) : code;
+  if (which == 556 || which == 91) {
+    block->long1 = which == 556 ? 1 : 2;
+    return;
+  }
+  if (which == 557) return;
+  HostEntryDispatch(code, block);
+}
+
+class QZWritePrintingTest : public QueriesTest {
+ protected:
+  void SetUp() override {
+    QueriesTest::SetUp();
+    LoadPeople(3);
+    ASSERT_EQ(SelectAllRecords(kPeople), 0);
+    graphics_ = std::make_unique<QZWriteGraphicsScope>();
+    savedEntry_ = gHostEntry;
+    gHostEntry = PrintingHostEntry;
+    QZWriteDocument::Setup setup;
+    setup.resolution = 96;
+    document_ = std::make_unique<QZWriteDocument>(setup);
+    document_->LoadParts();
+    auto record = std::make_unique<RecordingPrintRecord>();
+    record_ = record.get();
+    document_->UsePrintRecord(std::move(record));
+    document_->Infos().title.SetMacCString("Memo");
+  }
+  void TearDown() override {
+    document_.reset();
+    gHostEntry = savedEntry_;
+    graphics_.reset();
+    QueriesTest::TearDown();
+  }
+  // Pages "Page <n> ", each ending with the person's name when asked.
+  void MakePages(int32_t count, bool names) {
+    QZWriteEngine* body = document_->GetBody();
+    std::u16string text;
+    std::vector<int32_t> ends;
+    for (int32_t n = 1; n <= count; ++n) {
+      if (n > 1) text += u"^";
+      text += u"Page ";
+      text.push_back(char16_t(u'0' + n));
+      text += u" ";
+      ends.push_back(int32_t(text.size()));
+    }
+    qzwrite_test::FillText(body, text);
+    // From the last page back, so that the earlier places stay.
+    for (size_t i = ends.size(); names && i-- > 0;) {
+      body->SetSelection(ends[i], ends[i]);
+      VHostExpression name(1, kName, false);
+      ASSERT_EQ(body->InsertExpression(&name, nullptr, nullptr), 0);
+    }
+    document_->RecomputeLines();
+    ASSERT_EQ(document_->GetPages()->GetCount(), count);
+  }
+  static std::string PrintedPages() {
+    return testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + print::LastJobFile() + "' 2>/dev/null"), "Pages");
+  }
+  static std::string PrintedText(int32_t page) {
+    const std::string p = std::to_string(page);
+    return testkit::ProgramOutput("pdftotext -f " + p + " -l " + p + " '" + print::LastJobFile() + "' - 2>/dev/null");
+  }
+  static bool Shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  ConverterFixture converters_;
+  std::unique_ptr<QZWriteGraphicsScope> graphics_;
+  HostEntryProc savedEntry_ = nullptr;
+  std::unique_ptr<QZWriteDocument> document_;
+  RecordingPrintRecord* record_ = nullptr;
+};
+
+// Pages 2 to 3 of four print as two sheets holding those pages' texts; a
+// range past the end stops at the last page.
+TEST_F(QZWritePrintingTest, ARangePrintsThosePagesOnly) {
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  MakePages(4, false);
+  ASSERT_EQ(document_->PrintPages(false, 2, 3, u"Letters"), 0);
+  EXPECT_EQ(record_->jobName, "Letters-Memo");
+  EXPECT_TRUE(document_->GetHostFlag());
+  EXPECT_EQ(PrintedPages(), "2");
+  EXPECT_TRUE(Shows(PrintedText(1), "Page 2"));
+  EXPECT_TRUE(Shows(PrintedText(2), "Page 3"));
+  EXPECT_FALSE(Shows(PrintedText(1) + PrintedText(2), "Page 1"));
+
+  ASSERT_EQ(document_->PrintPages(false, 3, 9, u"Letters"), 0);
+  EXPECT_EQ(PrintedPages(), "2");
+  EXPECT_TRUE(Shows(PrintedText(2), "Page 4"));
+  EXPECT_EQ(record_->LastPage(), -1);
+}
+
+// Three records of a two-page letter with the job's range 2 to 5: the
+// second page of the first, both of the second, the first of the third.
+TEST_F(QZWritePrintingTest, AMailMergeCountsItsRangeOverTheWholeJob) {
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  MakePages(2, true);
+  record_->SetFirstPage(2);
+  record_->SetLastPage(5);
+  ASSERT_EQ(document_->PrintMailMerge(false, false, kPeople, u"Letters"), 0);
+  EXPECT_EQ(record_->jobName, "Letters:Memo");
+  EXPECT_TRUE(document_->GetHostFlag());
+  ASSERT_EQ(PrintedPages(), "4");
+  const struct {
+    const char* page;
+    int32_t person;
+  } expected[] = {{"Page 2", 0}, {"Page 1", 1}, {"Page 2", 1}, {"Page 1", 2}};
+  for (int32_t sheet = 1; sheet <= 4; ++sheet) {
+    const std::string text = PrintedText(sheet);
+    EXPECT_TRUE(Shows(text, expected[sheet - 1].page)) << sheet << ": " << text;
+    EXPECT_TRUE(Shows(text, people_[size_t(expected[sheet - 1].person)].name)) << sheet << ": " << text;
+  }
+}
+
+// Errors: an empty selection, a record that cannot be loaded, the printer
+// refusing the job or a sheet. The host flag says the job did not complete.
+TEST_F(QZWritePrintingTest, FailuresAnswerTheirCodesAndLeaveTheFlagClear) {
+  MakePages(2, true);
+  SelectRecords({});
+  EXPECT_EQ(document_->PrintMailMerge(false, false, kPeople, u"Letters"), 1023);
+  EXPECT_FALSE(document_->GetHostFlag());
+  SelectRecords({0, 1, 4711});
+  EXPECT_EQ(document_->PrintMailMerge(false, false, kPeople, u"Letters"), 1081);
+  EXPECT_FALSE(document_->GetHostFlag());
+
+  record_->refuseJob = true;
+  EXPECT_EQ(document_->PrintPages(false, 1, -1, u"Letters"), 1002);
+  EXPECT_FALSE(document_->GetHostFlag());
+  record_->refuseJob = false;
+  record_->sheetsAllowed = 0;
+  EXPECT_EQ(document_->PrintPages(false, 1, -1, u"Letters"), 1002);
+  EXPECT_FALSE(document_->GetHostFlag());
+  // The printer metrics are back as they were.
+  EXPECT_EQ(document_->Params().printerMetrics_, 1);
+}
+
+}  // namespace qzwrite_printing_test
