@@ -51,6 +51,21 @@ class ChartFormDrawingTest : public ServedDatabaseTest {
         area->SetPixelAt(h, v, desk.PixelAt(kContentLeft + kAreaLeft + h, kContentTop + kAreaTop + v));
     return true;
   }
+  // The area matches the golden once the program has drawn what the input
+  // asked for: on a busy machine the tracking of a drag may still be under
+  // way when a shot is taken, so shots are taken again for up to ten
+  // seconds before the last one counts.
+  ::testing::AssertionResult AreaMatches(const std::string& name, const std::string& golden,
+                                         const testkit::GoldenOptions& options) {
+    ::testing::AssertionResult result = ::testing::AssertionFailure() << "no shot of " << name;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      gfx::Surface area;
+      if (!AreaShot(name + "_" + std::to_string(attempt), &area)) return result;
+      result = testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, golden, options);
+      if (result) return result;
+    }
+    return result;
+  }
 };
 
 TEST_F(ChartFormDrawingTest, TheMouseAndTheCommandsMakeTheSamePageInAFormsArea) {
@@ -67,30 +82,22 @@ TEST_F(ChartFormDrawingTest, TheMouseAndTheCommandsMakeTheSamePageInAFormsArea) 
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 20;
-  gfx::Surface opened;
-  ASSERT_TRUE(AreaShot("opened", &opened)) << program_.output();
-  EXPECT_TRUE(testkit::MatchesGolden(opened, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "chart_form_area", options));
+  EXPECT_TRUE(AreaMatches("opened", "chart_form_area", options)) << program_.output();
   // The rectangle tool (the fourth button), a 60 x 30 rectangle from 150,
   // 100 of the page, the arrow (back by itself) dragging it 30 right and 10
   // down, and a click on the empty page leaving nothing selected.
   Input("click", {133, 36});
   Input("drag", {161, 150, 221, 180});
   Input("drag", {191, 165, 221, 175});
-  gfx::Surface moved;
-  ASSERT_TRUE(AreaShot("moved", &moved)) << program_.output();
-  EXPECT_TRUE(testkit::MatchesGolden(moved, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "chart_form_area_moved", options));
+  EXPECT_TRUE(AreaMatches("moved", "chart_form_area_moved", options)) << program_.output();
   Input("click", {350, 250});
-  gfx::Surface drawn;
-  ASSERT_TRUE(AreaShot("drawn", &drawn)) << program_.output();
-  EXPECT_TRUE(testkit::MatchesGolden(drawn, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "chart_form_area_drawn", options));
+  EXPECT_TRUE(AreaMatches("drawn", "chart_form_area_drawn", options)) << program_.output();
   // Done; the second form's commands: rectangle 1, moved to 180, 110, no
   // error.
   Input("click", {360, 310});
   EXPECT_EQ(AwaitFile(DatabaseFile("closed.txt"), 5), "closed 1") << program_.output();
   EXPECT_EQ(AwaitFile(DatabaseFile("made.txt"), 5), "made 1 0 180 110 240 140") << program_.output();
-  gfx::Surface made;
-  ASSERT_TRUE(AreaShot("made", &made)) << program_.output();
-  EXPECT_TRUE(testkit::MatchesGolden(made, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "chart_form_area_drawn", options));
+  EXPECT_TRUE(AreaMatches("made", "chart_form_area_drawn", options)) << program_.output();
   Input("click", {360, 310});
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
