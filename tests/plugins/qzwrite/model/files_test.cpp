@@ -252,6 +252,16 @@ TEST_F(QZWriteFilesTest, TheAreaFileCommandsSaveAskAndStartAgain) {
   EXPECT_TRUE(document_->QZWriteDoEditCommand(101));
   EXPECT_EQ(BodyText(), u"");
   EXPECT_FALSE(document_->HasNativeFile());
+  // Open: the file chosen in the open dialog, by its content.
+  win::QueueFileDialogAnswer("C:\\third.qwr", 1);
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(102));
+  win::ClearFileDialogAnswers();
+  EXPECT_TRUE(document_->GetHostFlag());
+  EXPECT_EQ(BodyText(), savedText);
+  EXPECT_TRUE(document_->HasNativeFile());
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(102));  // refused: the document stays
+  EXPECT_FALSE(document_->GetHostFlag());
+  EXPECT_EQ(BodyText(), savedText);
 }
 
 }  // namespace
