@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include "framework/controls/printing/vwin_print_record.h"
+#include "framework/core/files/vfile.h"
+#include "framework/core/host/host_services.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_file_commands.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
 
@@ -29,6 +33,21 @@ constexpr int16_t kNoticePermission = 1, kNoticeEnabled = 2, kNoticeText = 1;
 std::u16string TextOf(const VString& text) { return QZWriteStringText(text); }
 
 void SetText(VString* out, const std::u16string& text) { out->SetUniCString(text.c_str()); }
+
+// The file commands with the area's save dialog.
+class AreaFileCommands : public QZWriteFileCommands {
+ public:
+  AreaFileCommands(QZWritePlugIn* area, VResFile* resources, int16_t base)
+      : QZWriteFileCommands(area->GetDocument(), resources, base), area_(area) {}
+  VFile* ChooseSaveFile(uint32_t* type) override { return area_->ChooseSaveFile(type); }
+
+ private:
+  QZWritePlugIn* area_;
+};
+
+// The question before a new document drops unsaved changes: item 12 of
+// the alert messages.
+constexpr int16_t kOpenMessages = 6, kSaveChangesItem = 12;
 
 std::u16string Number(int32_t value) {
   const std::string digits = std::to_string(value);
@@ -60,6 +79,7 @@ bool QZWritePlugIn::MakeOwnDocument() {
   setup.hasArea = true;
   auto document = std::make_unique<QZWriteDocument>(setup);
   document->LoadParts();
+  document->UsePrintRecord(std::make_unique<VWinPrintRecord>());
   SetDocument(document.get());
   ownDocument_ = std::move(document);
   SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
@@ -69,8 +89,55 @@ bool QZWritePlugIn::MakeOwnDocument() {
 void QZWritePlugIn::SetDocument(QZWriteDocument* document) {
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
   document_ = document;
+  files_.reset();
   if (document_) document_->SetCommandSite(this);
 }
+
+QZWriteFileCommands* QZWritePlugIn::FileCommands() {
+  if (!files_) files_ = std::make_unique<qzwrite_plugin::AreaFileCommands>(this, resources_, stringListBase_);
+  return files_.get();
+}
+
+std::u16string QZWritePlugIn::AreaName() const { return qzwrite_plugin::TextOf(*GetAreaName()); }
+
+bool QZWritePlugIn::AskSaveChanges() {
+  return resources_ != nullptr &&
+         ConfirmFromResource(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages),
+                             qzwrite_plugin::kSaveChangesItem);
+}
+
+VFile* QZWritePlugIn::ChooseSaveFile(uint32_t* type) {
+  if (gSystem == nullptr) return nullptr;
+  // The document's file, else a file named by its title.
+  VStr<255> name;
+  if (VFile* current = document_->GetFile()) current->GetName(&name);
+  if (name.GetLength() == 0) name.SetString(&document_->Infos().title);
+  VFile proposed(&name, *type, 0, 0);
+  OSType chosen = 0;
+  VFile* file = gSystem->AskSaveFile(&proposed, resources_, stringListBase_, &chosen);
+  if (file != nullptr && chosen != 0) *type = chosen;
+  return file;
+}
+
+bool QZWritePlugIn::NewCommand() {
+  if (document_->IsModified() && AskSaveChanges() && !SaveCommand()) return false;
+  document_->StartNewDocument();
+  SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
+  document_->Update(true, false, true);
+  return true;
+}
+
+bool QZWritePlugIn::OpenCommand() {
+  OSType type = 0;
+  VFileSystemItem* item = gSystem ? gSystem->AskOpenFile(resources_, stringListBase_, &type) : nullptr;
+  auto* file = dynamic_cast<VFile*>(item);
+  if (item != nullptr && file == nullptr) delete item;
+  return FileCommands()->OpenWithFile(file, type != 0 ? uint32_t(type) : QZWriteTag("WANY"));
+}
+
+bool QZWritePlugIn::SaveCommand() { return FileCommands()->SaveCommand(); }
+
+bool QZWritePlugIn::SaveAsCommand() { return FileCommands()->SaveAsCommand(); }
 
 bool QZWritePlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
   if (document_ && QZWriteDocument::IsEditCommand(command)) {
@@ -211,5 +278,23 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
   }
   if (command >= 335 && command <= 338) {
     if (VToolbar* palette = bar(stringListBase_ + 2 + (command - 335))) palette->SetShown(false);
+    return;
+  }
+  if (!document_) return;
+  switch (command) {
+    case 101: (void)NewCommand(); break;
+    case 102: (void)OpenCommand(); break;
+    case 103: (void)SaveCommand(); break;
+    case 104: (void)SaveAsCommand(); break;
+    case 106:
+      if (document_->GetPrintRecord()->PageSetupDialog()) {
+        document_->SyncWithPrintRecord(true, true);
+        document_->RecomputeLines();
+        document_->Update(true, false, true);
+      }
+      break;
+    case 108: (void)document_->PrintPages(true, 0, 0, AreaName()); break;
+    case 109: (void)document_->PrintMailMerge(true, true, 0, AreaName()); break;
+    default: break;
   }
 }

@@ -21,6 +21,8 @@
 #include "plugins/qzwrite/model/qzwrite_command_site.h"
 
 class QZWriteDocument;
+class QZWriteFileCommands;
+class VFile;
 class VResFile;
 
 class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
@@ -76,13 +78,29 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // The area's idle turn runs the status texts' deadline.
   void OnIdle(int16_t flag) override;
 
+  // File commands. New: the unsaved changes saved first when the user asks
+  // (false: the user refused a save that failed or was cancelled). Open:
+  // the open dialog, then the file by its type. Save: over the document's
+  // native file, else as save as, which asks for a file.
+  bool NewCommand();
+  bool OpenCommand();
+  bool SaveCommand();
+  bool SaveAsCommand();
+  // Whether the unsaved changes are to be saved before they go.
+  virtual bool AskSaveChanges();
+  // The save dialog's file (the caller's) and type, null when refused.
+  virtual VFile* ChooseSaveFile(uint32_t* type);
+
  private:
   // The bars of the tool bar chooser a command decides.
   void SetBarChoice(int32_t command, bool permitted);
   void SetGroup(const int32_t (*ranges)[2], int32_t count, bool enabled);
+  QZWriteFileCommands* FileCommands();
+  std::u16string AreaName() const;
 
   QZWriteDocument* document_ = nullptr;
   std::unique_ptr<QZWriteDocument> ownDocument_;
+  std::unique_ptr<QZWriteFileCommands> files_;
   VResFile* resources_;
   int16_t stringListBase_;
   uint8_t permitted_[kLastCommand + 1];

@@ -203,6 +203,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // write it as it is.
   VFile* GetFile() const { return file_.get(); }
   bool HasNativeFile() const { return nativeFile_ != 0; }
+  // An empty new document without a file: the native file closed, the
+  // parts made again, nothing modified.
+  void StartNewDocument();
   // The type of a file on disk: the one kept with it, else from its
   // extension; 0 when neither tells.
   static uint32_t StoredFileType(const std::string& posixPath);

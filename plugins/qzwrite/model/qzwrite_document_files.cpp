@@ -303,3 +303,11 @@ bool QZWriteDocument::SaveNative() {
   nativeFile_ = 0;
   return false;
 }
+
+void QZWriteDocument::StartNewDocument() {
+  if (file_ && nativeFile_) (void)file_->Close(false);
+  file_.reset();
+  nativeFile_ = 0;
+  LoadParts();
+  modified_ = 0;
+}

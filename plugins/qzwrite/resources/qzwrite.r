@@ -21,7 +21,7 @@ resource 'STR#' 12106
     "The file is not a document of this kind."
     "There are no records to print."
     "The template could not be stored on the server."
-    "" "" "" ""
+    "Save the changes to the document first?" "" "" ""
     "The word-processor areas without a form were closed."
     "This server expects a newer version of QZWrite."
     "Not enough stack to call the method."
@@ -104,6 +104,37 @@ resource 'ARAY' 12100
   be16 0
   be16 0
   be16 0
+  be16 0
+end
+
+# The area's save dialog (its types) and open dialog.
+resource 'FPUT' 12100 "Save document"
+  be16 0 0 0
+  hex 11536176652074686520646f63756d656e740000000000000000000000000000
+  be16 1 4
+  hex 10515a577269746520646f63756d656e74000000000000000000000000000000
+  be32 'QWR7' 0 0
+  hex 10515a57726974652074656d706c617465000000000000000000000000000000
+  be32 'QWT7' 0 0
+  hex 0454657874000000000000000000000000000000000000000000000000000000
+  be32 'ASCW' 0 0
+  hex 0c556e69636f6465207465787400000000000000000000000000000000000000
+  be32 'ASCU' 0 0
+end
+resource 'FGET' 12100 "Open document"
+  be16 0 0 0
+  hex 0f4f70656e206120646f63756d656e7400000000000000000000000000000000
+  be16 1 3
+  hex 10515a577269746520646f63756d656e74000000000000000000000000000000
+  be32 'QWR7'
+  be16 2
+  be32 'QWT7'
+  be32 'QWR6'
+  hex 0454657874000000000000000000000000000000000000000000000000000000
+  be32 'TEXT'
+  be16 0
+  hex 09416c6c2066696c657300000000000000000000000000000000000000000000
+  be32 '????'
   be16 0
 end
 

@@ -7,6 +7,8 @@
 #include "framework/core/files/vfile.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
@@ -203,6 +205,63 @@ TEST_F(QZWriteFilesTest, OpenAndSaveFailuresShowTheirItems) {
       EXPECT_EQ(QZWriteFileCommands::SaveMessageItem(c.result), c.save) << c.result;
     }
   }
+}
+
+// The area's file commands through the command handler: the save dialog
+// is the framework's, answered by the layer's scripted dialog.
+TEST_F(QZWriteFilesTest, TheAreaFileCommandsSaveAskAndStartAgain) {
+  QZWritePlugIn area(nullptr, nullptr, nullptr, nullptr, 12100);
+  area.SetDocument(document_.get());
+  win::ClearFileDialogAnswers();
+  const struct {
+    const char16_t* text;   // the body before the command
+    int32_t command;
+    const char* answer;     // the dialog's file, null: cancelled
+    const char* written;    // the file that then holds the body
+    bool hostFlag;
+  } steps[] = {
+      {u"First|", 103, "C:\\first.qwr", "first.qwr", true},   // no file yet: asks
+      {u"Second|", 103, "C:\\unused.qwr", "first.qwr", true},  // over its file, no dialog
+      {u"Third|", 104, "C:\\third.qwr", "third.qwr", true},
+      {u"Fourth|", 104, nullptr, "third.qwr", false},          // refused: nothing written
+  };
+  std::u16string savedText;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    const std::string before = Bytes(step.written);
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(7));  // select all, then clear
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(6));
+    Load(step.text);
+    if (step.answer) win::QueueFileDialogAnswer(step.answer, 1);
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(step.command));
+    EXPECT_EQ(document_->GetHostFlag(), step.hostFlag);
+    if (step.hostFlag) {
+      EXPECT_NE(Bytes(step.written), before);
+      savedText = BodyText();
+    } else {
+      EXPECT_EQ(Bytes(step.written), before);
+    }
+    win::ClearFileDialogAnswers();
+  }
+  EXPECT_EQ(Bytes("unused.qwr"), "");
+  // What each save wrote opens again.
+  uint32_t type = 0;
+  ASSERT_EQ(Open("third.qwr", &type), 0);
+  EXPECT_EQ(BodyText(), savedText);
+  // New: the text goes and the document starts over without a file.
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(101));
+  EXPECT_EQ(BodyText(), u"");
+  EXPECT_FALSE(document_->HasNativeFile());
+  // Open: the file chosen in the open dialog, by its content.
+  win::QueueFileDialogAnswer("C:\\third.qwr", 1);
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(102));
+  win::ClearFileDialogAnswers();
+  EXPECT_TRUE(document_->GetHostFlag());
+  EXPECT_EQ(BodyText(), savedText);
+  EXPECT_TRUE(document_->HasNativeFile());
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(102));  // refused: the document stays
+  EXPECT_FALSE(document_->GetHostFlag());
+  EXPECT_EQ(BodyText(), savedText);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/host/vhost_expression.h"
+#include "platform/print/print_dialogs.h"
 #include "platform/print/print_jobs.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
@@ -127,6 +129,32 @@ TEST_F(QZWritePrintingTest, ARangePrintsThosePagesOnly) {
   EXPECT_EQ(PrintedPages(), "2");
   EXPECT_TRUE(Shows(PrintedText(2), "Page 4"));
   EXPECT_EQ(record_->LastPage(), -1);
+}
+
+// The print command asks the print dialog, whose range 2 to 3 gives two
+// sheets; without a table the merge command prints nothing.
+TEST_F(QZWritePrintingTest, ThePrintCommandsGoThroughTheArea) {
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  MakePages(4, false);
+  QZWritePlugIn area(nullptr, nullptr, nullptr, nullptr, 12100);
+  area.SetDocument(document_.get());
+  win::ClearPrintDialogAnswers();
+  win::PrintDialogAnswer answer;
+  answer.pageNums = true;
+  answer.fromPage = 2;
+  answer.toPage = 3;
+  win::QueuePrintDialogAnswer(answer);
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(108));
+  EXPECT_EQ(win::PrintDialogsShown().size(), 1u);
+  EXPECT_TRUE(document_->GetHostFlag());
+  EXPECT_EQ(record_->jobName, "-Memo");
+  EXPECT_EQ(PrintedPages(), "2");
+  EXPECT_TRUE(Shows(PrintedText(1), "Page 2"));
+  EXPECT_TRUE(Shows(PrintedText(2), "Page 3"));
+  const std::string lastJob = print::LastJobFile();
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(109));
+  EXPECT_EQ(print::LastJobFile(), lastJob);
+  win::ClearPrintDialogAnswers();
 }
 
 // Three records of a two-page letter with the job's range 2 to 5: the
