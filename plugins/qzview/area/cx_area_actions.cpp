@@ -380,12 +380,8 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       CXAreaDialogCall call;
       call.name = command == 113 ? "CXDocument::PrintFormulas" : "CXDocument::Print";
       call.document = document;
+      // Printing raises its language errors itself.
       (void)CXRunAreaDialog(this, &call);
-      if (call.error != 0) {
-        VStr<255> text;
-        document->PluginString(kActErrorList, int16_t(call.error), &text);
-        if (text.GetLength() > 0) HostAlert(&text);
-      }
       return 1;
     }
     case 118:

@@ -34,8 +34,6 @@ struct CXAreaDialogCall {
   // "PageSetup": the margins left, top, right, bottom in 1/100 mm, in and
   // out.
   int32_t margins[4] = {0, 0, 0, 0};
-  // A language error a printing operation met (0 none).
-  int32_t error = 0;
 };
 
 // Runs the call modally; true when it was accepted (for an operation: done).
