@@ -171,13 +171,26 @@ void WriteByInitial(VTHierListWriter* w, Handle entries, int16_t n, const Tagged
   w->End();
 }
 
+// The theme's commands out of the host's list, read once by the caller.
+OSErr ThemeCommands(const HostCommands& host, int16_t theme, int32_t options, Handle* list,
+                    const TaggedValue* commandExclusions, int16_t* count) {
+  *count = 0;
+  std::vector<VTCommandNameEntry> entries;
+  for (int32_t i = 1; i <= host.Count(); ++i) {
+    const std::string& name = host.names[size_t(i - 1)];
+    if (host.themes[size_t(i - 1)] != theme || Hidden(name) || VTFindInArrayValue(commandExclusions, i) >= 0) continue;
+    entries.push_back(MakeEntry(name, int32_t(theme) * 65536 + i));
+  }
+  return StoreEntries(entries, (options & kVTCommandsSorted) ? CompareEntries : nullptr, list, count);
+}
+
 OSErr WriteByTheme(VTHierListWriter* w, Handle themes, int16_t n, int32_t options, const TaggedValue* exclusions) {
   HostCommands host;
-  if (const OSErr err = ReadStringList(kCommandListId, &host.names, true); err != 0) return err;
+  if (const OSErr err = ReadHostCommands(&host); err != 0) return err;
   for (int16_t t = 0; t < n; ++t) {
     const VTCommandNameEntry theme = EntriesOf(themes)[t];
     OwnedList commands;
-    const OSErr err = VTGetThemeCommands(int16_t(theme.number), options, &commands.h, exclusions, &commands.n);
+    const OSErr err = ThemeCommands(host, int16_t(theme.number), options, &commands.h, exclusions, &commands.n);
     if (err != 0) return err;
     if (commands.n == 0) continue;
     w->Item(0, theme.number, 0, theme.name, true);
@@ -232,8 +245,8 @@ OSErr MenusByInitial(VTMenuVector* menus, Handle entries, int16_t n, const Tagge
 }
 
 OSErr MenusByTheme(VTMenuVector* menus, Handle themes, int16_t n, int32_t options, const TaggedValue* exclusions) {
-  std::vector<std::string> names;
-  if (const OSErr err = ReadStringList(kCommandListId, &names, true); err != 0) return err;
+  HostCommands host;
+  if (const OSErr err = ReadHostCommands(&host); err != 0) return err;
   const uint8_t empty[] = {0}, dot[] = {1, '.'};
   MenuHandle main = NewMenuRecord(kVTCommandMenuId, empty);
   if (main == nullptr) return LastMemoryError();
@@ -241,7 +254,7 @@ OSErr MenusByTheme(VTMenuVector* menus, Handle themes, int16_t n, int32_t option
   for (int16_t t = 0; t < n; ++t) {
     const VTCommandNameEntry theme = EntriesOf(themes)[t];
     OwnedList commands;
-    const OSErr err = VTGetThemeCommands(int16_t(theme.number), options, &commands.h, exclusions, &commands.n);
+    const OSErr err = ThemeCommands(host, int16_t(theme.number), options, &commands.h, exclusions, &commands.n);
     if (err != 0) return err;
     if (commands.n == 0) continue;
     AppendMenuItems(main, dot);
@@ -272,13 +285,7 @@ OSErr VTGetThemeCommands(int16_t theme, int32_t options, Handle* list, const Tag
   *count = 0;
   HostCommands host;
   if (const OSErr err = ReadHostCommands(&host); err != 0) return err;
-  std::vector<VTCommandNameEntry> entries;
-  for (int32_t i = 1; i <= host.Count(); ++i) {
-    const std::string& name = host.names[size_t(i - 1)];
-    if (host.themes[size_t(i - 1)] != theme || Hidden(name) || VTFindInArrayValue(commandExclusions, i) >= 0) continue;
-    entries.push_back(MakeEntry(name, int32_t(theme) * 65536 + i));
-  }
-  return StoreEntries(entries, (options & kVTCommandsSorted) ? CompareEntries : nullptr, list, count);
+  return ThemeCommands(host, theme, options, list, commandExclusions, count);
 }
 
 OSErr VTGetAllCommands(int32_t options, Handle* list, const TaggedValue* themeExclusions,
