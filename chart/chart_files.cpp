@@ -278,8 +278,12 @@ OSErr OpenByType(ChartDocument* d, bool keepCurrent, OSType type, int16_t volume
 
 OSErr SaveToOpenFile(ChartDocument* d) {
   OSErr e = SaveDocument(d, nullptr, d->fileRef);
-  if (e == 0) d->modified = 0;
-  else ChartErrorAlert(d, e);
+  if (e == 0) {
+    d->modified = 0;
+    RepublishLinks(d, d->fileVolume, d->fileName);
+  } else {
+    ChartErrorAlert(d, e);
+  }
   return e;
 }
 
@@ -293,6 +297,7 @@ OSErr SaveByType(ChartDocument* d, bool retitle, bool selectionOnly, OSType type
     d->fileVolume = volume;
     FilesCopyName(d->fileName, name);
     d->modified = 0;
+    RepublishLinks(d, volume, d->fileName);
     if (retitle) {
       FilesCopyName(d->name, name);
       UpdateWindowTitle(d, false);

@@ -244,7 +244,7 @@ void DropDeletedFromLinks(ChartDocument* document) {
     for (int32_t n = 1; n <= ListCount(objects); ++n) {
       Handle object = ListEntry(objects, n);
       if (object == nullptr || (ObjectFlags(object) & kObjectMark15) == 0) continue;
-      Put32(Bytes(objects), 2 + 4 * (n - 1), 0);
+      (void)TakeSlotHandle(Bytes(objects) + 2 + 4 * (n - 1));
       dropped = true;
     }
     if (!dropped) continue;

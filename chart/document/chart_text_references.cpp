@@ -68,22 +68,22 @@ void RefExpressionName(Handle reference, uint8_t* name) {
   DisposeChartHandle(tokens);
 }
 
-void RefReplaceWithDisplay(ChartDocument* d, Handle object, int32_t n, void*) {
+// Run n shows the text the maker gives for its reference.
+void RefReplaceWith(Handle (*maker)(ChartDocument*, Handle), ChartDocument* d, Handle object, int32_t n) {
   Handle reference = ListEntry(RefsOfObject(object), n);
   if (reference == nullptr) return;
-  Handle text = ReferenceDisplayText(d, reference);
+  Handle text = maker(d, reference);
   if (text == nullptr) return;
   ReplaceRunText(d, n, *text, std::min<int32_t>(HandleByteSize(text), kTextLongest), object);
   DisposeChartHandle(text);
 }
 
+void RefReplaceWithDisplay(ChartDocument* d, Handle object, int32_t n, void*) {
+  RefReplaceWith(ReferenceDisplayText, d, object, n);
+}
+
 void RefReplaceWithName(ChartDocument* d, Handle object, int32_t n, void*) {
-  Handle reference = ListEntry(RefsOfObject(object), n);
-  if (reference == nullptr) return;
-  Handle text = ReferenceNameText(d, reference);
-  if (text == nullptr) return;
-  ReplaceRunText(d, n, *text, std::min<int32_t>(HandleByteSize(text), kTextLongest), object);
-  DisposeChartHandle(text);
+  RefReplaceWith(ReferenceNameText, d, object, n);
 }
 
 struct RefFormat {

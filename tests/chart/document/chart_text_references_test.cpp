@@ -465,13 +465,14 @@ namespace {
 
 // The expression's tokens as the host was handed them.
 std::string gRefEvaluated;
+int32_t gRefNumber = 42;
 
 void RefEvaluateTokens(EntryParamBlock* b) {
   auto tokens = static_cast<Handle>(b->handle);
   gRefEvaluated.assign(*tokens, size_t(HandleByteSize(tokens)));
   auto* value = reinterpret_cast<TaggedValue*>(b->long1);
   value->tag = kTagLongint;
-  SetValueLongint(value, 42);
+  SetValueLongint(value, gRefNumber);
 }
 
 void RefNumberText(EntryParamBlock* b) {
@@ -491,6 +492,12 @@ TEST_F(ChartReferences, AnExpressionIsEvaluatedFromItsTokens) {
   TypeReference("6*7");
   EXPECT_EQ(gRefEvaluated, "TK6*7");
   EXPECT_EQ(Text(), "ab42c");
+  // The printing pass's refresh reads the same tokens.
+  gRefNumber = 43;
+  gRefEvaluated.clear();
+  EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
+  EXPECT_EQ(gRefEvaluated, "TK6*7");
+  EXPECT_EQ(Text(), "ab43c");
   // The text itself never goes to the host as method text.
   EXPECT_EQ(host_.Count(EX_FORMULA_EVALUATE_TEXT), 0);
   EXPECT_EQ(host_.Count(EX_FORMULA_EXECUTE_TEXT), 0);
