@@ -422,6 +422,13 @@ TEST_F(ChartHotLinks, APictureSourceReplacesThePictureOnceAndKeepsTheScale) {
   EXPECT_TRUE(UpdateSubscriber(picture, d_));
   EXPECT_EQ(U8(Bytes(picture), 1), 0);
   EXPECT_EQ(SlotHandle(Bytes(picture) + kPictureHandle), shown);
+  // A picture whose frame has no area leaves none, and the bounds as they are.
+  const ObjectRect kept = GetStoredBounds(picture);
+  Handle empty = LinkPicture(0, 10);
+  ReplacePicture(empty, d_, picture);
+  DisposeChartHandle(empty);
+  EXPECT_EQ(SlotHandle(Bytes(picture) + kPictureHandle), nullptr);
+  EXPECT_EQ(GetStoredBounds(picture).right, kept.right);
 }
 
 TEST_F(ChartHotLinks, DeletingTheOnlyPublishedObjectLeavesAnEmptyChangedLink) {
