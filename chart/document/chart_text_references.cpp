@@ -16,6 +16,7 @@
 #include "chart/document/chart_view_geometry.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
+#include "language/language.h"
 #include "platform/mem/handles.h"
 
 using namespace chart_layout;
@@ -118,6 +119,18 @@ int16_t RefAppendPair(Handle* out, int16_t a, int16_t b) {
   return 0;
 }
 
+// A field designation is text the language reads as one field of a table
+// of the open structure, and nothing else.
+bool RefParsesAsField(ConstStringPtr text, int16_t* table, int16_t* field) {
+  FormulaParser parser;
+  if (text[0] == 0 || parser.Parse(nullptr, text + 1, text[0], false, false) != 0) return false;
+  const auto& tokens = parser.Tokens();
+  if (tokens.size() != 1 || tokens[0].kind != kTokenField || tokens[0].indexCount != 0) return false;
+  *table = tokens[0].table;
+  *field = tokens[0].field;
+  return *table >= 1 && *field >= 1;
+}
+
 }  // namespace
 
 int16_t ReferenceTable(Handle reference) { return S16(Bytes(reference), kRunSecond); }
@@ -139,8 +152,7 @@ int16_t NewTextReference(int16_t table, int16_t field, int32_t textLength, int32
 int16_t NewReferenceFromText(ConstStringPtr text, Handle* reference) {
   *reference = nullptr;
   int16_t table = 0, field = 0;
-  if (ChartFindName(text, &table, &field) == 0 && table >= 1 && field >= 1)
-    return NewTextReference(table, field, 0, 0, reference);
+  if (RefParsesAsField(text, &table, &field)) return NewTextReference(table, field, 0, 0, reference);
   const int16_t version = gChart != nullptr ? gChart->hostVersion : 0;
   if (version < kExpressionHostVersion) {
     if (int16_t e = NewTextReference(kReferenceOtherTable, kReferenceVariable, text[0], 0, reference)) return e;

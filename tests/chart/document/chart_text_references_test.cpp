@@ -26,16 +26,8 @@ using namespace chart_layout;
 
 namespace {
 
-// A field [Items]Price is table 2, field 5; its value is `gRefValue`.
+// Field 5 of table 2 holds `gRefValue`.
 std::string gRefValue;
-
-void RefAnswerName(EntryParamBlock* b) {
-  const std::string text(reinterpret_cast<const char*>(b->text + 1), b->text[0]);
-  if (text == "[Items]Price") {
-    b->first = 2;
-    b->second = 5;
-  }
-}
 
 void RefAnswerField(EntryParamBlock* b) {
   b->long1 = 0;  // alpha
@@ -59,7 +51,6 @@ class ChartReferences : public ::testing::Test {
     const Rect bounds{0, 0, 200, 200};
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
     SetCurrentWorld(world_, nullptr);
-    host_.answers[EX_FIELD_FROM_NAME] = RefAnswerName;
     host_.answers[EX_FIELD_GET] = RefAnswerField;
     host_.answers[EX_FORMULA_TOKENIZE] = RefAnswerTokens;
     package_ = new ChartPackage(&host_);
@@ -116,6 +107,16 @@ class ChartReferences : public ::testing::Test {
     d_->editingText = nullptr;
   }
 
+  // "ab", the reference to [Items]Price (table 2, field 5), then "c".
+  void TypeFieldReference() {
+    const int16_t at = int16_t(te_->teLength + 2);
+    Select(te_->teLength, te_->teLength);
+    Type("abc");
+    Handle reference = nullptr;
+    ASSERT_EQ(NewTextReference(2, 5, 0, 0, &reference), 0);
+    InsertReference(d_, false, at, at, reference, text_);
+  }
+
   FakeHost host_;
   ChartPackage* package_ = nullptr;
   GrafPtr world_ = nullptr;
@@ -126,7 +127,7 @@ class ChartReferences : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ChartReferences, SelectedTextBecomesAFieldVariableOrExpression) {
+TEST_F(ChartReferences, SelectedTextBecomesAVariableOrAnExpression) {
   struct Case {
     const char* text;
     int16_t version;
@@ -134,11 +135,10 @@ TEST_F(ChartReferences, SelectedTextBecomesAFieldVariableOrExpression) {
     std::string stored;
   };
   const std::vector<Case> cases{
-      {"[Items]Price", 1798, 2, 5, ""},
       {"vTotal*2", 1798, kReferenceOtherTable, kReferenceExpression, "TKvTotal*2"},
       {"vTotal", 1103, kReferenceOtherTable, kReferenceVariable, "vTotal"},
-      // A name of no field is no field reference.
-      {"[Items]Cost", 1103, kReferenceOtherTable, kReferenceVariable, "[Items]Cost"},
+      // Without a structure naming it, a field designation is no field.
+      {"[Items]Price", 1103, kReferenceOtherTable, kReferenceVariable, "[Items]Price"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -158,7 +158,7 @@ TEST_F(ChartReferences, SelectedTextBecomesAFieldVariableOrExpression) {
 }
 
 TEST_F(ChartReferences, ASelectionTouchingAReferenceOrTooLongMakesNone) {
-  TypeReference("[Items]Price");
+  TypeFieldReference();
   ASSERT_EQ(ListCount(Refs()), 1);
   const std::string shown = Text();
   d_->editingText = text_;
@@ -177,7 +177,7 @@ TEST_F(ChartReferences, ASelectionTouchingAReferenceOrTooLongMakesNone) {
 }
 
 TEST_F(ChartReferences, NamesAndValuesModes) {
-  TypeReference("[Items]Price");
+  TypeFieldReference();
   // Names mode: the field's designation between the reference delimiters.
   Handle reference = ListEntry(Refs(), 1);
   uint8_t designation[256];
@@ -209,7 +209,7 @@ TEST_F(ChartReferences, NamesAndValuesModes) {
 }
 
 TEST_F(ChartReferences, RefreshingKeepsTheTextWhereItIs) {
-  TypeReference("[Items]Price");
+  TypeFieldReference();
   ItemDisplayMode(d_) = 1;
   const Rect dest = te_->destRect, view = te_->viewRect;
   gRefValue = "a much longer value than before";
@@ -231,7 +231,7 @@ TEST_F(ChartReferences, FreezingLeavesPlainText) {
     DisposeHandleList(&gone);
     Select(0, 0);
     ItemDisplayMode(d_) = 0;
-    TypeReference("[Items]Price");
+    TypeFieldReference();
     const std::string names = Text();
     ItemDisplayMode(d_) = mode;
     gRefValue = "7";
@@ -247,7 +247,7 @@ TEST_F(ChartReferences, FreezingLeavesPlainText) {
 }
 
 TEST_F(ChartReferences, DependenciesOfTextsAndPictures) {
-  TypeReference("[Items]Price");
+  TypeFieldReference();
   gChart->hostVersion = 1798;
   Type("+");
   TypeReference("vTotal");
