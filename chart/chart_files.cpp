@@ -8,6 +8,8 @@
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
+#include "chart/document/chart_hot_links.h"
+#include "chart/document/chart_text_references.h"
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_picture_files.h"
@@ -68,6 +70,12 @@ Handle FilesSelectionList(ChartDocument* d) {
 }
 
 void FilesRefreshAfterOpen(ChartDocument* d) {
+  // The opened document's links are announced and its subscribers and
+  // references brought up to date.
+  RegisterLinks(d, 1);
+  ReadSubscriptions(d, d->objects);
+  (void)UpdateSubscribers(d, d->objects);
+  (void)RefreshIfDynamic(d, false, d->objects);
   d->needsRedraw = 1;
   d->view.matrix.identity = 1;
   (void)SetChartZoom(d, 0x10000);
@@ -270,8 +278,12 @@ OSErr OpenByType(ChartDocument* d, bool keepCurrent, OSType type, int16_t volume
 
 OSErr SaveToOpenFile(ChartDocument* d) {
   OSErr e = SaveDocument(d, nullptr, d->fileRef);
-  if (e == 0) d->modified = 0;
-  else ChartErrorAlert(d, e);
+  if (e == 0) {
+    d->modified = 0;
+    RepublishLinks(d, d->fileVolume, d->fileName);
+  } else {
+    ChartErrorAlert(d, e);
+  }
   return e;
 }
 
@@ -285,6 +297,7 @@ OSErr SaveByType(ChartDocument* d, bool retitle, bool selectionOnly, OSType type
     d->fileVolume = volume;
     FilesCopyName(d->fileName, name);
     d->modified = 0;
+    RepublishLinks(d, volume, d->fileName);
     if (retitle) {
       FilesCopyName(d->name, name);
       UpdateWindowTitle(d, false);

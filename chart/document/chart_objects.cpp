@@ -211,6 +211,8 @@ void DisposeLinks(Handle* first) {
     Handle next = TakeSlotHandle(SlotIn(link, kLinkNext));
     Handle objects = TakeSlotHandle(SlotIn(link, kLinkObjects));
     DisposeListShell(&objects);
+    Handle previous = TakeSlotHandle(SlotIn(link, kLinkPreviousObjects));
+    DisposeListShell(&previous);
     DisposeChartHandle(link);
     link = next;
   }

@@ -116,10 +116,18 @@ OSErr ResolveChartObject(ChartDocument* document, int32_t kind, int32_t number, 
 // shell, the links and the print record. Anchors end null.
 void DisposeChartContents(ChartDocument* document);
 // Links: a chain of blocks (36-byte record, the slot of a list sharing the
-// linked objects, the slot of the next link).
+// linked objects, the slot of the next link, then the link's own state:
+// changed since last published (44), published to a file (45), the
+// offsets of its last publication (46, 48) and the slot of the copy of its
+// list kept when linked objects were deleted (52)).
 constexpr int32_t kLinkObjects = 36;
 constexpr int32_t kLinkNext = 40;
-constexpr int32_t kLinkBlockBytes = 44;
+constexpr int32_t kLinkChanged = 44;
+constexpr int32_t kLinkHasFile = 45;
+constexpr int32_t kLinkOffsetH = 46;
+constexpr int32_t kLinkOffsetV = 48;
+constexpr int32_t kLinkPreviousObjects = 52;
+constexpr int32_t kLinkBlockBytes = 56;
 void DisposeLinks(Handle* first);
 Handle NextLink(Handle link);
 

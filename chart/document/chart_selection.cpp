@@ -5,6 +5,7 @@
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
 #include "chart/document/chart_object_drawing.h"
+#include "chart/document/chart_hot_links.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection_marks.h"
 #include "chart/document/chart_text_bridge.h"
@@ -74,41 +75,9 @@ void SelNumberObject(ChartDocument* document, Handle object) {
     if (Handle m = ListEntry(members, n)) SelNumberObject(document, m);
 }
 
-// Drops the marked objects from a list without disposing of them; true
-// when any was dropped.
-bool SelDropMarkedEntries(Handle list) {
-  bool dropped = false;
-  for (int32_t n = 1; n <= ListCount(list); ++n) {
-    if (!SelIsMarked(ListEntry(list, n))) continue;
-    (void)TakeSlotHandle(SelEntrySlot(list, n));
-    dropped = true;
-  }
-  if (dropped) CompactChartObjectList(list);
-  return dropped;
-}
-
-ChartHotLink SelLinkRecord(Handle link) {
-  ChartHotLink record{};
-  record.id = S32(Bytes(link), 0);
-  const uint8_t* name = Bytes(link) + 4;
-  const int32_t length = std::min<int32_t>(name[0], 31);
-  record.name[0] = uint8_t(length);
-  std::copy(name + 1, name + 1 + length, record.name + 1);
-  return record;
-}
-
 // Every link holding a marked object lets it go (the object itself is the
 // document's to dispose of).
-void SelDropMarkedFromLinks(ChartDocument* document) {
-  for (Handle link = document->links; link != nullptr; link = NextLink(link)) {
-    Handle objects = SlotHandle(SlotIn(link, kLinkObjects));
-    if (SelDropMarkedEntries(objects)) {
-      document->linksChanged = 1;
-      const ChartHotLink record = SelLinkRecord(link);
-      (void)ChartHotLinkRegister(1, objects, &record);
-    }
-  }
-}
+void SelDropMarkedFromLinks(ChartDocument* document) { DropDeletedFromLinks(document); }
 
 bool SelDocumentShown(ChartDocument* document) {
   return document != nullptr && document->displayMode != kChartImage && document->displayMode != kChartOffscreen &&
@@ -554,7 +523,7 @@ void DrawSelectionMarks(ChartDocument* document) { DrawListMarks(document, Selec
 
 void CloseAllLinks(ChartDocument* document) {
   for (Handle link = document->links; link != nullptr; link = NextLink(link)) {
-    const ChartHotLink record = SelLinkRecord(link);
+    const ChartHotLink record = GetLinkRecord(link);
     (void)ChartHotLinkClose(&record);
   }
 }
@@ -569,7 +538,7 @@ void RemoveEmptyLinks(ChartDocument* document) {
       link = next;
       continue;
     }
-    const ChartHotLink record = SelLinkRecord(link);
+    const ChartHotLink record = GetLinkRecord(link);
     // Out of the chain, then freed alone.
     (void)TakeSlotHandle(SlotIn(link, kLinkNext));
     if (previous == nullptr) document->links = next;

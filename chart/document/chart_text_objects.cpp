@@ -703,9 +703,21 @@ Handle RunValueText(Handle run) {
   ChartFieldValue value{};
   value.type = kChartNoValue;
   int16_t error = 0;
-  if (second < 0) error = ChartEvaluateText(&value, name + 1, name[0]);
-  else if (field >= 1) error = ChartGetFieldValue(second, field, &value);
-  else return nullptr;
+  if (second < 0 && field == -1) {
+    // An expression kept as its tokens (chart_text_references.h).
+    const int32_t length = std::min<int32_t>(S16(Bytes(run), kRunNameLength), HandleByteSize(run) - kRunTexts);
+    Handle tokens = NewChartHandle(std::max<int32_t>(length, 0));
+    if (tokens == nullptr) return nullptr;
+    if (length > 0) std::memcpy(*tokens, Bytes(run) + kRunTexts, size_t(length));
+    error = ChartRunFormula(&value, tokens);
+    DisposeChartHandle(tokens);
+  } else if (second < 0) {
+    error = ChartEvaluateText(&value, name + 1, name[0]);
+  } else if (field >= 1) {
+    error = ChartGetFieldValue(second, field, &value);
+  } else {
+    return nullptr;
+  }
   Handle text = nullptr;
   if (error == 0 && value.type != kChartNoValue) (void)ChartValueToText(&value, 0, 0, format, &text);
   if (value.type == 2 && value.value.text.handle != nullptr) FreeHandle(value.value.text.handle);
