@@ -29,8 +29,8 @@ bool IsKnownTag(uint32_t tag) {
   return false;
 }
 
-// Reads the document that starts at the stream's position. The older form
-// has no reader in this sheet yet: it is refused as a type it cannot read.
+// Reads the document that starts at the stream's position: the native form
+// or the older one.
 void LoadAt(CXPackage* package, CXDocument* document, VStream* stream, bool noteOlder) {
   const int32_t at = stream->GetPosition();
   uint32_t tag = uint32_t(stream->ReadLong());
@@ -41,7 +41,12 @@ void LoadAt(CXPackage* package, CXDocument* document, VStream* stream, bool note
     version = int32_t(CXReversedTag(uint32_t(version)));
   }
   stream->SetPosition(at);
-  if (tag == kOlderDocumentTag) document->RaiseError(kCXErrorBadFileType);
+  if (tag == kOlderDocumentTag) {
+    if (noteOlder && package) package->SetLoadedOlderDocument(true);
+    document->ReadOlderDocument(stream);
+    document->SetChanged();
+    return;
+  }
   if (tag != kCXDocumentTag && tag != kCXReducedDocumentTag) document->RaiseError(kCXErrorNotADocument);
   if (noteOlder && package) package->SetLoadedOlderDocument(version < kCXDocumentVersion);
   document->ReadDocument(stream);
