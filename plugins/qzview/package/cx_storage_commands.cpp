@@ -348,6 +348,28 @@ int32_t CXExportFile(CXPackage* package, const CXCommandArgs& args) {
   return 0;
 }
 
+// SYLK data held in a BLOB, read into the sheet at offset (0, 0) with the
+// settings applied, as a SYLK file is read. A BLOB that holds no SYLK, or
+// one that fails to read, is dropped: the command raises nothing.
+int32_t CXSylkFromBlob(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  Handle blob = *static_cast<Handle*>(args.slots[1]);
+  if (!blob || HandleByteSize(blob) <= 0) return 0;
+  VBlockStream stream(*blob, HandleByteSize(blob));
+  if (stream.OpenForRead() != 0) return 0;
+  const int32_t kept = document->LastError();
+  try {
+    document->ReadByType(&stream, FourCC("SYLK"));
+  } catch (const CXLanguageErrorKind&) {
+    // The failure is the command's to drop, and is not kept as its error.
+    document->SetLastError(kept);
+  }
+  stream.CloseRead();
+  if (CXPlugIn* area = document->Area()) area->RefreshControls(false);
+  return 0;
+}
+
 int32_t CXSetInformation(CXPackage* package, const CXCommandArgs& args) {
   CommandScope scope(package, uint32_t(args.Long(0)));
   DocumentInfo& info = scope.Document()->Information();

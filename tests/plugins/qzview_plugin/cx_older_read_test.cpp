@@ -361,4 +361,20 @@ TEST_F(OlderDocumentTest, ADamagedFileIsRefusedAndTheSheetStays) {
   }
 }
 
+// SYLK from a BLOB: whatever the BLOB holds, the command raises nothing,
+// and a BLOB that is no SYLK leaves the sheet.
+TEST_F(OlderDocumentTest, SylkFromABlobRaisesNothing) {
+  Sheet()->CommitCellValue(1, 1, new CXValueCell(new VReal(42)));
+  for (const std::string& bytes : {std::string("no sylk at all"), OlderFile(true).Build(), std::string()}) {
+    Handle blob = bytes.empty() ? nullptr : AllocHandle(int32_t(bytes.size()));
+    if (blob) std::memcpy(*blob, bytes.data(), bytes.size());
+    std::vector<void*> block{&token_, &blob};
+    intptr_t unused = 0;
+    package_->DoCommand(2000, block.data(), &unused);
+    EXPECT_EQ(package_->LastError(), 0);
+    EXPECT_EQ(RealAt(1, 1), 42);
+    if (blob) FreeHandle(blob);
+  }
+}
+
 }  // namespace qzview_older_test
