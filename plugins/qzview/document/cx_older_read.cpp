@@ -425,9 +425,24 @@ void CXDocument::ReadOlderContent(const uint8_t* data, int64_t size) {
       } else {
         auto* text = new VUniString();
         text->SetFromBytes(body, 0, int32_t(length), kCharSetMac);
-        // A stored text is a value, never a formula to compile.
-        if (length == 0 || body[0] == '=') cell = new CXValueCell(text);
-        else if (!MakeCellFromValue(column + 1, row + 1, text, &cell, false)) cell = nullptr;
+        // A number when the text reads as one, else the text as stored
+        // (never a formula, a date or a text with its quote taken off).
+        CXCell* number = nullptr;
+        if (length > 0 && body[0] != '=') {
+          auto* copy = new VUniString();
+          copy->SetString(text);
+          if (MakeCellFromValue(column + 1, row + 1, copy, &number, false) && number &&
+              number->GetValueKind() != kValueKindReal) {
+            delete number;
+            number = nullptr;
+          }
+        }
+        if (number) {
+          delete text;
+          cell = number;
+        } else {
+          cell = new CXValueCell(text);
+        }
       }
       if (cell) CommitCellValue(column + 1, row + 1, cell);
     }

@@ -69,26 +69,34 @@ std::string SumFormula() {
 
 // An older document: every chunk present, each one replaceable by a test.
 struct OlderFile {
-  explicit OlderFile(bool big) : big(big) {
+  // Versions before 15 have shorter attribute fields, before 10 a 16-bit
+  // cell count, before 9 shorter objects without a field link, before 5 no
+  // OUTP chunk.
+  explicit OlderFile(bool big, int32_t version = 15)
+      : big(big), version(version), recordLength(version >= 15 ? 490 : 478) {
     chunks["CDIM"] = O().U16(1).U16(0).U16(1).U16(36).bytes;  // column B: 36 points
     chunks["LDIM"] = "";
     chunks["SEL "] = O().U16(1).U16(0).Range(1, 1, 3, 3).bytes;  // B2:C3
     chunks["PARA"] = O().U16(1).U16(0).Range(0, 0, 8190, 256).bytes;
     chunks["OARA"] = O().U16(1).U16(0).Range(0, 0, 1, 1).bytes;  // A1
-    texts = O().Pascal("7").Pascal("07").Pascal("abc").Pascal(SumFormula()).Pascal("far").bytes;
+    texts = O().Pascal("7").Pascal("07").Pascal("abc").Pascal(SumFormula()).Pascal("far").Pascal("'q").bytes;
     std::vector<std::pair<std::pair<uint16_t, uint16_t>, int32_t>> cells = {
         {{0, 0}, 0}, {{0, 1}, 2}, {{0, 2}, 5}, {{1, 0}, int32_t(0x80000000u | 9)},
-        {{9000, 0}, 33}, {{8189, 255}, 33}, {{2, 0}, -1}};
+        {{9000, 0}, 33}, {{8189, 255}, 33}, {{2, 0}, -1}, {{3, 0}, 37}};
     Out data = O();
-    data.U32(uint32_t(cells.size())).U16(0);
+    if (version > 9) data.U32(uint32_t(cells.size())).U16(0);
+    else data.U16(uint16_t(cells.size())).U16(0);
     for (const auto& [at, reference] : cells)
       data.U16(at.first).U16(at.second).U16(0).U32(uint32_t(reference)).U32(0).U32(0);
     chunks["DATA"] = data.bytes;
     // One style "Money": attributes (20 bytes), then six format numbers,
     // the first the format text 0 of FMT#.
     Out style = O();
-    style.U16(1).U16(0).Pascal("Money").U16(0xFFFF).U16(0xFFFF).U8(1).U8(0).U32(0x000000FF).U32(0xFFFFFFFF)
-        .U8(0).U8(0).U16(0).U16(0).U16(40).U16(0).U16(0).U16(0).U16(0).U16(0);
+    style.U16(1).U16(0).Pascal("Money").U16(0xFFFF).U16(0xFFFF).U8(1).U8(0).U32(0x000000FF);
+    if (version >= 15) style.U32(0xFFFFFFFF);
+    style.U8(0).U8(0).U16(0);
+    if (version >= 15) style.U16(0);
+    style.U16(40).U16(0).U16(0).U16(0).U16(0).U16(0);
     chunks["FMT "] = style.bytes;
     chunks["FMTR"] = O().U16(1).U16(0).Range(0, 0, 2, 2).U16(1).bytes;  // A1:B2
     chunks["FMT#"] = O().Pascal("#,##0.00").bytes;
@@ -99,9 +107,11 @@ struct OlderFile {
     // A type-6 object, a bottom line under B2:C3 and a picture at D5.
     Out objects = O();
     objects.U16(3).U16(0);
-    objects.Range(0, 0, 1, 1).U8(0).U8(6).Raw(std::string(18, '\x55'));
-    objects.Range(1, 1, 3, 3).U8(1).U8(4).U32(0x000000FF).U8(1).U8(0).Raw(std::string(12, '\0'));
-    objects.Range(4, 3, 6, 5).U8(0).U8(7).U32(0).U32(0x00020000).U32(0x00010000).U16(0).U16(0).U16(0);
+    const size_t entry = version >= 9 ? 28 : 24;
+    objects.Range(0, 0, 1, 1).U8(0).U8(6).Raw(std::string(entry - 10, '\x55'));
+    objects.Range(1, 1, 3, 3).U8(1).U8(4).U32(0x000000FF).U8(1).U8(0).Raw(std::string(entry - 16, '\0'));
+    objects.Range(4, 3, 6, 5).U8(0).U8(7).U32(0).U32(0x00020000).U32(0x00010000).U16(0);
+    if (version >= 9) objects.U16(0).U16(0);
     chunks["OBJS"] = objects.bytes;
     picture = O().U16(12).U16(0).U16(0).U16(72).U16(144).Raw(std::string("\x11\x01\xFF\x00", 4)).bytes;
     header = O().Pascal("Page #P").bytes;
@@ -118,14 +128,24 @@ struct OlderFile {
     };
     place(0, O().U16(uint16_t(version)).bytes);
     place(62, O().U16(20).U16(40).bytes);
-    place(66, O().U16(0xFFFF).U16(10).U8(0).U8(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).bytes);
-    place(220, O().U16(4).U16(2).bytes);  // current cell C5
-    place(300, O().U16(0xFFFF).U16(12).U8(0).U8(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U8(0).bytes);
-    place(316, O().U16(54).U16(18).bytes);                   // 54 and 18 points
-    place(320, O().U8(0x02 | 0x04 | 0x10).bytes);             // grid, print headers, used part
-    place(328, O().U32(0x00402000).U32(0xFFFFFFFF).U32(0xFFFFFFFF).bytes);
-    place(444, O().U16(36).U16(72).U16(36).U16(18).bytes);   // top, left, bottom, right
-    place(476, O().U16(0xFFFF).U16(9).U8(0).U8(0).U32(0xFFFFFFFF).U32(0xFFFFFFFF).bytes);
+    // The six attribute fields; the background only from version 15 on.
+    const bool recent = version >= 15;
+    auto fields = [&](uint16_t size) {
+      Out out = O();
+      out.U16(0xFFFF).U16(size).U8(0).U8(0).U32(0xFFFFFFFF);
+      if (recent) out.U32(0xFFFFFFFF);
+      return out;
+    };
+    // Offsets of the latest layout, less 4 per shorter attribute block before.
+    auto shifted = [&](size_t at, size_t blocks) { return recent ? at : at - 4 * blocks; };
+    place(66, fields(10).bytes);
+    place(shifted(220, 1), O().U16(4).U16(2).bytes);  // current cell C5
+    place(shifted(300, 1), fields(12).U8(0).bytes);
+    place(shifted(316, 2), O().U16(54).U16(18).bytes);                   // 54 and 18 points
+    place(shifted(320, 2), O().U8(0x02 | 0x04 | 0x10).bytes);             // grid, print headers, used part
+    place(shifted(328, 2), O().U32(0x00402000).U32(0xFFFFFFFF).U32(0xFFFFFFFF).bytes);
+    place(shifted(444, 2), O().U16(36).U16(72).U16(36).U16(18).bytes);   // top, left, bottom, right
+    place(shifted(476, 2), fields(9).bytes);
     if (recordLength == 630) place(490 + 137, std::string(1, '\0'));
     out.Tag(recordTag.c_str()).U32(uint32_t(rec.size())).Raw(rec);
     auto chunk = [&](const char* tag, const std::string& data) { out.Tag(tag).U32(uint32_t(data.size())).Raw(data); };
@@ -137,7 +157,7 @@ struct OlderFile {
     chunk("PICT", picture);
     chunk("HDR ", header);
     for (int32_t i = 0; i < 5; ++i) chunk("HDR ", "");
-    chunk("OUTP", chunks.at("OUTP"));
+    if (version > 4) chunk("OUTP", chunks.at("OUTP"));
     out.Raw(trailer);
     return out.bytes;
   }
@@ -147,8 +167,8 @@ struct OlderFile {
   uint32_t second = 0;
   std::string recordTag = "REC ";
   bool swapSizes = false;
-  int32_t version = 15;
-  int32_t recordLength = 490;
+  int32_t version;
+  int32_t recordLength;
   std::map<std::string, std::string> chunks;
   std::string texts, picture, header, trailer;
 };
@@ -227,10 +247,10 @@ class OlderDocumentTest : public ::testing::Test {
   int16_t flag_ = 0;
 };
 
-TEST_F(OlderDocumentTest, EitherByteOrderGivesTheSameSheet) {
-  for (bool big : {true, false}) {
-    SCOPED_TRACE(big ? "big-endian" : "little-endian");
-    ASSERT_EQ(Load(OlderFile(big).Build()), 0);
+TEST_F(OlderDocumentTest, EitherByteOrderAndEveryLayoutGiveTheSameSheet) {
+  for (auto [big, version] : {std::pair{true, 15}, {false, 15}, {true, 9}, {false, 4}}) {
+    SCOPED_TRACE(std::string(big ? "big-endian, version " : "little-endian, version ") + std::to_string(version));
+    ASSERT_EQ(Load(OlderFile(big, version).Build()), 0);
     CXDocument* sheet = Sheet();
     EXPECT_EQ(sheet->GetColumnCount(), 256);
     EXPECT_EQ(sheet->GetRowCount(), 8190);
@@ -242,6 +262,7 @@ TEST_F(OlderDocumentTest, EitherByteOrderGivesTheSameSheet) {
     EXPECT_EQ(RealAt(1, 2), 5);
     EXPECT_EQ(TextAt(256, 8190), "far");
     EXPECT_EQ(sheet->CellAt(1, 3), nullptr);
+    EXPECT_EQ(TextAt(1, 4), "'q");
     // Sizes and settings of the fixed part; points become pixels at 96 dpi.
     EXPECT_EQ(sheet->GetColumnHeaderHeight(), 20);
     EXPECT_EQ(sheet->GetRowHeaderWidth(), 40);
@@ -339,7 +360,7 @@ TEST_F(OlderDocumentTest, ADamagedFileIsRefusedAndTheSheetStays) {
          f->chunks["DATA"] = data.bytes;
        },
        25},
-      {"a text running past STR#", [](OlderFile* f) { f->texts[f->texts.size() - 4] = 'Z'; }, 25},
+      {"a text running past STR#", [](OlderFile* f) { f->texts[f->texts.size() - 3] = 'Z'; }, 25},
       {"no record", [](OlderFile* f) { f->recordTag = "REX "; }, 25},
       {"DATA count past its chunk", [](OlderFile* f) { f->chunks["DATA"].replace(0, 4, f->O().U32(500).bytes); }, 25},
       {"name offset past NAM#", [](OlderFile* f) { f->chunks["NAME"] = f->O().U16(1).U16(0).U32(40).U16(1).U16(1).bytes; },
