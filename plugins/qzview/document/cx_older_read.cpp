@@ -264,7 +264,9 @@ void CXDocument::ReadOlderContent(const uint8_t* data, int64_t size) {
   at += attributeSize + 78;
   const bool entryBarShown = bytes.S16(at) != 0;
   at += 2 + 60;
-  const int32_t currentRow = bytes.S16(at) + 1, currentColumn = bytes.S16(at + 2) + 1;
+  // A current cell outside the sheet becomes the nearest inside it.
+  const int32_t currentRow = std::clamp(bytes.S16(at) + 1, 1, rows);
+  const int32_t currentColumn = std::clamp(bytes.S16(at + 2) + 1, 1, columns);
   at += 4 + 76;
   AttributeFields(bytes, at, recent, true, record);
   ToAttributes(this, record, true, &defaults_[0]);
@@ -609,7 +611,7 @@ void CXDocument::ReadOlderContent(const uint8_t* data, int64_t size) {
     }
   }
 
-  SetCurrentCellQuietly(std::clamp(currentColumn, 1, columns), std::clamp(currentRow, 1, rows));
+  SetCurrentCellQuietly(currentColumn, currentRow);
   if (area_ && !scratch_) area_->ShowEntryBar(entryBarShown);
   SetChanged();
 }
