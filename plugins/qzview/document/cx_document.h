@@ -183,6 +183,16 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // damaged or cut-short document; a failed read leaves the document as it
   // was.
   void ReadDocument(VStream* stream);
+  // A document of the older format ('QZss', in either byte order) from the
+  // stream's position on. Raises 21 for a bad signature, 25 for a missing
+  // or misplaced chunk or an offset, index or count outside its chunk, 18
+  // when memory runs out; a failed read leaves the document as it was.
+  void ReadOlderDocument(VStream* stream);
+  // A number format of an older style: 0 none, 1 to 18 the built-in number
+  // formats, 19 to 39 the built-in date and time formats (number - 18), 40
+  // on the text at index number - 40 of the format texts, found in or added
+  // to the format list. Throws 25 for an index past the texts.
+  int16_t MapOlderFormatNumber(const uint8_t* formatTexts, int32_t length, int32_t number);
   // A block of cells with the attributes, attribute ranges, borders, fonts
   // and named styles over it: the given ranges (clipped to the sheet), or
   // the selection (the current cell when nothing is selected). Numbers are
@@ -1176,6 +1186,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The reader's steps; the document is cleared first.
   void ReadContent(VStream* stream);
   void ReadCells(VStream* stream, bool full, int32_t version);
+  void ReadOlderContent(const uint8_t* data, int64_t size);
   void ReadSections(VStream* stream, int32_t base);
   void WriteCells(VStream* stream, bool full);
   void WriteSections(VStream* stream, int32_t base);

@@ -65,6 +65,12 @@ bool IsNativeType(FourCharCode type) {
   return false;
 }
 
+// Documents of the older format: 'QZss' in either byte order, and the
+// older product's 'TBRA'.
+bool IsOlderType(FourCharCode type) {
+  return type == FourCC("QZss") || type == CXReversedTag(FourCC("QZss")) || type == FourCC("TBRA");
+}
+
 bool IsTextType(FourCharCode type) {
   return type == FourCC("TEXT") || type == FourCC("WTXT") || type == FourCC("MTXT") || type == kAnyType;
 }
@@ -85,15 +91,17 @@ void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTempl
       const uint8_t* bytes = data.data();
       const FourCharCode first =
           FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
-      // A native document is one whatever its type says.
-      if (type == 0 || IsNativeType(first)) type = first;
+      // A native or older document is one whatever its type says.
+      if (type == 0 || IsNativeType(first) || IsOlderType(first)) type = first;
     }
   }
-  if (!IsNativeType(type) && !IsTextType(type)) RaiseError(kCXErrorBadFileType);
+  if (!IsNativeType(type) && !IsTextType(type) && !IsOlderType(type)) RaiseError(kCXErrorBadFileType);
   VBlockStream stream(data.data(), int32_t(data.size()));
   if (stream.OpenForRead() != 0) RaiseError(kCXErrorFileFailed);
   ReadByType(&stream, type);
   stream.CloseRead();
+  // The conversion notice follows an older document opened into the area.
+  if (IsOlderType(type) && package_) package_->SetLoadedOlderDocument(true);
   const bool keepsFile = IsNativeType(type) && !asTemplate && type != kTemplateTag && type != kReducedTemplateTag;
   if (keepsFile) SetDocumentFile(path);
   ClearModified();
@@ -102,6 +110,7 @@ void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTempl
 
 void CXDocument::ReadByType(VStream* stream, FourCharCode type) {
   if (IsNativeType(type)) ReadDocument(stream);
+  else if (IsOlderType(type)) ReadOlderDocument(stream);
   else if (IsTextType(type)) ImportText(stream, type);
 }
 

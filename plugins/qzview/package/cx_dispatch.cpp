@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int32_t kLastTableCommand = 269;
+// The one command past the table: SYLK data from a BLOB.
+constexpr int32_t kSylkFromBlobCommand = 2000;
 constexpr int32_t kReportCommand = 25;
 
 using HandlerTable = std::array<CXCommandHandler, kLastTableCommand + 1>;
@@ -343,8 +345,9 @@ void CXPackage::DoCommand(int32_t selector, void* block, intptr_t* result) {
 }
 
 void CXPackage::RunCommand(int32_t command, void** args, intptr_t* result) {
-  const CXCommandHandler handler =
-      command >= 2 && command <= kLastTableCommand ? kHandlers[size_t(command)] : nullptr;
+  const CXCommandHandler handler = command == kSylkFromBlobCommand ? CXSylkFromBlob
+                                   : command >= 2 && command <= kLastTableCommand ? kHandlers[size_t(command)]
+                                                                                 : nullptr;
   if (!handler) CXRaise(kCXErrorHostFailed);
   const int32_t answer = handler(this, CXCommandArgs{args, result});
   if (StoresAnswer(command) && result) *result = answer;

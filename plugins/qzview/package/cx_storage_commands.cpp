@@ -29,8 +29,8 @@ bool IsKnownTag(uint32_t tag) {
   return false;
 }
 
-// Reads the document that starts at the stream's position. The older form
-// has no reader in this sheet yet: it is refused as a type it cannot read.
+// Reads the document that starts at the stream's position: the native form
+// or the older one.
 void LoadAt(CXPackage* package, CXDocument* document, VStream* stream, bool noteOlder) {
   const int32_t at = stream->GetPosition();
   uint32_t tag = uint32_t(stream->ReadLong());
@@ -41,7 +41,12 @@ void LoadAt(CXPackage* package, CXDocument* document, VStream* stream, bool note
     version = int32_t(CXReversedTag(uint32_t(version)));
   }
   stream->SetPosition(at);
-  if (tag == kOlderDocumentTag) document->RaiseError(kCXErrorBadFileType);
+  if (tag == kOlderDocumentTag) {
+    if (noteOlder && package) package->SetLoadedOlderDocument(true);
+    document->ReadOlderDocument(stream);
+    document->SetChanged();
+    return;
+  }
   if (tag != kCXDocumentTag && tag != kCXReducedDocumentTag) document->RaiseError(kCXErrorNotADocument);
   if (noteOlder && package) package->SetLoadedOlderDocument(version < kCXDocumentVersion);
   document->ReadDocument(stream);
@@ -340,6 +345,28 @@ int32_t CXExportFile(CXPackage* package, const CXCommandArgs& args) {
   document->ClearModified();
   SetDocumentName(&path);
   SetOK(true);
+  return 0;
+}
+
+// SYLK data held in a BLOB, read into the sheet at offset (0, 0) with the
+// settings applied, as a SYLK file is read. A BLOB that holds no SYLK, or
+// one that fails to read, is dropped: the command raises nothing.
+int32_t CXSylkFromBlob(CXPackage* package, const CXCommandArgs& args) {
+  CommandScope scope(package, uint32_t(args.Long(0)));
+  CXDocument* document = scope.Document();
+  Handle blob = *static_cast<Handle*>(args.slots[1]);
+  if (!blob || HandleByteSize(blob) <= 0) return 0;
+  VBlockStream stream(*blob, HandleByteSize(blob));
+  if (stream.OpenForRead() != 0) return 0;
+  const int32_t kept = document->LastError();
+  try {
+    document->ReadByType(&stream, FourCC("SYLK"));
+  } catch (const CXLanguageErrorKind&) {
+    // The failure is the command's to drop, and is not kept as its error.
+    document->SetLastError(kept);
+  }
+  stream.CloseRead();
+  if (CXPlugIn* area = document->Area()) area->RefreshControls(false);
   return 0;
 }
 

@@ -164,7 +164,7 @@ TEST_F(QZViewTest, EntryGatesTheHostVersionAndItsVersionRecord) {
 TEST_F(QZViewTest, FailedCommandsAlertTheirErrorAndLeaveTheEmptyResult) {
   Restart(1700);
   // Commands without a handler, inside and outside the table: error 1.
-  for (int16_t n : {9, 270, 133, 2000}) {
+  for (int16_t n : {9, 270, 133, 2001}) {
     alerts_.clear();
     EXPECT_EQ(Command(n, {0, 0}, 77), 77) << n;
     ASSERT_EQ(alerts_.size(), 1u) << n;

@@ -38,6 +38,55 @@ TEST_F(SheetTest, AMethodMakesASheetAndReadsItsCells) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The smallest document of the sheet's older format (big-endian): the
+// record of version 15, every chunk empty but the texts and the cells
+// (A1 "12", B1 "pear").
+std::string OlderDocument() {
+  std::string out;
+  auto u16 = [&](uint32_t v) { out += char(v >> 8), out += char(v); };
+  auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
+  auto chunk = [&](const char* tag, const std::string& data) {
+    out += tag;
+    u32(uint32_t(data.size()));
+    out += data;
+  };
+  out += "QZss";
+  u32(0);
+  std::string record(490, '\0');
+  record[1] = 15;
+  chunk("REC ", record);
+  for (const char* tag : {"CDIM", "LDIM", "SEL ", "PARA", "OARA"}) chunk(tag, "");
+  chunk("STR#", std::string("\x02" "12" "\x04" "pear"));
+  // Two cells of 18 bytes: row, column, 2 bytes, the text's offset, 8 bytes.
+  std::string cells;
+  std::swap(out, cells);
+  u32(2), u16(0);
+  for (uint32_t column : {0u, 1u}) u16(0), u16(column), u16(0), u32(column == 0 ? 0 : 3), u32(0), u32(0);
+  std::swap(out, cells);
+  chunk("DATA", cells);
+  for (const char* tag : {"FMT ", "FMTR", "FMT#", "NAM#", "NAME", "LINK", "CRNM", "OBJS"}) chunk(tag, "");
+  for (int i = 0; i < 6; ++i) chunk("HDR ", "");
+  chunk("OUTP", "");
+  return out;
+}
+
+// A method opens an older document that the test wrote beside the
+// database and reads its cells.
+TEST_F(SheetTest, AMethodOpensAnOlderDocumentAndReadsItsCells) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  {
+    std::ofstream file(DatabaseFile("older.qzss"), std::ios::binary);
+    file << OlderDocument();
+  }
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetOlder");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>1|pear|12</p>", 0), 0u) << reply.body;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // A formula put with the formula command computes over the values beside
 // it, gives its text back, computes again after a value changes, and
 // follows its cells when a column is inserted before them or cells are
