@@ -42,6 +42,7 @@ class QZWriteSpellerHost;
 class VMeasuringPort;
 class VPort;
 class VPrintRecord;
+class VProgress;
 class VKeyEvent;
 class VMouseEvent;
 class VResFileBase;
@@ -100,6 +101,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteEngine* GetHeaderFooter(int32_t text) const;
   QZWriteLines* GetHeaderFooterLines(int32_t text) const;
   QZWriteFont* GetFont() const { return font_.get(); }
+  // A progress indicator of a kind sized to a count, for a converter (none
+  // without a view that shows one); the caller deletes it.
+  VProgress* NewProgress(int16_t kind, int32_t size) const { return layout_.NewProgress(kind, size); }
   bool HasArea() const { return setup_.hasArea; }
 
   // Current text.

@@ -10,6 +10,7 @@
 #include "framework/core/pictures/vpicture.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/framework.h"
+#include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_style_sheet.h"
@@ -172,8 +173,28 @@ int16_t QZWriteDocument::Paste() {
     return error;
   }
   if (HasData(kRulerType)) return PasteRuler();
-  // 'RTF ' and 'TEXT' with 'styl' are read by the converters; until they
-  // are there, the plain characters of 'TEXT' stand for both.
+  if (HasData(kRtfType)) {
+    // Read at the selection, which then holds what was pasted.
+    Handle block = ClipboardGetData(kRtfType);
+    if (block == nullptr) return kQZWriteNoMemory;
+    int16_t error = 0;
+    RelayoutBefore();
+    {
+      VHandleStream stream(&block);
+      error = stream.OpenForRead();
+      if (error == 0) {
+        std::unique_ptr<QZWriteImportRTF> importer = std::make_unique<QZWriteImportRTF>();
+        error = importer->Import(this, &stream, true);
+        stream.CloseRead();
+      }
+    }
+    RelayoutAfter();
+    gMemoryMgr->DisposeHandle(block);
+    Update(true, false, false);
+    return error;
+  }
+  // 'TEXT' with 'styl' is read by its converter; until it is there, the
+  // plain characters of 'TEXT' stand for both.
   if (HasData(kTextType)) {
     Handle block = ClipboardGetData(kTextType);
     if (block == nullptr) return kQZWriteNoMemory;
