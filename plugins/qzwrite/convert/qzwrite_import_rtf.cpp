@@ -248,6 +248,13 @@ Field FieldOf(int32_t property, RtfCharState* c, RtfParaState* p, RtfSectionStat
   return f;
 }
 
+// The insertion point past what was just inserted.
+void CollapseToEnd(QZWriteEngine* text) {
+  int32_t start = 0, end = 0;
+  text->GetSelection(&start, &end);
+  if (start != end) text->SetSelection(end, end);
+}
+
 bool SameChar(const RtfCharState& a, const RtfCharState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace qzwrtfin
@@ -431,6 +438,8 @@ int16_t QZWriteImportRTF::PopState() {
   delete saved;
   --depth_;
   if (destination_ == kRtfText && !paste_ && !document_->IsEditingBody()) document_->EditBody();
+  // Closing the document's own group leaves the last paragraph as it was.
+  if (depth_ <= 0) return 0;
   if (destination_ == kRtfSkipped || destination_ == kRtfFontTable || destination_ == kRtfColorTable) return 0;
   if (character) ApplyCharState();
   if (left) ApplyParagraph(pLeft);
@@ -571,8 +580,10 @@ void QZWriteImportRTF::InsertCharacter(int32_t value) {
   QZWriteEngine* text = Text();
   if (value == 9) {
     (void)text->InsertTab();
+    CollapseToEnd(text);
   } else if (value == 13) {
     (void)text->InsertParagraphEnd();
+    CollapseToEnd(text);
     for (int16_t code : {qzattr::kLeftBorder, qzattr::kRightBorder, qzattr::kTopBorder, qzattr::kBottomBorder})
       (void)text->SetProperty(code, 0);
   } else if (value == kEnDash || value == kEmDash) {
@@ -638,7 +649,9 @@ void QZWriteImportRTF::ApplyCharState() {
     color = Color(char_.color);
   else if (char_.background != 0 && background == 0)
     color = 0xFFFFFF;
-  const int32_t font = char_.font >= 0 && char_.font < kFontMapSize ? fontMap_[char_.font] : fontMap_[0];
+  // A number outside the map, like one the font table did not name, takes
+  // the document's first font.
+  const int32_t font = char_.font >= 0 && char_.font < kFontMapSize ? fontMap_[char_.font] : 1;
   (void)text->SetProperty(qzattr::kBold, char_.bold);
   (void)text->SetProperty(qzattr::kItalic, char_.italic);
   (void)text->SetProperty(qzattr::kUnderline, char_.underline);
@@ -825,10 +838,10 @@ int16_t QZWriteImportRTF::Special(int32_t index) {
     case sPage:
     case sColumn:
       if (destination_ == kRtfText || destination_ == kRtfHeaderFooter)
-        (void)text->InsertBreak(index == sPage ? qzobj::kPageBreak : qzobj::kColumnBreak);
+        (void)text->InsertBreak(index == sPage ? qzobj::kPageBreak : qzobj::kColumnBreak), CollapseToEnd(text);
       return 0;
     case sSoftHyphen:
-      if (destination_ == kRtfText || destination_ == kRtfHeaderFooter) (void)text->InsertSoftHyphen();
+      if (destination_ == kRtfText || destination_ == kRtfHeaderFooter) (void)text->InsertSoftHyphen(), CollapseToEnd(text);
       return 0;
     case sNoBreakSpace: return CharacterStep(0xA0 | 0x10000);
     default: return kBadRow;
@@ -858,8 +871,6 @@ int16_t QZWriteImportRTF::ReadPicture() {
   (void)text->InsertText(bytes, gMemoryMgr->GetHandleSize(record), 1);
   gMemoryMgr->UnlockHandle(record);
   gMemoryMgr->DisposeHandle(record);
-  int32_t start = 0, end = 0;
-  text->GetSelection(&start, &end);
-  text->SetSelection(end, end);
+  CollapseToEnd(text);
   return 0;
 }
