@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/framework.h"
 #include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
@@ -247,6 +248,30 @@ TEST_F(QZWriteImportRtfTest, Pictures) {
     EXPECT_EQ(body->CountPositions(), 2) << rtf;
   }
   EXPECT_EQ(Import("{\\rtf1 {\\pict\\pngblip 0g}}"), 1015);
+}
+
+// The clipboard's RTF is taken before its plain text; a damaged one
+// reports 1015 and leaves nothing to undo.
+TEST_F(QZWriteImportRtfTest, PastePrefersTheClipboardsRtf) {
+  Load(u"xy|");
+  QZWriteEngine* body = document_->GetBody();
+  const std::string rtf = "{\\rtf1 {\\b R}}";
+  ClipboardClear();
+  ASSERT_TRUE(ClipboardPutData(QZWriteTag("TEXT"), "plain", 5));
+  ASSERT_TRUE(ClipboardPutData(QZWriteTag("RTF "), rtf.data(), int32_t(rtf.size())));
+  body->SetSelection(1, 1);
+  ASSERT_EQ(document_->Paste(), 0);
+  EXPECT_EQ(TextOf(body), u"xRy\r");
+  EXPECT_EQ(At(1, qzattr::kBold), 1);
+  EXPECT_EQ(At(2, qzattr::kBold), 0);
+  document_->GetUndo()->Reset(false);
+  const std::string damaged = "{\\rtf1 {Z}";
+  ClipboardClear();
+  ASSERT_TRUE(ClipboardPutData(QZWriteTag("RTF "), damaged.data(), int32_t(damaged.size())));
+  body->SetSelection(0, 0);
+  EXPECT_EQ(document_->Paste(), 1015);
+  EXPECT_FALSE(document_->GetUndo()->CanUndo());
+  ClipboardClear();
 }
 
 // What LibreOffice wrote from written_by_writer.fodt beside it (its style
