@@ -32,9 +32,20 @@ char16_t IconvUnit(const char* set, uint8_t byte) {
   return char16_t(uint8_t(out[0]) | uint8_t(out[1]) << 8);
 }
 
+// Refuses every transfer once `left` bytes went through, as a stopped
+// progress indicator does.
+class RefusingGuard : public VStreamSizeGuard {
+ public:
+  explicit RefusingGuard(int32_t left) : left_(left) {}
+  bool RefuseTransfer(int32_t count) override { return (left_ -= count) < 0; }
+
+ private:
+  int32_t left_;
+};
+
 class QZWriteImportRtfTest : public DocumentFixture {
  protected:
-  int16_t Import(const std::string& rtf, bool paste = false) {
+  int16_t Import(const std::string& rtf, bool paste = false, VStreamSizeGuard* guard = nullptr) {
     Handle handle = gMemoryMgr->NewHandle(int32_t(rtf.size()), 0);
     std::memcpy(gMemoryMgr->LockHandle(handle), rtf.data(), rtf.size());
     gMemoryMgr->UnlockHandle(handle);
@@ -42,6 +53,7 @@ class QZWriteImportRtfTest : public DocumentFixture {
     {
       VHandleStream stream(&handle);
       EXPECT_EQ(stream.OpenForRead(), 0);
+      stream.SetSizeGuard(guard);
       QZWriteImportRTF importer;
       result = importer.Import(document_.get(), &stream, paste);
       stream.CloseRead();
@@ -108,6 +120,12 @@ TEST_F(QZWriteImportRtfTest, ResultCodes) {
       {"{\\rtf1 {\\bin5 ab}", 1015},  // \bin cannot run past the data
   };
   for (const auto& c : cases) EXPECT_EQ(Import(c.rtf), c.result) << c.rtf.substr(0, 40);
+  // A refused read ends the parse: a success when the groups were closed
+  // by then, else damaged; what was read stays.
+  RefusingGuard closed(11), open(5);
+  EXPECT_EQ(Import("{\\rtf1 ab}cdefgh", false, &closed), 0);
+  EXPECT_EQ(TextOf(document_->GetBody()), u"abc");
+  EXPECT_EQ(Import("{\\rtf1 abcdefgh}", false, &open), 1015);
 }
 
 TEST_F(QZWriteImportRtfTest, CharacterAttributes) {
