@@ -269,7 +269,7 @@ TEST_F(QZWriteImportRtfTest, Pictures) {
 }
 
 // The clipboard's RTF is taken before its plain text; a damaged one
-// reports 1015 and leaves nothing to undo.
+// reports 1015, its step taken back, and leaves nothing to undo.
 TEST_F(QZWriteImportRtfTest, PastePrefersTheClipboardsRtf) {
   Load(u"xy|");
   QZWriteEngine* body = document_->GetBody();
@@ -288,6 +288,7 @@ TEST_F(QZWriteImportRtfTest, PastePrefersTheClipboardsRtf) {
   ASSERT_TRUE(ClipboardPutData(QZWriteTag("RTF "), damaged.data(), int32_t(damaged.size())));
   body->SetSelection(0, 0);
   EXPECT_EQ(document_->Paste(), 1015);
+  EXPECT_EQ(TextOf(body), u"xRy\r") << "the failed step taken back";
   EXPECT_FALSE(document_->GetUndo()->CanUndo());
   ClipboardClear();
 }
