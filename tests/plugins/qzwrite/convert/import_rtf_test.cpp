@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vhandle_stream.h"
@@ -12,6 +13,8 @@
 #include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/model/qzwrite_properties.h"
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace {
@@ -304,6 +307,68 @@ TEST_F(QZWriteImportRtfTest, ReadsWhatLibreOfficeWrote) {
     int32_t position, bold;
   } runs[] = {{0, 0}, {5, 0}, {6, 1}, {9, 1}, {10, 0}, {15, 0}, {17, 0}};
   for (const auto& r : runs) EXPECT_EQ(At(r.position, qzattr::kBold), r.bold) << r.position;
+}
+
+// What the LibreOffice on this machine writes now, one conversion over a
+// batch of documents: each imports with its text and its attributes.
+class QZWriteRtfPeerTest : public QZWriteImportRtfTest {};
+
+TEST_F(QZWriteRtfPeerTest, LibreOfficeDocumentsImportWithTheirTextAndAttributes) {
+  QZ_REQUIRE_PROGRAM("soffice", "libreoffice-writer-nogui");
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+      "<office:automatic-styles>"
+      "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"I\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\"/></style:style>"
+      "<style:style style:name=\"R\" style:family=\"text\"><style:text-properties fo:color=\"#ff0000\"/></style:style>"
+      "<style:style style:name=\"C\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"center\"/></style:style>"
+      "<style:page-layout style:name=\"L\"><style:page-layout-properties/><style:header-style/></style:page-layout>"
+      "</office:automatic-styles>";
+  const struct {
+    const char* name;
+    std::string body;
+    std::u16string text;
+    int32_t position;  // where the attribute is checked
+    int16_t code;
+    int32_t value;
+  } docs[] = {
+      {"runs", "<text:p>a <text:span text:style-name=\"B\">bold</text:span> <text:span text:style-name=\"I\">it</text:span></text:p>",
+       u"a bold it\r", 2, qzattr::kBold, 1},
+      {"italic", "<text:p>x<text:span text:style-name=\"I\">it</text:span></text:p>", u"xit\r", 1, qzattr::kItalic, 1},
+      {"accents", "<text:p>\xC3\xA9\xC3\xA0<text:tab/>\xE2\x82\xAC</text:p>", u"\u00E9\u00E0\t\u20AC\r", 0,
+       qzattr::kBold, 0},
+      {"colour", "<text:p>k<text:span text:style-name=\"R\">red</text:span></text:p>", u"kred\r", 1, qzattr::kColor,
+       0x0000FF},
+      {"centred", "<text:p text:style-name=\"C\">mid</text:p>", u"mid\r", 0, qzattr::kAlignment, 1},
+  };
+  std::string files;
+  for (const auto& d : docs) {
+    const std::string path = sandbox_.WriteFile(std::string("peer/") + d.name + ".fodt",
+                                                head + "<office:body><office:text>" + d.body +
+                                                    "</office:text></office:body></office:document>");
+    files += " '" + path + "'";
+  }
+  int status = 0;
+  const std::string output = testkit::RunProgram("cd '" + sandbox_.Path("peer") +
+                                                     "' && soffice --headless --convert-to rtf --outdir . " + files +
+                                                     " 2>&1",
+                                                 &status);
+  ASSERT_EQ(status, 0) << output;
+  for (const auto& d : docs) {
+    const std::string rtf = Sandbox::ReadFile(sandbox_.Path(std::string("peer/") + d.name + ".rtf"));
+    ASSERT_FALSE(rtf.empty()) << d.name << output;
+    ASSERT_EQ(Import(rtf), 0) << d.name;
+    std::u16string text = TextOf(document_->GetBody());
+    // LibreOffice may close the body with an empty paragraph of its own.
+    if (text.size() == d.text.size() + 1 && text.back() == u'\r') text.pop_back();
+    EXPECT_EQ(text, d.text) << d.name;
+    EXPECT_EQ(At(d.position, d.code), d.value) << d.name;
+  }
 }
 
 }  // namespace
