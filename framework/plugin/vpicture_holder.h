@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class VPicture;
+class VStream;
 
 class VPictureHolder {
  public:
@@ -18,6 +19,9 @@ class VPictureHolder {
   void SetPicture(VPicture* picture);
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
+  // The picture's data as upper-case hexadecimal digit pairs, no line
+  // breaks (a Mac picture in its big-endian form); the stream's error.
+  int16_t WriteHex(VStream* stream) const;
 
  private:
   void TakeSize();
