@@ -6,14 +6,10 @@
 #include <string>
 
 #include "framework/core/io/vhandle_stream.h"
-#include "framework/core/pictures/picture_kinds.h"
-#include "platform/qd/picture_recording.h"
-#include "platform/qd/port.h"
-#include "platform/qd/shapes.h"
-#include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
 #include "framework/core/strings/vuni_string.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "tests/plugins/qzwrite/convert/convert_support.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
@@ -21,13 +17,7 @@ namespace qzwrite_rtf_export_test {
 
 using qzwrite_test::DocumentFixture;
 
-std::string Rtf(QZWriteDocument* document, bool selectionOnly = false) {
-  bool done = false;
-  const qzwrite_test::Bytes bytes = qzwrite_test::Written(
-      false, [&](VStream* stream) { done = QZWriteExportRTF().Export(document, stream, selectionOnly); });
-  EXPECT_TRUE(done);
-  return std::string(bytes.begin(), bytes.end());
-}
+using qzwrite_test::Rtf;
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -138,25 +128,9 @@ TEST_F(QZWriteRtfExportTest, HeadersAndFootersAreGroupsOfAWholeDocumentOnly) {
 
 // A Mac picture goes out as its data in hexadecimal, sized in twips.
 TEST_F(QZWriteRtfExportTest, AnInlinePictureCarriesItsSizesAndData) {
-  GrafPtr saved = CurrentPort();
-  GrafPort port{};
-  OpenColorPortRecord(&port);
-  const Rect frame{0, 0, 10, 20};
-  PicHandle pic = OpenPictureRecording(&frame);
-  PaintRectArea(&frame);
-  ClosePictureRecording();
-  ClosePortRecord(&port);
-  SetCurrentPort(saved);
-  std::unique_ptr<VPicture> picture(new VPICTPicture(reinterpret_cast<Handle>(pic), true));
-  Handle record = nullptr;
-  ASSERT_TRUE(MakeInlinePictureRecord(picture.get(), &record, 48, 24, -1, -1));
+  const std::unique_ptr<VPicture> picture = qzwrite_test::SmallPicture();
   const qzwrite_test::Bytes hex = qzwrite_test::Written(false, [&](VStream* s) { picture->WriteHex(s); });
-  QZWriteEngine* body = document_->GetBody();
-  ASSERT_EQ(body->InsertText(static_cast<const uint8_t*>(gMemoryMgr->LockHandle(record)),
-                             gMemoryMgr->GetHandleSize(record), 1),
-            0);
-  gMemoryMgr->UnlockHandle(record);
-  gMemoryMgr->DisposeHandle(record);
+  qzwrite_test::InsertPicture(document_->GetBody(), picture.get(), 48, 24);
   const std::string rtf = Rtf(document_.get());
   const std::string expected = "{\\pict\\picscalex100\\picscaley100\\picw720\\pich360\\picwgoal720\\pichgoal360"
                                "\\macpict " + std::string(hex.begin(), hex.end()) + "}";
