@@ -66,3 +66,9 @@ bool VPictureHolder::Convert() {
   SetPicture(new VPICTPicture(converted, true));
   return picture_ != nullptr;
 }
+
+int16_t VPictureHolder::WriteHex(VStream* stream) const {
+  if (stream == nullptr) return 0;
+  if (picture_ == nullptr) return stream->GetError();
+  return picture_->WriteHex(stream);
+}

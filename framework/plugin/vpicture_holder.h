@@ -20,6 +20,9 @@ class VPictureHolder {
   void SetPicture(VPicture* picture);
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
+  // The picture's data as upper-case hexadecimal digit pairs, no line
+  // breaks (a Mac picture in its big-endian form); the stream's error.
+  int16_t WriteHex(VStream* stream) const;
 
   // Pairs of hexadecimal digits from the stream up to the end byte (read,
   // not kept), carriage returns and line feeds passed over, one byte a pair,
