@@ -42,6 +42,7 @@ class QZWriteSpellerHost;
 class VMeasuringPort;
 class VPort;
 class VPrintRecord;
+class VProgress;
 class VKeyEvent;
 class VMouseEvent;
 class VResFileBase;
@@ -101,6 +102,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteLines* GetHeaderFooterLines(int32_t text) const;
   QZWriteFont* GetFont() const { return font_.get(); }
   bool HasArea() const { return setup_.hasArea; }
+  // A progress indicator of the kind for a long operation of that size,
+  // the caller's; none without a view to show it.
+  VProgress* NewProgress(int16_t kind, int32_t size) const { return layout_.NewProgress(kind, size); }
 
   // Current text.
   QZWriteEngine* GetCurrent() const { return current_; }

@@ -1,6 +1,6 @@
 // The document's style sheets and its exchange with the framework's
-// clipboard: the styled fragment 'qWr7', the paragraph format 'qRul', plain
-// 'TEXT' and pictures.
+// clipboard: the styled fragment 'qWr7', the paragraph format 'qRul', Mac
+// styled text ('TEXT' with 'styl'), RTF and pictures.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +10,9 @@
 #include "framework/core/pictures/vpicture.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/framework.h"
+#include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_text_convert.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_style_sheet.h"
@@ -35,6 +38,24 @@ void PutHandle(OSType type, Handle handle) {
 }
 
 bool HasData(OSType type) { return ClipboardGetSize(type) > 0; }
+
+// A new handle written by `write` through a stream over it; null when the
+// writer fails or writes nothing.
+template <typename Write>
+Handle WrittenHandle(Write write) {
+  Handle handle = nullptr;
+  bool made = false;
+  {
+    VHandleStream stream(&handle);
+    made = stream.OpenForWrite() == 0 && write(&stream);
+    if (stream.CloseWrite(true) != 0) made = false;
+  }
+  if (handle != nullptr && (!made || gMemoryMgr->GetHandleSize(handle) == 0)) {
+    gMemoryMgr->DisposeHandle(handle);
+    handle = nullptr;
+  }
+  return handle;
+}
 
 // Closes an insertion's editing bracket: the caret after what was inserted.
 int16_t EndInsertion(QZWriteDocument* document, int16_t error) {
@@ -120,8 +141,22 @@ void QZWriteDocument::Copy() {
   ClipboardClear();
   PutHandle(kFragmentType, engine->CopyFragment(this));
   PutHandle(kRulerType, engine->CopyParagraphFormat());
-  // The styled-text ('TEXT' with 'styl') and RTF forms are the converters'
-  // to add; without them the clipboard carries the two forms above.
+  // The selection as Mac styled text: 'TEXT' then its runs 'styl'.
+  Handle styles = nullptr;
+  Handle characters = WrittenHandle([&](VStream* text) {
+    styles = WrittenHandle([&](VStream* style) {
+      return QZWriteExportMacStyledText().Export(this, text, style, true);
+    });
+    return styles != nullptr;
+  });
+  if (characters != nullptr && styles != nullptr) {
+    PutHandle(kTextType, characters);
+    PutHandle(kStyleRunsType, styles);
+  } else {
+    if (characters != nullptr) gMemoryMgr->DisposeHandle(characters);
+    if (styles != nullptr) gMemoryMgr->DisposeHandle(styles);
+  }
+  PutHandle(kRtfType, WrittenHandle([&](VStream* stream) { return QZWriteExportRTF().Export(this, stream, true); }));
 }
 
 void QZWriteDocument::CopyRuler() {
@@ -172,8 +207,45 @@ int16_t QZWriteDocument::Paste() {
     return error;
   }
   if (HasData(kRulerType)) return PasteRuler();
-  // 'RTF ' and 'TEXT' with 'styl' are read by the converters; until they
-  // are there, the plain characters of 'TEXT' stand for both.
+  if (HasData(kRtfType)) {
+    // Read at the selection, which then holds what was pasted.
+    Handle block = ClipboardGetData(kRtfType);
+    if (block == nullptr) return kQZWriteNoMemory;
+    int16_t error = 0;
+    RelayoutBefore();
+    {
+      VHandleStream stream(&block);
+      error = stream.OpenForRead();
+      if (error == 0) {
+        std::unique_ptr<QZWriteImportRTF> importer = std::make_unique<QZWriteImportRTF>();
+        error = importer->Import(this, &stream, true);
+        stream.CloseRead();
+      }
+    }
+    RelayoutAfter();
+    gMemoryMgr->DisposeHandle(block);
+    Update(true, false, false);
+    return error;
+  }
+  if (HasData(kTextType) && HasData(kStyleRunsType)) {
+    // The characters with their style runs.
+    Handle text = ClipboardGetData(kTextType);
+    Handle styles = ClipboardGetData(kStyleRunsType);
+    int16_t error = kQZWriteNoMemory;
+    if (text != nullptr && styles != nullptr) {
+      RelayoutBefore();
+      VHandleStream textStream(&text), styleStream(&styles);
+      error = textStream.OpenForRead();
+      if (error == 0) error = styleStream.OpenForRead();
+      if (error == 0) error = QZWriteImportMacStyledText().Import(this, &textStream, &styleStream, true);
+      textStream.CloseRead();
+      styleStream.CloseRead();
+      error = EndInsertion(this, error);
+    }
+    if (text != nullptr) gMemoryMgr->DisposeHandle(text);
+    if (styles != nullptr) gMemoryMgr->DisposeHandle(styles);
+    return error;
+  }
   if (HasData(kTextType)) {
     Handle block = ClipboardGetData(kTextType);
     if (block == nullptr) return kQZWriteNoMemory;

@@ -15,6 +15,9 @@
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
+#include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_text_convert.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
@@ -61,46 +64,6 @@ bool ReadAll(VFile* file, std::vector<uint8_t>* bytes) {
   const int16_t error = size > 0 ? stream.Read(bytes->data(), &count) : 0;
   stream.Close();
   return error == 0 && count == size;
-}
-
-// Plain text in one of three modes: 0 the Mac's, 1 the PC's (both taken as
-// 8-bit Latin characters here), 2 Unicode (a byte-order mark picks the order,
-// little-endian without one). CR, LF and CR LF end a paragraph.
-std::u16string DecodeText(const std::vector<uint8_t>& bytes, int32_t mode) {
-  std::u16string units;
-  if (mode == 2) {
-    size_t at = 0;
-    bool big = false;
-    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) big = true, at = 2;
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) at = 2;
-    for (; at + 1 < bytes.size(); at += 2)
-      units.push_back(char16_t(big ? (bytes[at] << 8) | bytes[at + 1] : bytes[at] | (bytes[at + 1] << 8)));
-  } else {
-    for (uint8_t b : bytes) units.push_back(char16_t(b));
-  }
-  std::u16string text;
-  text.reserve(units.size());
-  for (size_t i = 0; i < units.size(); ++i) {
-    if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n') continue;
-    text.push_back(units[i] == u'\n' ? u'\r' : units[i]);
-  }
-  return text;
-}
-
-// The body's characters as a file of a text type: paragraphs end with CR LF
-// (CR for the Mac's kind); Unicode little-endian after its byte-order mark,
-// else one byte a character ('?' for what does not fit).
-std::string EncodeText(const std::u16string& body, uint32_t type) {
-  std::string out;
-  if (type == kUnicodeText) out = "\xFF\xFE";
-  for (char16_t c : body) {
-    if (type == kMacText && c == u'\n') continue;
-    if (type == kUnicodeText)
-      out.push_back(char(c & 0xFF)), out.push_back(char(c >> 8));
-    else
-      out.push_back(c < 256 ? char(c) : '?');
-  }
-  return out;
 }
 
 // Writes the bytes into a new file beside the one named (its name and
@@ -181,8 +144,18 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
         stream.Close();
         break;
       }
-      if (t == kVersion2 || t == kWord5 || t == kWord6 || t == kWord8 || t == kRtf || t == kHtm || t == kHtml ||
-          t == kShtm) {
+      if (t == kRtf) {
+        VFileStream stream(incoming.get(), 1);
+        if (stream.OpenForRead() == 0) {
+          std::unique_ptr<QZWriteImportRTF> importer = std::make_unique<QZWriteImportRTF>();
+          result = importer->Import(this, &stream, false);
+        } else {
+          result = kNotOpened;
+        }
+        stream.Close();
+        break;
+      }
+      if (t == kVersion2 || t == kWord5 || t == kWord6 || t == kWord8 || t == kHtm || t == kHtml || t == kShtm) {
         // No converter for these kinds is part of the plug-in yet.
         result = kNotThisKind;
         break;
@@ -211,9 +184,9 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
         if (first == 0xFFFE || first == 0xFEFF) *type = kUnicodeText, mode = 2;
       }
       // The text import: a new document holding the text.
-      LoadParts();
-      const int16_t inserted = body_->InsertString(DecodeText(bytes, mode));
-      result = inserted == 0 ? kOk : kDamaged;
+      VFileStream stream(incoming.get(), 1);
+      result = stream.OpenForRead() == 0 ? QZWriteImportTEXT().Import(this, &stream, mode) : kNotOpened;
+      stream.Close();
       break;
     }
   }
@@ -251,16 +224,19 @@ int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
   int16_t result = kNotWritten;
   const uint32_t t = *type;
   const bool native = t == kNative || t == kTemplate;
-  if (!path.empty() && (native || IsText(t))) {
+  if (!path.empty() && (native || IsText(t) || t == kRtf)) {
     // The document's bytes go into a file beside the target; the target is
     // replaced only once that one is whole.
     std::string bytes;
     bool made = false;
-    if (native) {
+    {
       Handle handle = nullptr;
       {
         VHandleStream stream(&handle);
-        made = stream.OpenForWrite() == 0 && WriteNative(&stream, false, true);
+        made = stream.OpenForWrite() == 0;
+        if (made && native) made = WriteNative(&stream, false, true);
+        if (made && t == kRtf) made = QZWriteExportRTF().Export(this, &stream, false);
+        if (made && IsText(t)) made = QZWriteExportTEXT().Export(this, &stream, t);
         if (stream.CloseWrite(true) != 0) made = false;
       }
       if (handle != nullptr) {
@@ -271,13 +247,10 @@ int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
         }
         gMemoryMgr->DisposeHandle(handle);
       }
-    } else {
-      std::u16string body;
-      body_->WriteText(&body, false, true);
-      bytes = EncodeText(body, t);
-      made = true;
     }
     if (made && WriteReplacing(target->GetAnsiPath(), t, bytes) == 0) result = kOk;
+    // A saved RTF file stamps the document's information as modified now.
+    if (result == kOk && t == kRtf && !infos_.Write(chunks_.get())) result = kNotWritten;
   }
   if (result != kOk) {
     // The previous native file stays the document's.

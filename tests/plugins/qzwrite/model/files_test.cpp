@@ -63,14 +63,14 @@ TEST_F(QZWriteFilesTest, FirstBytesDecideTheKind) {
     std::u16string body;  // for a text opened
   } cases[] = {
       {native, T("TEXT"), 0, T("QWR7"), u"Native\r"},
-      {"{\\rtf1 x}", 0, 1032, T("RTF "), u""},
+      {"{\\rtf1 x}", 0, 0, T("RTF "), u"x"},
       {"<HTML><BODY>", 0, 1032, T("HTML"), u""},
       {"<HTML>a", T("TEXT"), 0, T("TEXT"), u"<HTML>a"},
       {"<html>a", 0, 0, 0, u"<html>a"},
       {std::string("\xFF\xFEh\0i\0", 6), 0, 0, T("ASCU"), u"hi"},
       {std::string("\xFE\xFF\0h\0i", 6), 0, 0, T("ASCU"), u"hi"},
       {"x", 0, 0, 0, u"x"},
-      {"a\r\nb\nc", T("TEXT"), 0, T("TEXT"), u"a\rb\rc"},
+      {"a\r\nb\nc", T("TEXT"), 0, T("TEXT"), u"a\rbc"},
   };
   int32_t n = 0;
   for (const auto& c : cases) {
@@ -97,7 +97,7 @@ TEST_F(QZWriteFilesTest, OnlyANativeFileIsSavedOver) {
   EXPECT_FALSE(document_->SaveNative());
 
   ASSERT_EQ(Save("plain.txt", T("ASCU")), 0);
-  EXPECT_EQ(Bytes("plain.txt"), std::string("\xFF\xFE" "B\0o\0d\0y\0\r\0\n\0", 14));
+  EXPECT_EQ(Bytes("plain.txt"), std::string("\xFF\xFE" "B\0o\0d\0y\0\r\0", 12));
   EXPECT_FALSE(document_->HasNativeFile());
   EXPECT_FALSE(document_->SaveNative());
 
@@ -116,11 +116,30 @@ TEST_F(QZWriteFilesTest, KindsWithoutAConverter) {
   Put("w.doc", "whatever");
   uint32_t type = 0;
   EXPECT_EQ(Open("w.doc", &type), 1032);
-  for (uint32_t t : {T("DOC8"), T("RTF "), T("HTML"), T("QWR6"), T("XXXX")}) {
+  for (uint32_t t : {T("DOC8"), T("HTML"), T("QWR6"), T("XXXX")}) {
     EXPECT_EQ(Save("out", t), 1012);
     EXPECT_FALSE(Sandbox::ReadFile(sandbox_.Path("C/out")).size());
   }
   EXPECT_EQ(document_->OpenFile(At("missing.qwr"), &(type = T("QWR7")), nullptr), 1095);
+}
+
+// Text and RTF files are written by their converters; a text file saved
+// opens with the same characters.
+TEST_F(QZWriteFilesTest, TextAndRtfFilesGoThroughTheirConverters) {
+  Load(u"caf\u00e9|");
+  ASSERT_EQ(Save("a.rtf", T("RTF ")), 0);
+  const std::string rtf = Bytes("a.rtf");
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi{\\fonttbl{\\f0 ", 0), 0u) << rtf;
+  EXPECT_NE(rtf.find(" caf\\u233\\'e9\r\n\\par"), std::string::npos) << rtf;
+  EXPECT_FALSE(document_->HasNativeFile());
+  ASSERT_EQ(Save("a.txt", T("ASCM")), 0);
+  EXPECT_EQ(Bytes("a.txt"), "caf\x8E\r");
+  ASSERT_EQ(Save("w.txt", T("ASCW")), 0);
+  EXPECT_EQ(Bytes("w.txt"), "caf\xE9\r\n");
+  document_->LoadParts();
+  uint32_t type = T("ASCM");
+  ASSERT_EQ(document_->OpenFile(At("a.txt"), &type, nullptr), 0);
+  EXPECT_EQ(BodyText(), u"caf\u00e9\r");
 }
 
 // Writes that fail halfway leave the previous file byte for byte and the
@@ -189,9 +208,9 @@ TEST_F(QZWriteFilesTest, SaveAsksForAFileUnlessTheDocumentHasItsNativeOne) {
 
 TEST_F(QZWriteFilesTest, OpenAndSaveFailuresShowTheirItems) {
   RecordingFileCommands commands(document_.get());
-  Put("r.rtf", "{\\rtf1 x}");
-  EXPECT_TRUE(commands.OpenWithFile(At("r.rtf"), T("RTF ")));
-  commands.answers = {{"out.rtf", T("RTF ")}};
+  Put("r.doc", "{\\rtf1 x}");
+  EXPECT_TRUE(commands.OpenWithFile(At("r.doc"), T("DOC8")));
+  commands.answers = {{"out.doc", T("DOC8")}};
   EXPECT_FALSE(commands.SaveAsCommand());
   const std::vector<std::pair<int16_t, int16_t>> shown = {{12106, 9}, {12122, 13}};
   EXPECT_EQ(commands.shown, shown);

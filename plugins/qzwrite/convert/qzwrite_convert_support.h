@@ -1,0 +1,35 @@
+// What the converters share: a progress indicator attached to a stream as
+// its transfer check for the time of one conversion.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/core/object/vstream.h"
+#include "framework/views/docks/vdelayed_progress.h"
+
+// Owns the indicator (none: nothing is attached); every transfer of the
+// stream advances it by its byte count, and an indicator stopped by the
+// user makes the stream refuse the transfer (error 218). Detached and
+// deleted with the guard.
+class QZWriteProgressGuard : public VStreamSizeGuard {
+ public:
+  QZWriteProgressGuard(VProgress* progress, VStream* stream) : progress_(progress), stream_(stream) {
+    if (progress_ != nullptr && stream_ != nullptr) stream_->SetSizeGuard(this);
+  }
+  ~QZWriteProgressGuard() override {
+    if (progress_ != nullptr && stream_ != nullptr) stream_->SetSizeGuard(nullptr);
+  }
+  QZWriteProgressGuard(const QZWriteProgressGuard&) = delete;
+  QZWriteProgressGuard& operator=(const QZWriteProgressGuard&) = delete;
+
+  bool RefuseTransfer(int32_t byteCount) override { return progress_->Step(byteCount); }
+  // One step of a conversion counted in stages.
+  void Step() {
+    if (progress_ != nullptr) (void)progress_->Step(1);
+  }
+
+ private:
+  std::unique_ptr<VProgress> progress_;
+  VStream* stream_;
+};
