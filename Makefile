@@ -7,7 +7,7 @@ PACKAGES := g++ binutils make cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core \
             libboost-context-dev libssl-dev openssl libsqlite3-dev sqlite3 \
-            ccache socat python3-serial python3 postgresql curl perl-base liblhasa-dev imagemagick \
+            ccache socat python3-serial python3 postgresql curl perl-base liblhasa-dev imagemagick libreoffice-writer-nogui unrtf \
             libxerces-c-dev libxml2-utils libgif-dev libtiff-dev python3-zeep libsoap-lite-perl emf2svg python3-pil libwmf-bin fonts-urw-base35 netpbm giflib-tools \
             python3-dbfread python3-dbf gnumeric libc-bin unixodbc unixodbc-dev libsqliteodbc diffutils \
             libcairo2-dev poppler-utils ghostscript chromium \

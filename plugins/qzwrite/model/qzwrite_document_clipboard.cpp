@@ -11,6 +11,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "framework/framework.h"
 #include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/convert/qzwrite_text_convert.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -206,6 +207,26 @@ int16_t QZWriteDocument::Paste() {
     return error;
   }
   if (HasData(kRulerType)) return PasteRuler();
+  if (HasData(kRtfType)) {
+    // Read at the selection, which then holds what was pasted.
+    Handle block = ClipboardGetData(kRtfType);
+    if (block == nullptr) return kQZWriteNoMemory;
+    int16_t error = 0;
+    RelayoutBefore();
+    {
+      VHandleStream stream(&block);
+      error = stream.OpenForRead();
+      if (error == 0) {
+        std::unique_ptr<QZWriteImportRTF> importer = std::make_unique<QZWriteImportRTF>();
+        error = importer->Import(this, &stream, true);
+        stream.CloseRead();
+      }
+    }
+    RelayoutAfter();
+    gMemoryMgr->DisposeHandle(block);
+    Update(true, false, false);
+    return error;
+  }
   if (HasData(kTextType) && HasData(kStyleRunsType)) {
     // The characters with their style runs.
     Handle text = ClipboardGetData(kTextType);

@@ -16,6 +16,7 @@
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
 #include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/convert/qzwrite_text_convert.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -143,8 +144,18 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
         stream.Close();
         break;
       }
-      if (t == kVersion2 || t == kWord5 || t == kWord6 || t == kWord8 || t == kRtf || t == kHtm || t == kHtml ||
-          t == kShtm) {
+      if (t == kRtf) {
+        VFileStream stream(incoming.get(), 1);
+        if (stream.OpenForRead() == 0) {
+          std::unique_ptr<QZWriteImportRTF> importer = std::make_unique<QZWriteImportRTF>();
+          result = importer->Import(this, &stream, false);
+        } else {
+          result = kNotOpened;
+        }
+        stream.Close();
+        break;
+      }
+      if (t == kVersion2 || t == kWord5 || t == kWord6 || t == kWord8 || t == kHtm || t == kHtml || t == kShtm) {
         // No converter for these kinds is part of the plug-in yet.
         result = kNotThisKind;
         break;

@@ -63,7 +63,7 @@ TEST_F(QZWriteFilesTest, FirstBytesDecideTheKind) {
     std::u16string body;  // for a text opened
   } cases[] = {
       {native, T("TEXT"), 0, T("QWR7"), u"Native\r"},
-      {"{\\rtf1 x}", 0, 1032, T("RTF "), u""},
+      {"{\\rtf1 x}", 0, 0, T("RTF "), u"x"},
       {"<HTML><BODY>", 0, 1032, T("HTML"), u""},
       {"<HTML>a", T("TEXT"), 0, T("TEXT"), u"<HTML>a"},
       {"<html>a", 0, 0, 0, u"<html>a"},
@@ -208,8 +208,8 @@ TEST_F(QZWriteFilesTest, SaveAsksForAFileUnlessTheDocumentHasItsNativeOne) {
 
 TEST_F(QZWriteFilesTest, OpenAndSaveFailuresShowTheirItems) {
   RecordingFileCommands commands(document_.get());
-  Put("r.rtf", "{\\rtf1 x}");
-  EXPECT_TRUE(commands.OpenWithFile(At("r.rtf"), T("RTF ")));
+  Put("r.doc", "{\\rtf1 x}");
+  EXPECT_TRUE(commands.OpenWithFile(At("r.doc"), T("DOC8")));
   commands.answers = {{"out.doc", T("DOC8")}};
   EXPECT_FALSE(commands.SaveAsCommand());
   const std::vector<std::pair<int16_t, int16_t>> shown = {{12106, 9}, {12122, 13}};
