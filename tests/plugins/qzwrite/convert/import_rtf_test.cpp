@@ -10,6 +10,7 @@
 #include "framework/core/io/vclipboard.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/framework.h"
+#include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
 #include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/model/qzwrite_properties.h"
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
@@ -294,6 +295,47 @@ TEST_F(QZWriteImportRtfTest, PastePrefersTheClipboardsRtf) {
   EXPECT_EQ(TextOf(body), u"xRy\r") << "the failed step taken back";
   EXPECT_FALSE(document_->GetUndo()->CanUndo());
   ClipboardClear();
+}
+
+// Documents written as RTF and read back keep their text and attributes
+// (the body's end gains a paragraph mark).
+TEST_F(QZWriteImportRtfTest, WhatTheExportWritesReadsBack) {
+  const struct {
+    std::u16string document;
+    int32_t position;
+    int16_t code;
+    int32_t value;
+  } cases[] = {
+      {u"[0=1]bold[0=0] plain", 0, qzattr::kBold, 1},
+      {u"[0=1]bold[0=0] plain", 5, qzattr::kBold, 0},
+      {u"a[1=1]it", 1, qzattr::kItalic, 1},
+      {u"[8=24]big", 0, qzattr::kSize, 24},
+      {u"[9=255]red", 0, qzattr::kColor, 0x0000FF},
+      {u"[35=96]indent", 0, qzattr::kLeftIndent, 96},
+      {u"[32=2]right", 0, qzattr::kAlignment, 2},
+      {u"[33=15]spaced", 0, qzattr::kInterline, 15},
+      {u"\u00E9\u20AC\ttab|two|", 0, qzattr::kBold, 0},
+  };
+  for (const auto& c : cases) {
+    document_->LoadParts();
+    Load(c.document);
+    const std::u16string text = TextOf(document_->GetBody());
+    Handle handle = nullptr;
+    {
+      VHandleStream stream(&handle);
+      ASSERT_EQ(stream.OpenForWrite(), 0);
+      ASSERT_TRUE(QZWriteExportRTF().Export(document_.get(), &stream, false));
+      ASSERT_EQ(stream.CloseWrite(true), 0);
+    }
+    const std::string rtf(static_cast<const char*>(gMemoryMgr->LockHandle(handle)),
+                          size_t(gMemoryMgr->GetHandleSize(handle)));
+    gMemoryMgr->UnlockHandle(handle);
+    gMemoryMgr->DisposeHandle(handle);
+    ASSERT_EQ(Import(rtf), 0) << rtf;
+    // The export closes the body with a paragraph mark of its own.
+    EXPECT_EQ(TextOf(document_->GetBody()), text + u"\r") << rtf;
+    EXPECT_EQ(At(c.position, c.code), c.value) << rtf;
+  }
 }
 
 // What LibreOffice wrote from written_by_writer.fodt beside it (its style
