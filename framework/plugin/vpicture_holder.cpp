@@ -24,6 +24,12 @@ void VPictureHolder::TakeSize() {
   if (picture_) picture_->GetSize(&width_, &height_);
 }
 
+int16_t VPictureHolder::WriteHex(VStream* stream) const {
+  if (stream == nullptr) return 0;
+  if (picture_ == nullptr) return stream->GetError();
+  return picture_->WriteHex(stream);
+}
+
 int16_t VPictureHolder::ReadHex(VStream* stream, uint8_t end, int32_t kind) {
   constexpr int16_t kBadDigit = -50;
   data_.clear();
@@ -65,10 +71,4 @@ bool VPictureHolder::Convert() {
   }
   SetPicture(new VPICTPicture(converted, true));
   return picture_ != nullptr;
-}
-
-int16_t VPictureHolder::WriteHex(VStream* stream) const {
-  if (stream == nullptr) return 0;
-  if (picture_ == nullptr) return stream->GetError();
-  return picture_->WriteHex(stream);
 }

@@ -547,6 +547,8 @@ int16_t QZWriteImportRTF::TranslateWord(const std::string& word, int32_t number,
     case kCharacterWord: return CharacterStep(row->index);
     case kDestinationWord: return ChangeDestination(row->index);
     case kPropertyWord:
+      // \caps0 and \scaps0 turn capitals off, as every writer means them.
+      if (row->index == pCapitals && hasNumber && number == 0) return ApplyProperty(row->index, 0);
       return ApplyProperty(row->index, row->defaultOnly || !hasNumber ? row->defaultValue : number);
     case kSpecialWord: return Special(row->index);
     default: return kBadRow;

@@ -101,10 +101,10 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteEngine* GetHeaderFooter(int32_t text) const;
   QZWriteLines* GetHeaderFooterLines(int32_t text) const;
   QZWriteFont* GetFont() const { return font_.get(); }
-  bool HasArea() const { return setup_.hasArea; }
-  // A progress indicator of the kind for a long operation of that size,
-  // the caller's; none without a view to show it.
+  // A progress indicator of a kind sized to a count, for a converter (none
+  // without a view that shows one); the caller deletes it.
   VProgress* NewProgress(int16_t kind, int32_t size) const { return layout_.NewProgress(kind, size); }
+  bool HasArea() const { return setup_.hasArea; }
 
   // Current text.
   QZWriteEngine* GetCurrent() const { return current_; }

@@ -7,6 +7,7 @@
 
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/strings/vuni_string.h"
+#include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "tests/plugins/qzwrite/convert/convert_support.h"
@@ -184,6 +185,60 @@ TEST_F(QZWriteRtfExportTest, ARefusedWriteIsAFailure) {
   }
   if (handle != nullptr) gMemoryMgr->DisposeHandle(handle);
   EXPECT_FALSE(done);
+}
+
+// What the reader makes of the writer's output: the same characters and
+// the same attributes at every position (vertical position aside, which the
+// reader does not take).
+TEST_F(QZWriteRtfExportTest, WrittenDocumentsReadBackTheSame) {
+  const std::u16string cases[] = {
+      u"plain|two paragraphs",
+      u"[0=1]bold[0=0] [1=1]italic[1=0] [3=1]struck[3=0] [4=2]words[4=0] [6=1]caps",
+      u"[8=18]big [8=9]small [9=255]red [9=1193046]other[10=66051] behind",
+      u"[32=1]centred|[32=2][35=48][36=-24][37=24]indented|[32=3][33=15]justified",
+      u"[64=33554528][64=50331840]tab\tstops\tand text|next",
+      u"caf\u00e9 \u20ac \u0152 {} \\ \u00a0end",
+  };
+  const int16_t codes[] = {qzattr::kBold,      qzattr::kItalic,     qzattr::kStrike,     qzattr::kUnderline,
+                           qzattr::kCapitals,  qzattr::kSize,       qzattr::kColor,      qzattr::kBackColor,
+                           qzattr::kAlignment, qzattr::kInterline,  qzattr::kLeftIndent, qzattr::kFirstIndent,
+                           qzattr::kRightIndent};
+  for (const std::u16string& text : cases) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    document_->LoadParts();
+    Load(text);
+    QZWriteEngine* body = document_->GetBody();
+    const int32_t length = body->GetLength();
+    std::u16string written;
+    body->WriteText(&written, false, false);
+    std::vector<std::vector<int32_t>> values;
+    std::vector<int32_t> tabs;
+    for (int32_t at = 0; at < length; ++at) {
+      body->SetSelection(at, at + 1);
+      values.emplace_back();
+      for (int16_t code : codes) values.back().push_back(body->GetProperty(code));
+      tabs.push_back(body->SelectionTabs().GetCount());
+    }
+    const std::string rtf = Rtf(document_.get());
+    document_->LoadParts();
+    int16_t result = -1;
+    qzwrite_test::ReadFrom(qzwrite_test::Bytes(rtf.begin(), rtf.end()), [&](VStream* stream) {
+      result = QZWriteImportRTF().Import(document_.get(), stream, false);
+    });
+    ASSERT_EQ(result, 0) << rtf;
+    body = document_->GetBody();
+    std::u16string read;
+    body->WriteText(&read, false, false);
+    // The reader ends the last paragraph the writer closed.
+    if (read.size() == written.size() + 1 && read.back() == 13) read.pop_back();
+    ASSERT_EQ(read, written) << rtf;
+    for (int32_t at = 0; at < length; ++at) {
+      body->SetSelection(at, at + 1);
+      for (size_t i = 0; i < std::size(codes); ++i)
+        EXPECT_EQ(body->GetProperty(codes[i]), values[size_t(at)][i]) << "code " << codes[i] << " at " << at;
+      EXPECT_EQ(body->SelectionTabs().GetCount(), tabs[size_t(at)]) << at;
+    }
+  }
 }
 
 }  // namespace qzwrite_rtf_export_test
