@@ -203,6 +203,23 @@ resource 'STR#' 12261
   end
 end
 
+# The producers of SYLK texts: a name as the ID record gives it (odd
+# items), then what the sheet calls it (even items). The producer's number
+# (item + 1) / 2 picks how the pictures of its F records are read: 6 and 7
+# write the sheet's own format codes.
+resource 'STR#' 12276
+  strings
+    "" ""
+    "" ""
+    "" ""
+    "" ""
+    "" ""
+    "QZVIEW" "QZView"
+    "" ""
+    "" ""
+  end
+end
+
 # The formula language: the character pairs (typed, as read; none), the
 # function names by code with an argument hint (both name lists), and the
 # texts of the syntax errors (1 to 18) and run-time errors (19 on).
