@@ -86,8 +86,11 @@ void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTempl
       const uint8_t* bytes = data.data();
       const FourCharCode first =
           FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
-      // A native document is one whatever its type says.
-      if (type == 0 || IsNativeType(first)) type = first;
+      // A native document is one whatever its type says; a file of no
+      // type that is not one (as other programs write them) is read as
+      // text or SYLK by its first bytes.
+      if (IsNativeType(first)) type = first;
+      else if (type == 0) type = kAnyType;
     }
   }
   if (!IsNativeType(type) && !IsTextType(type) && type != kSylkType) RaiseError(kCXErrorBadFileType);

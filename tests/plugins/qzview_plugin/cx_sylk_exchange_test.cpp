@@ -361,4 +361,71 @@ TEST_F(SylkExchangeTest, HtmlCellsCarryTheirLookAndEncodedTexts) {
   EXPECT_EQ(lint, "");
 }
 
+// Both peers read the sheet's SYLK; ssconvert's own SYLK comes back in. The
+// peers count dates from 30 December 1899, so the date lies after March 1900.
+TEST_F(SylkExchangeTest, SpreadsheetProgramsReadTheSylkAndWriteOneThatReadsBack) {
+  QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
+  QZ_REQUIRE_PROGRAM("soffice", "libreoffice-calc-nogui");
+  FillPeerSheet();
+  ASSERT_EQ(Save("C:\\peer.slk", 2), 0);
+  const std::string slk = sandbox_.Path("C/peer.slk");
+  int status = 0;
+  std::string output = testkit::RunProgram("ssconvert '" + slk + "' '" + sandbox_.Path("C/gnumeric.csv") + "' 2>&1",
+                                           &status);
+  ASSERT_EQ(status, 0) << output;
+  output = testkit::RunProgram("soffice -env:UserInstallation=file://" + sandbox_.Path("office") +
+                                   " --headless --convert-to csv --outdir '" + sandbox_.Path("C/office") + "' '" +
+                                   slk + "' 2>&1",
+                               &status);
+  ASSERT_EQ(status, 0) << output;
+  // Each shows the date and time in its own way. gnumeric leaves the line
+  // break's escape as it stands; Calc reads the booleans as 0.
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/gnumeric.csv")),
+            "1.5,a;b,\"x :y\"\nTRUE,FALSE,\n2024/06/15,18:00:00,3\n");
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/office/peer.csv")),
+            "1.5,a;b,\"x\ny\"\n0,0,\n06/15/2024,06:00:00 PM,3\n");
+
+  // What gnumeric writes reads back with the same values.
+  output = testkit::RunProgram("ssconvert '" + slk + "' '" + sandbox_.Path("C/gnumeric.slk") + "' 2>&1", &status);
+  ASSERT_EQ(status, 0) << output;
+  Sheet()->ClearDocument();
+  ASSERT_EQ(Open("C:\\gnumeric.slk"), 0);
+  EXPECT_EQ(Shown(1, 1), "1.5");
+  EXPECT_EQ(Shown(2, 1), "a;b");
+  EXPECT_EQ(Kind(1, 2), kValueKindBoolean);
+  EXPECT_EQ(Kind(2, 2), kValueKindBoolean);
+  ASSERT_TRUE(Sheet()->CellAt(3, 3) && Sheet()->CellAt(3, 3)->IsFormula());
+  EXPECT_EQ(Shown(3, 3), "3");
+}
+
+// The HTML page read by both peers (Calc through its HTML filter) gives the
+// cells the sheet shows.
+TEST_F(SylkExchangeTest, SpreadsheetProgramsReadTheHtmlPage) {
+  QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
+  QZ_REQUIRE_PROGRAM("soffice", "libreoffice-calc-nogui");
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  FillPeerSheet();
+  Sheet()->CommitCellValue(3, 1, new CXValueCell(Text(u"\u00E9t\u00E9 & <b>")));
+  ASSERT_EQ(Save("C:\\peer.html", 3), 0);
+  const std::string page = sandbox_.Path("C/peer.html");
+  int status = 0;
+  std::string output = testkit::RunProgram(
+      "ssconvert --import-type=Gnumeric_html:html '" + page + "' '" + sandbox_.Path("C/gnumeric.csv") + "' 2>&1",
+      &status);
+  ASSERT_EQ(status, 0) << output;
+  output = testkit::RunProgram("soffice -env:UserInstallation=file://" + sandbox_.Path("office") +
+                                   " --headless --infilter=calc_HTML_WebQuery --convert-to csv --outdir '" +
+                                   sandbox_.Path("C/office") + "' '" + page + "' 2>&1",
+                               &status);
+  ASSERT_EQ(status, 0) << output;
+  // The cells as the sheet shows them (its booleans without words in this
+  // host), read again as values by each: Calc writes Latin-1.
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/gnumeric.csv")),
+            "1.5,a;b,\"\xC3\xA9t\xC3\xA9 & <b>\"\n,,\n2024/06/15,18:00:00,3\n");
+  EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/office/peer.csv")), "1.5,a;b,\xE9t\xE9 & <b>\n,,\n06/15/24,18:00:00,3\n");
+  const std::string lint = testkit::RunProgram("xmllint --html --noout '" + page + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+  EXPECT_EQ(lint, "");
+}
+
 }  // namespace qzview_sylk_test
