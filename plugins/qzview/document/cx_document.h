@@ -1245,7 +1245,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void ImportSylkCell(int32_t column, int32_t row, int32_t columnOffset, int32_t rowOffset, const std::string& text,
                       bool formula);
   void ImportSylkFormat(std::string* record, int32_t columnOffset, int32_t rowOffset, bool applySettings,
-                        int32_t producer, int32_t* column, int32_t* row);
+                        int32_t producer, const std::vector<struct CXSylkFont>& fonts, int32_t* column, int32_t* row);
   mutable FontList fonts_;
   mutable FormatList formats_;
   CXCellNameList names_;

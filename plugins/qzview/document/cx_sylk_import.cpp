@@ -14,10 +14,14 @@
 #include "framework/core/values/vdate.h"
 #include "framework/core/values/vhour.h"
 #include "framework/core/values/vreal.h"
+#include "framework/views/looks/vlooks.h"
+#include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/model/cx_border.h"
 #include "plugins/qzview/model/cx_exchange.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
+#include "plugins/qzview/model/cx_text_layout.h"
+#include "plugins/qzview/area/cx_plugin.h"
 
 namespace {
 
@@ -101,6 +105,7 @@ void CXDocument::ImportSylkBytes(const uint8_t* data, size_t size, int32_t colum
     }
 
     int32_t column = columnOffset + 1, row = rowOffset + 1;
+    std::vector<CXSylkFont> fonts;
     while (lines.Next(&line)) {
       if (!CXSylkNextField(&line, &kind)) continue;
       if (kind == "E") break;
@@ -124,7 +129,34 @@ void CXDocument::ImportSylkBytes(const uint8_t* data, size_t size, int32_t colum
         if (dropped || !given || column < 1 || row < 1) continue;
         ImportSylkCell(column, row, columnOffset, rowOffset, value, formula);
       } else if (kind == "F") {
-        ImportSylkFormat(&line, columnOffset, rowOffset, applySettings, producer, &column, &row);
+        ImportSylkFormat(&line, columnOffset, rowOffset, applySettings, producer, fonts, &column, &row);
+      } else if (kind == "P") {
+        // A font entry starts at its name; pictures are not read.
+        bool started = false;
+        while (!line.empty()) {
+          CXSylkNextField(&line, &field);
+          const char letter = CXSylkFirstChar(&field);
+          if (letter == 'E' || letter == 'F') {
+            if (started) continue;
+            CXSylkUndoubleSemicolons(&field);
+            fonts.push_back(CXSylkFont{field, 0, 0, 0});
+            started = true;
+          } else if (!started) {
+            break;
+          } else if (letter == 'L') {
+            fonts.back().colour = CXExchangePaletteColour(CXSylkLeadingNumber(&field));
+          } else if (letter == 'M') {
+            fonts.back().size = CXSylkLeadingNumber(&field) / 20;
+          } else if (letter == 'S') {
+            fonts.back().style = CXSylkStyleBits(field);
+          }
+        }
+      } else if (kind == "O") {
+        while (!line.empty()) {
+          CXSylkNextField(&line, &field);
+          const char letter = CXSylkFirstChar(&field);
+          if (letter == 'F' && area_) area_->ShowEntryBar(false);
+        }
       } else if (kind == "NN") {
         std::string name;
         int32_t nameRow = 0, nameColumn = 0;
@@ -195,7 +227,45 @@ void CXDocument::ImportSylkCell(int32_t column, int32_t row, int32_t columnOffse
 }
 
 void CXDocument::ImportSylkFormat(std::string* record, int32_t columnOffset, int32_t rowOffset, bool applySettings,
-                                  int32_t producer, int32_t* column, int32_t* row) {
+                                  int32_t producer, const std::vector<CXSylkFont>& fonts, int32_t* column,
+                                  int32_t* row) {
+  // A font of the text's list into a style: its name, size, colour and
+  // faces (bold, italic, underline) on.
+  auto takeFont = [this, &fonts](int32_t n, CXTextStyle* style, uint16_t addedBits) {
+    if (n < 0 || n >= int32_t(fonts.size())) return false;
+    const CXSylkFont& font = fonts[size_t(n)];
+    VUniString name;
+    name.SetFromBytes(font.name.data(), 0, int32_t(font.name.size()), kCharSetAnsi);
+    int16_t id = fonts_.IdOf(&name);
+    if (id == 0 && name.GetLength() > 0) id = fonts_.Add(&name);
+    if (id != 0) style->fontId = id;
+    if (font.size > 0) style->size = uint16_t(font.size);
+    style->textColour.first = font.colour;
+    const uint16_t bits = uint16_t(font.style | addedBits);
+    uint16_t word = kCXStyleWordUndefined;
+    word = uint16_t((word & ~0xC000) | ((bits & 1) ? 0x4000 : 0));
+    word = uint16_t((word & ~0x3000) | ((bits & 2) ? 0x1000 : 0));
+    word = uint16_t((word & ~0x0C00) | ((bits & 4) ? 0x0400 : 0));
+    style->styleWord = word;
+    return true;
+  };
+  // A SYLK colour index as the standard colour it names.
+  auto standardColour = [](int32_t index) {
+    int16_t code = 0;
+    switch (index) {
+      case 0: case 8: code = 10; break;
+      case 2: case 9: code = 11; break;
+      case 3: case 10: code = 12; break;
+      case 4: case 11: code = 13; break;
+      case 5: code = 14; break;
+      case 6: code = 15; break;
+      case 7: code = 16; break;
+      default: code = 0; break;
+    }
+    uint8_t red = 0, green = 0, blue = 0;
+    GetStandardColorComponents(code, &red, &green, &blue);
+    return int32_t(red) | int32_t(green) << 8 | int32_t(blue) << 16;
+  };
   std::string field;
   CXRange target{*column, *row, *column, *row};
   bool targetGiven = false, formatGiven = false, dropped = false;
@@ -255,28 +325,85 @@ void CXDocument::ImportSylkFormat(std::string* record, int32_t columnOffset, int
       }
       case 'S': {
         uint16_t face = 0;
-        for (char c : field) {
+        int32_t fontNumber = -1;
+        bool shaded = false;
+        for (size_t i = 0; i < field.size(); ++i) {
+          const char c = field[i];
           const CXBorderLine line = CurrentLine();
           if (c == 'B') borders.lines[CXBorderSet::kBottom] = line, bordered = true;
           else if (c == 'L') borders.lines[CXBorderSet::kLeft] = line, bordered = true;
           else if (c == 'R') borders.lines[CXBorderSet::kRight] = line, bordered = true;
           else if (c == 'T') borders.lines[CXBorderSet::kTop] = line, bordered = true;
-          else if (c == 'D') face |= 0x4000;
-          else if (c == 'I') face |= 0x1000;
-          else if (c == 'U') face |= 0x0400;
+          else if (c == 'S') shaded = true;
+          else if (c == 'M') {
+            std::string rest = field.substr(i + 1);
+            const size_t before = rest.size();
+            fontNumber = CXSylkLeadingNumber(&rest) - 1;
+            i += before - rest.size();
+          } else {
+            face |= CXSylkStyleBits(std::string(1, c));
+          }
         }
-        if (face != 0) {
+        if (fontNumber >= 0 && takeFont(fontNumber, &attributes.text, face)) {
+          formatGiven = true;
+        } else if (face & 7) {
           // Faces not named stay as they are: each pair is 2 (not given)
           // unless the letter set it on.
           uint16_t word = kCXStyleWordUndefined;
-          if (face & 0x4000) word = uint16_t((word & ~0xC000) | 0x4000);
-          if (face & 0x1000) word = uint16_t((word & ~0x3000) | 0x1000);
-          if (face & 0x0400) word = uint16_t((word & ~0x0C00) | 0x0400);
+          if (face & 1) word = uint16_t((word & ~0xC000) | 0x4000);
+          if (face & 2) word = uint16_t((word & ~0x3000) | 0x1000);
+          if (face & 4) word = uint16_t((word & ~0x0C00) | 0x0400);
           attributes.text.styleWord = word;
+          formatGiven = true;
+        }
+        if (shaded) {
+          attributes.background.first = CXExchangePaletteColour(23);
           formatGiven = true;
         }
         break;
       }
+      case 'D': {
+        (void)CXSylkFirstChar(&field);
+        (void)CXSylkLeadingNumber(&field);
+        const char align = CXSylkFirstChar(&field);
+        const int32_t width = CXSylkLeadingNumber(&field);
+        if (!applySettings) break;
+        defaults_[0].horizontal = align == 'C' ? 2 : align == 'R' ? 3 : 1;
+        if (width >= 1) {
+          VMeasuringPort port;
+          CXApplyTextStyle(defaults_[0].text, this, &port, false, 0, true);
+          VUniString letter;
+          letter.SetCString("M", 1);
+          SetColumnWidth(int16_t(std::min<int64_t>(int64_t(width) * int32_t(port.GetTextWidth(letter)), 32767)), 0,
+                         false);
+        }
+        break;
+      }
+      case 'H':
+        if (applySettings) ShowColumnHeaders(false, true), ShowRowHeaders(false, true);
+        break;
+      case 'L':
+        if (applySettings) {
+          const int32_t colour = standardColour(CXSylkLeadingNumber(&field));
+          Display().horizontalColour = colour, Display().verticalColour = colour;
+        }
+        break;
+      case 'N': {
+        const int32_t number = CXSylkLeadingNumber(&field);
+        (void)CXSylkFirstChar(&field);
+        const int32_t size = CXSylkLeadingNumber(&field);
+        if (!applySettings) break;
+        CXTextStyle style = defaults_[0].text;
+        if (takeFont(number - 1, &style, 0)) defaults_[0].text.fontId = style.fontId;
+        if (size > 0) defaults_[0].text.size = uint16_t(std::min(size, 127));
+        break;
+      }
+      case 'Z':
+        if (applySettings) {
+          const int32_t colour = standardColour(CXSylkLeadingNumber(&field));
+          defaults_[0].text.textColour.first = colour, defaults_[0].text.zeroColour.first = colour;
+        }
+        break;
       case 'W': {
         const int32_t first = CXSylkLeadingNumber(&field);
         (void)CXSylkFirstChar(&field);
@@ -284,8 +411,18 @@ void CXDocument::ImportSylkFormat(std::string* record, int32_t columnOffset, int
         (void)CXSylkFirstChar(&field);
         const int32_t width = CXSylkLeadingNumber(&field);
         if (!applySettings || first < 1 || last < first || width < 1) break;
-        // Characters "0" of Arial 10 point: 7 pixels each.
-        const int32_t pixels = std::min(width * 7, 32767);
+        // Characters "0" of Arial 10 point.
+        VUniString arial, zero;
+        arial.SetCString("Arial", 1);
+        zero.SetCString("0", 1);
+        CXTextStyle style;
+        style.fontId = fonts_.IdOf(&arial);
+        if (style.fontId == 0) style.fontId = fonts_.Add(&arial);
+        style.size = 10;
+        style.styleWord = 0;
+        VMeasuringPort port;
+        CXApplyTextStyle(style, this, &port, false, 0, true);
+        const int32_t pixels = int32_t(std::min<int64_t>(int64_t(width) * int32_t(port.GetTextWidth(zero)), 32767));
         const int32_t from = SylkLine(first, columnOffset), to = SylkLine(last, columnOffset);
         if (from < 1 || to < 1) break;
         for (int32_t at = from; at <= std::min(to, GetColumnCount()); ++at) SetColumnWidth(int16_t(pixels), at, false);

@@ -181,6 +181,18 @@ VDateRecord CXSylkDateOfDay(int32_t number) {
   return VDateRecord{int16_t(rest + 1), month, int16_t(year)};
 }
 
+uint16_t CXSylkStyleBits(const std::string& letters) {
+  uint16_t bits = 0;
+  for (char c : letters) {
+    if (c == 'D' || c == 'B') bits |= 1;
+    else if (c == 'I') bits |= 2;
+    else if (c == 'U') bits |= 4;
+    else if (c == 'O') bits |= 8;
+    else if (c == 'H') bits |= 16;
+  }
+  return bits;
+}
+
 std::pair<int16_t, int16_t> CXExchangeFormatCode(int32_t code) {
   if (code >= 1 && code <= 18) return {int16_t(code), 0};
   if (code >= 19 && code <= 39) return {0, int16_t(code - 18)};

@@ -62,6 +62,17 @@ bool CXSylkDayNumber(const VDateRecord& date, int32_t* number);
 // The date of a day number from 1 on.
 VDateRecord CXSylkDateOfDay(int32_t number);
 
+// A font of a SYLK text's P records: name, colour, size in points, style
+// bits (1 bold, 2 italic, 4 underline, 8 outline, 16 shadow).
+struct CXSylkFont {
+  std::string name;
+  int32_t colour = 0;
+  int32_t size = 0;
+  uint16_t style = 0;
+};
+// The style letters of a P or F record's "S" field as style bits.
+uint16_t CXSylkStyleBits(const std::string& letters);
+
 // The numeric and date formats of an exchange format code (1-18 numeric,
 // 19-39 date and time), and of a picture type of another producer.
 std::pair<int16_t, int16_t> CXExchangeFormatCode(int32_t code);

@@ -428,4 +428,53 @@ TEST_F(SylkExchangeTest, SpreadsheetProgramsReadTheHtmlPage) {
   EXPECT_EQ(lint, "");
 }
 
+// The settings an F record carries reach the sheet only when asked.
+TEST_F(SylkExchangeTest, FormatRecordsApplyOnlyWithSettings) {
+  const std::string text =
+      "ID;PQZVIEW\r\n"
+      "P;ECourier New;M240;SB\r\n"
+      "F;G\r\n"
+      "F;W2 3 10\r\n"
+      "F;SDIB;X1;Y1\r\n"
+      "F;SM1;X2;Y1\r\n"
+      "F;P22;X3;Y1\r\n"
+      "F;M600;Y4\r\n"
+      "C;X3;Y1;K45458\r\n"
+      "E\r\n";
+  for (bool apply : {false, true}) {
+    Sheet()->ClearDocument();
+    Sheet()->SetColumnCount(10, true);
+    Sheet()->SetRowCount(10, true);
+    const int32_t width = Sheet()->GetColumnWidth(2, false), height = Sheet()->GetRowHeight(4, false);
+    ASSERT_EQ(Import(text, 0, 0, apply), 0) << apply;
+    EXPECT_EQ(Sheet()->Display().horizontalLines, apply ? 0 : 1) << apply;
+    CXCellAttributes a1, b1, c1;
+    Sheet()->ResolveAttributes(&a1, 1, 1, true);
+    Sheet()->ResolveAttributes(&b1, 2, 1, true);
+    Sheet()->ResolveAttributes(&c1, 3, 1, true);
+    if (!apply) {
+      EXPECT_EQ(Sheet()->GetColumnWidth(2, false), width);
+      EXPECT_EQ(Sheet()->GetRowHeight(4, false), height);
+      EXPECT_EQ(a1.text.styleWord & 0xC000, 0);
+      // The day number stays a number without the date picture.
+      EXPECT_EQ(Kind(3, 1), kValueKindReal);
+      continue;
+    }
+    EXPECT_GT(Sheet()->GetColumnWidth(2, false), 50);
+    EXPECT_EQ(Sheet()->GetColumnWidth(3, false), Sheet()->GetColumnWidth(2, false));
+    EXPECT_EQ(Sheet()->GetRowHeight(4, false), 40);  // 30 points
+    EXPECT_EQ(a1.text.styleWord & 0xF000, 0x5000);    // bold and italic
+    EXPECT_EQ(Sheet()->Borders().HorizontalLineAt(1, 2).type, Sheet()->CurrentLine().type);
+    VStr<63> font;
+    ASSERT_TRUE(Sheet()->Fonts()->TextOf(b1.text.fontId, &font));
+    std::string name;
+    for (int32_t i = 1; i <= font.GetLength(); ++i) name += char(font.GetUniChar(i));
+    EXPECT_EQ(name, "Courier New");
+    EXPECT_EQ(b1.text.size, 12);
+    EXPECT_EQ(b1.text.styleWord & 0xC000, 0x4000);
+    EXPECT_EQ(c1.formats.dateTime, 4);
+    EXPECT_EQ(Kind(3, 1), kValueKindDate);
+  }
+}
+
 }  // namespace qzview_sylk_test
