@@ -135,6 +135,8 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args);           // 
 int32_t CXSetInformation(CXPackage* package, const CXCommandArgs& args);     // 41
 int32_t CXGetInformation(CXPackage* package, const CXCommandArgs& args);     // 42
 int32_t CXExportFile(CXPackage* package, const CXCommandArgs& args);         // 43
+int32_t CXSummaryToCells(CXPackage* package, const CXCommandArgs& args);     // 131
+int32_t CXSummariesToCells(CXPackage* package, const CXCommandArgs& args);   // 132
 int32_t CXClearCells(CXPackage* package, const CXCommandArgs& args);         // 167
 int32_t CXCellsToBlob(CXPackage* package, const CXCommandArgs& args);        // 170
 int32_t CXCellsFromBlob(CXPackage* package, const CXCommandArgs& args);      // 171

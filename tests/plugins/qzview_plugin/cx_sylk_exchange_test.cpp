@@ -477,4 +477,36 @@ TEST_F(SylkExchangeTest, FormatRecordsApplyOnlyWithSettings) {
   }
 }
 
+// The summary commands check their place, tables, fields and operations.
+TEST_F(SylkExchangeTest, SummaryCommandsCheckTheirArguments) {
+  std::vector<int16_t> types;
+  size_t asked = 0;
+  host_.Answer(EX_TABLE_COUNT, [](EntryParamBlock* b) { b->long1 = 2; });
+  host_.Answer(EX_FIELD_PROPERTIES, [&](EntryParamBlock* b) { b->long1 = asked < types.size() ? types[asked++] : -1; });
+  PathArg none("");
+  auto summary = [&](int32_t column, int32_t table, int16_t groupType, int32_t operation, int16_t valueType) {
+    types = {groupType, valueType};
+    asked = 0;
+    int32_t row = 1, selection = 1, order = 0;
+    int16_t field = 1;
+    return Run(131, {&column, &row, &selection, &table, &field, &operation, &table, &field, none.bytes, &order,
+                     none.bytes});
+  };
+  const struct {
+    const char* name;
+    int32_t column, table;
+    int16_t groupType;
+    int32_t operation;
+    int16_t valueType;
+    int32_t code;
+  } cases[] = {
+      {"a count of texts", 1, 1, 0, 3, 2, 0},   {"a sum of texts", 1, 1, 0, 0, 2, 82},
+      {"a sum of reals", 1, 1, 0, 0, 1, 0},     {"operation 5", 1, 1, 0, 5, 1, 82},
+      {"column 0", 0, 1, 0, 3, 1, 60},          {"table 3", 1, 3, 0, 3, 1, 76},
+      {"grouped by pictures", 1, 1, 3, 3, 1, 78}, {"a missing group field", 1, 1, -1, 3, 1, 77},
+      {"a sum of pictures", 1, 1, 0, 0, 3, 78},
+  };
+  for (const auto& c : cases) EXPECT_EQ(summary(c.column, c.table, c.groupType, c.operation, c.valueType), c.code) << c.name;
+}
+
 }  // namespace qzview_sylk_test
