@@ -251,17 +251,7 @@ void CXDocument::ImportSylkFormat(std::string* record, int32_t columnOffset, int
   };
   // A SYLK colour index as the standard colour it names.
   auto standardColour = [](int32_t index) {
-    int16_t code = 0;
-    switch (index) {
-      case 0: case 8: code = 10; break;
-      case 2: case 9: code = 11; break;
-      case 3: case 10: code = 12; break;
-      case 4: case 11: code = 13; break;
-      case 5: code = 14; break;
-      case 6: code = 15; break;
-      case 7: code = 16; break;
-      default: code = 0; break;
-    }
+    const int16_t code = CXExchangeStyleCode(index);
     uint8_t red = 0, green = 0, blue = 0;
     GetStandardColorComponents(code, &red, &green, &blue);
     return int32_t(red) | int32_t(green) << 8 | int32_t(blue) << 16;
