@@ -410,9 +410,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void ImportSylkBytes(const uint8_t* data, size_t size, int32_t columnOffset, int32_t rowOffset, bool applySettings,
                        bool prepareDocument);
   // SYLK text placed at (column, row), after inserting the rows it spans
-  // when asked; the range it covers is selected. Answers 0, the language
-  // error (64 for a text that reaches past row 268435455: nothing is
-  // inserted or pasted), or 1 for another failure.
+  // when asked; the range it covers is selected, and its rows grow to their
+  // content when rows follow it. Answers 0, the language error (64 for a
+  // text that reaches past row 268435455: nothing is inserted or pasted; 62
+  // for a range over the linked rows), or 1 for another failure.
   int32_t PasteSylk(const uint8_t* data, size_t size, int32_t column, int32_t row, bool applySettings,
                     bool insertRows);
   // The sheet, or its selected ranges, as an HTML page of tables

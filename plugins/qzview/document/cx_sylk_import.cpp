@@ -191,13 +191,14 @@ void CXDocument::ImportSylkCell(int32_t column, int32_t row, int32_t columnOffse
   if (column > GetColumnCount() || row > GetRowCount()) return;
   CXCell* cell = nullptr;
   if (formula) {
-    auto* made = new CXFormulaCell();
+    auto made = std::make_unique<CXFormulaCell>();
     std::u16string source = u"=";
     VUniString wide;
     wide.SetFromBytes(text.data(), 0, int32_t(text.size()), kCharSetAnsi);
     for (int32_t i = 1; i <= wide.GetLength(); ++i) source += wide.GetUniChar(i);
+    // A text that does not compile stays the cell's text, as typed ones do.
     (void)made->Compile(this, source, column, row, columnOffset, rowOffset, kCXSyntaxExchange);
-    cell = made;
+    cell = made.release();
   } else {
     CXCellAttributes attributes;
     ResolveAttributes(&attributes, column, row, true);
@@ -450,7 +451,10 @@ int32_t CXDocument::PasteSylk(const uint8_t* data, size_t size, int32_t column, 
       InsertLines(false, row, count);
     }
     SelectRange(VGridRange{extent.left, extent.top, extent.right, extent.bottom});
+    // The cells of the linked block are the links'.
+    if (SelectionCrossesLinkedRows()) RaiseError(kCXErrorInLinkedBlock);
     ImportSylkBytes(data, size, column - 1, row - 1, applySettings, false);
+    if (GetRowsResizable()) GrowRowHeightsToContent();
     return 0;
   } catch (const CXLanguageErrorKind& error) {
     return error.code;
