@@ -9,7 +9,7 @@ PACKAGES := g++ binutils make cmake ninja-build pkg-config \
             libboost-context-dev libssl-dev openssl libsqlite3-dev sqlite3 \
             ccache socat python3-serial python3 postgresql curl perl-base liblhasa-dev imagemagick libreoffice-writer-nogui unrtf \
             libxerces-c-dev libxml2-utils libgif-dev libtiff-dev python3-zeep libsoap-lite-perl emf2svg python3-pil libwmf-bin fonts-urw-base35 netpbm giflib-tools \
-            python3-dbfread python3-dbf gnumeric libc-bin unixodbc unixodbc-dev libsqliteodbc diffutils \
+            python3-dbfread python3-dbf gnumeric libreoffice-calc-nogui libc-bin unixodbc unixodbc-dev libsqliteodbc diffutils \
             libcairo2-dev poppler-utils ghostscript chromium \
             libhunspell-dev hunspell-en-us hunspell
 

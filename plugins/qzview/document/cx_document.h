@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,12 +114,14 @@ constexpr int16_t kCXDefaultColumnWidth = 108;
 // The font of a new document: 'Styl' 13000 of the plug-in's resource file.
 constexpr int16_t kCXDefaultFontResource = 13000;
 
-// The day number of a date in SYLK: 1 January 1900 is day 1.
-int32_t CXSylkDayNumber(int32_t year, int32_t month, int32_t day);
 // One character as HTML text, and a colour as its HTML name or "#RRGGBB"
-// (quoted when asked); the texts live until the next call.
-const char* HtmlEncodeChar(char16_t character);
-const char* HtmlColorName(int32_t colour, bool quoted);
+// (quoted when asked).
+std::string HtmlEncodeChar(char16_t character);
+std::string HtmlColorName(int32_t colour, bool quoted);
+// A border line as a style sheet text: its width and kind, its colour and
+// ";" (empty for no line).
+struct CXBorderLine;
+std::string CXExchangeBorderText(const CXBorderLine& line);
 
 // The host's change notice for watchers of the area's linked columns.
 void LinkedRowsCallback(CXPlugIn* area, const uint32_t* watchers, int32_t count);
@@ -379,7 +382,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // for a type this sheet does not read, and the readers' codes; the
   // document stays as it was on every error.
   void OpenByType(const VString* path, FourCharCode type, bool asTemplate);
-  // The reading switch on an open stream: native documents and text.
+  // The reading switch on an open stream: native documents, SYLK and text.
   void ReadByType(VStream* stream, FourCharCode type);
   // Tab-separated text: a field per cell, a line per row.
   void ImportText(VStream* stream, FourCharCode type);
@@ -409,6 +412,20 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   bool LoadTemplate();
   // The sheet, or its selected ranges, as SYLK text (cx_sylk_export.cpp).
   void ExportSylk(VStream* stream, bool selectionOnly);
+  // SYLK text into the sheet, its first cell at (column offset + 1, row
+  // offset + 1); the F records' settings only when asked, the document
+  // emptied first when asked. Raises 22 for a text that is not SYLK, 100
+  // for a line too long to take (cx_sylk_import.cpp).
+  void ImportSylk(VStream* stream, int32_t columnOffset, int32_t rowOffset, bool applySettings, bool prepareDocument);
+  void ImportSylkBytes(const uint8_t* data, size_t size, int32_t columnOffset, int32_t rowOffset, bool applySettings,
+                       bool prepareDocument);
+  // SYLK text placed at (column, row), after inserting the rows it spans
+  // when asked; the range it covers is selected, and its rows grow to their
+  // content when rows follow it. Answers 0, the language error (64 for a
+  // text that reaches past row 268435455: nothing is inserted or pasted; 62
+  // for a range over the linked rows), or 1 for another failure.
+  int32_t PasteSylk(const uint8_t* data, size_t size, int32_t column, int32_t row, bool applySettings,
+                    bool insertRows);
   // The sheet, or its selected ranges, as an HTML page of tables
   // (cx_html_export.cpp).
   void ExportHtml(VStream* stream, bool selectionOnly);
@@ -1237,6 +1254,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   CXPackage* package_;
   CXPlugIn* area_;
   CXStyleList styles_;
+  void ImportSylkCell(int32_t column, int32_t row, int32_t columnOffset, int32_t rowOffset, const std::string& text,
+                      bool formula);
+  void ImportSylkFormat(std::string* record, int32_t columnOffset, int32_t rowOffset, bool applySettings,
+                        int32_t producer, const std::vector<struct CXSylkFont>& fonts, int32_t* column, int32_t* row);
   mutable FontList fonts_;
   mutable FormatList formats_;
   CXCellNameList names_;

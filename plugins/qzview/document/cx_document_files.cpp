@@ -21,6 +21,7 @@
 namespace {
 
 constexpr FourCharCode kAnyType = FourCC("????");
+constexpr FourCharCode kSylkType = FourCC("SYLK");
 constexpr FourCharCode kTemplateTag = FourCC("CLRT");
 constexpr FourCharCode kReducedTemplateTag = FourCC("CLTT");
 constexpr char kSaveSuffix[] = ".qzsave~";
@@ -91,11 +92,15 @@ void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTempl
       const uint8_t* bytes = data.data();
       const FourCharCode first =
           FourCharCode(bytes[0]) << 24 | FourCharCode(bytes[1]) << 16 | FourCharCode(bytes[2]) << 8 | bytes[3];
-      // A native or older document is one whatever its type says.
-      if (type == 0 || IsNativeType(first) || IsOlderType(first)) type = first;
+      // A native or older document is one whatever its type says; a file
+      // of no type that is neither (as other programs write them) is read
+      // as text or SYLK by its first bytes.
+      if (IsNativeType(first) || IsOlderType(first)) type = first;
+      else if (type == 0) type = kAnyType;
     }
   }
-  if (!IsNativeType(type) && !IsTextType(type) && !IsOlderType(type)) RaiseError(kCXErrorBadFileType);
+  if (!IsNativeType(type) && !IsTextType(type) && !IsOlderType(type) && type != kSylkType)
+    RaiseError(kCXErrorBadFileType);
   VBlockStream stream(data.data(), int32_t(data.size()));
   if (stream.OpenForRead() != 0) RaiseError(kCXErrorFileFailed);
   ReadByType(&stream, type);
@@ -111,6 +116,7 @@ void CXDocument::OpenByType(const VString* path, FourCharCode type, bool asTempl
 void CXDocument::ReadByType(VStream* stream, FourCharCode type) {
   if (IsNativeType(type)) ReadDocument(stream);
   else if (IsOlderType(type)) ReadOlderDocument(stream);
+  else if (type == kSylkType) ImportSylk(stream, 0, 0, true, true);
   else if (IsTextType(type)) ImportText(stream, type);
 }
 
@@ -118,9 +124,11 @@ void CXDocument::ImportText(VStream* stream, FourCharCode type) {
   const int32_t size = stream->GetSize() - stream->GetPosition();
   std::vector<uint8_t> bytes(size_t(size > 0 ? size : 0));
   if (size > 0 && stream->ReadBytes(bytes.data(), size) != 0) RaiseError(kCXErrorFileFailed);
-  // SYLK text has no reader in this sheet: refused, not read as fields.
-  if (type == kAnyType && bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == ';')
-    RaiseError(kCXErrorBadFileType);
+  // A text of any type that begins as SYLK is read as SYLK.
+  if (type == kAnyType && bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == ';') {
+    ImportSylkBytes(bytes.data(), bytes.size(), 0, 0, true, true);
+    return;
+  }
   const int32_t charSet = type == FourCC("MTXT") ? kCharSetMac : kCharSetAnsi;
   // A text that fits no sheet is refused before the sheet is emptied.
   int32_t lines = 1, mostFields = 1, fields = 1;

@@ -230,16 +230,6 @@ static_assert(sizeof(kColours) / sizeof(kColours[0]) == 140);
 // The points up to which each HTML font size holds.
 constexpr int32_t kSizeLimits[] = {8, 10, 12, 14, 18, 24};
 
-std::string LineText(const CXBorderLine& line) {
-  std::string text;
-  const uint8_t kind = line.type;
-  if (kind >= 2 && kind <= 6) text = std::to_string(kind) + " solid ";
-  else if (kind >= 7 && kind <= 12) text = "double ";
-  else if (kind == 1 || kind == 13 || kind == 14) text = "1 solid ";
-  else return {};
-  return text + HtmlColorName(line.GetColour(), false) + ";";
-}
-
 std::string Encoded(const VString* text) {
   std::string out;
   for (int32_t i = 1; text && i <= text->GetLength(); ++i) out += HtmlEncodeChar(text->GetUniChar(i));
@@ -248,28 +238,36 @@ std::string Encoded(const VString* text) {
 
 }  // namespace
 
-const char* HtmlEncodeChar(char16_t character) {
-  static char buffer[16];
+std::string HtmlEncodeChar(char16_t character) {
   const Entity* begin = std::begin(kEntities);
   const Entity* end = std::end(kEntities);
   const Entity* at =
       std::lower_bound(begin, end, character, [](const Entity& e, char16_t code) { return e.code < code; });
-  if (at != end && at->code == character) std::snprintf(buffer, sizeof buffer, "&%s;", at->name);
-  else if (character >= 32 && character <= 127) std::snprintf(buffer, sizeof buffer, "%c", char(character));
-  else if (character == 13) std::snprintf(buffer, sizeof buffer, "<br>");
-  else std::snprintf(buffer, sizeof buffer, "&#%u;", unsigned(character));
-  return buffer;
+  if (at != end && at->code == character) return std::string("&") + at->name + ";";
+  if (character >= 32 && character <= 127) return std::string(1, char(character));
+  if (character == 13) return "<br>";
+  return "&#" + std::to_string(unsigned(character)) + ";";
 }
 
-const char* HtmlColorName(int32_t colour, bool quoted) {
-  static char buffer[16];
+std::string HtmlColorName(int32_t colour, bool quoted) {
   const uint8_t red = uint8_t(colour & 0xFF), green = uint8_t((colour >> 8) & 0xFF),
                 blue = uint8_t((colour >> 16) & 0xFF);
   for (const NamedColour& named : kColours) {
     if (named.red == red && named.green == green && named.blue == blue) return named.name;
   }
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, quoted ? "\"#%02X%02X%02X\"" : "#%02X%02X%02X", red, green, blue);
   return buffer;
+}
+
+std::string CXExchangeBorderText(const CXBorderLine& line) {
+  std::string text;
+  const uint8_t kind = line.type;
+  if (kind >= 2 && kind <= 6) text = std::to_string(kind) + " solid ";
+  else if (kind >= 7 && kind <= 12) text = "double ";
+  else if (kind == 1 || kind == 13 || kind == 14) text = "1 solid ";
+  else return {};
+  return text + HtmlColorName(line.GetColour(), false) + ";";
 }
 
 void CXDocument::ExportHtml(VStream* stream, bool selectionOnly) {
@@ -301,14 +299,14 @@ void CXDocument::ExportHtml(VStream* stream, bool selectionOnly) {
         ResolveAttributes(&a, column, row, true);
         out += "<td width=" + std::to_string(GetColumnWidth(column, false));
         if (column == range.left) out += " height=" + std::to_string(GetRowHeight(row, false));
-        out += std::string(" bgcolor=") + HtmlColorName(a.background.first, true);
+        out += " bgcolor=" + HtmlColorName(a.background.first, true);
         if (a.vertical == 1) out += " valign=\"top\"";
         else if (a.vertical == 2) out += " valign=\"center\"";
         else out += " valign=\"bottom\"";
         const CXBorderMap& lines = store_.borders;
         std::string borders;
         auto add = [&](const char* side, const CXBorderLine& line) {
-          const std::string text = LineText(line);
+          const std::string text = CXExchangeBorderText(line);
           if (!text.empty()) borders += std::string(side) + text;
         };
         add("border-top: ", lines.HorizontalLineAt(column, row));
@@ -330,7 +328,12 @@ void CXDocument::ExportHtml(VStream* stream, bool selectionOnly) {
             break;
           }
         }
-        out += "<font face='" + Encoded(&font) + "' size=" + std::to_string(size) +
+        // The name sits between single quotes: one inside it is written
+        // as a reference, so the name cannot end the attribute.
+        std::string face;
+        for (int32_t i = 1; i <= font.GetLength(); ++i)
+          face += font.GetUniChar(i) == u'\'' ? std::string("&#39;") : HtmlEncodeChar(font.GetUniChar(i));
+        out += "<font face='" + face + "' size=" + std::to_string(size) +
                " color=" + HtmlColorName(a.text.textColour.first, true) + ">";
         const bool bold = (a.text.styleWord & 0xC000) != 0;
         const bool italic = (a.text.styleWord & 0x3000) != 0;

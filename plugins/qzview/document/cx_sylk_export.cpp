@@ -4,6 +4,7 @@
 // E record. Lines end with CR LF; the text is in the Windows character
 // set. Dates are day numbers from 1 January 1900 (day 1), counting
 // 29 February 1900 as other programs of the format do.
+// The reader places such a text at an offset (cx_sylk_import.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vvalue.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/model/cx_exchange.h"
 #include "plugins/qzview/model/cx_formula_cell.h"
 #include "plugins/qzview/package/cx_package.h"
 
@@ -31,16 +33,6 @@ constexpr int16_t kDateFormatForOldDates = 7;
 constexpr int32_t kPictureOffset = 18;
 constexpr int32_t kDefaultTimePicture = 35;
 constexpr int32_t kDefaultDatePicture = 19;
-
-// Days from 1 January 1970 of a date of the Gregorian calendar.
-int64_t CivilDays(int64_t year, int64_t month, int64_t day) {
-  year -= month <= 2;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t yoe = year - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 std::string Bytes(const VString* text) {
   if (!text || text->GetLength() == 0) return {};
@@ -78,12 +70,6 @@ std::string Escaped(const std::string& text) {
 }
 
 }  // namespace
-
-int32_t CXSylkDayNumber(int32_t year, int32_t month, int32_t day) {
-  const int64_t days = CivilDays(year, month, day) - CivilDays(1899, 12, 31);
-  // The format counts a 29 February 1900.
-  return int32_t(year > 1900 || (year == 1900 && month > 2) ? days + 1 : days);
-}
 
 void CXDocument::ExportSylk(VStream* stream, bool selectionOnly) {
   std::string out = "ID;PQZVIEW;N;E\r\n";
@@ -183,10 +169,11 @@ void CXDocument::ExportSylk(VStream* stream, bool selectionOnly) {
         case kValueKindDate: {
           VDateRecord date{};
           value->GetDate(&date);
-          if (date.year >= 1900) {
+          int32_t day = 0;
+          if (CXSylkDayNumber(date, &day)) {
             const int32_t picture = formatted ? format + kPictureOffset : kDefaultDatePicture;
             out += "F;P" + std::to_string(picture) + at + "\r\n";
-            line = "C;K" + std::to_string(CXSylkDayNumber(date.year, date.month, date.day));
+            line = "C;K" + std::to_string(day);
           } else {
             CXFormatIds ids;
             ids.dateTime = kDateFormatForOldDates;

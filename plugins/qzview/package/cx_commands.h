@@ -135,12 +135,14 @@ int32_t CXSaveFile(CXPackage* package, const CXCommandArgs& args);           // 
 int32_t CXSetInformation(CXPackage* package, const CXCommandArgs& args);     // 41
 int32_t CXGetInformation(CXPackage* package, const CXCommandArgs& args);     // 42
 int32_t CXExportFile(CXPackage* package, const CXCommandArgs& args);         // 43
-int32_t CXSylkFromBlob(CXPackage* package, const CXCommandArgs& args);       // 2000
+int32_t CXSummaryToCells(CXPackage* package, const CXCommandArgs& args);     // 131
+int32_t CXSummariesToCells(CXPackage* package, const CXCommandArgs& args);   // 132
 int32_t CXClearCells(CXPackage* package, const CXCommandArgs& args);         // 167
 int32_t CXCellsToBlob(CXPackage* package, const CXCommandArgs& args);        // 170
 int32_t CXCellsFromBlob(CXPackage* package, const CXCommandArgs& args);      // 171
 int32_t CXPrintDocument(CXPackage* package, const CXCommandArgs& args);      // 229
 int32_t CXPrintFormulaListing(CXPackage* package, const CXCommandArgs& args);  // 230
+int32_t CXSylkFromBlob(CXPackage* package, const CXCommandArgs& args);       // 2000
 int32_t CXSetPrintText(CXPackage* package, const CXCommandArgs& args);       // 231
 int32_t CXGetPrintText(CXPackage* package, const CXCommandArgs& args);       // 232
 int32_t CXSetPrintNumber(CXPackage* package, const CXCommandArgs& args);     // 233

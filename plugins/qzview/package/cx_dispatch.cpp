@@ -110,6 +110,8 @@ HandlerTable MakeHandlers() {
   t[128] = CXCellsToArray;
   t[129] = CXFillFromField;
   t[130] = CXFillFromFields;
+  t[131] = CXSummaryToCells;
+  t[132] = CXSummariesToCells;
   t[137] = CXLinkColumnsToArrays;
   t[138] = CXLinkColumnsToArraysAt;
   t[139] = CXLinkColumnsToFields;

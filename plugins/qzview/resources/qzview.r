@@ -203,6 +203,50 @@ resource 'STR#' 12261
   end
 end
 
+# The lines every SYLK text of the sheet carries after the number
+# pictures: the pictures of the date and time formats 1 to 21, so that
+# the F records' pictures 19 to 39 name them.
+resource 'SYLK' 12000
+  text "P;Pdd/mm/yyyy\r"
+  text "P;Pdd/mm/yy\r"
+  text "P;Pd mmmm yyyy\r"
+  text "P;Pd mmm yyyy\r"
+  text "P;Pmm/dd/yyyy\r"
+  text "P;Pmm/dd/yy\r"
+  text "P;Pmmmm d, yyyy\r"
+  text "P;Pmmm d, yyyy\r"
+  text "P;Pyyyy-mm-dd\r"
+  text "P;Pdd.mm.yyyy\r"
+  text "P;Pdddd d mmmm yyyy\r"
+  text "P;Pmmmm yyyy\r"
+  text "P;Pdd/mm/yyyy hh:mm\r"
+  text "P;Pmm/dd/yyyy hh:mm\r"
+  text "P;Pyyyy-mm-dd hh:mm:ss\r"
+  text "P;Pdd/mm/yyyy hh:mm:ss\r"
+  text "P;Phh:mm:ss\r"
+  text "P;Phh:mm\r"
+  text "P;Ph:mm:ss AM/PM\r"
+  text "P;Ph:mm AM/PM\r"
+  text "P;P[h]:mm:ss\r"
+end
+
+# The producers of SYLK texts: a name as the ID record gives it (odd
+# items), then what the sheet calls it (even items). The producer's number
+# (item + 1) / 2 picks how the pictures of its F records are read: 6 and 7
+# write the sheet's own format codes.
+resource 'STR#' 12276
+  strings
+    "" ""
+    "" ""
+    "" ""
+    "" ""
+    "" ""
+    "QZVIEW" "QZView"
+    "" ""
+    "" ""
+  end
+end
+
 # The formula language: the character pairs (typed, as read; none), the
 # function names by code with an argument hint (both name lists), and the
 # texts of the syntax errors (1 to 18) and run-time errors (19 on).

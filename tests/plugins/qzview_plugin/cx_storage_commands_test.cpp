@@ -315,8 +315,9 @@ TEST_F(StorageCommandsTest, ATextFileOpensAsCellsAndACopyCutShortLeavesTheSheet)
   EXPECT_EQ(TextAt(1, 1), "x");
   EXPECT_EQ(RealAt(2, 1), 3);
   MakeTypedFile("C:\\sylk", FourCC("????"), "ID;PQZVIEW;N;E\r\nC;X1;Y1;K1\r\nE\r\n");
-  EXPECT_EQ(Open("C:\\sylk"), 23);
-  EXPECT_EQ(RealAt(2, 1), 3);
+  EXPECT_EQ(Open("C:\\sylk"), 0);
+  EXPECT_EQ(RealAt(1, 1), 1);
+  EXPECT_EQ(Sheet()->CellAt(2, 1), nullptr);
 }
 
 TEST_F(StorageCommandsTest, SelectedCellsGoIntoABlobAndComeBackAtTheCurrentCell) {

@@ -164,6 +164,19 @@ TEST_F(SheetTest, AFormsLinkedSheetShowsRecordsAndSavesAnEdit) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// A sheet exported as SYLK by the served plug-in opens again with its
+// values and formula.
+TEST_F(SheetTest, AMethodExportsSylkAndOpensItAgain) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/SheetSylkBack");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body;
+  EXPECT_EQ(reply.body.rfind("<p>0|0|2.5|a;b|=A1*2|5</p>", 0), 0u) << reply.body;
+  EXPECT_EQ(Sandbox::ReadFile(DatabaseFile("back.slk")).substr(0, 16), "ID;PQZVIEW;N;E\r\n");
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // Finding, replacing and sorting by the served plug-in's commands.
 TEST_F(SheetTest, AMethodFindsReplacesAndSortsCells) {
   QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
