@@ -323,9 +323,23 @@ TEST_F(ChartClipboard, CopiedTextPastesAsATextObjectFromEitherClipboard) {
   ASSERT_EQ(a_->editingText, text);
   TextEditSelect(10, 15, te);
   ASSERT_EQ(EditMenuCommand(a_, 4), 0);
-  const std::vector<uint8_t> scrap = ScrapBytes(kText);
-  EXPECT_EQ(std::string(scrap.begin(), scrap.end()), "sales");
+  EXPECT_EQ(ScrapBytes(kText), std::vector<uint8_t>({'s', 'a', 'l', 'e', 's'}));
   ASSERT_NE(gChart->clipText, nullptr);
+  // Cut takes the words out of the text; paste at the end brings them back
+  // from the private text.
+  auto edited = [&] { return std::string(*TextEditTextHandle(te), size_t(te->teLength)); };
+  TextEditSelect(0, 10, te);
+  ASSERT_EQ(EditMenuCommand(a_, 3), 0);
+  EXPECT_EQ(edited(), "sales");
+  const std::vector<uint8_t> cut = ScrapBytes(kText);
+  EXPECT_EQ(std::string(cut.begin(), cut.end()), "quarterly ");
+  TextEditSelect(5, 5, te);
+  ASSERT_EQ(EditMenuCommand(a_, 5), 0);
+  EXPECT_EQ(edited(), "salesquarterly ");
+  EXPECT_EQ(a_->undo.kind, kChartUndoText);
+  TextEditSelect(0, 5, te);
+  ASSERT_EQ(EditMenuCommand(a_, 4), 0);
+  const std::vector<uint8_t> scrap = ScrapBytes(kText);
   EndTextObjectEdit(a_, text);
   // The private text first, then the scrap's text alone.
   for (bool privateOne : {true, false}) {
