@@ -124,7 +124,11 @@ void CentreOnPastePoint(ChartDocument* d, const ObjectRect& bounds, int32_t* dx,
   }
 }
 
+// The scrap's text as a new text object; a text longer than a text object
+// holds is refused whole rather than cut.
 int16_t ClipReadTextObject(ChartDocument* d, Handle* object) {
+  int32_t offset = 0;
+  if (ReadClipboard(nullptr, kClipTypeText, &offset) > kTextLongest) return kTextNotCopied;
   Handle text = nullptr, styles = nullptr;
   if (int16_t e = ReadScrap(kClipTypeText, &text)) return e;
   if (ReadScrap(kClipTypeStyles, &styles) != 0) styles = nullptr;
@@ -526,13 +530,15 @@ int16_t PasteObjects(ChartDocument* d) {
     e = DuplicateChartObjectList(d, gChart->clipObjects, &copy);
     if (e == 0) e = PlaceObjects(d, true, true, true, kChartNoPosition, kChartNoPosition, copy);
   } else {
-    Handle object = nullptr;
-    Handle picture = nullptr;
-    e = ClipReadTextObject(d, &object);
-    if (e == 0) {
-      e = PlaceObject(d, true, true, true, kChartNoPosition, kChartNoPosition, &object);
-    } else if ((e = ReadScrap(kClipTypePicture, &picture)) == 0) {
-      e = PastePicture(d, true, picture);
+    int32_t offset = 0;
+    if (ReadClipboard(nullptr, kClipTypeText, &offset) >= 0) {
+      Handle object = nullptr;
+      e = ClipReadTextObject(d, &object);
+      if (e == 0) e = PlaceObject(d, true, true, true, kChartNoPosition, kChartNoPosition, &object);
+    } else {
+      Handle picture = nullptr;
+      e = ReadScrap(kClipTypePicture, &picture);
+      if (e == 0) e = PastePicture(d, true, picture);
     }
   }
   if (e == 0) {

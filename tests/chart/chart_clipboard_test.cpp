@@ -359,6 +359,13 @@ TEST_F(ChartClipboard, CopiedTextPastesAsATextObjectFromEitherClipboard) {
   }
 }
 
+TEST_F(ChartClipboard, AScrapTextLongerThanATextObjectHoldsIsRefusedWhole) {
+  PutScrap(kText, std::vector<uint8_t>(40000, 'x'));
+  EXPECT_EQ(PasteObjects(b_), kTextNotCopied);
+  EXPECT_EQ(ListCount(b_->objects), 0);
+  EXPECT_EQ(ScrapBytes(kText).size(), 40000u);
+}
+
 TEST_F(ChartClipboard, TrimmedPictureCopiesLoseTheirTrailer) {
   for (int32_t size : {16, 17, 40}) {
     SCOPED_TRACE(size);
