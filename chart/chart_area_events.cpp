@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/chart_area_documents.h"
+#include "chart/chart_clipboard.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_keys.h"
@@ -422,6 +423,7 @@ void DispatchAreaEvent(Handle h, EventRecord* event) {
     const Rect inner = InnerAreaRect(d);
     if (CurrentPort() != nullptr) ClipToRect(&inner);
   }
+  SyncPrivateClipboard(d);
   if (d->displayMode == kChartReduced) HandleReducedAreaEvent(h, event);
   else HandleAreaEvent(h, event);
   if (gChart != nullptr) gChart->eventSeen = 1;

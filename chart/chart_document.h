@@ -246,6 +246,11 @@ struct ChartDocument {
   GrafPtr hostPortBeforeWindow;
   Rect areaRectBeforeWindow;
   Rect visibleRectBeforeWindow;
+  // Duplicating (chart/chart_clipboard.h): set after a duplicate until a
+  // selection is set; the offset the last duplicate moved by.
+  uint8_t duplicated;
+  int32_t duplicateDx;
+  int32_t duplicateDy;
 };
 
 // Bytes of the settings block, by document offset.

@@ -1,6 +1,7 @@
 #include "chart/chart_entry.h"
 
 #include "chart/chart_area_events.h"
+#include "chart/chart_clipboard.h"
 #include "chart/chart_dispatch.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
@@ -77,6 +78,7 @@ void ClosePort() {
 void Teardown(Handle* data) {
   Refresh(data);
   if (gChart == nullptr) return;
+  ClearPrivateClipboard(nullptr);
   DisposeDocuments();
   ChartTypesStop();
   for (ChartToolSlot& slot : gChart->toolSlots)

@@ -14,6 +14,8 @@
 #include "platform/base/types.h"
 #include "platform/qd/port.h"
 
+struct TextEditRecord;
+
 constexpr int16_t kChartMenuCount = 25;
 constexpr int16_t kChartFirstMenu = 14501;  // menu 14500 + k, k = 1..25
 constexpr int16_t kChartToolSlots = 7;
@@ -113,6 +115,12 @@ struct ChartGlobals {
   HostEntryProc hostEntry;
   // The definition handles given to the drawn attribute menus, by index.
   Handle menuDefinitions[kChartMenuCount + 1];
+  // The private clipboard (chart/chart_clipboard.h): the copied objects, or
+  // the copied styled text with the field runs inside it; trusted while the
+  // scrap's change count is still scrapCount.
+  Handle clipObjects;
+  TextEditRecord* clipText;
+  Handle clipRuns;
 };
 
 extern ChartGlobals* gChart;

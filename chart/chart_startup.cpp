@@ -23,6 +23,7 @@
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/display_devices.h"
 #include "platform/tbx/menus.h"
+#include "platform/ui/clipboard_store.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   gChart->currentDocument = nullptr;
   gChart->firstDocument = nullptr;
   if (gChart->colourAvailable) gChart->paletteColours = LoadColourTable();
-  gChart->scrapCount = 0;
+  gChart->scrapCount = ClipboardChangeCount();
   ChartTypesStart(defaultDocument);
   ChartDefaults();
   ChartMenusStart();

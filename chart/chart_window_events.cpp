@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/chart_area_documents.h"
+#include "chart/chart_clipboard.h"
 #include "chart/chart_files.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
@@ -89,6 +90,7 @@ void InitChartDisplay(ChartDocument* document, const Rect* rect) {
   d->undo.inEffect = 1;
   d->scrollBarWidth = (d->displayMode == kChartOwnWindow || d->ownWindowRequest) ? 16 : 13;
   d->view.gridStep = 51200;
+  d->lastMouseDownX = kChartNoClick;
   d->layout.pageFrameShown = 0;
   d->layout.pageShadowShown = 0;
   HorizontalBarShown(d) = 1;
@@ -193,6 +195,7 @@ void ChartEventLoop(ChartDocument* document) {
   document->runLoop = 1;
   while (document->runLoop) {
     setCurrent();
+    SyncPrivateClipboard(document);
     EventRecord event{};
     GrafPtr port = CurrentPort();
     RgnHandle clip = NewRegion();

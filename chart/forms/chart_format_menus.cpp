@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/chart_clipboard.h"
 #include "chart/chart_editing_calls.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_menu_state.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+constexpr int16_t kEditMenuIndex = 3;
 constexpr int16_t kFontMenuIndex = 8;
 constexpr int16_t kSizeMenuIndex = 9;
 constexpr int16_t kStyleMenuIndex = 10;
@@ -84,6 +86,7 @@ int16_t FormatMenuHandler(ChartDocument* d, int16_t index, int32_t choice) {
     case kArrowMenuIndex: ArrowMenu(d, item); return 0;
     case kShapeMenuIndex: ShapeMenu(d, item); return 0;
     case kArrangeMenuIndex: ArrangeMenu(d, item); return 0;
+    case kEditMenuIndex: return EditMenuCommand(d, item);
     default: return kChartNotAvailable;
   }
 }

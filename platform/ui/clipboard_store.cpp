@@ -22,6 +22,7 @@ std::vector<ScrapEntry>& Scrap() {
 constexpr int32_t kNoTypeError = -102;
 
 ScrapHook scrapHook = nullptr;
+int16_t scrapChangeCount = 0;
 
 // Asks the hook for the type from each format on the system's clipboard in
 // turn; the first that serves it is kept in the scrap.
@@ -45,7 +46,10 @@ bool ScrapFromSystem(OSType type) {
 
 void SetScrapHook(ScrapHook hook) { scrapHook = hook; }
 
+int16_t ClipboardChangeCount() { return scrapChangeCount; }
+
 int32_t ScrapClipboardChanged(uint32_t format) {
+  ++scrapChangeCount;
   if (!scrapHook) return 0;
   int32_t length = 0;
   return scrapHook(2, format, nullptr, nullptr, 0, nullptr, &length);
@@ -99,6 +103,7 @@ OSErr WriteClipboard(int32_t byteCount, OSType type, const void* data) {
 
 void ClearClipboard() {
   Scrap().clear();
+  ++scrapChangeCount;
   if (scrapHook) {
     win::OpenClipboard(nullptr);
     win::EmptyClipboard();

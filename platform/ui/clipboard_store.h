@@ -19,6 +19,9 @@ int32_t ReadClipboard(Handle handle, OSType type, int32_t* offset);
 OSErr WriteClipboard(int32_t byteCount, OSType type, const void* data);
 // Empties the scrap (and, with a hook, the system's clipboard).
 void ClearClipboard();
+// The scrap's change count: it moves on each time the scrap is emptied or
+// the system's clipboard is reported changed, as a classic scrap count does.
+int16_t ClipboardChangeCount();
 
 // The program's clipboard hook, between the scrap and the system's clipboard
 // (win_clipboard.h): operation 1 after each write, 0 for each format of the
