@@ -13,6 +13,7 @@
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
 #include "chart/document/chart_objects.h"
+#include "chart/engine/chart_layouts.h"
 #include "chart/types/chart_printing.h"
 #include "platform/mem/handles.h"
 #include "platform/print/print_jobs.h"
