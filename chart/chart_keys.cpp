@@ -58,16 +58,24 @@ void KeyNudgeSelection(ChartDocument* d, uint8_t arrow, bool command, bool contr
 
 void SetChartEditMenuCall(ChartEditMenuCall call) { gKeyEditMenu = call; }
 
+bool IsChartFunctionKeyCode(uint8_t keyCode) {
+  switch (keyCode) {
+    case 122: case 120: case 99: case 118:
+    case 96: case 97: case 98: case 100: case 101: case 103: case 105: case 107: case 109: case 111: case 113:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool FunctionKey(uint8_t keyCode, ChartDocument* document) {
   switch (keyCode) {
     case 122: KeyRunEditItem(document, 1); return true;
     case 120: KeyRunEditItem(document, 3); return true;
     case 99: KeyRunEditItem(document, 4); return true;
     case 118: KeyRunEditItem(document, 5); return true;
-    case 96: case 97: case 98: case 100: case 101: case 103: case 105: case 107: case 109: case 111: case 113:
-      return true;
     default:
-      return false;
+      return IsChartFunctionKeyCode(keyCode);  // taken, doing nothing
   }
 }
 
@@ -112,7 +120,10 @@ bool ChartKeyDown(ChartDocument* document, uint8_t character, uint8_t keyCode, u
     KeyScrollVertically(document, character);
     return true;
   }
-  if (character == kChartHelpKey) return ChartHelpKey(document);
+  // Every function key arrives as character 16, the help key's; F1 to F4
+  // and the keys taken with them are told by their key codes, so they reach
+  // FunctionKey below instead of opening help.
+  if (character == kChartHelpKey && !IsChartFunctionKeyCode(keyCode)) return ChartHelpKey(document);
   if (character == kChartForwardDeleteKey) character = kChartBackspaceKey;
   // Escape cancels a modal loop: in a window of its own with no text being
   // edited, the document's loop ends as its close box would end it.

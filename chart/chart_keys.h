@@ -28,5 +28,8 @@ void SetChartEditMenuCall(ChartEditMenuCall call);
 
 // Answers whether the key was handled (an unhandled key is the host's).
 bool ChartKeyDown(ChartDocument* document, uint8_t character, uint8_t keyCode, uint16_t modifiers);
+// The key codes of the function keys the chart takes (F1 to F4 run the Edit
+// menu, the others do nothing).
+bool IsChartFunctionKeyCode(uint8_t keyCode);
 bool FunctionKey(uint8_t keyCode, ChartDocument* document);
 bool SpecialKey(uint8_t character, ChartDocument* document, bool command, bool control);

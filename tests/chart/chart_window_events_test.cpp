@@ -201,6 +201,7 @@ TEST_F(ChartOwnWindow, Keys) {
       {"a taken function key", top, 0, 96, true, top, false},
       {"any other key", top, 0, 50, false, top, false},
       {"the help key without its resource", top, kChartHelpKey, 114, false, top, false},
+      {"F5 comes as the help key's character and is a taken function key", top, kChartHelpKey, 96, true, top, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
