@@ -5,6 +5,10 @@
 
 #include "chart/chart_area_documents.h"
 #include "chart/chart_clipboard.h"
+#include "chart/chart_area_frame.h"
+#include "chart/chart_cursor.h"
+#include "chart/chart_menu_choices.h"
+#include "chart/chart_toolbox.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_keys.h"
@@ -34,7 +38,6 @@ namespace {
 
 constexpr int16_t kAreaEventsLastKind = 131;
 constexpr int16_t kAreaGrowBox = 13;
-constexpr int16_t kAreaWindowBoxWidth = 16;
 constexpr int16_t kAreaEditMenu = 3;  // menu 14503
 constexpr int16_t kAreaMenuItems[] = {1, 3, 4, 5, 6, 9};
 constexpr int16_t kAreaMinimumHeight = 150;
@@ -42,8 +45,6 @@ constexpr int16_t kAreaMinimumWidth = 300;
 constexpr uint16_t kAreaMinimumAnswer = 121;
 constexpr uint16_t kAreaWebImageMap = 3;
 constexpr intptr_t kAreaClosedByForm = 130;
-constexpr int16_t kAreaToolZoneHeight = 27;
-constexpr int32_t kAreaButtonFace = 15;
 
 // The clip of the current port, put back on every way out.
 class AreaEventClip {
@@ -83,53 +84,39 @@ void AreaEventDrawObjects(ChartDocument* d, const Rect& clip) {
   d->needsRedraw = 0;
 }
 
-// The tool zone under the menu strip: the info box and the tool buttons on
-// the background, the current tool pressed.
-void AreaEventDrawToolZone(ChartDocument* d) {
-  if (!InfoBoxShown(d) && !ToolStripShown(d)) return;
-  const Rect inner = InnerAreaRect(d);
-  Rect zone{inner.top, int16_t(inner.left - 1), int16_t(inner.top + kAreaToolZoneHeight), int16_t(inner.right + 1)};
-  if (VerticalBarShown(d)) zone.right = int16_t(zone.right - (d->scrollBarWidth == 0 ? 16 : d->scrollBarWidth));
-  if (zone.right < zone.left) zone.right = zone.left;
-  ClipToRect(&zone);
-  RGBColor fore{}, background{};
-  GetForeRGB(&fore);
-  SystemColourRGB(kAreaButtonFace, &background);
-  SetForeRGB(&background);
-  PaintRectArea(&zone);
-  SetForeRGB(&fore);
-  MovePenTo(zone.left, zone.top);
-  DrawLineTo(int16_t(zone.right - 1), zone.top);
-  MovePenTo(zone.left, int16_t(zone.bottom - 1));
-  DrawLineTo(int16_t(zone.right - 1), int16_t(zone.bottom - 1));
-  if (const auto strip = ChartWindowCallsInUse().drawToolStrip) strip(d);
-}
-
-// The update of a full or reduced area: the tool zone, the page's content
-// with the selection, then the outline.
+// The update of a full area draws its frame; a reduced one its button.
 void AreaEventDraw(ChartDocument* d) {
   if (CurrentPort() == nullptr) return;
   ClipToRect(&d->areaRect);
   EraseRectArea(&d->areaRect);
-  if (d->displayMode == kChartReduced) {
-    OutlineRoundRect(&d->areaRect, 12, 12);
-    return;
-  }
-  PenState pen;
-  SavePenState(&pen);
-  AreaEventDrawToolZone(d);
+  if (d->displayMode == kChartReduced) DrawNamedButton(d, d->name, &d->areaRect);
+  else DrawAreaFrame(d);
+}
+
+// A choice of the strip runs as a menu choice.
+void AreaEventStrip(ChartDocument* d) {
+  RgnHandle clip = SaveClip();
   ClipToRect(&d->areaRect);
-  DrawChartContent(d, &d->areaRect);
-  d->needsRedraw = 0;
-  ClipToRect(&d->areaRect);
-  OutlineRect(&d->areaRect);
-  RestorePenState(&pen);
+  int16_t index = 0, item = 0;
+  const bool chosen = TrackMenuStrip(d, &index, &item);
+  RestoreClip(clip);
+  if (!chosen || index < 1 || index > kChartMenuCount) return;
+  gChart->actionOrigin = kChartSourceMenu;
+  const int32_t choice = int32_t(uint32_t(uint16_t(d->stripMenus[index])) << 16) | uint16_t(item);
+  (void)MenuChoiceHandler(d, index, choice);
 }
 
 // A click in the content goes to the scroll bars first, then to the
 // current tool.
 void AreaEventClick(ChartDocument* d, EventRecord* event, bool notEditable) {
-  if (AreaHitTest(d, event->point) != 3) return;
+  const int16_t part = AreaHitTest(d, event->point);
+  if (part == 1 || part == 9) {
+    if (notEditable) return;
+    if (part == 1) AreaEventStrip(d);
+    else if (TrackWindowBox(d)) d->ownWindowRequest = 1;
+    return;
+  }
+  if (part != 3) return;
   GrafPtr port = CurrentPort();
   auto window = reinterpret_cast<WindowPtr>(port);
   if ((HorizontalBarShown(d) || VerticalBarShown(d)) && port != nullptr && IsLiveWindow(window) &&
@@ -235,8 +222,7 @@ int16_t AreaHitTest(ChartDocument* d, Point point) {
     const Rect strip{int16_t(d->areaRect.top + 1), int16_t(d->areaRect.left + 1), inner.top,
                      int16_t(d->areaRect.right - 1)};
     if (AreaPointIn(point, strip)) {
-      const Rect box{strip.top, int16_t(strip.right - kAreaWindowBoxWidth), strip.bottom, strip.right};
-      return d->windowBox && AreaPointIn(point, box) ? 9 : 1;
+      return d->windowBox && AreaPointIn(point, WindowBoxRect(d)) ? 9 : 1;
     }
   }
   if (HorizontalBarShown(d) || VerticalBarShown(d)) {
@@ -319,8 +305,11 @@ void HandleReducedAreaEvent(Handle h, EventRecord* event) {
   switch (event->kind) {
     case kChartAreaKeyDown:
     case kChartAreaAutoKey: event->message = kChartAnswerKeyNotTaken; return;
-    case kChartAreaUpdate: AreaEventDraw(d); return;
-    case kChartAreaCursor: SetArrowCursor(); return;
+    case kChartAreaUpdate:
+      ScreenDepthCheck(d);
+      AreaEventDraw(d);
+      return;
+    case kChartAreaCursor: ArrowCursor(d); return;
     case kChartAreaPrintBegin:
     case kChartAreaPrintHeight:
     case kChartAreaPrintSlice: event->message = 0; return;
@@ -346,15 +335,27 @@ void HandleAreaEvent(Handle h, EventRecord* event) {
                                      event->modifiers))
         event->message = kChartAnswerKeyNotTaken;
       return;
+    case kChartAreaIdle:
+      if (d->active) TrackHover(d);
+      return;
     case kChartAreaUpdate:
+      BeginBusyCursor(d);
+      ScreenDepthCheck(d);
       if (event->ticks == kChartUpdateReload) LoadAreaDocument(d, false);
       AreaEventDraw(d);
       d->scrollBarsRedraw = 1;
+      (void)EndBusyCursor(d);
       return;
     case kChartAreaCursor:
-      // No tool shapes the cursor over the content yet: the arrow.
-      SetArrowCursor();
+      if (d->active) AdjustCursor(d);
+      else ArrowCursor(d);
       return;
+    case kChartAreaPointerMoved: {
+      const Rect zone = ToolZoneRect(d);
+      const Point relative{int16_t(event->point.v - zone.top), int16_t(event->point.h - zone.left)};
+      HoverHelp(d, &relative);
+      return;
+    }
     case kChartAreaActivate:
       gChart->activatedDocument = h;
       if (event->message != 1 && !d->active) {
@@ -442,10 +443,12 @@ void InvalidateChangedArea(ChartDocument* d) {
 void ChartAreaEvent(const ChartAreaBlock& area) {
   EventRecord* event = area.event;
   if (event->kind == kChartAreaDesign) {
-    if (CurrentPort() != nullptr) {
-      EraseRectArea(area.rect);
-      OutlineRect(area.rect);
-    }
+    const Rect& r = *area.rect;
+    const bool small = r.bottom - r.top < kAreaMinimumHeight || r.right - r.left < kAreaMinimumWidth;
+    if (gChart != nullptr && (gChart->displayPrefs[0] & 0x10) != 0 && small)
+      DrawNamedButton(nullptr, area.name, area.rect);
+    else
+      DrawPlaceholder(area.rect, nullptr, int16_t(event->modifiers), area.name);
     event->message = kChartAnswerPlaceholder;
     return;
   }

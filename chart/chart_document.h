@@ -210,7 +210,12 @@ struct ChartDocument {
   uint8_t modified;              // 1846
   uint8_t changedSinceAutoSave;  // 1847
   Handle block1892;              // 1892
-  int16_t stripMenus[26];        // 1978: the menu ids of indexes 1-25
+  int16_t stripMenus[26];        // the menu ids of indexes 1-25
+  // The menu strip (chart/chart_area_frame.h): start and end of titles
+  // 2..7 from the area's left edge (1930), then the title being tracked and
+  // the temporary id of strip menu n while it is inserted (1978).
+  int16_t titlePositions[8][2];
+  int16_t stripTemporary[26];
   uint8_t scrollBarsRedraw;      // 2044
   uint8_t sourceFlags[2];        // 2579, 2580
   uint8_t windowMadeByFrame;     // 2581
@@ -251,6 +256,17 @@ struct ChartDocument {
   uint8_t duplicated;
   int32_t duplicateDx;
   int32_t duplicateDy;
+  // The help line and the hover tips (chart/chart_cursor.h): the help
+  // line's text, the tip waiting for the mouse to rest (empty: none), the
+  // rectangle the mouse rests in (pixels) since the tick, the chart record
+  // and element under it, and whether a tip has set the cursor already.
+  uint8_t helpLine[256];
+  uint8_t pendingTip[256];
+  Rect hoverRect;
+  uint32_t hoverStart;
+  Handle hoverRecord;
+  int32_t hoverElement;
+  uint8_t cursorSet;
 };
 
 // Bytes of the settings block, by document offset.

@@ -113,6 +113,7 @@ struct ChartGlobals {
   // The host's call-back, from the initialisation block: every host service
   // of the package goes through it (ChartHostCall).
   HostEntryProc hostEntry;
+  int16_t busyCursorDepth;     // nested busy cursors (chart/chart_cursor.h)
   // The definition handles given to the drawn attribute menus, by index.
   Handle menuDefinitions[kChartMenuCount + 1];
   // The private clipboard (chart/chart_clipboard.h): the copied objects, or

@@ -11,6 +11,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/chart_menu_state.h"
 #include "chart/chart_toolbox.h"
+#include "chart/chart_windows.h"
 #include "chart/forms/chart_object_dialogs.h"
 #include "foundation/memory/tagged_value.h"
 #include "language/language.h"
@@ -195,6 +196,6 @@ bool ChartHelpKey(ChartDocument*) {
   while (length < size && bytes[length] != 0) ++length;
   const std::string file(bytes, size_t(length));
   ReleaseResourceData(h);
-  (void)win::WinHelpA(win::GetForegroundWindow(), file.c_str(), win::HELP_CONTENTS, 0);
+  ShowHelpIndex(file.c_str());
   return true;
 }

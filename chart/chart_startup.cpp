@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/chart_cursor.h"
 #include "chart/chart_entry.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
@@ -221,15 +222,16 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   if (gChart->hostVersion < kChartOldestHost) return kChartHostTooOld;
   if (FreeMem() < kChartMemoryNeeded) return kChartMemoryShort;
   LoadChartPreferences();
-  gChart->currentDocument = nullptr;
   gChart->firstDocument = nullptr;
   if (gChart->colourAvailable) gChart->paletteColours = LoadColourTable();
   gChart->scrapCount = ClipboardChangeCount();
+  InitPackageState(nullptr);
   ChartTypesStart(defaultDocument);
   ChartDefaults();
   ChartMenusStart();
   ChartToolSlotsStart();
   InstallChartMenuAndToolCalls();
+  InstallChartCursorCalls();
   InstallChartTracking();
   InstallFormatMenus();
   gChart->defaultDocument = nullptr;

@@ -158,7 +158,8 @@ end
 # (2, 3), then the prompts of the save
 # dialogs (5 to 7), the printing progress (8, 9), a pop-up item's text when
 # it has none (11), the save-changes question (12) and the merge dialog's
-# record count (13).
+# record count (13); the tips and help lines of the info box (22, 23; with
+# one chart selected 24, 25) and of tools 0-6 (26 + 2k, 27 + 2k).
 resource 'STR#' 14512 "File types"
   strings
     "Untitled"
@@ -174,6 +175,32 @@ resource 'STR#' 14512 "File types"
     "None"
     "Save the changes to"
     "^0 records selected"
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    ""
+    "New chart"
+    "Makes a chart of the records selected"
+    "Chart type"
+    "Changes the type of the selected chart"
+    "Arrow"
+    "Selects, moves and resizes objects"
+    "Text"
+    "Types a text or edits one"
+    "Line"
+    "Draws a line"
+    "Rectangle"
+    "Draws a rectangle"
+    "Rounded rectangle"
+    "Draws a rectangle with rounded corners"
+    "Oval"
+    "Draws an oval"
+    "Polygon"
+    "Draws a polygon, a click at each corner"
   end
 end
 
@@ -337,12 +364,15 @@ resource 'STR#' 14521 "Chart errors"
   end
 end
 
-# Notification states 1-4.
-resource 'STR#' 14522 "Notifications"
+# What the form editor shows of an area: its field ($ is the field's
+# reference) is a picture or a BLOB (1), of another type (2), missing (3);
+# the form has no table (4); the area has no name (5).
+resource 'STR#' 14522 "Area placeholder"
   strings
-    "created"
-    "closing"
-    "activated"
-    "deactivated"
+    "The chart is kept in field $."
+    "Field $ is neither a picture nor a BLOB: the chart is not kept."
+    "There is no field $: the chart is not kept."
+    "Chart area"
+    "Chart area without a name: it shows no chart."
   end
 end

@@ -1068,3 +1068,112 @@ resource 'cicn' 14510 "Info button" purgeable
   hex 2000000000000003
   hex 2333333333333333
 end
+
+# The chart area's window box in the menu strip (14530, pressed 14531): a
+# small window of 9 x 9 pixels in the top-left corner of the 16 x 16 icon.
+resource 'SICN' 14530 "Window box"
+  hex FF80
+  hex 8080
+  hex FF80
+  hex 8080
+  hex 8080
+  hex 8080
+  hex 8080
+  hex 8080
+  hex FF80
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+end
+
+resource 'SICN' 14531 "Window box pressed"
+  hex FF80
+  hex FF80
+  hex FF80
+  hex FF80
+  hex FF80
+  hex FF80
+  hex FF80
+  hex FF80
+  hex FF80
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+  hex 0000
+end
+
+# The form editor's picture of a chart area: a column chart (the one-bit
+# image, then its mask).
+resource 'ICN#' 14540 "Chart area"
+  hex 00 00 00 00
+  hex 00 00 00 00
+  hex 10 00 00 00
+  hex 10 00 00 00
+  hex 10 00 00 00
+  hex 10 00 00 00
+  hex 10 00 00 00
+  hex 10 00 00 00
+  hex 10 03 E0 00
+  hex 10 03 60 00
+  hex 10 02 A0 00
+  hex 10 03 60 00
+  hex 10 02 A7 C0
+  hex 10 03 65 40
+  hex 10 02 A6 C0
+  hex 10 03 65 40
+  hex 11 F2 A6 C0
+  hex 11 53 65 40
+  hex 11 B2 A6 C0
+  hex 11 53 65 40
+  hex 11 B2 A6 C0
+  hex 11 53 65 40
+  hex 11 B2 A6 C0
+  hex 11 53 65 40
+  hex 11 B2 A6 C0
+  hex 11 53 65 40
+  hex 11 B2 A6 C0
+  hex 11 53 65 40
+  hex 1F FF FF FC
+  hex 00 00 00 00
+  hex 00 00 00 00
+  hex 00 00 00 00
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+  hex FF FF FF FF
+end

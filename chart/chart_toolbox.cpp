@@ -620,3 +620,5 @@ void PlotIcon(int16_t id, const Rect* rect, int16_t mode) {
   if (id <= 0) PlotColour(int16_t(-id), rect);
   else PlotBits(FourCC("ICON"), id, 32, rect, mode);
 }
+
+void PlotIconList(int16_t id, const Rect* rect, int16_t mode) { PlotBits(FourCC("ICN#"), id, 32, rect, mode); }

@@ -112,6 +112,8 @@ bool ItemReal(WindowPtr dialog, int16_t item, int16_t* digits, double* value);
 // id of 0 or less draws the colour icon -id.
 void PlotSmallIcon(int16_t id, const Rect* rect, int16_t mode);
 void PlotIcon(int16_t id, const Rect* rect, int16_t mode);
+// The black-and-white image of 'ICN#' id (32 x 32, its mask not used).
+void PlotIconList(int16_t id, const Rect* rect, int16_t mode);
 
 // Modifier keys of the keyboard map.
 bool KeyIsDown(int16_t code);

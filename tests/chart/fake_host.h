@@ -17,6 +17,8 @@
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
 #include "plugins/host/loader/pack_init_block.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/window_records.h"
 
 struct FakeHost {
   struct Call {
@@ -131,4 +133,15 @@ inline std::string ToText(const unsigned char* p) { return std::string(reinterpr
 inline void PString(const std::string& s, unsigned char* out) {
   out[0] = uint8_t(s.size());
   std::memcpy(out + 1, s.data(), s.size());
+}
+
+// Takes every waiting event, each window's update answered as drawn.
+inline void DrainChartTestEvents() {
+  EventRecord e;
+  while (WaitForEvent(kEveryEvent, &e, 0, nullptr)) {
+    if (e.kind != kUpdateEvent) continue;
+    auto w = reinterpret_cast<WindowPtr>(e.message);
+    BeginWindowUpdate(w);
+    EndWindowUpdate(w);
+  }
 }

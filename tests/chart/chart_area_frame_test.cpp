@@ -1,0 +1,372 @@
+// A chart area's frame in a form window: the menu strip's titles, their
+// places and the window box (drawn and compared with a reviewed picture),
+// the strip's menus opened by the mouse and slid from title to title, the
+// help line and the tool tips after the mouse rests, the form editor's
+// placeholder, and the Windows helpers the strip measures itself with.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/chart_area_events.h"
+#include "chart/chart_area_frame.h"
+#include "chart/chart_cursor.h"
+#include "chart/chart_editing_calls.h"
+#include "chart/chart_globals.h"
+#include "chart/chart_menu_choices.h"
+#include "chart/chart_tools.h"
+#include "chart/chart_windows.h"
+#include "foundation/text/message_strings.h"
+#include "framework/core/host/entry_codes.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/port.h"
+#include "platform/qd/text_drawing.h"
+#include "platform/tbx/events.h"
+#include "platform/tbx/menus.h"
+#include "platform/tbx/window_records.h"
+#include "platform/testkit/golden_images.h"
+#include "platform/testkit/input_script.h"
+#include "platform/testkit/native_menu_responder.h"
+#include "platform/time/clock.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/native_windows.h"
+#include "platform/ui/system_settings.h"
+#include "tests/chart/fake_host.h"
+
+namespace {
+
+TEST(ChartWindowsHelpers, FontSizesAndSystemColours) {
+  struct Size {
+    int32_t height;
+    int16_t size;
+  };
+  for (const Size& c : {Size{11, 8}, Size{32, 18}, Size{8, 6}, Size{9, 7}, Size{12, 9}, Size{13, 9}, Size{16, 12},
+                        Size{17, 12}, Size{20, 15}, Size{21, 15}, Size{24, 18}, Size{25, 14}, Size{7, 4}})
+    EXPECT_EQ(FontSizeForHeight(c.height), c.size) << c.height;
+  // What the strip is measured with: the stock font's |lfHeight|.
+  win::LOGFONTA font{};
+  ASSERT_NE(win::GetObjectA(win::GetStockObject(win::DEFAULT_GUI_FONT), int32_t(sizeof font), &font), 0);
+  EXPECT_EQ(DefaultGuiFontSize(), FontSizeForHeight(std::abs(font.lfHeight)));
+  RGBColor rgb{};
+  ColourRefToRGB(0x00FF8000, &rgb);  // red 0, green 128, blue 255
+  EXPECT_EQ(rgb.red, 0);
+  EXPECT_EQ(rgb.green, 32896);
+  EXPECT_EQ(rgb.blue, 65535);
+}
+
+// Menu handlers and host answers the tests watch.
+struct FrameSeen {
+  std::vector<int16_t> handled;
+  std::vector<std::string> tips;
+};
+FrameSeen gFrameSeen;
+
+int16_t FrameHandler(ChartDocument*, int16_t index, int32_t choice) {
+  gFrameSeen.handled.push_back(int16_t(index * 100 + (choice & 0xFFFF)));
+  return 0;
+}
+void FrameTip(EntryParamBlock* b) {
+  gFrameSeen.tips.push_back(std::string(reinterpret_cast<const char*>(b->text2 + 1), b->text2[0]));
+}
+
+// A form window with one full chart area, made by the area's creation
+// event in the window's port.
+class ChartAreaFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFrameSeen = {};
+    ResetChartEditing();
+    ChartEditing().menuHandler = FrameHandler;
+    host_.answers[EX_HELP_TIP_SHOW] = FrameTip;
+    gChart = package_.globals();
+    const Rect bounds{60, 40, 360, 480};
+    static const uint8_t kTitle[] = {4, 'F', 'o', 'r', 'm'};
+    window_ = NewWindowRecord(nullptr, &bounds, kTitle, true, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+    ASSERT_NE(window_, nullptr);
+    SetCurrentPort(&window_->port);
+    PString("Chart", name_);
+    Send(kChartAreaCreated, 0, 0, 1);
+    ASSERT_NE(data_, 0);
+    d_ = DocumentRecord(ChartDocumentOfReference(data_));
+    ASSERT_NE(d_, nullptr);
+    Send(kChartAreaActivate);
+    Drain();
+    Send(kChartAreaUpdate);
+  }
+  void TearDown() override {
+    Send(kChartAreaClosing);
+    ResetChartEditing();
+    DisposeWindowRecord(window_);
+    Drain();
+  }
+  intptr_t Send(int16_t kind, intptr_t message = 0, uint32_t value = 0, uint16_t modifiers = 0, Point point = {}) {
+    SetCurrentPort(&window_->port);
+    event_ = EventRecord{};
+    event_.kind = kind;
+    event_.message = message;
+    event_.ticks = value;
+    event_.modifiers = modifiers;
+    event_.point = point;
+    void* block[5] = {&event_, &rect_, name_, &data_, nullptr};
+    intptr_t result = -1;
+    Handle globals = package_.data();
+    ChartAreaEntry(1, block, &globals, &result);
+    gChart = package_.globals();
+    return event_.message;
+  }
+  static void Drain() { DrainChartTestEvents(); }
+  win::POINT Screen(Point local) {
+    SetCurrentPort(&window_->port);
+    LocalToGlobalPoint(&local);
+    return GlobalToScreen(local);
+  }
+  Point TitleCentre(int16_t k) const {
+    return Point{int16_t(rect_.top + 1 + gChart->strip.height / 2),
+                 int16_t(rect_.left + (d_->titlePositions[k][0] + d_->titlePositions[k][1]) / 2)};
+  }
+  // The mouse pressed at the point and the area told of it.
+  void PressAt(Point local) {
+    const win::POINT at = Screen(local);
+    input_.Press(at.x, at.y);
+    EventRecord e{};
+    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+    Point where = e.point;
+    GlobalToLocalPoint(&where);
+    Send(kChartAreaMouseDown, 0, e.ticks, e.modifiers, where);
+  }
+  // The mouse rests at the point for `ticks` of the virtual clock, the
+  // area's idle event sent on each tick.
+  void RestAt(Point local, uint32_t ticks) {
+    const win::POINT at = Screen(local);
+    input_.MoveTo(at.x, at.y);
+    Drain();
+    for (uint32_t t = 0; t <= ticks; ++t) {
+      Send(kChartAreaIdle);
+      DelayTicks(1);
+    }
+  }
+
+  FakeHost host_;
+  ChartPackage package_{&host_};
+  WindowPtr window_ = nullptr;
+  ChartDocument* d_ = nullptr;
+  EventRecord event_{};
+  Rect rect_{10, 10, 250, 410};
+  Str255 name_ = {0};
+  int32_t data_ = 0;
+  InputScript input_;
+};
+
+TEST_F(ChartAreaFrame, TheStripShowsTheTitlesAndTheWindowBox) {
+  // As high as the GUI font's ascent and descent and two, whatever 'MSTL'
+  // says.
+  SetTextFont(gChart->strip.font);
+  SetTextSize(gChart->strip.size);
+  SetTextStyle(0);
+  FontInfo info{};
+  GetFontMetrics(&info);
+  EXPECT_EQ(gChart->strip.height, info.ascent + info.descent + 2);
+  EXPECT_EQ(InnerAreaRect(d_).top, rect_.top + 1 + gChart->strip.height);
+  // The titles follow each other from the strip's left.
+  EXPECT_EQ(d_->titlePositions[2][0], 1);
+  for (int16_t k = 2; k <= 7; ++k) {
+    EXPECT_LT(d_->titlePositions[k][0], d_->titlePositions[k][1]) << k;
+    if (k > 2) {
+      EXPECT_EQ(d_->titlePositions[k][0], d_->titlePositions[k - 1][1]) << k;
+    }
+  }
+  struct Where {
+    int16_t x;  // from the area's left
+    int16_t title;
+  };
+  for (const Where& w : {Where{0, 0}, Where{1, 2}, Where{int16_t(d_->titlePositions[4][0]), 4},
+                         Where{int16_t(d_->titlePositions[4][1] - 1), 4},
+                         Where{int16_t(d_->titlePositions[7][1] - 1), 7}, Where{d_->titlePositions[7][1], 0}})
+    EXPECT_EQ(TitleAt(d_, Point{int16_t(rect_.top + 3), int16_t(rect_.left + w.x)}), w.title) << w.x;
+  EXPECT_EQ(AreaHitTest(d_, TitleCentre(3)), 1);
+  const Rect box = WindowBoxRect(d_);
+  EXPECT_EQ(AreaHitTest(d_, Point{int16_t(box.top + 4), int16_t(box.left + 4)}), 9);
+  // Menu 14505 disabled draws grey; the top of the area is compared.
+  DimMenuItem(gChart->menus[5], 0);
+  Send(kChartAreaUpdate);
+  UndimMenuItem(gChart->menus[5], 0);
+  const gfx::Surface* window = PortSurface(&window_->port);
+  ASSERT_NE(window, nullptr);
+  gfx::Surface top;
+  ASSERT_EQ(top.Create(rect_.right - rect_.left, 44), 0);
+  for (int32_t v = 0; v < top.Height(); ++v)
+    for (int32_t h = 0; h < top.Width(); ++h) top.SetPixelAt(h, v, window->PixelAt(rect_.left + h, rect_.top + v));
+  EXPECT_TRUE(testkit::MatchesGolden(top, QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_area_menu_strip"));
+}
+
+// Pressed on title 3 (menu 14503), the pointer moves on to title 4 with
+// the button down: 14503 closes unchosen, 14504 opens and its first item
+// runs as a menu choice.
+TEST_F(ChartAreaFrame, MovingToTheNextTitleOpensItsMenu) {
+  NativeMenuResponder menus;
+  menus.Cancel();
+  menus.ChoosePosition(0);
+  const win::POINT three = Screen(TitleCentre(3)), four = Screen(TitleCentre(4));
+  input_.Press(three.x, three.y);
+  // Each poll of the strip's loop takes the next step of the mouse.
+  input_.MoveTo(three.x, three.y);
+  input_.MoveTo(four.x, four.y);
+  input_.Release(four.x, four.y);
+  EventRecord e{};
+  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
+  Point where = e.point;
+  SetCurrentPort(&window_->port);
+  GlobalToLocalPoint(&where);
+  Send(kChartAreaMouseDown, 0, e.ticks, e.modifiers, where);
+  ASSERT_EQ(menus.Pops().size(), 2u);
+  EXPECT_EQ(int32_t(menus.Pops()[0].items.size()), MenuItemCount(gChart->menus[3]));
+  EXPECT_EQ(int32_t(menus.Pops()[1].items.size()), MenuItemCount(gChart->menus[4]));
+  EXPECT_EQ(gFrameSeen.handled, std::vector<int16_t>{401});
+  EXPECT_EQ(gChart->actionOrigin, kChartSourceMenu);
+  // The menus have their own ids again.
+  EXPECT_EQ(MenuRecordId(gChart->menus[3]), 14503);
+  EXPECT_EQ(MenuRecordId(gChart->menus[4]), 14504);
+  EXPECT_EQ(FindMenuById(80), nullptr);
+  EXPECT_EQ(input_.CancelsTyped(), 0);
+  Drain();
+}
+
+// While a strip menu is open and idle, the pointer resting on another
+// title of the strip closes it (a release) and presses there; resting on
+// the open title, or off the strip, posts nothing.
+TEST_F(ChartAreaFrame, TheOpenMenuSlidesToAnotherTitle) {
+  const Rect strip = MenuStripRect(d_);
+  const Point below{int16_t(strip.bottom + 40), TitleCentre(4).h};
+  struct Case {
+    const char* name;
+    Point rest;
+    bool slides;
+  } cases[] = {{"title 4", TitleCentre(4), true}, {"title 3 itself", TitleCentre(3), false}, {"below", below, false}};
+  for (const Case& c : cases) {
+    NativeMenuResponder menus;
+    const win::POINT popUp = Screen(Point{strip.bottom, int16_t(strip.left + d_->titlePositions[3][0] + 1)});
+    const win::POINT rest = Screen(c.rest);
+    menus.HoverAt(rest.x - popUp.x, rest.y - popUp.y);
+    menus.Cancel();
+    SetCurrentPort(&window_->port);
+    d_->stripTemporary[0] = 3;
+    const Point at{strip.bottom, int16_t(strip.left + d_->titlePositions[3][0] + 1)};
+    EXPECT_EQ(PopUpStripMenu(d_, gChart->menus[3], at, 0), 0) << c.name;
+    ASSERT_EQ(menus.Pops().size(), 1u) << c.name;
+    EXPECT_EQ(menus.Pops()[0].idles, 1) << c.name;
+    win::MSG m{};
+    std::vector<win::UINT> posted;
+    while (win::PeekMessageA(&m, nullptr, 0, 0, win::PM_REMOVE)) posted.push_back(m.message);
+    const std::vector<win::UINT> expected =
+        c.slides ? std::vector<win::UINT>{win::WM_LBUTTONUP, win::WM_LBUTTONDOWN} : std::vector<win::UINT>{};
+    EXPECT_EQ(posted, expected) << c.name;
+    if (c.slides) {
+      // The press lands where the pointer rests.
+      win::POINT client = rest;
+      win::ScreenToClient(NativeWindowHandle(window_), &client);
+      EXPECT_EQ(m.lParam, win::MAKELPARAM(client.x, client.y)) << c.name;
+    }
+  }
+  d_->stripTemporary[0] = 0;
+  Drain();
+}
+
+// Tool 2's tip comes after 20 ticks of rest with the button up, with its
+// help line; a disabled tool shows neither.
+TEST_F(ChartAreaFrame, AToolsTipWaitsForTheMouseToRest) {
+  ComputeToolRects(d_);
+  const Rect& r = d_->toolRects[2];
+  const Point line{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  RestAt(line, kChartTipDelayTicks - 2);
+  EXPECT_TRUE(gFrameSeen.tips.empty());
+  Str255 tip = {0}, help = {0};
+  GetIndexedString(tip, kChartHelpTexts, 30);
+  GetIndexedString(help, kChartHelpTexts, 31);
+  EXPECT_EQ(ToText(d_->helpLine), ToText(help));
+  RestAt(line, 3);
+  EXPECT_EQ(gFrameSeen.tips, std::vector<std::string>{ToText(tip)});
+  // Once shown it waits for the mouse to come back.
+  RestAt(line, 30);
+  EXPECT_EQ(gFrameSeen.tips.size(), 1u);
+  // Off the palette the help line empties.
+  RestAt(Point{int16_t(d_->layout.contentRect.top + 50), int16_t(d_->layout.contentRect.left + 50)}, 1);
+  EXPECT_EQ(d_->helpLine[0], 0);
+  // A disabled tool: neither tip nor help line.
+  const Rect& disabled = d_->toolRects[4];
+  SetToolEnabled(d_, 4, true);
+  RestAt(Point{int16_t((disabled.top + disabled.bottom) / 2), int16_t((disabled.left + disabled.right) / 2)}, 25);
+  EXPECT_EQ(gFrameSeen.tips.size(), 1u);
+  EXPECT_EQ(d_->helpLine[0], 0);
+  // With the tool strip hidden the help line starts right of the info box.
+  ToolStripShown(d_) = 0;
+  EXPECT_EQ(HelpLineRect(d_).left, InfoBoxRect(d_).right + 10);
+  EXPECT_EQ(input_.CancelsTyped(), 0);
+}
+
+TEST(ChartCursor, TheBusyCursorNests) {
+  FakeHost host;
+  ChartPackage package(&host);
+  gChart = package.globals();
+  EXPECT_TRUE(EndBusyCursor(nullptr));  // at 0 it stays there
+  EXPECT_EQ(gChart->busyCursorDepth, 0);
+  BeginBusyCursor(nullptr);
+  BeginBusyCursor(nullptr);
+  EXPECT_FALSE(EndBusyCursor(nullptr));
+  EXPECT_TRUE(EndBusyCursor(nullptr));
+}
+
+// The form editor's picture: a name matching no field of the table shows
+// item 3 in red.
+void FrameFieldCount(EntryParamBlock* b) { b->long1 = 1; }
+void FrameFieldInfo(EntryParamBlock* b) {
+  PString("Other_", b->text);
+  b->long1 = 3;
+}
+void FrameTableName(EntryParamBlock* b) { PString("Sales", b->text); }
+
+TEST(ChartPlaceholder, AnAreaWithoutItsFieldShowsItInRed) {
+  FakeHost host;
+  host.answers[EX_FIELD_COUNT] = FrameFieldCount;
+  host.answers[EX_FIELD_PROPERTIES] = FrameFieldInfo;
+  host.answers[EX_TABLE_PROPERTIES] = FrameTableName;
+  ChartPackage package(&host);
+  gChart = package.globals();
+  Str255 name = {0}, text = {0}, missing = {0};
+  PString("Chart", name);
+  EXPECT_FALSE(DescribeAreaField(2, name, text));
+  GetIndexedString(missing, kChartPlaceholderTexts, 3);
+  const std::string shown = ToText(text);
+  EXPECT_EQ(shown.substr(0, 6), "Chart\r");
+  EXPECT_NE(shown.find("[Sales]Chart_"), std::string::npos) << shown;
+  EXPECT_EQ(ToText(missing).find('$') != std::string::npos, true);
+  // Drawn: the text in red.
+  const Rect bounds{40, 40, 240, 440};
+  static const uint8_t kTitle[] = {1, 'E'};
+  WindowPtr window = NewWindowRecord(nullptr, &bounds, kTitle, true, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  ASSERT_NE(window, nullptr);
+  SetCurrentPort(&window->port);
+  EventRecord event{};
+  event.kind = kChartAreaDesign;
+  event.modifiers = 2;
+  Rect area{10, 10, 190, 390};
+  int32_t data = 0;
+  void* block[5] = {&event, &area, name, &data, nullptr};
+  intptr_t result = 0;
+  Handle globals = package.data();
+  ChartAreaEntry(1, block, &globals, &result);
+  EXPECT_EQ(event.message, kChartAnswerPlaceholder);
+  int32_t red = 0;
+  const gfx::Surface* s = PortSurface(&window->port);
+  for (int32_t v = area.top; v < area.bottom; ++v)
+    for (int32_t h = area.left + 35; h < area.right; ++h) {
+      const gfx::Color c = s->PixelAt(h, v);
+      red += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
+    }
+  EXPECT_GT(red, 20);
+  DisposeWindowRecord(window);
+}
+
+}  // namespace
