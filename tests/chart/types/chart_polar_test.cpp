@@ -3,8 +3,10 @@
 // hits and tips, and a whole chart against a reviewed image.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "chart/engine/chart_elements.h"
 #include "chart/types/chart_polar.h"
 #include "platform/testkit/golden_images.h"
 #include "tests/chart/types/chart_polar_fixture.h"
