@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/chart_area_documents.h"
+#include "chart/chart_area_scroll_bars.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_keys.h"
@@ -121,6 +122,7 @@ void AreaEventDraw(ChartDocument* d) {
   DrawChartContent(d, &d->areaRect);
   d->needsRedraw = 0;
   ClipToRect(&d->areaRect);
+  DrawAreaScrollBars(d);
   OutlineRect(&d->areaRect);
   RestorePenState(&pen);
 }
@@ -251,6 +253,7 @@ void ActivateArea(ChartDocument* d, bool on) {
   const bool port = CurrentPort() != nullptr;
   if (port) SavePenState(&pen);
   d->active = on ? 1 : 0;
+  SetAreaScrollBarsActive(d, on);
   d->needsRedraw = 1;
   if (port) RestorePenState(&pen);
 }
@@ -330,7 +333,10 @@ void HandleReducedAreaEvent(Handle h, EventRecord* event) {
 void HandleAreaEvent(Handle h, EventRecord* event) {
   ChartDocument* d = DocumentRecord(h);
   const bool editable = AreaEventEditable(d);
-  if (d->scrollBarsRedraw) d->scrollBarsRedraw = 0;
+  if (d->scrollBarsRedraw) {
+    d->scrollBarsRedraw = 0;
+    DrawAreaScrollBars(d);
+  }
   if (event->kind > kAreaEventsLastKind) return;
   switch (event->kind) {
     case kChartAreaMouseDown:
@@ -465,6 +471,7 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
     // draw) in the port the host made it in, not in the package's first.
     if (CurrentPort() != nullptr) DocumentRecord(made)->hostPort = CurrentPort();
     LoadAreaDocument(DocumentRecord(made), true);
+    MakeAreaScrollBars(DocumentRecord(made));
     DocumentRecord(made)->notifyState = 1;
     AreaEventNotify(made, event);
     return;
@@ -496,6 +503,7 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
     if (moved) ResetPixelOriginToArea(d);
     ComputeRulerRects(d);
     ComputeContentRect(d);
+    PlaceAreaScrollBars(d);
   }
   if (d->displayMode == kChartImage) {
     HandleImageAreaEvent(h, event, area.rect);
