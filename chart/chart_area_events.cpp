@@ -4,17 +4,18 @@
 #include <cstring>
 
 #include "chart/chart_area_documents.h"
-#include "chart/chart_clipboard.h"
 #include "chart/chart_area_frame.h"
+#include "chart/chart_area_scroll_bars.h"
+#include "chart/chart_clipboard.h"
 #include "chart/chart_cursor.h"
-#include "chart/chart_menu_choices.h"
-#include "chart/chart_toolbox.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_keys.h"
-#include "chart/chart_window_events.h"
 #include "chart/chart_memory.h"
+#include "chart/chart_menu_choices.h"
 #include "chart/chart_own_window.h"
+#include "chart/chart_toolbox.h"
+#include "chart/chart_window_events.h"
 #include "chart/chart_windows.h"
 #include "chart/document/chart_embedded.h"
 #include "chart/document/chart_geometry.h"
@@ -238,6 +239,7 @@ void ActivateArea(ChartDocument* d, bool on) {
   const bool port = CurrentPort() != nullptr;
   if (port) SavePenState(&pen);
   d->active = on ? 1 : 0;
+  SetAreaScrollBarsActive(d, on);
   d->needsRedraw = 1;
   if (port) RestorePenState(&pen);
 }
@@ -320,7 +322,10 @@ void HandleReducedAreaEvent(Handle h, EventRecord* event) {
 void HandleAreaEvent(Handle h, EventRecord* event) {
   ChartDocument* d = DocumentRecord(h);
   const bool editable = AreaEventEditable(d);
-  if (d->scrollBarsRedraw) d->scrollBarsRedraw = 0;
+  if (d->scrollBarsRedraw) {
+    d->scrollBarsRedraw = 0;
+    DrawAreaScrollBars(d);
+  }
   if (event->kind > kAreaEventsLastKind) return;
   switch (event->kind) {
     case kChartAreaMouseDown:
@@ -470,6 +475,7 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
     // draw) in the port the host made it in, not in the package's first.
     if (CurrentPort() != nullptr) DocumentRecord(made)->hostPort = CurrentPort();
     LoadAreaDocument(DocumentRecord(made), true);
+    MakeAreaScrollBars(DocumentRecord(made));
     DocumentRecord(made)->notifyState = 1;
     AreaEventNotify(made, event);
     return;
@@ -501,6 +507,7 @@ void ChartAreaEvent(const ChartAreaBlock& area) {
     if (moved) ResetPixelOriginToArea(d);
     ComputeRulerRects(d);
     ComputeContentRect(d);
+    PlaceAreaScrollBars(d);
   }
   if (d->displayMode == kChartImage) {
     HandleImageAreaEvent(h, event, area.rect);

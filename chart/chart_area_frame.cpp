@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/chart_area_documents.h"
+#include "chart/chart_area_scroll_bars.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
@@ -387,14 +388,12 @@ void DrawAreaFrame(ChartDocument* d) {
   d->needsRedraw = 0;
   ClipToRect(&d->areaRect);
   if (HorizontalBarShown(d) || VerticalBarShown(d)) {
-    if (d->horizontalBar != nullptr) ShowOrRedrawControl(d, d->horizontalBar);
-    if (d->verticalBar != nullptr) ShowOrRedrawControl(d, d->verticalBar);
+    DrawAreaScrollBars(d);
     if (d->external) {
       const Rect& a = d->areaRect;
       FramePaint(Rect{int16_t(a.bottom - 15), int16_t(a.right - 15), int16_t(a.bottom - 1), int16_t(a.right - 1)},
                  kFrameBackground);
     }
-    if (HorizontalBarShown(d) && ZoomBoxShown(d)) DrawZoomBox(d);
   }
   if (MenuStripShown(d)) {
     DrawMenuStrip(d);

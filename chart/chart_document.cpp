@@ -261,6 +261,8 @@ void SetUpAreaDisplay(ChartDocument* d) {
     bare = true;
   }
   InitialDisplayState(d);
+  // A form area's scroll bars are 13 pixels thick (16 in a window of its own).
+  if (d->displayMode <= kChartReduced) d->scrollBarWidth = 13;
   d->innerRect = InnerAreaRect(d);
   d->layout.visibleRect = d->areaRect;
   d->layout.autoScroll = 1;

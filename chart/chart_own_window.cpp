@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/chart_area_events.h"
+#include "chart/chart_area_scroll_bars.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
 #include "chart/chart_memory.h"
@@ -53,8 +54,7 @@ bool BelongsToDocument(WindowPtr w, int32_t process) {
   return owner == process;
 }
 
-// The area's scroll bars are none: the area draws its own frame. A window
-// gets real ones, shown as the view options say.
+// The window's bars, shown as the view options say.
 void MakeWindowScrollBars(ChartDocument* d, WindowPtr window) {
   CreateScrollBars(d, window, &d->innerRect, HorizontalBarShown(d) != 0, VerticalBarShown(d) != 0,
                    &d->horizontalBar, &d->verticalBar);
@@ -272,8 +272,9 @@ void LeaveOwnWindowMode(ChartDocument* d) {
     d->areaRect.right = int16_t(d->areaRect.left + kReducedLayoutWidth);
   }
   d->innerRect = InnerAreaRect(d);
-  d->layout.contentRect = d->innerRect;
-  SetPixelOrigin(d, d->areaRect.left, d->areaRect.top);
+  ComputeRulerRects(d);
+  ComputeContentRect(d);
+  MakeAreaScrollBars(d);
   d->areaRect = d->areaRectBeforeWindow;
   d->needsRedraw = 1;
   if (d->hostPort != nullptr && CurrentPort() == d->hostPort) InvalRect(&d->areaRect);

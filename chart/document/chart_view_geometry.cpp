@@ -412,7 +412,9 @@ void UpdateScrollBars(ChartDocument* document) {
 void ScrollContent(ChartDocument* document, int32_t dh, int32_t dv) {
   if (document == nullptr) return;
   ClearViewTable(document);
-  if (ChartUpdatePending()) UpdateNow(document);
+  // A window of its own draws its pending update first; a form's area is
+  // drawn by the form's update, after the scroll's invalidation.
+  if (document->displayMode == kChartOwnWindow && ChartUpdatePending()) UpdateNow(document);
   Rect r = GeoInnerOfBars(document);
   const bool hMarker = dh != 0 && HorizontalRulerShown(document);
   const bool vMarker = dv != 0 && VerticalRulerShown(document);

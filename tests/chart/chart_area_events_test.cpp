@@ -859,7 +859,14 @@ TEST_F(ChartAreaEvents, AnAreaInAWindowOfItsOwnComesBackAsItWas) {
     EXPECT_EQ(d->displayMode, kChartFull);
     EXPECT_EQ(d->active, 0);
     EXPECT_EQ(d->scrollBarWidth, 13);
-    EXPECT_EQ(d->horizontalBar, nullptr);
+    // The area's own bars again, in the form's window, inactive as the area.
+    for (ControlHandle bar : {d->horizontalBar, d->verticalBar}) {
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(bar->owner, form);
+      EXPECT_EQ(bar->hilite, kControlInactive);
+    }
+    EXPECT_EQ(d->horizontalBar->rect.bottom - d->horizontalBar->rect.top, 13);
+    EXPECT_EQ(d->verticalBar->rect.right, d->innerRect.right + 1);
     EXPECT_EQ(std::memcmp(&d->areaRect, &area, sizeof area), 0);
     EXPECT_EQ(d->hiddenWindows, nullptr);
     EXPECT_EQ(form->visible, formShown);
@@ -900,6 +907,68 @@ TEST_F(ChartAreaEvents, FileItem14OpensTheWindowWhichTheNextEventRuns) {
   EXPECT_EQ(d->displayMode, kChartFull);
   EXPECT_EQ(d->ownWindow, nullptr);
   sales.Send(kChartAreaClosing, 130);
+}
+
+// A form's area has scroll bars of its own along the inner area's bottom
+// and right edges; they follow the area when it moves, take the area's
+// activation, and a click held in the vertical bar's down arrow scrolls
+// the page.
+TEST_F(ChartAreaEvents, AFormAreaScrollsByItsOwnBars) {
+  host_.fields = {};
+  const Rect bounds{60, 40, 460, 520};
+  static const uint8_t kTitle[] = {4, 'F', 'o', 'r', 'm'};
+  WindowPtr form = NewWindowRecord(nullptr, &bounds, kTitle, true, 0, reinterpret_cast<WindowPtr>(intptr_t(-1)), true, 0);
+  ASSERT_NE(form, nullptr);
+  SetCurrentPort(&form->port);
+  Area sales(package_, "Sales");
+  sales.Create();
+  ChartDocument* d = sales.Doc();
+  ASSERT_NE(d, nullptr);
+  ControlHandle hbar = d->horizontalBar, vbar = d->verticalBar;
+  ASSERT_NE(hbar, nullptr);
+  ASSERT_NE(vbar, nullptr);
+  EXPECT_EQ(hbar->owner, form);
+  EXPECT_EQ(hbar->rect.bottom, d->areaRect.bottom);
+  EXPECT_EQ(hbar->rect.bottom - hbar->rect.top, 13);
+  EXPECT_EQ(vbar->rect.right, d->areaRect.right);
+  EXPECT_EQ(vbar->rect.right - vbar->rect.left, 13);
+  // The page is larger than the area: both bars have a range.
+  EXPECT_LT(GetControlRecordMinimum(vbar), GetControlRecordMaximum(vbar));
+  EXPECT_LT(GetControlRecordMinimum(hbar), GetControlRecordMaximum(hbar));
+  // Moved by the form: the bars come along.
+  sales.rect = Rect{30, 25, 330, 425};
+  sales.Send(kChartAreaIdle);
+  EXPECT_EQ(vbar->rect.right, 425);
+  EXPECT_EQ(hbar->rect.bottom, 330);
+  sales.Send(kChartAreaDeactivate);
+  EXPECT_EQ(vbar->hilite, kControlInactive);
+  // A click held in the down arrow: activated first, then tracked.
+  const int16_t before = GetControlRecordValue(vbar);
+  int32_t x0 = 0, y0 = 0;
+  GetDocOrigin(d, &x0, &y0);
+  Point arrow{int16_t(vbar->rect.bottom - 5), int16_t(vbar->rect.left + 6)};
+  Point global = arrow;
+  LocalToGlobalPoint(&global);
+  const win::POINT at = GlobalToScreen(global);
+  {
+    InputScript input;
+    input.Press(at.x, at.y);
+    input.MoveTo(at.x, at.y);
+    input.Release(at.x, at.y);
+    sales.point = arrow;
+    sales.Send(kChartAreaMouseDown);
+    EXPECT_EQ(input.CancelsTyped(), 0);
+  }
+  EXPECT_EQ(vbar->hilite, 0);
+  const int16_t after = GetControlRecordValue(vbar);
+  EXPECT_GT(after, before);
+  int32_t x1 = 0, y1 = 0;
+  GetDocOrigin(d, &x1, &y1);
+  EXPECT_EQ(x1, x0);
+  EXPECT_EQ(y0 - y1, (after - before) * 8 * 1024);
+  sales.Send(kChartAreaClosing, 130);
+  EXPECT_EQ(FirstWindowControl(form), nullptr);
+  DisposeWindowRecord(form);
 }
 
 }  // namespace

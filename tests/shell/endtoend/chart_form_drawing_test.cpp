@@ -2,7 +2,8 @@
 // picks the rectangle tool in the area's tool strip, drags a rectangle and
 // drags it on with the arrow; a second form's method makes the same
 // rectangle on its own area by the package's commands (with the page a new
-// area starts with) and shows the same page.
+// area starts with) and shows the same page. The area's scroll bar scrolls
+// the page.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,6 +52,20 @@ class ChartFormDrawingTest : public ServedDatabaseTest {
         area->SetPixelAt(h, v, desk.PixelAt(kContentLeft + kAreaLeft + h, kContentTop + kAreaTop + v));
     return true;
   }
+  // The server's window of processes comes forward at its first refresh
+  // (its grey panel over the white desk window, where the form opens
+  // later): the form opens once it is up, so that it is not covered by it.
+  void AwaitServerWindow() {
+    for (int k = 0; k < 120; ++k) {
+      gfx::Surface desk;
+      if (!Shot("server_" + std::to_string(k), &desk)) continue;
+      for (int32_t v = 240; v < 560; v += 8)
+        for (int32_t h = 320; h < 740; h += 8)
+          if ((desk.PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ADD_FAILURE() << "the server window did not come up";
+  }
   // The area matches the golden once the program has drawn what the input
   // asked for: on a busy machine the tracking of a drag may still be under
   // way when a shot is taken, so shots are taken again for up to ten
@@ -72,6 +87,7 @@ TEST_F(ChartFormDrawingTest, TheMouseAndTheCommandsMakeTheSamePageInAFormsArea) 
   ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("chartdraw.qzdb")));
   std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
   ASSERT_NE(designer, nullptr);
+  AwaitServerWindow();
   EXPECT_GT(StartMethod(*designer, "OpenDraw"), 0);
   // The area's reference came with its creation notice; no error so far.
   int reference = 0, error = -1;
@@ -92,12 +108,18 @@ TEST_F(ChartFormDrawingTest, TheMouseAndTheCommandsMakeTheSamePageInAFormsArea) 
   EXPECT_TRUE(AreaMatches("moved", "chart_form_area_moved", options)) << program_.output();
   Input("click", {350, 250});
   EXPECT_TRUE(AreaMatches("drawn", "chart_form_area_drawn", options)) << program_.output();
+  // The page is larger than the area, so both bars can scroll: a click in
+  // the vertical bar's down arrow (at its foot, the area's right edge)
+  // scrolls the page up by one step of 32 pixels, the rectangle with it.
+  Input("click", {403, 272});
+  EXPECT_TRUE(AreaMatches("scrolled", "chart_form_area_scrolled", options)) << program_.output();
   // Done; the second form's commands: rectangle 1, moved to 180, 110, no
   // error.
   Input("click", {360, 310});
   EXPECT_EQ(AwaitFile(DatabaseFile("closed.txt"), 5), "closed 1") << program_.output();
   EXPECT_EQ(AwaitFile(DatabaseFile("made.txt"), 5), "made 1 0 180 110 240 140") << program_.output();
-  EXPECT_TRUE(AreaMatches("made", "chart_form_area_drawn", options)) << program_.output();
+  // The same page; that area was never clicked, so its bars are inactive.
+  EXPECT_TRUE(AreaMatches("made", "chart_form_area_made", options)) << program_.output();
   Input("click", {360, 310});
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
