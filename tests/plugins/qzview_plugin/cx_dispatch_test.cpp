@@ -71,6 +71,26 @@ class SheetDispatchTest : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
   }
 
+  // Two new areas, the first named `name`: their tokens.
+  std::pair<int32_t, int32_t> TwoAreas(const char* name) {
+    const auto first = int32_t(package_->AreaToken(package_->MakeOffscreenArea()));
+    const auto second = int32_t(package_->AreaToken(package_->MakeOffscreenArea()));
+    Text(7, {first}, name);
+    return {first, second};
+  }
+  CXDocument* DocumentOf(int32_t token) {
+    CXPlugIn* area = package_->AreaOfToken(uint32_t(token));
+    return area ? area->Document() : nullptr;
+  }
+  // The cell's number (command 100).
+  double Real(int32_t token, int32_t column, int32_t row) {
+    double value = -1;
+    void* block[] = {&token, &column, &row};
+    intptr_t result = reinterpret_cast<intptr_t>(&value);
+    package_->DoCommand(100, block, &result);
+    return value;
+  }
+
   ConverterFixture framework_;
   ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
   HostEntryProc savedEntry_ = nullptr;
@@ -878,12 +898,9 @@ TEST_F(SheetDispatchTest, LinkedValuesAndDeletedLinesReachEveryReferringSheet) {
 // sheets' formulas make into it: they go on reading the same cells, those
 // into deleted lines become #REF!, and the undo puts each one back.
 TEST_F(SheetDispatchTest, OtherSheetsReferencesFollowInsertedAndDeletedLines) {
-  CXPlugIn* prices = package_->MakeOffscreenArea();
-  CXPlugIn* totals = package_->MakeOffscreenArea();
-  const auto pricesToken = int32_t(package_->AreaToken(prices));
-  const auto totalsToken = int32_t(package_->AreaToken(totals));
-  Text(7, {pricesToken}, "Prices");
-  CXDocument* source = prices->Document();
+  const auto [pricesToken, totalsToken] = TwoAreas("Prices");
+  CXDocument* source = DocumentOf(pricesToken);
+  ASSERT_NE(source, nullptr);
   auto put = [&](int32_t column, int32_t row, double value) {
     source->CommitCellValue(column, row, new CXValueCell(new VReal(value)));
   };
@@ -892,14 +909,7 @@ TEST_F(SheetDispatchTest, OtherSheetsReferencesFollowInsertedAndDeletedLines) {
   Text(123, {totalsToken, 2, 1}, "=Prices.$A$4");
   Text(123, {totalsToken, 3, 1}, "=SUM(Prices.A2:A5)");
   Text(123, {totalsToken, 4, 1}, "=Prices.A1+A1");  // its own A1 stays
-  auto real = [&](int32_t column) {
-    double value = -1;
-    int32_t token = totalsToken, row = 1;
-    void* block[] = {&token, &column, &row};
-    intptr_t result = reinterpret_cast<intptr_t>(&value);
-    package_->DoCommand(100, block, &result);
-    return value;
-  };
+  auto real = [&](int32_t column) { return Real(totalsToken, column, 1); };
   auto texts = [&] {
     std::string all;
     for (int32_t column = 1; column <= 4; ++column) all += Text(124, {totalsToken, column, 1}) + " ";
@@ -948,23 +958,13 @@ TEST_F(SheetDispatchTest, OtherSheetsReferencesFollowInsertedAndDeletedLines) {
 // Evaluating a sheet afresh also drops the results other sheets computed
 // from its cells.
 TEST_F(SheetDispatchTest, AFreshEvaluationReachesTheSheetsThatReadIt) {
-  CXPlugIn* rates = package_->MakeOffscreenArea();
-  CXPlugIn* other = package_->MakeOffscreenArea();
-  const auto ratesToken = int32_t(package_->AreaToken(rates));
-  const auto otherToken = int32_t(package_->AreaToken(other));
-  Text(7, {ratesToken}, "Rates");
-  CXDocument* document = rates->Document();
+  const auto [ratesToken, otherToken] = TwoAreas("Rates");
+  CXDocument* document = DocumentOf(ratesToken);
+  ASSERT_NE(document, nullptr);
   document->CommitCellValue(2, 1, new CXValueCell(new VReal(2)));
   Text(123, {ratesToken, 1, 1}, "=B1*10");
   Text(123, {otherToken, 1, 1}, "=Rates.A1+1");
-  auto real = [&](int32_t token) {
-    double value = -1;
-    int32_t column = 1, row = 1;
-    void* block[] = {&token, &column, &row};
-    intptr_t result = reinterpret_cast<intptr_t>(&value);
-    package_->DoCommand(100, block, &result);
-    return value;
-  };
+  auto real = [&](int32_t token) { return Real(token, 1, 1); };
   ASSERT_EQ(real(otherToken), 21);
   // B1 replaced behind the formulas' back: nothing is told.
   delete document->TakeCell(2, 1);
