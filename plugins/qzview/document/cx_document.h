@@ -1040,6 +1040,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // tells every index, own and referring, of the formulas reading them.
   void ColumnsDeleted(int32_t first, int32_t last);
   void RowsDeleted(int32_t first, int32_t last);
+  // A new pass tells the other documents' formulas that read any cell here.
+  bool TellReferringOfEveryCell();
   // Another document's formula at (column, row): its references into this
   // one are forgotten. This document's (or null): the own index forgets it
   // and every other document forgets its references from there.
@@ -1277,6 +1279,14 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // After a structural change: when other documents hold references of this
   // one's formulas, they are made again from the cells' new places.
   void RelinkReferredDocuments();
+  // Lines inserted in or deleted from this sheet: the formulas of the other
+  // documents that read it are rewritten to follow its cells. Answers what
+  // the undo of the change needs to put them back (null when nothing
+  // changed).
+  struct ReferringRewrite;
+  std::shared_ptr<std::vector<ReferringRewrite>> RewriteReferringFormulas(bool columns, bool inserted, int32_t first,
+                                                                          int32_t last);
+  void RestoreReferringFormulas(const std::vector<ReferringRewrite>& rewrites);
   CXRangeAttributeMap ranges_;
   CXLineAttributeMap columnAttributes_;
   CXLineAttributeMap rowAttributes_;

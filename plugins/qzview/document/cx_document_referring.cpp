@@ -108,6 +108,11 @@ void CXDocument::RowsDeleted(int32_t first, int32_t last) {
   if (told) SetChanged();
 }
 
+bool CXDocument::TellReferringOfEveryCell() {
+  const uint16_t stamp = NextChangeStamp();
+  return TellReferring([&](CXReferenceIndex* index) { return index->ColumnsChanged(1, kCXLastLine, stamp); });
+}
+
 void CXDocument::ForgetCell(CXSheetDocument* document, int32_t column, int32_t row) {
   if (document && document != this) {
     for (Referring& entry : referring_)
@@ -139,6 +144,66 @@ void CXDocument::RelinkReferredDocuments() {
   // The formulas moved: their references into the other sheets are made
   // again from where they now stand.
   LinkToNamedAreas();
+}
+
+struct CXDocument::ReferringRewrite {
+  CXSheetDocument* document;  // checked against the open documents before use
+  int32_t column, row;
+  CXFormulaCell::ReferredChange change;
+};
+
+std::shared_ptr<std::vector<CXDocument::ReferringRewrite>> CXDocument::RewriteReferringFormulas(bool columns,
+                                                                                                bool inserted,
+                                                                                                int32_t first,
+                                                                                                int32_t last) {
+  if (!package_ || last < first) return nullptr;
+  auto rewrites = std::make_shared<std::vector<ReferringRewrite>>();
+  for (CXDocument* other : package_->Documents()) {
+    if (other == this) continue;
+    bool changed = false;
+    other->ForEachCell(1, 1, kCXLastLine, kCXLastLine, [&](CXCell* cell, int32_t column, int32_t row) {
+      if (!cell->IsFormula()) return false;
+      std::vector<CXFormulaCell::ReferredChange> records;
+      if (static_cast<CXFormulaCell*>(cell)->ReferredLinesChanged(other, column, row, this, columns, inserted, first,
+                                                                  last, &records)) {
+        changed = true;
+        other->InvalidateCell(column, row);
+        for (const auto& record : records) rewrites->push_back({other, column, row, record});
+      }
+      return false;
+    });
+    if (!changed) continue;
+    // Their entries in this sheet's index are made again from the new
+    // records.
+    other->LinkToNamedAreas();
+    other->SetModified();
+    other->SetChanged();
+  }
+  if (rewrites->empty()) return nullptr;
+  return rewrites;
+}
+
+void CXDocument::RestoreReferringFormulas(const std::vector<ReferringRewrite>& rewrites) {
+  if (!package_) return;
+  std::vector<CXDocument*> touched;
+  // Last change first, and only where the record still reads as the
+  // change left it (a document that went is passed over).
+  for (auto it = rewrites.rbegin(); it != rewrites.rend(); ++it) {
+    const auto& documents = package_->Documents();
+    const auto found = std::find(documents.begin(), documents.end(), it->document);
+    if (found == documents.end()) continue;
+    CXDocument* other = *found;
+    CXCell* cell = other->CellAt(it->column, it->row);
+    if (!cell || !cell->IsFormula()) continue;
+    if (!static_cast<CXFormulaCell*>(cell)->RestoreReference(it->change.unit, it->change.before, &it->change.after))
+      continue;
+    other->InvalidateCell(it->column, it->row);
+    if (std::find(touched.begin(), touched.end(), other) == touched.end()) touched.push_back(other);
+  }
+  for (CXDocument* other : touched) {
+    other->LinkToNamedAreas();
+    other->SetChanged();
+  }
 }
 
 void CXDocument::LinkToNamedAreas() {

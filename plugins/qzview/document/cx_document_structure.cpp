@@ -13,8 +13,14 @@
 
 void CXDocument::InsertLines(bool columns, int32_t first, int32_t count) {
   EvaluateAll(false);
+  const CXReferenceLog::Step* before = referenceLog_.LastStep();
   CXSheetStructure::InsertLines(this, columns, first, count);
   RelinkReferredDocuments();
+  if (auto rewrites = RewriteReferringFormulas(columns, true, first,
+                                               int32_t(std::min<int64_t>(int64_t(first) + count - 1, INT32_MAX)))) {
+    const CXReferenceLog::Step* step = referenceLog_.LastStep();
+    if (step != before) referenceLog_.SetRestore(step, [this, rewrites] { RestoreReferringFormulas(*rewrites); });
+  }
   if (columns && store_.linkedRows) store_.linkedRows->ShiftColumns(first, count);
   // The new lines take the look of the line that was at `first`: its
   // cells' own attributes spread over the new cells beside them.
@@ -85,17 +91,22 @@ void CXDocument::DeleteLines(bool columns, int32_t first, int32_t count) {
   auto borders = std::make_shared<CXBorderMap>();
   borders->CopyFrom(store_.borders);
   const CXReferenceLog::Step* before = referenceLog_.LastStep();
+  // The lines the sheet has of those asked (the grid deletes no others).
+  const int64_t lines = columns ? GetColumnCount() : GetRowCount();
+  const int64_t lastHeld = std::min<int64_t>(last, lines);
   if (columns) ColumnsDeleted(first, int32_t(std::min<int64_t>(last, INT32_MAX)));
   else RowsDeleted(first, int32_t(std::min<int64_t>(last, INT32_MAX)));
   CXSheetStructure::DeleteLines(this, columns, first, count);
   RelinkReferredDocuments();
+  const auto rewrites = RewriteReferringFormulas(columns, false, first, int32_t(lastHeld));
   if (columns && store_.linkedRows) store_.linkedRows->RemoveColumns(HostAreaReference(), first, count, true);
   const CXReferenceLog::Step* step = referenceLog_.LastStep();
   if (step != before)
-    referenceLog_.SetRestore(step, [this, kept, ranges, borders] {
+    referenceLog_.SetRestore(step, [this, kept, ranges, borders, rewrites] {
       for (const Kept& k : *kept) names_.Insert(k.column, k.row, &k.name);
       ranges_.CopyFrom(*ranges);
       store_.borders.CopyFrom(*borders);
+      if (rewrites) RestoreReferringFormulas(*rewrites);
     });
   if (recording) {
     if (columns) RecordAction(new CXDeleteColumnsAction(this, first, count));
@@ -400,6 +411,9 @@ void CXDocument::EvaluateAll(bool flush) {
       }
       return false;
     });
+    // The formulas of other sheets that read this one computed from the
+    // results just dropped: they compute again too.
+    TellReferringOfEveryCell();
     RefreshPictureLinks();
     return;
   }

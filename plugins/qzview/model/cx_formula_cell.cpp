@@ -561,14 +561,58 @@ void CXFormulaCell::BlockMoved(CXSheetDocument* document, int32_t oldColumn, int
   Register(document, newColumn, newRow);
 }
 
-bool CXFormulaCell::RestoreReference(int32_t unit, const CXCellReference& reference) {
+bool CXFormulaCell::RestoreReference(int32_t unit, const CXCellReference& reference,
+                                     const CXCellReference* expected) {
   if (!code_) return false;
   const std::vector<int32_t> units = ReferenceUnits(), area = AreaReferenceUnits();
   if (std::find(units.begin(), units.end(), unit) == units.end() &&
       std::find(area.begin(), area.end(), unit) == area.end())
     return false;
+  if (expected && ReadReference(code_->Tokens() + unit) != *expected) return false;
   WriteReference(reference, code_->Tokens() + unit);
   RecomputeDeletedFlags();
   Invalidate();
   return true;
+}
+
+bool CXFormulaCell::ReferredLinesChanged(CXSheetDocument* document, int32_t column, int32_t row,
+                                         const CXSheetDocument* referred, bool columns, bool inserted, int32_t first,
+                                         int32_t last, std::vector<ReferredChange>* changed) {
+  if (!code_ || !document || !referred || referred == document || last < first) return false;
+  const int64_t count = int64_t(last) - first + 1;
+  const int64_t own = columns ? column : row;
+  bool any = false;
+  int16_t* t = code_->Tokens();
+  for (int32_t at = 0; at < code_->TokenCount(); at += FormulaCode::TokenLength(t, at)) {
+    if (t[at] == kCXOpEnd) break;
+    if (t[at] != kCXOpAreaReference && t[at] != kCXOpAreaRange) continue;
+    const int32_t length = uint16_t(t[at + 1]);
+    VUniString name;
+    SetVString(&name, std::u16string(reinterpret_cast<const char16_t*>(t + at + 2), size_t(length)));
+    if (document->FindAreaDocument(&name) != referred) continue;
+    const int32_t firstUnit = at + 1 + length + 2;
+    for (int32_t unit = firstUnit; unit <= firstUnit + (t[at] == kCXOpAreaRange ? kCXReferenceUnits : 0);
+         unit += kCXReferenceUnits) {
+      CXCellReference r = ReadReference(t + unit);
+      const CXCellReference before = r;
+      int32_t& value = columns ? r.column : r.row;
+      uint8_t& kind = columns ? r.columnKind : r.rowKind;
+      const bool relative = kind == kCXRefRelative || kind == kCXRefBracket;
+      if (kind != kCXRefAbsolute && !relative) continue;  // deleted already, or the linked block's rows
+      const int64_t target = relative ? own + value : value;
+      if (inserted) {
+        if (target >= first) value = int32_t(value + count);
+      } else if (target >= first && target <= last) {
+        kind = uint8_t(kind | kCXRefDeleted);
+      } else if (target > last) {
+        value = int32_t(value - count);
+      }
+      if (r == before) continue;
+      WriteReference(r, t + unit);
+      if (changed) changed->push_back({unit, before, r});
+      any = true;
+    }
+  }
+  if (any) Invalidate();
+  return any;
 }

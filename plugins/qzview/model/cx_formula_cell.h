@@ -105,8 +105,22 @@ class CXFormulaCell : public CXCell {
   bool HasDeletedRowReference() const { return hasDeletedRowRef_ != 0; }
   // Puts a reference record of the code back as it was before a
   // structural change (the undo of a move); false when `unit` starts no
-  // reference of this cell's code.
-  bool RestoreReference(int32_t unit, const CXCellReference& reference);
+  // reference of this cell's code, or when `expected` is given and the
+  // record no longer holds it.
+  bool RestoreReference(int32_t unit, const CXCellReference& reference, const CXCellReference* expected = nullptr);
+  // A record rewritten because another sheet changed its lines.
+  struct ReferredChange {
+    int32_t unit;
+    CXCellReference before, after;
+  };
+  // Lines were inserted in (or deleted from) `referred`, the sheet of
+  // another area: the references into it follow its cells, those into the
+  // deleted lines become deleted references. The formula itself stays at
+  // (column, row). Each record changed is added to `changed`; answers
+  // whether any was.
+  bool ReferredLinesChanged(CXSheetDocument* document, int32_t column, int32_t row, const CXSheetDocument* referred,
+                            bool columns, bool inserted, int32_t first, int32_t last,
+                            std::vector<ReferredChange>* changed);
   // Set by the document's undo while it inserts deleted columns or rows
   // again (not owned).
   void SetPendingChange(const CXReferenceUndo* record) { pendingChange_ = record; }

@@ -16,7 +16,6 @@ constexpr int16_t kLinkSizes = 11;
 constexpr int16_t kLinkTooMany = 64;
 constexpr int16_t kLinkOtherRow = 72;
 constexpr int16_t kLinkOtherTable = 73;
-constexpr int16_t kLinkBadValueType = 74;
 
 // The texts of a text array, elements 1 to its count; 9 for another kind.
 std::vector<VUniString> LinkNames(CXDocument* document, const void* slot) {
@@ -53,14 +52,6 @@ void CheckLinkPlace(CXDocument* document, int32_t column, int32_t row, size_t co
   if (rows && !rows->HasNoLinks() && rows->FirstRow() != row) document->RaiseError(kLinkOtherRow);
 }
 
-bool LinkableFieldType(int32_t type, bool methodColumn) {
-  switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 6: case 8: case 9: case 11: case 24: return true;
-    case 10: return methodColumn;
-    default: return false;
-  }
-}
-
 // Commands 139 and 140 from their master table argument on (at `first`).
 void LinkFields(CXDocument* document, const CXCommandArgs& args, int32_t first, int32_t column, int32_t row) {
   const int16_t master = args.Word(first);
@@ -78,18 +69,17 @@ void LinkFields(CXDocument* document, const CXCommandArgs& args, int32_t first, 
     methods = LinkNames(document, methodSlot);
     if (methods.size() != fields.size()) document->RaiseError(kLinkSizes);
   }
-  std::vector<int32_t> types(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (tables[i] == 0) {
-      if (!LinkableFieldType(fields[i], true)) document->RaiseError(kLinkBadValueType);
-      if (!methodSlot) document->RaiseError(kCXErrorNotATextArray);
-      types[i] = fields[i];
-    } else {
-      types[i] = GetFieldType(tables[i], fields[i], false);
-      if (types[i] < 0) document->RaiseError(kCXErrorNoSuchField);
-      if (!LinkableFieldType(types[i], false)) document->RaiseError(kCXErrorBadFieldType);
-    }
+  {
+    // The lists are checked as the document checks every linking list: a
+    // method column's value kind, the methods given, each field's type.
+    std::vector<int32_t> tableList(tables.begin(), tables.end()), secondList(fields.begin(), fields.end());
+    std::vector<std::u16string> methodNames;
+    for (const VUniString& method : methods) methodNames.push_back(U16(&method));
+    document->ValidateLinks(&tableList, &secondList, methodSlot ? &methodNames : nullptr);
   }
+  std::vector<int32_t> types(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i)
+    types[i] = tables[i] == 0 ? fields[i] : GetFieldType(tables[i], fields[i], false);
   // Fields replace columns linked to arrays.
   if (rows) {
     std::vector<int32_t> arrayColumns;

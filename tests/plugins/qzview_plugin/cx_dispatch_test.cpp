@@ -71,6 +71,26 @@ class SheetDispatchTest : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
   }
 
+  // Two new areas, the first named `name`: their tokens.
+  std::pair<int32_t, int32_t> TwoAreas(const char* name) {
+    const auto first = int32_t(package_->AreaToken(package_->MakeOffscreenArea()));
+    const auto second = int32_t(package_->AreaToken(package_->MakeOffscreenArea()));
+    Text(7, {first}, name);
+    return {first, second};
+  }
+  CXDocument* DocumentOf(int32_t token) {
+    CXPlugIn* area = package_->AreaOfToken(uint32_t(token));
+    return area ? area->Document() : nullptr;
+  }
+  // The cell's number (command 100).
+  double Real(int32_t token, int32_t column, int32_t row) {
+    double value = -1;
+    void* block[] = {&token, &column, &row};
+    intptr_t result = reinterpret_cast<intptr_t>(&value);
+    package_->DoCommand(100, block, &result);
+    return value;
+  }
+
   ConverterFixture framework_;
   ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
   HostEntryProc savedEntry_ = nullptr;
@@ -872,6 +892,87 @@ TEST_F(SheetDispatchTest, LinkedValuesAndDeletedLinesReachEveryReferringSheet) {
   EXPECT_EQ(real(otherToken, 1, 2), 5);
   later->Document()->CommitCellValue(1, 1, new CXValueCell(new VReal(6)));
   EXPECT_EQ(real(otherToken, 1, 2), 7);
+}
+
+// Lines inserted in or deleted from a sheet move the references that other
+// sheets' formulas make into it: they go on reading the same cells, those
+// into deleted lines become #REF!, and the undo puts each one back.
+TEST_F(SheetDispatchTest, OtherSheetsReferencesFollowInsertedAndDeletedLines) {
+  const auto [pricesToken, totalsToken] = TwoAreas("Prices");
+  CXDocument* source = DocumentOf(pricesToken);
+  ASSERT_NE(source, nullptr);
+  auto put = [&](int32_t column, int32_t row, double value) {
+    source->CommitCellValue(column, row, new CXValueCell(new VReal(value)));
+  };
+  for (int32_t row = 1; row <= 6; ++row) put(1, row, row);
+  Text(123, {totalsToken, 1, 1}, "=Prices.A3");
+  Text(123, {totalsToken, 2, 1}, "=Prices.$A$4");
+  Text(123, {totalsToken, 3, 1}, "=SUM(Prices.A2:A5)");
+  Text(123, {totalsToken, 4, 1}, "=Prices.A1+A1");  // its own A1 stays
+  auto real = [&](int32_t column) { return Real(totalsToken, column, 1); };
+  auto texts = [&] {
+    std::string all;
+    for (int32_t column = 1; column <= 4; ++column) all += Text(124, {totalsToken, column, 1}) + " ";
+    return all;
+  };
+  const std::string start = "=Prices.A3 =Prices.$A$4 =SUM(Prices.A2:A5) =Prices.A1+A1 ";
+  ASSERT_EQ(texts(), start);
+  ASSERT_EQ(real(3), 14);
+  const struct {
+    const char* what;
+    int32_t command, first, count;
+    const char* texts;
+    double a1, b1, c1;  // a1 < 0: not read
+  } steps[] = {
+      {"two rows at 3", 73, 3, 2, "=Prices.A5 =Prices.$A$6 =SUM(Prices.A2:A7) =Prices.A1+A1 ", 3, 4, 14},
+      {"a column at 1", 63, 1, 1, "=Prices.B3 =Prices.$B$4 =SUM(Prices.B2:B5) =Prices.B1+A1 ", 3, 4, 14},
+      {"row 3 deleted", 74, 3, 1, "=Prices.#REF! =Prices.$A$3 =SUM(Prices.A2:A4) =Prices.A1+A1 ", -1, 4, 11},
+      {"rows 1 and 2 deleted", 74, 1, 2, "=Prices.A1 =Prices.$A$2 =SUM(Prices.#REF!:A3) =Prices.#REF!+A1 ", 3, 4, -1},
+      {"column A deleted", 64, 1, 1, "=Prices.#REF! =Prices.#REF! =SUM(Prices.#REF!:#REF!) =Prices.#REF!+A1 ", -1,
+       -1, -1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    Run(step.command, pricesToken, step.first, step.count);
+    ASSERT_EQ(package_->LastError(), 0);
+    EXPECT_EQ(texts(), step.texts);
+    const double read[] = {step.a1, step.b1, step.c1};
+    for (int32_t column = 1; column <= 3; ++column) {
+      if (read[column - 1] >= 0) {
+        EXPECT_EQ(real(column), read[column - 1]) << column;
+      }
+    }
+    ASSERT_TRUE(source->UndoStructure());
+    EXPECT_EQ(texts(), start);
+    EXPECT_EQ(real(3), 14);
+  }
+  // The rewritten formulas are listed again with the other sheet: a
+  // change there reaches them.
+  Run(73, pricesToken, 1, 1);
+  EXPECT_EQ(Text(124, {totalsToken, 1, 1}), "=Prices.A4");
+  put(1, 4, 30);
+  EXPECT_EQ(real(1), 30);
+  EXPECT_EQ(real(3), 2 + 30 + 4 + 5);
+}
+
+// Evaluating a sheet afresh also drops the results other sheets computed
+// from its cells.
+TEST_F(SheetDispatchTest, AFreshEvaluationReachesTheSheetsThatReadIt) {
+  const auto [ratesToken, otherToken] = TwoAreas("Rates");
+  CXDocument* document = DocumentOf(ratesToken);
+  ASSERT_NE(document, nullptr);
+  document->CommitCellValue(2, 1, new CXValueCell(new VReal(2)));
+  Text(123, {ratesToken, 1, 1}, "=B1*10");
+  Text(123, {otherToken, 1, 1}, "=Rates.A1+1");
+  auto real = [&](int32_t token) { return Real(token, 1, 1); };
+  ASSERT_EQ(real(otherToken), 21);
+  // B1 replaced behind the formulas' back: nothing is told.
+  delete document->TakeCell(2, 1);
+  document->PlaceCell(2, 1, new CXValueCell(new VReal(3)));
+  EXPECT_EQ(real(otherToken), 21);
+  document->EvaluateAll(true);
+  EXPECT_EQ(real(otherToken), 31);
+  EXPECT_EQ(real(ratesToken), 30);
 }
 
 // The lists of the array-linking commands: a table of 0 names an array

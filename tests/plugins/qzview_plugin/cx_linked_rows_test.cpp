@@ -406,6 +406,41 @@ TEST_F(LinkedRowsTest, FieldColumnsFetchBlocksAndWriteRecords) {
   EXPECT_EQ(Run(140, {&column, &row, &master, &tables.record, &fields.record, &methods.record}), 73);
 }
 
+// The lists of a field linking are checked before anything is linked: a
+// method column of a kind no array holds, one without its methods, a
+// missing field and a field of a type no column shows.
+TEST_F(LinkedRowsTest, FieldLinkingRefusesBadListsAndLinksNothing) {
+  int16_t type = 1;
+  host_.Answer(12, [&type](EntryParamBlock* b) { b->long1 = b->second <= 3 ? type : -1; });
+  const struct {
+    const char* what;
+    int16_t table, field, type;
+    bool methods;
+    int32_t code;
+  } cases[] = {
+      {"a method column of kind 5", 0, 5, 1, true, 74},
+      {"a method column without its methods", 0, 1, 1, false, 9},
+      {"a missing field", 2, 7, 1, true, 75},
+      {"a field of type 10", 2, 3, 10, true, 78},
+      {"a field of type 30", 2, 3, 30, true, 78},
+      {"a text field and a method column of kind 10", 0, 10, 2, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    type = c.type;
+    int32_t column = 2, row = 3;
+    int16_t master = 2;
+    ArrayArg tables(std::vector<int16_t>{2, c.table});
+    ArrayArg fields(std::vector<int16_t>{3, c.field});
+    ArrayArg methods(std::vector<std::string>{"", "Totals"});
+    ArrayArg numbers(std::vector<int16_t>{1, 2});
+    EXPECT_EQ(Run(140, {&column, &row, &master, &tables.record, &fields.record,
+                        c.methods ? &methods.record : &numbers.record}),
+              c.code);
+    EXPECT_EQ(Sheet()->LinkedRows() != nullptr && !Sheet()->LinkedRows()->HasNoLinks(), c.code == 0);
+  }
+}
+
 TEST_F(LinkedRowsTest, AMethodColumnWithoutAnArrayTypeShowsNothing) {
   records_ = {1, 2, 3};
   VUniString method;

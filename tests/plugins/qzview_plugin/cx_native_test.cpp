@@ -109,10 +109,12 @@ constexpr size_t kStampSize = 10;
 // filter, a column of its own width and a hidden one, print settings with a
 // header text, two panes, page breaks and the sheet preferences.
 // With `kept`, also linked rows (a field and an array link), a control cell
-// in C4 and a picture without an image over B2.
-std::string Fixture(bool big, bool kept = false) {
+// in C4 and a picture without an image over B2. Older format versions
+// leave out what they did not have: header texts before 2, the cells'
+// attribute markers before 4.
+std::string Fixture(bool big, bool kept = false, uint32_t version = 9) {
   Bytes b(big);
-  b.Tag("CLRX").U32(9);
+  b.Tag("CLRX").U32(version);
   b.U16(1).Text("Q").Text("").Text("").Text("").Text("");
   b.U16(2024).U16(5).U16(17).U32(3600);  // created
   b.U16(2024).U16(5).U16(18).U32(7200);  // modified
@@ -121,9 +123,9 @@ std::string Fixture(bool big, bool kept = false) {
   b.U32(1620).U32(255);                    // 108 and 17 px
   b.U32(0);                                // not restricted
   b.U32(2).U32(2).U32(2250).U8(1).U32(3).U32(1620).U8(0);  // columns 2 (150 px) and 3 (hidden)
-  b.U32(1).U32(1).Text("Key");             // column header texts
+  if (version >= 2) b.U32(1).U32(1).Text("Key");  // column header texts
   b.U32(0);                                // row sizes
-  b.U32(0);                                // row header texts
+  if (version >= 2) b.U32(0);              // row header texts
   if (kept) {
     b.Tag("DYNR").U16(1).U32(1).U32(5).U32(2).U32(2);
     b.Tag("DYNF").U16(1).U32(1).U16(2).U16(2).U16(3).U16(0);
@@ -135,15 +137,17 @@ std::string Fixture(bool big, bool kept = false) {
   const int32_t cellAt = b.Size();
   b.U32(0).U32(2).U32(3).Tag("VVAL").U16(1).U32(5).Real(2.5);
   b.PatchU32(cellAt, uint32_t(b.Size() - cellAt));
-  b.U8(1);
-  const int32_t attributesAt = b.Size();
-  b.U32(0).Attributes(true);
-  b.PatchU32(attributesAt, uint32_t(b.Size() - attributesAt));
+  if (version >= 4) {
+    b.U8(1);
+    const int32_t attributesAt = b.Size();
+    b.U32(0).Attributes(true);
+    b.PatchU32(attributesAt, uint32_t(b.Size() - attributesAt));
+  }
   if (kept) {
     const int32_t controlAt = b.Size();
     b.U32(0).U32(3).U32(4).Tag("CXCC").U32(2).U16(2).U16(1).Text("aFlags{3}").Text("OnFlag").U32(10000).U8('T').Text("yes");
     b.PatchU32(controlAt, uint32_t(b.Size() - controlAt));
-    b.U8(0);
+    if (version >= 4) b.U8(0);
   }
   b.U16(2).U32(1).U32(2).U32(3).Text("price");  // names
   b.U16(1).U16(256).U32(0);                     // display formats
@@ -364,6 +368,28 @@ TEST_F(NativeDocumentTest, ABuiltDocumentWritesBackAndItsBigEndianTwinReadsTheSa
     const std::string written = Write(&read);
     EXPECT_EQ(stampless(written), stampless(little));
     EXPECT_EQ(written.size(), little.size());
+  }
+}
+
+// Documents of older format versions read what they hold: version 1 no
+// header texts, version 3 header texts, neither the cells' attributes.
+TEST_F(NativeDocumentTest, OlderFormatVersionsReadWithoutWhatTheyLacked) {
+  const struct {
+    uint32_t version;
+    const char* header;
+    bool attributes;
+  } cases[] = {{1, "", false}, {3, "Key", false}, {4, "Key", true}, {9, "Key", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    CXDocument read(nullptr, nullptr);
+    ASSERT_EQ(Read(&read, Fixture(false, false, c.version)), 0);
+    EXPECT_EQ(RealAt(&read, 2, 3), 2.5);
+    EXPECT_EQ(read.CellAt(2, 3)->Attributes() != nullptr, c.attributes);
+    VUniString header;
+    read.GetHeaderText(true, 1, &header);
+    EXPECT_EQ(Utf8(header), c.header);
+    EXPECT_EQ(Utf8(read.Information().Text(0)), "Q");
+    EXPECT_EQ(read.Store().rowBreaks, (std::vector<int32_t>{4, 8}));
   }
 }
 

@@ -210,7 +210,7 @@ TEST_F(SheetTest, AMethodSavesASheetAndOpensItAgain) {
   ASSERT_NO_FATAL_FAILURE(Serve(structure));
   const WebReply saved = Fetch("/QZACTION/SheetFiles");
   EXPECT_EQ(saved.status, 200) << saved.head << saved.body;
-  EXPECT_EQ(saved.body.rfind("<p>0|0|2.5|Total|price|0|0</p>", 0), 0u) << saved.body;
+  EXPECT_EQ(saved.body.rfind("<p>0|0|2.5|Total|price|0|0|=A1*2|5</p>", 0), 0u) << saved.body;
   // The SYLK and the page as other programs read them.
   QZ_REQUIRE_PROGRAM("ssconvert", "gnumeric");
   QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
@@ -218,7 +218,7 @@ TEST_F(SheetTest, AMethodSavesASheetAndOpensItAgain) {
   const std::string converted = testkit::RunProgram(
       "ssconvert '" + DatabaseFile("kept.slk") + "' '" + DatabaseFile("kept.csv") + "' 2>&1", &status);
   EXPECT_EQ(status, 0) << converted;
-  EXPECT_EQ(Sandbox::ReadFile(DatabaseFile("kept.csv")), "2.5,Total\n");
+  EXPECT_EQ(Sandbox::ReadFile(DatabaseFile("kept.csv")), "2.5,Total,5\n");
   const std::string lint =
       testkit::RunProgram("xmllint --html --noout '" + DatabaseFile("kept.html") + "' 2>&1", &status);
   EXPECT_EQ(status, 0);
