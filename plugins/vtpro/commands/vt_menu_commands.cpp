@@ -11,7 +11,11 @@
 #include "plugins/vtpro/commands/vt_area_commands.h"
 #include "plugins/vtpro/editor/vt_menus.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_command_lists.h"
+#include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_lists.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
 namespace {
@@ -62,10 +66,11 @@ MenuHandle MenuSlot(Handle package, int16_t slot) {
   return reinterpret_cast<MenuHandle>(VTPackage(package)->menus[slot]);
 }
 
-// Pops the menu up at the point (the mouse when both are 0), its
+// Pops the menu up at the point (the mouse when both are 0), the given
 // submenus held as hierarchical menus meanwhile; menu id << 16 | item, 0
 // for none.
-int32_t MenuPopUp(Handle package, MenuHandle menu, int16_t top, int16_t left, int16_t item, bool submenus) {
+int32_t MenuPopUpWith(MenuHandle menu, int16_t top, int16_t left, int16_t item, bool mark, const MenuHandle* subs,
+                      int count) {
   if (menu == nullptr) return 0;
   Point where{top, left};
   if (top == 0 && left == 0) {
@@ -74,14 +79,19 @@ int32_t MenuPopUp(Handle package, MenuHandle menu, int16_t top, int16_t left, in
     GetMousePoint(&where);
     SetCurrentPort(port);
   }
-  if (submenus)
-    for (int16_t k = 0; k < kMenuSubmenus; ++k)
-      if (MenuHandle sub = MenuSlot(package, int16_t(kMenuSubmenuSlot + k))) InsertHierarchicalMenu(sub);
-  const int32_t choice = PopUpMenuChoice(menu, where, item, VTSystemFontNumber(), 9, false);
-  if (submenus)
-    for (int16_t k = 0; k < kMenuSubmenus; ++k)
-      if (MenuHandle sub = MenuSlot(package, int16_t(kMenuSubmenuSlot + k))) RemoveMenuFromBar(MenuRecordId(sub));
+  for (int k = 0; k < count; ++k)
+    if (subs[k]) InsertHierarchicalMenu(subs[k]);
+  const int32_t choice = PopUpMenuChoice(menu, where, item, VTSystemFontNumber(), 9, mark);
+  for (int k = 0; k < count; ++k)
+    if (subs[k]) RemoveMenuFromBar(MenuRecordId(subs[k]));
   return choice;
+}
+
+int32_t MenuPopUp(Handle package, MenuHandle menu, int16_t top, int16_t left, int16_t item, bool submenus) {
+  MenuHandle subs[kMenuSubmenus] = {};
+  if (submenus)
+    for (int16_t k = 0; k < kMenuSubmenus; ++k) subs[k] = MenuSlot(package, int16_t(kMenuSubmenuSlot + k));
+  return MenuPopUpWith(menu, top, left, item, false, subs, kMenuSubmenus);
 }
 
 void MenuItemTextOf(Handle package, int32_t choice, StringPtr out) {
@@ -92,6 +102,101 @@ void MenuItemTextOf(Handle package, int32_t choice, StringPtr out) {
     if (MenuSlot(package, slot) != nullptr && MenuRecordId(MenuSlot(package, slot)) == id)
       menu = MenuSlot(package, slot);
   if (menu != nullptr && item >= 1 && item <= MenuItemCount(menu)) ReadMenuItemText(menu, item, out);
+}
+
+// Kinds 0 and 1: the area's tables, or its tables with their fields.
+int32_t MenuStructureChooser(const VTCommandCall& call, int16_t top, int16_t left) {
+  const bool fields = *MenuI32(call, 2) == 1;
+  int32_t* value = MenuI32(call, 5);
+  if (VTContext(call.context)->tableMenu == nullptr) (void)VTBuildStructureMenus(call.context);
+  const VTAreaContext& c = *VTContext(call.context);
+  if (c.tableMenu == nullptr || MenuItemCount(c.tableMenu) == 0) {
+    SysBeep(10);
+    return kVTCancelled;
+  }
+  // The current table is marked.
+  int16_t current = 0;
+  if (!fields) {
+    const int32_t at = VTFindMapEntry(c.fieldSourceList, int16_t(*value), 0);
+    if (at >= 0) current = VTStructureMapAt(c.fieldSourceList, at)->item;
+  }
+  const int32_t choice = MenuPopUpWith(c.tableMenu, top, left, current, current > 0, c.tableSubmenus + 1,
+                                       fields ? kVTTableSubmenus - 1 : 0);
+  int16_t table = 0, field = 0;
+  if ((choice & 0xFFFF) == 0 ||
+      VTFindMapEntryByItem(c.fieldSourceList, int16_t(choice >> 16), int16_t(choice & 0xFFFF), &table, &field) == 0)
+    return kVTCancelled;
+  StringPtr text = MenuStr(call, 6), second = MenuStr(call, 7);
+  if (!fields) {
+    *value = table;
+    ReadMenuItemText(c.tableMenu, int16_t(choice & 0xFFFF), second);
+    (void)VTFieldNameText(table, 0, text);
+    return 0;
+  }
+  *value = int32_t(table) * 65536 + field;
+  (void)VTFieldReferenceText(table, field, text);
+  (void)VTStructureReferenceText(call.context, table, field, second);
+  return 0;
+}
+
+int32_t MenuVariablesChooser(const VTCommandCall& call, int16_t top, int16_t left) {
+  if (VTContext(call.context)->variablesMenu == nullptr)
+    (void)VTVariablesMenuFromArray(call.context, reinterpret_cast<ConstStringPtr>("\x00"));
+  const VTAreaContext& c = *VTContext(call.context);
+  if (c.variablesMenu == nullptr) {
+    SysBeep(10);
+    return kVTCancelled;
+  }
+  const int32_t choice =
+      MenuPopUpWith(c.variablesMenu, top, left, 0, false, c.variablesSubmenus + 1, kVTVariablesSubmenus - 1);
+  int16_t kind = 0;
+  int32_t found = 0;
+  Str255 label, name;
+  if ((choice & 0xFFFF) == 0 || VTFindVariableEntryByItem(c.variableSourceList, int16_t(choice >> 16),
+                                                          int16_t(choice & 0xFFFF), label, name, &kind, &found) == 0)
+    return kVTCancelled;
+  *MenuI32(call, 5) = found;
+  VTCopyText(MenuStr(call, 6), name);
+  VTCopyText(MenuStr(call, 7), label);
+  *MenuI32(call, 2) = choice;
+  return 0;
+}
+
+// Kind 3: the host's command names, in menus made for this pop-up.
+int32_t MenuCommandChooser(const VTCommandCall& call, int16_t top, int16_t left) {
+  VTMenuVector menus;
+  const OSErr err = VTBuildCommandMenus(call.context, &menus);
+  const int count = std::clamp<int>(menus.menuCount, 0, kVTMaxCommandMenus);
+  if (err != 0 || count == 0 || menus.menus[0] == nullptr) {
+    for (int k = 0; k < count; ++k)
+      if (menus.menus[k]) DisposeMenuRecord(menus.menus[k]);
+    SysBeep(10);
+    return err != 0 ? int32_t(err) : kVTCancelled;
+  }
+  const int32_t choice = MenuPopUpWith(menus.menus[0], top, left, 0, false, menus.menus + 1, count - 1);
+  int32_t result = kVTCancelled;
+  if ((choice & 0xFFFF) != 0) {
+    *MenuI32(call, 5) = choice;
+    StringPtr text = MenuStr(call, 6);
+    text[0] = 0;
+    for (int k = 0; k < count; ++k)
+      if (menus.menus[k] && MenuRecordId(menus.menus[k]) == int16_t(choice >> 16) &&
+          (choice & 0xFFFF) <= MenuItemCount(menus.menus[k]))
+        ReadMenuItemText(menus.menus[k], int16_t(choice & 0xFFFF), text);
+    result = 0;
+  }
+  for (int k = 0; k < count; ++k)
+    if (menus.menus[k]) DisposeMenuRecord(menus.menus[k]);
+  return result;
+}
+
+int32_t MenuListChooser(const VTCommandCall& call, int16_t top, int16_t left) {
+  switch (*MenuI32(call, 2)) {
+    case 0:
+    case 1: return MenuStructureChooser(call, top, left);
+    case 2: return MenuVariablesChooser(call, top, left);
+    default: return MenuCommandChooser(call, top, left);
+  }
 }
 
 }  // namespace
@@ -173,12 +278,7 @@ int32_t VTChooserCommand(const VTCommandCall& call) {
   if (!needsNoArea && (*kind < 0 || *kind > 3)) return kVTUnknownKind;
   if (!needsNoArea && call.context == nullptr) return kVTNotAnArea;
   MenuAreaLock locked(call.context);
-  if (*kind >= 0 && *kind <= 3) {
-    // The structure, variables and command lists are empty: nothing to
-    // choose from.
-    SysBeep(10);
-    return kVTCancelled;
-  }
+  if (*kind >= 0 && *kind <= 3) return MenuListChooser(call, top, left);
   const Handle package = call.package;
   // Kinds 5 to 13 are the pop-up menus 18012 to 18020 at the same slots.
   MenuHandle menu = MenuSlot(package, int16_t(kMenuPopUpSlot + *kind - 5));

@@ -14,6 +14,7 @@
 #include "plugins/vtpro/entry/vt_formats.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_lists.h"
 #include "plugins/vtpro/model/vt_text_block.h"
 
 namespace {
@@ -547,37 +548,69 @@ namespace {
 
 bool ObjNameArray(const TaggedValue* v) { return v != nullptr && v->tag == kTagFixedStringArray; }
 
-// A fixed-length string array emptied to its element 0.
-OSErr ObjEmptyNameArray(TaggedValue* v) {
+// A fixed-length string array resized to count + 1 elements of its width,
+// all empty (element 0 too), the count set and a current element past it
+// reset.
+OSErr ObjResizeNameArray(TaggedValue* v, int32_t count, int32_t* width) {
   Handle elements = ValueArrayElements(v);
-  int16_t width = 0;
-  if (elements != nullptr && HandleByteSize(elements) >= 2) std::memcpy(&width, *elements, 2);
-  width = int16_t((width + 1) & ~1);
-  if (width <= 0) width = 2;
-  const int32_t bytes = width + 2;
+  int16_t w = 0;
+  if (elements != nullptr && HandleByteSize(elements) >= 2) std::memcpy(&w, *elements, 2);
+  w = int16_t((w + 1) & ~1);
+  if (w <= 0) w = 2;
+  const int32_t bytes = (count + 1) * w + 2;
   if (elements == nullptr) {
     elements = AllocHandle(bytes);
     if (elements == nullptr) return LastMemoryError();
     SetValueArrayElements(v, elements);
+    std::memcpy(*elements, &w, 2);
   } else {
     ResizeHandle(elements, bytes);
     if (const OSErr err = LastMemoryError()) return err;
   }
-  std::memset(*elements + 2, 0, size_t(width));
-  SetValueArrayCount(v, 0);
-  SetValueArrayCurrent(v, 0);
+  std::memset(*elements + 2, 0, size_t(bytes - 2));
+  SetValueArrayCount(v, count);
+  if (ValueArrayCurrent(v) > count) SetValueArrayCurrent(v, 0);
+  *width = w;
   return 0;
 }
 
+void ObjSetNameElement(TaggedValue* v, int32_t i, int32_t width, ConstStringPtr name) {
+  uint8_t* at = reinterpret_cast<uint8_t*>(*ValueArrayElements(v)) + 2 + i * width;
+  at[0] = uint8_t(std::min<int32_t>(name[0], width - 1));
+  std::memcpy(at + 1, name + 1, at[0]);
+}
+
+// Frees a record list of the structure lists when it goes.
+struct ObjTempList {
+  Handle h = nullptr;
+  ~ObjTempList() {
+    if (h) FreeHandle(h);
+  }
+};
+
 }  // namespace
 
-// The structure lists are not built yet: both answer empty arrays.
 int32_t VTTableArraysCommand(const VTCommandCall& call) {
   TaggedValue* names = ObjArray(call, 2);
   TaggedValue* numbers = ObjArray(call, 3);
   if (!ObjNameArray(names) || !VTIsNumberArray(numbers)) return kVTWrongKind;
-  if (const OSErr err = ObjEmptyNameArray(names)) return err;
-  return VTResizeNumberArray(numbers, 0);
+  const int32_t options = *ObjI32(call, 4);
+  ObjTempList tables;
+  int16_t n = 0;
+  if (const OSErr err = VTGetTableList(call.context, options, &tables.h, &n)) return err;
+  int32_t width = 0;
+  if (const OSErr err = ObjResizeNameArray(names, n, &width)) return err;
+  if (const OSErr err = VTResizeNumberArray(numbers, n)) return err;
+  // Names from the report's own table menu: the number is its submenu.
+  const bool submenus = (options & (kVTListReportMenu | kVTListAlternativeMenu)) == kVTListReportMenu;
+  for (int16_t i = 0; i < n; ++i) {
+    const VTTableEntry t = reinterpret_cast<const VTTableEntry*>(*tables.h)[i];
+    ObjSetNameElement(names, i + 1, width, t.name);
+    int32_t number = t.tableNumber;
+    if (submenus) number = numbers->tag == kTagIntegerArray ? t.submenuId : int32_t(t.tableNumber) * 65536 + t.submenuId;
+    VTSetNumberElement(numbers, i + 1, number);
+  }
+  return 0;
 }
 
 int32_t VTFieldArraysCommand(const VTCommandCall& call) {
@@ -585,8 +618,19 @@ int32_t VTFieldArraysCommand(const VTCommandCall& call) {
   if (!ObjNameArray(names)) return kVTWrongKind;
   for (int p = 4; p <= 6; ++p)
     if (!VTIsNumberArray(ObjArray(call, p))) return kVTWrongKind;
-  if (const OSErr err = ObjEmptyNameArray(names)) return err;
+  ObjTempList fields;
+  int16_t n = 0;
+  if (const OSErr err = VTGetFieldList(call.context, *ObjI16(call, 2), *ObjI32(call, 7), &fields.h, &n)) return err;
+  int32_t width = 0;
+  if (const OSErr err = ObjResizeNameArray(names, n, &width)) return err;
   for (int p = 4; p <= 6; ++p)
-    if (const OSErr err = VTResizeNumberArray(ObjArray(call, p), 0)) return err;
+    if (const OSErr err = VTResizeNumberArray(ObjArray(call, p), n)) return err;
+  for (int16_t i = 0; i < n; ++i) {
+    const VTFieldEntry f = reinterpret_cast<const VTFieldEntry*>(*fields.h)[i];
+    ObjSetNameElement(names, i + 1, width, f.name);
+    VTSetNumberElement(ObjArray(call, 4), i + 1, f.fieldNumber);
+    VTSetNumberElement(ObjArray(call, 5), i + 1, f.type);
+    VTSetNumberElement(ObjArray(call, 6), i + 1, uint16_t(f.attributes));
+  }
   return 0;
 }

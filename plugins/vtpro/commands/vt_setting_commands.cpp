@@ -10,6 +10,7 @@
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
 namespace {
@@ -234,17 +235,18 @@ void SetShareWithTwin(Handle context) {
 
 }  // namespace
 
-// The structure and variables menus are not built from the named arrays
-// yet: the area keeps none, as with empty arrays.
 int32_t VTStructureMenusCommand(const VTCommandCall& call) {
   VTContext(call.context)->structureOptions = *SetI32(call, 3);
-  if (VTValueKindByName(SetStr(call, 2)) != int16_t(kTagFixedStringArray)) return kVTWrongKind;
+  const OSErr err = VTStructureMenusFromArray(call.context, SetStr(call, 2));
+  if (err == kVTWrongKind) return err;
+  if (call.package) ++VTPackage(call.package)->currentMenuStamp;
   SetShareWithTwin(call.context);
-  return 0;
+  return err;
 }
 
 int32_t VTVariablesMenusCommand(const VTCommandCall& call) {
-  if (VTValueKindByName(SetStr(call, 2)) != int16_t(kTagFixedStringArray)) return kVTWrongKind;
+  const OSErr err = VTVariablesMenuFromArray(call.context, SetStr(call, 2));
+  if (err != 0) return err;
   SetShareWithTwin(call.context);
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
 namespace {
@@ -154,7 +155,7 @@ Handle VTOpenPreview(Handle context, ConstStringPtr title, int16_t left, int16_t
 
   // The menus and lists are the editor's: the preview's own go first. A
   // linked context never frees them.
-  VTFreeHandle(&p->fieldSourceList);
+  VTDisposeStructureMap(&p->fieldSourceList);
   VTFreeHandle(&p->variableSourceList);
   if (p->tableMenu) DisposeMenuRecord(p->tableMenu);
   for (Handle& m : p->tableSubmenus)

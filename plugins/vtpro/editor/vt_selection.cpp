@@ -15,6 +15,7 @@
 #include "plugins/vtpro/editor/vt_objects.h"
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
@@ -261,34 +262,15 @@ int16_t VTSendBackward(Handle context) {
 void VTResolveObjectSource(Handle context, VTObjectRecord* record) {
   record->sourceIndex = -1;
   const VTAreaContext& c = *VTContext(context);
-  if (record->kind == kVTField && c.fieldSourceList != nullptr) {
-    Handle map = c.fieldSourceList;
-    const int32_t n = VTStructureMapCount(map);
-    for (int32_t i = 0; i < n; ++i) {
-      const VTStructureMapEntry& e = *VTStructureMapAt(map, i);
-      if (e.tableNumber == record->tableNumber && e.fieldNumber == record->fieldNumber) {
-        record->sourceIndex = i;
-        return;
-      }
-    }
-  } else if (record->kind == kVTVariable && c.variableSourceList != nullptr) {
-    Handle vars = c.variableSourceList;
-    const int32_t n = VTVariableCount(vars);
-    for (int32_t i = 0; i < n; ++i) {
-      const VTVariableEntry& e = *VTVariableAt(vars, i);
-      if (std::memcmp(e.variableName, record->objectName, size_t(record->objectName[0]) + 1) != 0) continue;
-      if (e.kind != record->variableType) continue;
-      if (record->variableType == 3 && e.value != record->variableElement) continue;
-      record->sourceIndex = i;
-      return;
-    }
-  }
+  if (record->kind == kVTField && c.fieldSourceList != nullptr)
+    record->sourceIndex = VTFindMapEntry(c.fieldSourceList, record->tableNumber, record->fieldNumber);
+  else if (record->kind == kVTVariable && c.variableSourceList != nullptr)
+    record->sourceIndex =
+        VTFindVariableEntryByName(c.variableSourceList, *record, record->variableType, record->variableElement);
 }
 
 void VTResolveAllSources(Handle context, bool force, bool rebuild) {
-  // The lists come with the structure and variables menus; with none built
-  // yet there is nothing to resolve against.
-  (void)rebuild;
+  if (rebuild && VTContext(context)->tableMenu == nullptr) (void)VTBuildStructureMenus(context);
   if (VTContext(context)->fieldSourceList == nullptr) return;
   Handle list = ListOf(context);
   for (int32_t at = VTObjects(list)->firstObject; at >= 0; at = VTObjectAt(list, at)->next) {

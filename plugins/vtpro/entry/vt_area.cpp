@@ -22,6 +22,7 @@
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_run.h"
 #include "plugins/vtpro/entry/vt_text.h"
 #include "plugins/vtpro/model/vt_storage.h"
@@ -157,10 +158,20 @@ Handle VTNewAreaContext(const EventRecord& creation, VTRect areaRect, ConstStrin
   VTPopResourceFile(package);
   VTBuildCommandTable(context);
   VTRefreshSectionMenu(context);
+  // An empty structure map (its menus come at first use) and the variables
+  // menu of the built-in entries.
+  VTClearStructureMenus(context);
+  VTClearVariableMenus(context);
+  VTContext(context)->fieldSourceList = VTNewStructureMap(0);
+  (void)VTVariablesMenuFromArray(context, reinterpret_cast<ConstStringPtr>("\x00"));
+  c = VTContext(context);
   if (VTRegisterArea(package, c->reference) != 0) {
     VTReleaseAreaToken(c->reference);
     VTDisposeReport(c->document);
     VTFreeCommandTable(context);
+    VTDisposeStructureMap(&c->fieldSourceList);
+    VTFreeVariableList(&c->variableSourceList);
+    FreeMenus(c);
     FreeHandle(context);
     return nullptr;
   }
@@ -295,7 +306,7 @@ void VTDisposeAreaContext(Handle context) {
   VTDisposeReport(c->document);
   c->document = nullptr;
   if (!shared) {
-    VTFreeHandle(&c->fieldSourceList);
+    VTDisposeStructureMap(&c->fieldSourceList);
     VTFreeHandle(&c->variableSourceList);
     FreeMenus(c);
   }

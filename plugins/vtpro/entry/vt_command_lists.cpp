@@ -309,21 +309,13 @@ OSErr VTGetCommandsFromArray(ConstStringPtr arrayName, int32_t options, Handle* 
   *count = 0;
   TaggedValue v;
   VTEvaluateName(arrayName, &v);
-  int32_t n = 0;
-  Handle elements = nullptr;
-  std::memcpy(&n, v.payload, 4);
-  std::memcpy(&elements, v.payload + 4, sizeof elements);
   std::vector<VTCommandNameEntry> entries;
-  if (v.tag == kTagFixedStringArray && n > 0 && elements != nullptr && HandleByteSize(elements) >= 2) {
-    const auto* p = reinterpret_cast<const uint8_t*>(*elements);
-    const int32_t size = HandleByteSize(elements);
-    int32_t width = LoadLE16(p);
-    width += width & 1;
-    for (int32_t i = 1; i <= n && width > 0 && 2 + (i + 1) * width <= size; ++i) {
-      const uint8_t* s = p + 2 + i * width;
-      const std::string text(reinterpret_cast<const char*>(s + 1), std::min<int32_t>(s[0], width - 1));
-      if (!Hidden(text)) entries.push_back(MakeEntry(text, int32_t(InitialGroup(text)) * 65536 + i));
-    }
+  const int32_t n = VTTextArrayCount(&v);
+  for (int32_t i = 1; i <= n; ++i) {
+    Str255 element;
+    VTTextArrayElement(&v, i, element);
+    const std::string text(reinterpret_cast<const char*>(element + 1), element[0]);
+    if (!Hidden(text)) entries.push_back(MakeEntry(text, int32_t(InitialGroup(text)) * 65536 + i));
   }
   ClearValue(&v);
   return StoreEntries(entries, (options & kVTCommandsSorted) ? CompareByTheme : nullptr, list, count);

@@ -12,6 +12,7 @@
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
 namespace {
@@ -93,8 +94,13 @@ void DropOnError(OSErr err, bool allocated, Handle* list) {
   }
 }
 
-MenuHandle MenuOfId(Handle context, int16_t id) {
-  if (id == kVTMainTableMenuId) return VTContext(context)->tableMenu;
+// A structure menu of the area: 129 the main table menu (the alternative
+// one for its own entries, field -1), 130 to 254 the fields submenus.
+MenuHandle MenuOfId(Handle context, int16_t id, int16_t field = 0) {
+  const VTAreaContext& c = *VTContext(context);
+  if (id == kVTMainTableMenuId) return field == -1 && c.tableSubmenus[0] ? c.tableSubmenus[0] : c.tableMenu;
+  const int slot = id - kVTMainTableMenuId;
+  if (slot > 0 && slot < kVTTableSubmenus && c.tableSubmenus[slot] != nullptr) return c.tableSubmenus[slot];
   return FindMenuById(id);
 }
 
@@ -376,6 +382,8 @@ int16_t VTCountFields(Handle context, int16_t table, int32_t flags, bool stopAtF
 OSErr VTGetTableList(Handle context, int32_t flags, Handle* list, int16_t* count) {
   *count = 0;
   bool menu = false;
+  if ((flags & kVTListReportMenu) != 0 && context != nullptr && VTContext(context)->tableMenu == nullptr)
+    (void)VTBuildStructureMenus(context);
   OSErr err = UsesReportMenu(context, flags, &menu);
   if (err != 0) return err;
   const bool alternative = (flags & kVTListAlternativeMenu) != 0;
@@ -428,7 +436,7 @@ OSErr VTGetTableList(Handle context, int32_t flags, Handle* list, int16_t* count
       }
       if ((flags & kVTListHidden) == 0 && b.long1 == 1) continue;
       VTTableEntry t{};
-      MenuHandle m = MenuOfId(context, e.menuId);
+      MenuHandle m = MenuOfId(context, e.menuId, e.fieldNumber);
       Str255 text;
       text[0] = 0;
       if (m) ReadMenuItemText(m, e.item, text);

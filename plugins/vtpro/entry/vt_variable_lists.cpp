@@ -6,6 +6,7 @@
 
 #include "foundation/foundation.h"
 #include "framework/core/host/entry_codes.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/menus.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -140,6 +141,41 @@ int32_t VTFindInArrayValue(const TaggedValue* value, int32_t number) {
   return -1;
 }
 
+namespace {
+
+// The element handle and the even element width of a text array value;
+// false for another value or a handle too short for its width word.
+bool TextArrayShape(const TaggedValue* value, Handle* elements, int32_t* width) {
+  if (value == nullptr || value->tag != kTagFixedStringArray) return false;
+  std::memcpy(elements, value->payload + 4, sizeof *elements);
+  if (*elements == nullptr || HandleByteSize(*elements) < 2) return false;
+  *width = LoadLE16(reinterpret_cast<const uint8_t*>(**elements));
+  *width += *width & 1;
+  return *width > 0;
+}
+
+}  // namespace
+
+int32_t VTTextArrayCount(const TaggedValue* value) {
+  Handle elements = nullptr;
+  int32_t width = 0;
+  if (!TextArrayShape(value, &elements, &width)) return 0;
+  int32_t n = 0;
+  std::memcpy(&n, value->payload, 4);
+  const int32_t room = (HandleByteSize(elements) - 2) / width - 1;
+  return std::clamp(n, 0, std::max(room, 0));
+}
+
+void VTTextArrayElement(const TaggedValue* value, int32_t i, StringPtr out) {
+  out[0] = 0;
+  Handle elements = nullptr;
+  int32_t width = 0;
+  if (i < 1 || i > VTTextArrayCount(value) || !TextArrayShape(value, &elements, &width)) return;
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(*elements) + 2 + i * width;
+  out[0] = uint8_t(std::min<int32_t>(s[0], width - 1));
+  std::memcpy(out + 1, s + 1, out[0]);
+}
+
 int16_t VTValueKindToFieldType(int16_t kind) {
   switch (kind) {
     case 10: case 19: return 3;
@@ -225,9 +261,9 @@ OSErr VTFindVariable(Handle context, int32_t* entry, StringPtr name, int32_t* va
     *entry = int32_t(e.menuId) * 65536 + e.item;
     VTAreaContext* c = VTContext(context);
     Handle menu = c->variablesMenu;
-    if (e.menuId > kVTMainVariablesMenuId && e.menuId - kVTMainVariablesMenuId - 1 < kVTVariablesSubmenus &&
-        c->variablesSubmenus[e.menuId - kVTMainVariablesMenuId - 1] != nullptr)
-      menu = c->variablesSubmenus[e.menuId - kVTMainVariablesMenuId - 1];
+    if (e.menuId > kVTMainVariablesMenuId && e.menuId - kVTMainVariablesMenuId < kVTVariablesSubmenus &&
+        c->variablesSubmenus[e.menuId - kVTMainVariablesMenuId] != nullptr)
+      menu = c->variablesSubmenus[e.menuId - kVTMainVariablesMenuId];
     if (menu != nullptr && e.item >= 1 && e.item <= MenuItemCount(menu)) ReadMenuItemText(menu, e.item, label);
     return 0;
   }

@@ -23,6 +23,11 @@ int16_t VTSplitValueName(ConstStringPtr name, StringPtr out);
 // (15) or long-integer (16) array value; -1 otherwise.
 int32_t VTFindInArrayValue(const TaggedValue* value, int32_t number);
 int16_t VTValueKindToFieldType(int16_t kind);
+// A text array value (21): the elements it holds (its count, no more than
+// its handle has room for; 0 for any other value) and element i (1 to that
+// count) as a counted string cut to its width.
+int32_t VTTextArrayCount(const TaggedValue* value);
+void VTTextArrayElement(const TaggedValue* value, int32_t i, StringPtr out);
 // Evaluates the name with the host's evaluator into the value (kind
 // preset to 5, kept when the host fails); the caller clears the value.
 void VTEvaluateName(ConstStringPtr name, TaggedValue* value);

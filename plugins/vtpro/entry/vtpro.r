@@ -411,8 +411,8 @@ resource 'STR#' 15201
     "VTP_NewOffscreenArea:L" "VTP_DisposeArea(&L)" "VTP_SetObjectMethod(&L;&S):L" "VTP_GetGuides(&L;&Y;&Y):L" "VTP_SetGuides(&L;&Y;&Y):L" "VTP_GetScripts(&L;&T;&T;&T):L" "VTP_SetScripts(&L;&T;&T;&T):L" "VTP_GetSections(&L;&L;&L):L"
     "VTP_SetSections(&L;&L;&L):L" "VTP_GetSection(&L;&L;&I;&I;&I;&I;&I;&I;&I;&I;&I;&S;&S):L" "VTP_SetSection(&L;&L;&I;&I;&I;&L;&I;&I;&I;&I;&I;&S;&S):L" "VTP_GetSectionTexts(&L;&L;&T;&T;&T):I" "VTP_SetSectionTexts(&L;&L;&T;&T;&T):I" "VTP_GetObject(&L;&L;&S;&I;&I;&I;&I;&L;&L;&L;&I;&I;&I;&I;&L;&I;&S;&I;&I;&I;&I):L" "VTP_SetObject(&L;&L;&L;&S;&I;&I;&I;&I;&L;&L;&L;&I;&I;&I;&I;&L;&I;&S;&I;&I;&I;&I):L" "VTP_GetObjectStyle(&L;&L;&S;&I;&I;&I;&S;&L;&L;&L;&L;&L;&L;&I;&I;&I;&L;&L):L"
     "VTP_SetObjectStyle(&L;&L;&L;&S;&I;&I;&I;&S;&L;&L;&L;&L;&L;&L;&I;&I;&I;&L;&L):L" "VTP_GetObjectTexts(&L;&L;&T;&T;&T):I" "VTP_SetObjectTexts(&L;&L;&T;&T;&T):I" "VTP_GetObjectContent(&L;&L;&P;&T):L" "VTP_SetObjectContent(&L;&L;&P;&T):L" "VTP_CountObjects(&L;&L):L" "VTP_NewObject(&L;&S;&I;&I;&I;&I;&L;&L;&I;&I;&I;&I;&L;&I;&S;&I;&I;&I;&I):L" "VTP_DeleteObject(&L;&L):L"
-    "VTP_ListObjects(&L;&L;&Y):L" "VTP_MoveObject(&L;&L;&L):L" "VTP_MoveObjects(&L;&L;&Y):L" "" "" "" "" ""
-    "" "VTP_Chooser(&L;&L;&I;&I;&L;&S;&S):L" "VTP_PluginString(&I;&I):S" "" "VTP_DisplayFormat(&S;&I):I" "VTP_TableArrays(&L;&Y;&Y;&L):L" "VTP_FieldArrays(&L;&I;&Y;&Y;&Y;&Y;&L):L" "VTP_GetToolTips:L"
+    "VTP_ListObjects(&L;&L;&Y):L" "VTP_MoveObject(&L;&L;&L):L" "VTP_MoveObjects(&L;&L;&Y):L" "VTP_TablesList(&L;&L;&O):L" "VTP_FieldsList(&L;&L;&L;&O):L" "VTP_StructureList(&L;&L;&O):L" "VTP_VariablesList(&L;&L;&O):L" "VTP_FindVariable(&L;&L;&S;&L;&L;&S):L"
+    "VTP_CommandNames(&L;&L;&O;&Y;&Y):L" "VTP_Chooser(&L;&L;&I;&I;&L;&S;&S):L" "VTP_PluginString(&I;&I):S" "VTP_ValueKind(&L;&S):L" "VTP_DisplayFormat(&S;&I):I" "VTP_TableArrays(&L;&Y;&Y;&L):L" "VTP_FieldArrays(&L;&I;&Y;&Y;&Y;&Y;&L):L" "VTP_GetToolTips:L"
     "VTP_SetToolTips(&I)" "VTP_FreeMemory:L" "VTP_WindowArea" "VTP_SectionObjects(&L;&L;&Y):L" "VTP_GetTool(&L;&L):L" "VTP_SetTool(&L;&L):L" "VTP_SetScriptMethod(&L;&S):L" "VTP_ExchangeLongs(&L;&L)"
     "" "VTP_StoreValue(&L;&S):L"
   end

@@ -58,6 +58,7 @@
 #include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
 namespace {
@@ -246,7 +247,9 @@ class VTAreaTest : public ::testing::Test {
     VTContext(editor)->linkedPreview = preview;
     VTContext(preview)->linkedEditor = editor;
     VTContext(preview)->viewMode = kVTPreviewView;
-    VTContext(editor)->fieldSourceList = AllocHandle(16);
+    // The preview shares the editor's structure map (each area has one
+    // from its creation).
+    VTDisposeStructureMap(&VTContext(preview)->fieldSourceList);
     VTContext(preview)->fieldSourceList = VTContext(editor)->fieldSourceList;
   }
 

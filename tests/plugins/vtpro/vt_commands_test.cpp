@@ -1001,7 +1001,7 @@ TEST_F(VTCommandsTest, TextsPicturesAndExtrasOfObjects) {
   EXPECT_FALSE(VTTextBlockPart(At(picture).extrasHandle, 4, &bytes, &length));
 }
 
-TEST_F(VTCommandsTest, StructureArraysAnswerEmptyUntilTheListsExist) {
+TEST_F(VTCommandsTest, StructureArraysAndMenusCheckTheirKinds) {
   TaggedValue names{};
   names.tag = kTagFixedStringArray;
   Handle h = AllocHandle(2 + 3 * 16);

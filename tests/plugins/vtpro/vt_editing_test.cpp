@@ -33,6 +33,7 @@
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 
 namespace {
 
@@ -765,8 +766,14 @@ TEST_F(VTEditingTest, FieldsAndVariablesFindTheirPlaceInTheSourceLists) {
   named(VTVariableAt(vars, 0), "vTotal", 1, 0);
   named(VTVariableAt(vars, 1), "aList", 3, 2);
   named(VTVariableAt(vars, 2), "aList", 3, 5);
+  // In place of the lists the area was made with.
+  VTDisposeStructureMap(&c->fieldSourceList);
+  VTFreeVariableList(&c->variableSourceList);
   c->fieldSourceList = map;
   c->variableSourceList = vars;
+  // The menus count as built: nothing rebuilds the lists behind the test.
+  const uint8_t untitled[] = {0};
+  c->tableMenu = NewMenuRecord(129, untitled);
   struct Case {
     const char* name;
     int32_t kind;

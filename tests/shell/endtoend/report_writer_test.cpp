@@ -87,6 +87,21 @@ TEST_F(ReportWriterTest, AWebMethodBuildsAReportWithTheAreaCommands) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The structure menus of an area built from a string array by a web
+// method of the served program, over the structure of the database: the
+// table's name and its submenu come back in arrays (table 1 x 65536 + menu
+// 130), and the structure's one table and its two fields come back as
+// hierarchical lists of 50 bytes and 52 a row.
+TEST_F(ReportWriterTest, AWebMethodBuildsStructureMenusAndListsFromTheDatabase) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  const std::string structure = MakeDatabase("reports.qzdb");
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const WebReply reply = Fetch("/QZACTION/StructureReport");
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  EXPECT_EQ(reply.body.rfind("<p>0 0 1 Notes 65666 0 102 0 154</p>", 0), 0u) << reply.body << program_.output();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // A method opens a report area in a window of its own through the host's
 // package-window command: it answers the area's reference, which the
 // plug-in's commands take as a live area.
