@@ -547,8 +547,10 @@ int16_t QZWriteImportRTF::TranslateWord(const std::string& word, int32_t number,
     case kCharacterWord: return CharacterStep(row->index);
     case kDestinationWord: return ChangeDestination(row->index);
     case kPropertyWord:
-      // \caps0 and \scaps0 turn capitals off, as every writer means them.
-      if (row->index == pCapitals && hasNumber && number == 0) return ApplyProperty(row->index, 0);
+      // \caps0, \scaps0 and \ul0 turn capitals or underlining off, as every
+      // writer means them.
+      if ((row->index == pCapitals || row->index == pUnderline) && hasNumber && number == 0)
+        return ApplyProperty(row->index, 0);
       return ApplyProperty(row->index, row->defaultOnly || !hasNumber ? row->defaultValue : number);
     case kSpecialWord: return Special(row->index);
     default: return kBadRow;

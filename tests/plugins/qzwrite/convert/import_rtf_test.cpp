@@ -135,7 +135,7 @@ TEST_F(QZWriteImportRtfTest, ResultCodes) {
 TEST_F(QZWriteImportRtfTest, CharacterAttributes) {
   ASSERT_EQ(Import("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fswiss Courier New;}}"
                    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}"
-                   "\\fs144 a\\fs0 b{\\b\\i\\ul\\cf1 c}\\cf0\\chcbpat2 d\\plain\\f1\\strike e\\f99999 f}"),
+                   "\\fs144 a\\fs0 b{\\b\\i\\ul\\cf1 c}\\cf0\\chcbpat2 d\\plain\\f1\\strike e\\f99999 f\\ul g\\ul0 h}"),
             0);
   const struct {
     int32_t position;
@@ -146,6 +146,7 @@ TEST_F(QZWriteImportRtfTest, CharacterAttributes) {
       {2, qzattr::kItalic, 1},       {2, qzattr::kUnderline, 1},  {2, qzattr::kColor, 0x0000FF},
       {3, qzattr::kBold, 0},         {3, qzattr::kColor, 0xFFFFFF}, {3, qzattr::kBackColor, 0},
       {4, qzattr::kBackColor, -1},   {4, qzattr::kColor, 0},      {4, qzattr::kStrike, 1},
+      {6, qzattr::kUnderline, 1},    {7, qzattr::kUnderline, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(At(c.position, c.code), c.value) << c.position << " " << c.code;
   std::u16string name;
