@@ -341,12 +341,20 @@ int16_t VTStructureReferenceText(Handle context, int16_t table, int16_t field, S
   }
   if (tableText[0] == 0 || (field >= 1 && fieldText[0] == 0))
     return VTFieldReferenceText(table, field, out) == 0 ? 1 : 0;
-  out[0] = 1;
-  out[1] = '[';
-  tableText[0] = std::min<uint8_t>(tableText[0], 253);
-  VTAppendText(out, tableText);
-  const uint8_t close[] = {1, ']'};
-  VTAppendText(out, close);
+  // A table item built from the host's structure already reads "[name]";
+  // bracketing it again would give a reference that names no table.
+  const bool bracketed = tableText[0] >= 2 && tableText[1] == '[' && tableText[tableText[0]] == ']';
+  if (bracketed) {
+    tableText[0] = std::min<uint8_t>(tableText[0], 255);
+    VTAppendText(out, tableText);
+  } else {
+    out[0] = 1;
+    out[1] = '[';
+    tableText[0] = std::min<uint8_t>(tableText[0], 253);
+    VTAppendText(out, tableText);
+    const uint8_t close[] = {1, ']'};
+    VTAppendText(out, close);
+  }
   const int room = 255 - out[0];
   fieldText[0] = uint8_t(std::min<int>(fieldText[0], room));
   VTAppendText(out, fieldText);

@@ -275,9 +275,9 @@ TEST_F(VTStructureMenusTest, TheHostBuildListsTablesWithTheirFieldsAndStyles) {
   EXPECT_EQ((Strings(map.begin() + 10, map.begin() + 14)), (Strings{"129/4:5.-1", "129/4:5.0", "133/1:5.1", "133/2:5.2"}));
   Str255 text;
   EXPECT_EQ(VTStructureReferenceText(area_, 5, 2, text), 1);
-  EXPECT_EQ(MnText(text), "[[Invoices]]Amount") << "the item texts as the menus show them";
+  EXPECT_EQ(MnText(text), "[Invoices]Amount") << "a host-built item is bracketed once";
   EXPECT_EQ(VTStructureReferenceText(area_, 5, 0, text), 1);
-  EXPECT_EQ(MnText(text), "[[Invoices]]");
+  EXPECT_EQ(MnText(text), "[Invoices]");
 }
 
 TEST_F(VTStructureMenusTest, VariablesGroupsGiveEachItemItsOwnSubmenu) {
