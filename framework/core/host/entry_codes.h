@@ -367,6 +367,8 @@ constexpr int16_t EX_TEXT_DRAW = 534;
 constexpr int16_t EX_SERVER_STATE = 535;
 constexpr int16_t EX_AREA_FIND = 536;
 constexpr int16_t EX_GROUP_BIT_CLEAR = 537;
+// -> +0 the running process's default table (0 when it has none).
+constexpr int16_t EX_PROCESS_DEFAULT_TABLE = 538;
 constexpr int16_t EX_FALSE_RESULT = 550;
 constexpr int16_t EX_FOLDER_BY_KIND = 551;
 constexpr int16_t EX_CONNECTION_ASSISTANT = 552;

@@ -50,7 +50,9 @@ enum : int16_t {
   kSelectRelated = 413,
   kEvaluate = 510,
   kRedraw = 512,
+  kTableDataReady = 519,
   kProcessTable = 523,
+  kDefaultTable = 538,
   kTableAccess = 533,
   kProcessBit = 537,
   kSubrecordValue = 559,
@@ -375,6 +377,23 @@ int16_t CurrentProcessTable() {
   ClearEntryBlock(&block);
   if (SendHostCode(kProcessTable, &block) != 0) return 0;
   return block.first;
+}
+
+int16_t DefaultProcessTable() {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  if (SendHostCode(kDefaultTable, &block) != 0) return 0;
+  return block.first > 0 ? block.first : int16_t(0);
+}
+
+bool TableDataReady(int16_t table, int32_t* word) {
+  EntryParamBlock block;
+  ClearEntryBlock(&block);
+  block.first = table;
+  block.long1 = *word;
+  if (SendHostCode(kTableDataReady, &block) != 0) return false;
+  *word = int32_t(block.long1);
+  return true;
 }
 
 OSErr Relation344(int16_t table, int16_t field, Handle handle, bool view) {

@@ -89,6 +89,13 @@ VValue* GetHostFieldValue(int16_t table, int16_t field, bool view);
 double EvaluateField(int16_t table, int16_t field, int32_t mode);
 OSErr RedrawFieldObjects(int16_t table, int16_t field);
 int16_t CurrentProcessTable();
+// The running process's default table (entry code 538), 0 for none or when
+// the host refuses.
+int16_t DefaultProcessTable();
+// Asks the host whether it holds data of the table ready (entry code 519:
+// +0 the table, +272 the data word in and out); false when the host does
+// not answer, the word then left as it was.
+bool TableDataReady(int16_t table, int32_t* word);
 OSErr Relation344(int16_t table, int16_t field, Handle handle, bool view);
 OSErr Relation345(intptr_t pointer, bool view);
 

@@ -270,7 +270,7 @@ void SelectionToArraysEntry(EntryParamBlock* block) {
 EntryGuard GuardOf(int16_t code) {
   switch (code) {
     case EX_TRUE_RESULT: case EX_NAMED_SELECTION_USE: case EX_NAMED_SELECTION_CLEAR:
-    case EX_RELATE_THROUGH_PATH: case EX_RELATE_SELECTION: return EntryGuard::kNone;
+    case EX_RELATE_THROUGH_PATH: case EX_RELATE_SELECTION: case EX_PROCESS_DEFAULT_TABLE: return EntryGuard::kNone;
     case EX_RECORD_GOTO: case EX_TABLE_BITMAPS_SYNC: return EntryGuard::kHoldOnly;
     case EX_SELECTION_TO_ARRAYS: return EntryGuard::kBarOnly;
     default: return EntryGuard::kFull;
@@ -353,12 +353,14 @@ bool RecordEntry(int16_t code, EntryParamBlock* block) {
     case EX_RECORD_NUMBER: case EX_SET_ADD_RECORD: case EX_SET_CREATE: case EX_SET_CLEAR: case EX_RECORD_GOTO:
     case EX_TABLE_BITMAPS_SYNC: case EX_SELECTION_TO_ARRAYS: case EX_NAMED_SELECTION_USE:
     case EX_NAMED_SELECTION_CLEAR: case EX_RELATE_THROUGH_PATH: case EX_RELATE_SELECTION:
+    case EX_PROCESS_DEFAULT_TABLE:
       break;
     default: return false;
   }
   if (EntryGuardHolds(GuardOf(code))) return true;
   switch (code) {
     case EX_TRUE_RESULT: block->long1 = 1; break;
+    case EX_PROCESS_DEFAULT_TABLE: block->first = CurrentCommandBlock()->defaultTable; break;
     case EX_TABLE_BITMAPS_SYNC:
       if (block->first != -1 && CheckEntryTable(block)) ReportEntryError(block, SyncTableBitmaps(block->first));
       break;

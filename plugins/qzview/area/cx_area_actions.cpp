@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/framework.h"
+#include "framework/core/host/host_structure.h"
 #include "platform/mem/handles.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/layer_start.h"
@@ -645,6 +646,20 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       return 1;
     case 213:
       return simpleDialog("CXImportFields");
+    case 214: {
+      // The table chosen last, else the process's default table; OK keeps
+      // the choice and asks the host for data of it. This host has none
+      // ready (519 answers -1), so nothing is pasted.
+      CXDocument::TableChoice& choice = document->ImportTableChoice();
+      CXAreaDialogCall call;
+      call.name = "CXChooseTable";
+      call.number = choice.table > 0 ? choice.table : DefaultProcessTable();
+      if (!dialog(&call) || call.number <= 0) return 1;
+      choice.table = int16_t(call.number);
+      int32_t word = choice.dataWord;
+      if (TableDataReady(choice.table, &word) && word != 0) choice.dataWord = word;
+      return 1;
+    }
     case 215: {
       (void)simpleDialog("CXLinkedCells");
       document->SendChangedCells();
@@ -727,8 +742,7 @@ uint8_t CXPlugIn::RunBuiltInAction(VFrame*, int32_t command, intptr_t argument) 
       return 1;
     }
     default:
-      // 11, 157, 220 and the numbers without an action; 214 waits for the
-      // host's table import.
+      // 11, 157, 220 and the numbers without an action.
       return 0;
   }
 }

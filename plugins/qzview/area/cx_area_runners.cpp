@@ -8,6 +8,8 @@
 
 #include "framework/controls/printing/vprint_record.h"
 #include "plugins/qzview/area/cx_plugin.h"
+#include "plugins/qzview/dialogs/cx_import_fields_dialog.h"
+#include "plugins/qzview/dialogs/cx_linked_cells_dialog.h"
 #include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
@@ -62,6 +64,14 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
   }
   if (IsCalled(call, "CXLinkedColumns") && document != nullptr) {
     CXLinkedColumns dialog(document, int16_t(call->number), call->kind != 0);
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXImportFields") && document != nullptr) {
+    CXImportFields dialog(document);
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXLinkedCells") && document != nullptr) {
+    CXLinkedCells dialog(document);
     return dialog.DoModal(0);
   }
   // Printing raises its language errors to the action, which shows them.

@@ -154,7 +154,11 @@ void CXLinkedColumns::ShowChosenLink() {
       if (table == table_ && field > 0 && at != listedFields_.end()) {
         chosenField_ = int32_t(at - listedFields_.begin()) + 1;
         (void)SetObjectLong("listFields", chosenField_);
+        (void)ObjectOperation244("listFields");
       }
+    } else {
+      chosenField_ = 0;
+      (void)SetObjectLong("listFields", 0);
     }
   } else {
     VStr<255> text;
@@ -183,7 +187,7 @@ void CXLinkedColumns::AddLink(CXColumnLink* link) {
   EnableAdd();
 }
 
-void CXLinkedColumns::AddFieldLink() {
+void CXLinkedColumns::AddFieldLink(bool moveChoice) {
   int16_t table = table_, field = ChosenField();
   if (table <= 0 || field <= 0) return;
   int16_t realTable = table, realField = field;
@@ -193,7 +197,8 @@ void CXLinkedColumns::AddFieldLink() {
   if (realTable <= 0 || realField <= 0) return;
   auto* link = new CXFieldColumnLink(nextColumn_, master, realTable, realField, GetFieldType(realTable, realField, false));
   // The next field is chosen, ready for the next link.
-  if (size_t(chosenField_) < listedFields_.size()) (void)SetObjectLong("listFields", ++chosenField_);
+  if (moveChoice && size_t(chosenField_) < listedFields_.size()) (void)SetObjectLong("listFields", ++chosenField_);
+  (void)ObjectOperation244("listFields");
   AddLink(link);
 }
 
@@ -247,7 +252,7 @@ void CXLinkedColumns::ObjectHit(const char* name, int16_t) {
     ShowChosenLink();
   } else if (std::strcmp(name, "bAdd") == 0) {
     if (type_ == kCXFieldLinks) {
-      AddFieldLink();
+      AddFieldLink(true);
     } else {
       VStr<255> text;
       GetObjectText("vVarName", &text);
@@ -264,4 +269,15 @@ void CXLinkedColumns::ObjectHit(const char* name, int16_t) {
   } else if (std::strcmp(name, "bOK") == 0 && owner_) {
     Apply();
   }
+}
+
+void CXLinkedColumns::OnEvent13(const char* name, int16_t, Point) {
+  if (type_ == kCXFieldLinks && std::strcmp(name, "listFields") == 0) {
+    chosenField_ = GetObjectLong("listFields");
+    AddFieldLink(false);
+  }
+}
+
+void CXLinkedColumns::OnEvent15(const char* name, int16_t) {
+  if (std::strcmp(name, "listFields") == 0) (void)ObjectOperation244("listFields");
 }

@@ -29,6 +29,9 @@ class CXLinkedColumns : public VDialQZ {
   bool PrepareDialog() override;
   bool LoadValues() override;
   void ObjectHit(const char* name, int16_t option) override;
+  // A double click in "listFields" links the field, the choice staying.
+  void OnEvent13(const char* name, int16_t option, Point where) override;
+  void OnEvent15(const char* name, int16_t option) override;
 
  private:
   void FillLinkLists();
@@ -36,7 +39,8 @@ class CXLinkedColumns : public VDialQZ {
   void EnableAdd();
   void ShowChosenLink();
   void AddLink(CXColumnLink* link);
-  void AddFieldLink();
+  // moveChoice: the next field is chosen afterwards, ready for the next.
+  void AddFieldLink(bool moveChoice);
   void DeleteChosenLink();
   void Apply();
   // The field chosen in "listFields" (user-view numbers), 0 for none.

@@ -219,6 +219,8 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The cells that pastes and clears changed, when asked to note them.
   const std::vector<std::pair<int32_t, int32_t>>& ChangedCells() const { return changedCells_; }
   void ForgetChangedCells() { changedCells_.clear(); }
+  // A cell whose new link the area refreshes and reports with the others.
+  void NoteChangedCell(int32_t column, int32_t row) { changedCells_.emplace_back(column, row); }
   // Area event 9 (column, row) for each cell of the list, which is emptied;
   // nothing while a language command works on the area.
   void SendChangedCells();
@@ -293,6 +295,19 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // is read as typed ("=" a formula, numbers and dates recognised). With
   // takeTexts the array's texts are taken out, leaving empty elements.
   void FillFromArray(int32_t column, int32_t row, VValueMultiple* array, bool across, bool valuesOnly, bool takeTexts);
+  // The values of the fields (tables[i], fields[i]) over table t's current
+  // selection, one column per field from the current cell to the right,
+  // each down from the current row. A pair the host cannot load (a field
+  // of 0) alerts item 18 of 'STR#' 12269 and leaves its column as it was;
+  // nothing happens without a current cell or without records.
+  void ImportFieldArrays(int16_t table, const std::vector<int16_t>& tables, const std::vector<int16_t>& fields);
+  // The table the import of a table chose last (0 none) and the host's
+  // data word for it; kept for the document's life.
+  struct TableChoice {
+    int16_t table = 0;
+    int32_t dataWord = 0;
+  };
+  TableChoice& ImportTableChoice() { return tableChoice_; }
   // Every formula cell becomes the value it shows, every linked cell hands
   // its value to what it is linked to; each keeps its look. The linked
   // columns' elements become value cells and the linked rows go (their
@@ -1307,6 +1322,7 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   uint8_t askToSave_ = 1;
   uint8_t scratch_ = 0;  // a document read to check a stream, never shown
   CXDocumentStore store_;
+  TableChoice tableChoice_;
   CXBorderSet borderSet_;
   CXBorderLine currentLine_{1, 0, 0, 0};
   CXCellAttributes lastActionAttributes_;

@@ -1,9 +1,14 @@
 // Filling the selection right or down from its first column (row), filling
-// cells from an array, converting formulas and links to values, and taking
-// the styles off the selected cells.
+// cells from an array and from the values of fields, converting formulas and
+// links to values, and taking the styles off the selected cells.
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "framework/core/host/host_services.h"
+#include "framework/core/host/host_structure.h"
+#include "framework/core/host/host_values.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vboolean.h"
 #include "framework/core/values/vdate.h"
@@ -193,4 +198,57 @@ void CXDocument::RemoveSelectionStyles() {
   SetModified();
   SetChanged();
   ShowCurrentCellInEntryBar();
+}
+
+// --- the values of fields down columns ------------------------------------------
+
+namespace {
+
+constexpr int16_t kImportErrorList = 12269;
+constexpr int16_t kImportFieldUnloaded = 18;
+
+void ImportFieldAlert(const CXDocument* document) {
+  VStr<255> text;
+  document->PluginString(kImportErrorList, kImportFieldUnloaded, &text);
+  if (text.GetLength() > 0) HostAlert(&text);
+}
+
+}  // namespace
+
+void CXDocument::ImportFieldArrays(int16_t table, const std::vector<int16_t>& tables,
+                                   const std::vector<int16_t>& fields) {
+  int32_t column = 0, row = 0;
+  GetCurrentCell(&column, &row);
+  const size_t n = std::min(tables.size(), fields.size());
+  if (column < 1 || row < 1 || n == 0) return;
+  const int32_t records = table > 0 ? SelectionSize(table) : 0;
+  if (records < 1) return;
+  // A pair the host cannot name would fail the whole request: it is left
+  // out, and its column is skipped with the alert.
+  std::vector<std::pair<int16_t, int16_t>> asked;
+  std::vector<size_t> columnOf;
+  for (size_t i = 0; i < n; ++i) {
+    if (tables[i] > 0 && fields[i] > 0) {
+      asked.emplace_back(tables[i], fields[i]);
+      columnOf.push_back(i);
+    } else {
+      ImportFieldAlert(this);
+    }
+  }
+  std::vector<TaggedValue> arrays;
+  if (!asked.empty() && !CXFetchSelectionValues(table, asked, 1, records, &arrays)) {
+    for (size_t i = 0; i < asked.size(); ++i) ImportFieldAlert(this);
+    arrays.clear();
+  }
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    std::unique_ptr<VValue> value(HostValueToValue(&arrays[i], false));
+    auto* elements = dynamic_cast<VValueMultiple*>(value.get());
+    const int64_t target = int64_t(column) + int64_t(columnOf[i]);
+    if (elements && target <= GetColumnCount())
+      FillFromArray(int32_t(target), row, elements, false, false, true);
+    else
+      ImportFieldAlert(this);
+  }
+  for (TaggedValue& array : arrays) ClearValue(&array);
+  SetChanged();
 }

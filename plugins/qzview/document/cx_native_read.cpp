@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int16_t kSelectAdd = 1;
+constexpr int16_t kNativeSelectAdd = 1;
 
 [[noreturn]] void Damaged() { throw CXLanguageErrorKind{kCXErrorDamagedDocument}; }
 
@@ -261,7 +261,7 @@ void CXDocument::ReadContent(VStream* stream) {
   const int32_t currentRow = Long(stream);
   for (const CXRange& range : selection) {
     VGridRange grid(range.left, range.top, range.right, range.bottom);
-    Select(&grid, kSelectAdd, currentColumn, currentRow, false);
+    Select(&grid, kNativeSelectAdd, currentColumn, currentRow, false);
   }
   SetCurrentCellQuietly(currentColumn, currentRow);
   if (!full) {

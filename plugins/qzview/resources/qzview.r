@@ -35,7 +35,8 @@ end
 # ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style
 # menu; 38 to 41 the page break items; 50 a host too old for the plug-in; 51
 # a host whose version record for the plug-in is newer than it; 52 and 53 the
-# questions before linked columns of the other kind are replaced.
+# questions before linked columns of the other kind are replaced; 32, 33
+# and 54 the linked cells' bad reference, replacement and refused variable.
 resource 'STR#' 12260
   strings
     ""
@@ -53,7 +54,9 @@ resource 'STR#' 12260
     "Clear these parts of the selection:"
     "" "" "" "" "" ""
     "Formula error"
-    "" "" "" ""
+    "The cell reference is not a cell of the sheet."
+    "The cell is linked already. Replace its link?"
+    "" ""
     "Undo "
     "Can't Undo"
     "Set Column Page Break" "Remove Column Page Break" "Set Row Page Break" "Remove Row Page Break"
@@ -66,6 +69,7 @@ resource 'STR#' 12260
     "This server expects a newer version of QZView."
     "The linked columns show fields. Replace them by columns linked to arrays?"
     "The linked columns show arrays. Replace them by columns linked to fields?"
+    "This variable cannot be linked: a local variable, or one the sheet does not allow."
   end
 end
 

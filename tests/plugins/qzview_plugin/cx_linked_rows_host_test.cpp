@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "commands/dispatch/command_table.h"
 #include "framework/core/host/entry_param_block.h"
@@ -74,6 +75,28 @@ TEST_F(LinkedRowsHostTest, ASalaryColumnShowsTheSelectionAndSavesAnEdit) {
   ASSERT_TRUE(rows->AggregateAt(1, 1, 2, 7, &sum));
   EXPECT_EQ(sum, total - people_[2].salary + 1234.5);
   EXPECT_EQ(At(1, 5), people_[3].salary);
+}
+
+// Fields imported down columns from the current cell: one column per field,
+// a row per record of the selection; nothing without a current cell.
+TEST_F(LinkedRowsHostTest, ImportedFieldsFillAColumnEachFromTheCurrentCell) {
+  Sheet()->SetCurrentCell(0, 0);
+  Sheet()->ImportFieldArrays(kPeople, {kPeople}, {kSalary});
+  EXPECT_EQ(Sheet()->CellAt(1, 1), nullptr);
+  Sheet()->SetCurrentCell(2, 3);
+  Sheet()->ImportFieldArrays(kPeople, {kPeople, kPeople}, {kSalary, kName});
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(At(2, 3 + i), people_[size_t(i)].salary) << i;
+    std::unique_ptr<VValue> name(Sheet()->GetCellValue(3, 3 + i));
+    ASSERT_NE(name, nullptr);
+    VUniString text;
+    name->GetString(&text, nullptr);
+    char out[64];
+    text.GetCString(out, sizeof out, 0);
+    EXPECT_EQ(std::string(out), people_[size_t(i)].name) << i;
+  }
+  EXPECT_EQ(Sheet()->CellAt(2, 9), nullptr);
+  EXPECT_EQ(Sheet()->CellAt(2, 2), nullptr);
 }
 
 }  // namespace qzview_linked_rows_host_test

@@ -803,4 +803,44 @@ TEST_F(LinkedRowsTest, CellsOfTheLinkedRowsAreNotLinkedAgain) {
   EXPECT_TRUE(Sheet()->CellAt(1, 8)->IsLinked());
 }
 
+// Importing a table: the table choice preselects the table chosen last,
+// else the process's default table; OK keeps the choice and asks the host
+// for data of it. A host without data (519 not served) leaves the sheet,
+// and a cancel leaves the choice. The field and link dialogs are reached
+// by their forms' names.
+std::vector<std::string> gSheetDialogNames;
+std::vector<int32_t> gTablesPreselected;
+int32_t gTableAnswer = 0;
+
+TEST_F(LinkedRowsTest, ImportingATableKeepsTheChosenTableAndPastesNothingWithoutData) {
+  CXSetAreaDialogRunner([](CXPlugIn*, CXAreaDialogCall* call) {
+    gSheetDialogNames.emplace_back(call->name);
+    if (std::strcmp(call->name, "CXChooseTable") != 0) return false;
+    gTablesPreselected.push_back(call->number);
+    call->number = gTableAnswer;
+    return gTableAnswer > 0;
+  });
+  host_.Answer(EX_PROCESS_DEFAULT_TABLE, [](EntryParamBlock* b) { b->first = 3; });
+  std::vector<int16_t> asked;
+  host_.Answer(519, [&asked](EntryParamBlock* b) {
+    asked.push_back(b->first);
+    b->error = -1;
+  });
+  gTableAnswer = 2;
+  EXPECT_EQ(area_->DoAction(nullptr, 214, 0), 1);
+  gTableAnswer = 0;
+  EXPECT_EQ(area_->DoAction(nullptr, 214, 0), 1);
+  EXPECT_EQ(gTablesPreselected, (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(Sheet()->ImportTableChoice().table, 2);
+  EXPECT_EQ(Sheet()->ImportTableChoice().dataWord, 0);
+  EXPECT_EQ(asked, (std::vector<int16_t>{2}));
+  EXPECT_EQ(Sheet()->CellAt(1, 1), nullptr);
+  EXPECT_FALSE(host_.Saw(EX_FORM_RECORD_WORD));
+  gSheetDialogNames.clear();
+  EXPECT_EQ(area_->DoAction(nullptr, 213, 0), 1);
+  EXPECT_EQ(area_->DoAction(nullptr, 215, 0), 1);
+  EXPECT_EQ(gSheetDialogNames, (std::vector<std::string>{"CXImportFields", "CXLinkedCells"}));
+  CXSetAreaDialogRunner(nullptr);
+}
+
 }  // namespace qzview_linked_rows_test

@@ -4,7 +4,10 @@
 // out cancels the dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +16,11 @@
 #include <vector>
 
 #include "forms/dialogs/dialog_objects.h"
+#include "foundation/memory/mem_stream.h"
+#include "foundation/memory/tagged_value.h"
+#include "foundation/memory/value_stream.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/host_arrays.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_variables_entries.h"
 #include "forms/runtime/form_host.h"
@@ -25,6 +33,8 @@
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/qzview/area/cx_area_seams.h"
+#include "plugins/qzview/dialogs/cx_import_fields_dialog.h"
+#include "plugins/qzview/dialogs/cx_linked_cells_dialog.h"
 #include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/document/cx_linked_rows.h"
@@ -36,6 +46,7 @@
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzview_small_dialogs_test {
 
@@ -60,7 +71,7 @@ class SmallDialogsTest : public DialogTest {
     int16_t id = 12600;
     for (const char* form : {"CXAbout", "TabraConvertDoc", "CXDirtyDocument", "CXDocInfo", "CXClipBoard",
                              "CXColRowSize", "CXInsertCells", "CXDeleteCells", "CXChooseTable", "CXSearch",
-                             "CXReplace", "CXLinkedColumns"}) {
+                             "CXReplace", "CXLinkedColumns", "CXImportFields", "CXLinkedCells"}) {
       const std::string text = SmallFormText(form);
       ASSERT_FALSE(text.empty()) << form;
       ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text));
@@ -468,6 +479,415 @@ TEST_F(SmallDialogsTest, TheLinkedColumnsDialogStartsFromTheSheetsLinks) {
     EXPECT_EQ(dialog.NextColumn(), 1);
   }
   EXPECT_EQ(document_->LinkedRows(), nullptr);
+}
+
+
+// A sheet whose plug-in texts name themselves: item 32 of list 12260 is
+// "12260.32".
+class TextedSheet : public CXDocument {
+ public:
+  TextedSheet() : CXDocument(nullptr, nullptr) { NewDocumentDefaults(); }
+  void PluginString(int16_t list, int16_t index, VString* text) const override {
+    const std::string name = std::to_string(list) + "." + std::to_string(index);
+    text->SetCString(name.c_str(), 1);
+  }
+};
+
+// The dialogs over the database's structure: People (Name, Salary, a BLOB
+// Photo, a hidden Code), a hidden Archive and Blank, whose one field is
+// hidden. A selection of five records gives field (t, f) the values
+// 100 t + 10 f + 1 .. + 5; alerts are noted and confirmations counted.
+class FieldDialogsTest : public SmallDialogsTest {
+ protected:
+  struct Field {
+    const char* name;
+    int16_t type;
+    bool hidden;
+  };
+  struct Table {
+    const char* name;
+    bool shown;
+    std::vector<Field> fields;
+  };
+  void SetUp() override {
+    SmallDialogsTest::SetUp();
+    if (HasFatalFailure()) return;
+    document_ = std::make_unique<TextedSheet>();
+    host_ = std::make_unique<ScriptedHost>();
+    gHostEntry = ScriptedHost::Entry();
+    tables_ = {{"People", true, {{"Name", 0, false}, {"Salary", 1, false}, {"Photo", 30, false}, {"Code", 9, true}}},
+               {"Archive", false, {{"Old", 0, false}}},
+               {"Blank", true, {{"Body", 2, true}}}};
+    const auto table = [this](const EntryParamBlock* b) {
+      return b->first >= 1 && size_t(b->first) <= tables_.size() ? &tables_[size_t(b->first - 1)] : nullptr;
+    };
+    host_->Answer(301, [](EntryParamBlock* b) { b->long1 = 0; });
+    host_->Answer(9, [this](EntryParamBlock* b) { b->long1 = int32_t(tables_.size()); });
+    host_->Answer(10, [table](EntryParamBlock* b) {
+      if (const Table* t = table(b)) b->long1 = int32_t(t->fields.size());
+      else b->error = 4001;
+    });
+    host_->Answer(11, [table](EntryParamBlock* b) {
+      const Table* t = table(b);
+      if (!t) return void(b->error = 4001);
+      PutPascal(b->text, t->name);
+      b->long3 = t->shown ? 1 : 0;
+    });
+    host_->Answer(12, [table](EntryParamBlock* b) {
+      const Table* t = table(b);
+      if (!t || b->second < 1 || size_t(b->second) > t->fields.size()) return void(b->error = 4003);
+      const Field& f = t->fields[size_t(b->second - 1)];
+      PutPascal(b->text, f.name);
+      b->long1 = f.type;
+      b->long4 = f.hidden ? 1 << 8 : 0;
+    });
+    host_->Answer(50, [this](EntryParamBlock* b) {
+      const std::string text(reinterpret_cast<const char*>(b->text) + 1, b->text[0]);
+      b->first = b->second = 0;
+      for (size_t t = 0; t < tables_.size(); ++t) {
+        const std::string head = std::string("[") + tables_[t].name + "]";
+        if (text.compare(0, head.size(), head) != 0) continue;
+        b->first = int16_t(t + 1);
+        for (size_t f = 0; f < tables_[t].fields.size(); ++f)
+          if (text.substr(head.size()) == tables_[t].fields[f].name) b->second = int16_t(f + 1);
+      }
+    });
+    host_->Answer(6, [](EntryParamBlock* b) { b->long1 = 5; });
+    host_->Answer(EX_SELECTION_VALUES_GET, [this](EntryParamBlock* b) {
+      const auto* request = reinterpret_cast<const uint8_t*>(*static_cast<Handle>(b->handle));
+      int16_t table = 0, items = 0;
+      std::memcpy(&table, request + 8, 2);
+      std::memcpy(&items, request + 10, 2);
+      importedFrom_ = table;
+      MemStream stream{};
+      MemStreamOpen(&stream, 0, 0);
+      for (int16_t i = 0; i < items; ++i) {
+        int16_t t = 0, f = 0;
+        std::memcpy(&t, request + 12 + 4 * i, 2);
+        std::memcpy(&f, request + 14 + 4 * i, 2);
+        TaggedValue array{};
+        array.tag = kTagRealArray;
+        ASSERT_TRUE(ArrayResize(&array, 5));
+        for (int32_t r = 1; r <= 5; ++r) ArraySetReal(&array, r, 100 * t + 10 * f + r);
+        ASSERT_EQ(MemStreamWriteValue(&stream, &array), 0);
+        ClearValue(&array);
+      }
+      b->handle = MemStreamTrim(&stream);
+    });
+    for (int16_t code : {13, 14}) host_->Answer(code, [this, code](EntryParamBlock* b) { asked_[code] = b->first; });
+    host_->Answer(EX_ALERT, [this](EntryParamBlock* b) {
+      const auto* text = reinterpret_cast<const uint8_t*>(b->long1);
+      alerts_.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    });
+    host_->Answer(EX_CONFIRM, [this](EntryParamBlock* b) {
+      ++questions_;
+      b->long2 = confirm_ ? 1 : 0;
+    });
+  }
+  void TearDown() override {
+    SmallDialogsTest::TearDown();
+    host_.reset();
+  }
+  static void PutPascal(uint8_t* field, const char* text) {
+    field[0] = uint8_t(std::strlen(text));
+    std::memcpy(field + 1, text, field[0]);
+  }
+  double At(int32_t column, int32_t row) {
+    std::unique_ptr<VValue> value(document_->GetCellValue(column, row));
+    return value ? value->GetReal() : -1;
+  }
+  // The linked cells of the sheet as "B3 field 1 2" or "A1 variable vName".
+  std::vector<std::string> Links() {
+    std::vector<std::string> out;
+    for (int32_t column = 1; column <= 4; ++column) {
+      for (int32_t row = 1; row <= 4; ++row) {
+        CXCell* cell = document_->CellAt(column, row);
+        if (!cell || !cell->IsLinked()) continue;
+        VStr<31> reference;
+        CXLinkedCells::CellReference(column, row, &reference);
+        std::string text = SmallText(reference);
+        if (auto* field = dynamic_cast<CXFieldCell*>(cell))
+          text += " field " + std::to_string(field->Table()) + " " + std::to_string(field->Field());
+        else if (auto* variable = dynamic_cast<CXVariableCell*>(cell))
+          text += " variable " + SmallText(variable->Name());
+        out.push_back(text);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void LinkField(int32_t column, int32_t row, int16_t table, int16_t field) {
+    document_->StoreLinkedCell(column, row, new CXFieldCell(column, row, table, field));
+  }
+  void LinkVariable(int32_t column, int32_t row, const char* name) {
+    VStr<31> text;
+    text.SetCString(name, 1);
+    document_->StoreLinkedCell(column, row, new CXVariableCell(column, row, &text));
+  }
+
+  std::unique_ptr<ScriptedHost> host_;
+  std::vector<Table> tables_;
+  std::map<int16_t, int16_t> asked_;
+  int16_t importedFrom_ = 0;
+  std::vector<std::string> alerts_;
+  int32_t questions_ = 0;
+  bool confirm_ = true;
+};
+
+// The import dialog, started on a chosen item of "popTables", notes the
+// fields it holds when OK is clicked.
+class ImportFieldsProbe : public CXImportFields {
+ public:
+  ImportFieldsProbe(CXDocument* owner, int32_t table) : CXImportFields(owner), table_(table) {}
+  std::vector<std::string> items;
+
+ protected:
+  bool LoadValues() override {
+    if (table_ > 0) (void)SetObjectLong("popTables", table_);
+    return CXImportFields::LoadValues();
+  }
+  void ObjectHit(const char* name, int16_t option) override {
+    if (std::strcmp(name, "bOK") == 0) {
+      for (int32_t i = 1; i <= GetListObjectValue("arFields"); ++i) {
+        VStr<255> text;
+        GetObjectItemText("arFields", i, &text);
+        items.push_back(SmallText(text));
+      }
+    }
+    CXImportFields::ObjectHit(name, option);
+  }
+
+ private:
+  int32_t table_;
+};
+
+// The list of fields starts with the first shown field of the first shown
+// table; new fields go at the end, a paste before the chosen item, a table
+// without shown fields gives an empty item, which OK skips: each named
+// field fills its column from the current cell, the empty one's column is
+// left, with an alert.
+TEST_F(FieldDialogsTest, TheImportFieldsDialogFillsAColumnPerListedField) {
+  struct Case {
+    const char* what;
+    int32_t table;  // the item of "popTables" chosen at the start, 0 as it opens
+    std::vector<Step> steps;
+    bool accepted;
+    std::vector<std::string> items;
+    int16_t importedFrom;
+  } cases[] = {
+      {"as it opens", 0, {{"bOK", nullptr}}, true, {"[People]Name"}, 1},
+      {"new fields follow", 0, {{"bNew", nullptr}, {"bOK", nullptr}}, true, {"[People]Name", "[People]Name"}, 1},
+      {"no shown field", 2, {{"bNew", nullptr}, {"bOK", nullptr}}, true, {"[People]Name", ""}, 3},
+      {"pasted before the chosen item", 2, {{"bCopy", nullptr}, {"bNew", nullptr}, {"bPaste", nullptr}, {"bOK", nullptr}},
+       true, {"[People]Name", "[People]Name", ""}, 3},
+      {"the chosen item deleted", 2, {{"bNew", nullptr}, {"bDelete", nullptr}, {"bOK", nullptr}}, true,
+       {"[People]Name"}, 3},
+      {"nothing copied to paste", 0, {{"bPaste", nullptr}, {"bOK", nullptr}}, true, {"[People]Name"}, 1},
+      {"reset leaves nothing to import", 0, {{"bReset", nullptr}, {"bOK", nullptr}}, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    document_ = std::make_unique<TextedSheet>();
+    document_->SetCurrentCell(2, 3);
+    importedFrom_ = 0;
+    alerts_.clear();
+    ImportFieldsProbe dialog(document_.get(), c.table);
+    EXPECT_EQ(Run(&dialog, "CXImportFields", c.steps), c.accepted);
+    EXPECT_EQ(dialog.items, c.items);
+    EXPECT_EQ(importedFrom_, c.importedFrom);
+    int32_t empty = 0;
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      const int32_t column = 2 + int32_t(i);
+      if (c.items[i].empty()) {
+        ++empty;
+        EXPECT_EQ(document_->CellAt(column, 3), nullptr) << column;
+      } else {
+        EXPECT_EQ(At(column, 3), 111) << column;
+        EXPECT_EQ(At(column, 7), 115) << column;
+        EXPECT_EQ(document_->CellAt(column, 8), nullptr) << column;
+      }
+    }
+    EXPECT_EQ(alerts_, std::vector<std::string>(size_t(empty), "12269.18"));
+    EXPECT_EQ(document_->CellAt(2, 2), nullptr);
+  }
+}
+
+// Query and sort are the host's, on the chosen table's real number.
+TEST_F(FieldDialogsTest, TheImportFieldsDialogHasTheHostQueryAndSortTheTable) {
+  CXImportFields dialog(document_.get());
+  EXPECT_FALSE(Run(&dialog, "CXImportFields", {{"bSort", nullptr}, {"bSearch", nullptr}, {"bCancel", nullptr}}));
+  EXPECT_EQ(asked_[13], 1);
+  EXPECT_EQ(asked_[14], 1);
+  EXPECT_EQ(document_->CellAt(1, 1), nullptr);
+}
+
+// The linked cells dialog started with a field of "listFields", a link
+// chosen and a variable's name, noting the radio buttons as it opens and the link chosen after a
+// deletion.
+class LinkedCellsProbe : public CXLinkedCells {
+ public:
+  LinkedCellsProbe(CXDocument* owner, int32_t field, int32_t link, const char* variable = nullptr)
+      : CXLinkedCells(owner), field_(field), link_(link), variable_(variable) {}
+  int32_t r1 = -1, r2 = -1, chosenAfterDelete = -1;
+
+ protected:
+  bool LoadValues() override {
+    if (link_ > 0) {
+      (void)SetObjectLong("arLinkNames", link_);
+      (void)SetObjectLong("arLinkCells", link_);
+    }
+    const bool answer = CXLinkedCells::LoadValues();
+    r1 = GetObjectLong("r1");
+    r2 = GetObjectLong("r2");
+    if (field_ > 0) (void)SetObjectLong("listFields", field_);
+    if (variable_) {
+      VStr<63> name;
+      name.SetCString(variable_, 1);
+      (void)SetObjectText("vVarName", &name);
+    }
+    return answer;
+  }
+  void ObjectHit(const char* name, int16_t option) override {
+    CXLinkedCells::ObjectHit(name, option);
+    if (std::strcmp(name, "bDelete") == 0) chosenAfterDelete = GetObjectLong("arLinkCells");
+  }
+
+ private:
+  int32_t field_, link_;
+  const char* variable_;
+};
+
+// A variable for the current cell and a field for a typed cell: both are
+// written on OK (the field list holds Name and Salary only), and the area
+// is told of both cells.
+TEST_F(FieldDialogsTest, TheLinkedCellsDialogLinksTheCurrentAndATypedCell) {
+  document_->SetCurrentCell(2, 3);
+  document_->ClearModified();
+  LinkedCellsProbe dialog(document_.get(), 2, 0);
+  EXPECT_TRUE(Run(&dialog, "CXLinkedCells",
+                  {{"r2", nullptr}, {"vCell", nullptr}, {nullptr, "A1"}, {"t1", nullptr}, {"bAdd", nullptr},
+                   {"r1", nullptr}, {"t2", nullptr}, {"vVarName", nullptr}, {nullptr, "vTotal"}, {"bAdd", nullptr},
+                   {"bOK", nullptr}}));
+  EXPECT_EQ(dialog.r1, 1);
+  EXPECT_EQ(Links(), (std::vector<std::string>{"A1 field 1 2", "B3 variable vTotal"}));
+  EXPECT_EQ(document_->ChangedCells(), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 3}}));
+  EXPECT_TRUE(document_->IsModified());
+  EXPECT_TRUE(alerts_.empty());
+}
+
+// A reference that names no cell of the sheet, a local variable and one
+// the sheet does not allow are refused with an alert; nothing is linked.
+TEST_F(FieldDialogsTest, TheLinkedCellsDialogRefusesBadCellsAndLocalVariables) {
+  struct Case {
+    const char* what;
+    const char* cell;  // null: the current cell
+    const char* variable;
+    bool restricted;
+    const char* alert;
+  } cases[] = {{"row 0", "A0", "vOne", false, "12260.32"},
+               {"no row", "Q", "vOne", false, "12260.32"},
+               {"no column", "7", "vOne", false, "12260.32"},
+               {"past the last row", "A99999999", "vOne", false, "12260.32"},
+               {"past every column", "ZZZZZZZZ1", "vOne", false, "12260.32"},
+               {"letters after the row", "B2C", "vOne", false, "12260.32"},
+               {"a local variable", nullptr, "$local", false, "12260.54"},
+               {"not allowed by the sheet", nullptr, "vOne", true, "12260.54"}};
+  document_->SetCurrentCell(1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alerts_.clear();
+    document_->Store().restricted = c.restricted ? 1 : 0;
+    std::vector<Step> steps;
+    if (c.cell) steps = {{"r2", nullptr}, {"vCell", nullptr}, {nullptr, c.cell}};
+    steps.push_back({"bAdd", nullptr});
+    steps.push_back({"bOK", nullptr});
+    LinkedCellsProbe dialog(document_.get(), 0, 0, c.variable);
+    EXPECT_TRUE(Run(&dialog, "CXLinkedCells", steps));
+    EXPECT_EQ(alerts_, std::vector<std::string>{c.alert});
+    EXPECT_TRUE(Links().empty());
+  }
+  document_->Store().restricted = 0;
+}
+
+// Linking a cell that has a link asks first: refused, the old link stays;
+// agreed, the new one takes its place, one entry per cell.
+TEST_F(FieldDialogsTest, TheLinkedCellsDialogReplacesALinkAfterConfirmation) {
+  for (const bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    LinkField(2, 3, 1, 1);
+    document_->SetCurrentCell(2, 3);
+    confirm_ = agree;
+    questions_ = 0;
+    CXLinkedCells dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXLinkedCells",
+                    {{"t2", nullptr}, {"vVarName", nullptr}, {nullptr, "vNew"}, {"bAdd", nullptr}, {"bOK", nullptr}}));
+    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(dialog.Entries().size(), 1u);
+    EXPECT_EQ(Links(), (std::vector<std::string>{agree ? "B3 variable vNew" : "B3 field 1 1"}));
+  }
+}
+
+// Clearing and deleting: the cells whose links went are emptied on OK; a
+// deleted last entry leaves the new last one chosen; a cancel keeps every
+// link; a sheet without current cell opens on a typed cell.
+TEST_F(FieldDialogsTest, TheLinkedCellsDialogDeletesAndClearsLinksOnOK) {
+  LinkVariable(1, 1, "vOne");
+  LinkField(2, 2, 1, 2);
+  LinkVariable(3, 3, "vThree");
+  document_->SetCurrentCell(0, 0);
+  {
+    LinkedCellsProbe dialog(document_.get(), 0, 0);
+    EXPECT_FALSE(Run(&dialog, "CXLinkedCells", {{"bClear", nullptr}, {"bCancel", nullptr}}));
+    EXPECT_EQ(dialog.r1, 0);
+    EXPECT_EQ(dialog.r2, 1);
+  }
+  EXPECT_EQ(Links().size(), 3u);
+  {
+    LinkedCellsProbe dialog(document_.get(), 0, 3);
+    EXPECT_TRUE(Run(&dialog, "CXLinkedCells", {{"bDelete", nullptr}, {"bOK", nullptr}}));
+    EXPECT_EQ(dialog.chosenAfterDelete, 2);
+  }
+  EXPECT_EQ(Links(), (std::vector<std::string>{"A1 variable vOne", "B2 field 1 2"}));
+  {
+    CXLinkedCells dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXLinkedCells", {{"bClear", nullptr}, {"bOK", nullptr}}));
+  }
+  EXPECT_TRUE(Links().empty());
+}
+
+// The linked columns dialog whose delete takes the second item of
+// "arLinkCols".
+class LinkedColumnsProbe : public CXLinkedColumns {
+ public:
+  LinkedColumnsProbe(CXDocument* owner) : CXLinkedColumns(owner, 1, false) {}
+
+ protected:
+  void ObjectHit(const char* name, int16_t option) override {
+    if (std::strcmp(name, "bDelete") == 0) (void)SetObjectLong("arLinkCols", 2);
+    CXLinkedColumns::ObjectHit(name, option);
+  }
+};
+
+// Field links: each add links the chosen field to the next column and
+// moves the choice to the next field (BLOBs are not listed); deleting B
+// moves C to B, and the next link goes to C. OK makes them the sheet's
+// linked columns over the first shown table.
+TEST_F(FieldDialogsTest, TheLinkedColumnsDialogLinksConsecutiveFieldsToConsecutiveColumns) {
+  LinkedColumnsProbe dialog(document_.get());
+  EXPECT_EQ(dialog.NextColumn(), 1);
+  EXPECT_TRUE(Run(&dialog, "CXLinkedColumns",
+                  {{"bAdd", nullptr}, {"bAdd", nullptr}, {"bAdd", nullptr}, {"bDelete", nullptr}, {"bAdd", nullptr},
+                   {"bOK", nullptr}}));
+  EXPECT_EQ(dialog.Table(), 1);
+  ASSERT_NE(document_->LinkedRows(), nullptr);
+  EXPECT_EQ(document_->LinkedRows()->MasterTable(), 1);
+  std::vector<std::string> links;
+  for (const auto& link : document_->LinkedRows()->Links()) {
+    const auto* field = dynamic_cast<const CXFieldColumnLink*>(link.get());
+    ASSERT_NE(field, nullptr);
+    links.push_back(std::to_string(link->GetColumn()) + ":" + std::to_string(field->Field()));
+  }
+  EXPECT_EQ(links, (std::vector<std::string>{"1:1", "2:4", "3:4"}));
 }
 
 }  // namespace qzview_small_dialogs_test

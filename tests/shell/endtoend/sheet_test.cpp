@@ -378,4 +378,45 @@ TEST_F(SheetTest, CellsCutByTheKeysInAFormsSheetPasteInItAndIntoAnotherFormsText
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The linked cells dialog from the Sheet menu of a form's sheet area: the
+// menu pops up on the display with the sheet's items, and its Linked Cells
+// item opens the dialog over the form.
+TEST_F(SheetTest, TheSheetMenusLinkedCellsItemOpensItsDialog) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenLinkCells"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("menus.txt")), "menus") << program_.output();
+  const auto type = [&](const std::string& line) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << line << "\n";
+  };
+  gfx::Surface before, desk;
+  ASSERT_TRUE(Shot("menus", &before)) << program_.output();
+  // The area's menu bar runs below its formula bar; the backup scheduler's
+  // window covers its first titles, Sheet shows after it.
+  type("click 258 120");
+  const std::string menu = AwaitFile(sandbox_.Path("screen/menu.txt"));
+  EXPECT_NE(menu.find("15\tImport Fields"), std::string::npos) << menu << program_.output();
+  EXPECT_NE(menu.find("16\tImport Table\n"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("17\tLinked Cells\n"), std::string::npos) << menu;
+  type("choose 17");
+  // The dialog stands over the form's right part and the desk beside it
+  // (its frame from 272, 209 to 752, 540 of the desk).
+  ASSERT_TRUE(Shot("dialog", &desk)) << program_.output();
+  int32_t changed = 0;
+  for (int32_t v = 209; v < 540; ++v)
+    for (int32_t h = 272; h < 752; ++h) changed += (desk.PixelAt(h, v) & 0xFFFFFFu) != (before.PixelAt(h, v) & 0xFFFFFFu);
+  EXPECT_GT(changed, 480 * 331 / 2) << "the dialog is up";
+  // Its "Link the cell" button, drawn in the host's button frame.
+  int32_t ink = 0;
+  for (int32_t v = 452; v < 468; ++v)
+    for (int32_t h = 600; h < 720; ++h) ink += (desk.PixelAt(h, v) & 0xFFFFFFu) == 0;
+  EXPECT_GT(ink, 5);
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "language/values/value_ops.h"
 #include "platform/mem/handles.h"
@@ -79,6 +80,21 @@ TEST_F(RecordEntriesTest, DispatcherFrame) {
   after->error = before->error;
   after->entered = before->entered;
   EXPECT_EQ(after.bytes, before.bytes);
+}
+
+// The process's default table, 0 without one; 519 (data of a table ready)
+// is not served, so a package asking it gets no data.
+TEST_F(RecordEntriesTest, TheDefaultTableIsTheRunningProcesss) {
+  for (const int16_t table : {kPeople, int16_t(0)}) {
+    CurrentCommandBlock()->defaultTable = table;
+    Block b;
+    EXPECT_EQ(Send(EX_PROCESS_DEFAULT_TABLE, b, 99), 0);
+    EXPECT_EQ(b->first, table);
+  }
+  Block ready;
+  ready->long1 = 5;
+  EXPECT_EQ(Send(519, ready), -1);
+  EXPECT_EQ(ready->long1, 5);
 }
 
 TEST_F(RecordEntriesTest, BadTablesAnswer4001) {
