@@ -640,8 +640,11 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
   if (column < 1 || row < 1 || column > GetColumnCount() || row > GetRowCount()) return;
   const int32_t kind = ClickEventKind(event);
   if (SendAreaEvent(kind, column, row, 0)) return;
-  // The sheet takes the keys after a click in its cells.
-  if (!cellEditor_ && GetFocus() != this) (void)RequestFocus();
+  // The sheet takes the keys after a click in its cells, except while a
+  // formula is typed: the editor or the entry bar keeps them, and the click
+  // points at cells.
+  const bool pointing = referenceMode_ || (IsFormulaEntry() && (cellEditor_ || IsEntryBarActive()));
+  if (!pointing && !cellEditor_ && GetFocus() != this) (void)RequestFocus();
   // 2. A picture over the cells takes the click first.
   if (store_.pictures.MouseDown(this, area, event)) return;
   // 3. Pointing at cells while a formula is typed.

@@ -1153,6 +1153,30 @@ TEST_F(AreaActionTest, SizeAndPageSetupDialogsChangeOnlyWhatTheyAnswer) {
   EXPECT_EQ(Sheet()->PrintOptions().leftMargin, 37) << "a cancel keeps them";
 }
 
+// While the area's bar holds a formula being typed, a click on a cell puts
+// its reference into the bar, which keeps the keys; the commit stores it.
+TEST_F(CellEntryTest, AClickOnACellPointsTheBarsFormulaAtIt) {
+  Put(1, 1, "=2");
+  ClickCell(1, 1);
+  CXEntryView* entry = area_->EntryBar()->FormulaBar()->EntryView();
+  ASSERT_TRUE(entry->RequestFocus());
+  entry->TakeFocus();
+  ASSERT_TRUE(Sheet()->IsEntryBarActive());
+  VUniString typed;
+  typed.SetCString("=2*", 1);
+  entry->SetText(&typed, true);
+  entry->SetSelection(3, 3);
+  entry->TextChanged();
+  ClickCell(2, 3);
+  VUniString shown;
+  entry->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown), "=2*B3");
+  EXPECT_TRUE(Sheet()->IsEntryBarActive()) << "the bar keeps the keys";
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 1);
+  Sheet()->EndEditing(false);
+  EXPECT_EQ(CellText(1, 1), "=2*B3");
+}
+
 // A click on the outline of the selection hands the selected cells to the
 // host as a drag (the cells' kind, the block's rectangle); inside the block,
 // or with the action filter closed, the click moves the current cell.
