@@ -1175,6 +1175,15 @@ TEST_F(CellEntryTest, AClickOnACellPointsTheBarsFormulaAtIt) {
   EXPECT_EQ(Sheet()->GetCurrentRow(), 1);
   Sheet()->EndEditing(false);
   EXPECT_EQ(CellText(1, 1), "=2*B3");
+  // The sheet's undo shows the cell's former formula in the bar, its redo
+  // the new one.
+  ASSERT_TRUE(Sheet()->RequestFocus());
+  const std::pair<int32_t, const char*> steps[] = {{1, "=2"}, {2, "=2*B3"}};
+  for (const auto& [action, text] : steps) {
+    EXPECT_EQ(area_->DoAction(nullptr, action, 0), 1);
+    entry->GetText(&shown, false);
+    EXPECT_EQ(Utf8(shown), text) << action;
+  }
 }
 
 // A click on the outline of the selection hands the selected cells to the
