@@ -53,6 +53,8 @@ void CXPlugIn::SetOption(int32_t option, int32_t value) {
   switch (option) {
     case 0:
       document->SetKeptOption(0, value);
+      // The grid's selection mode.
+      document->SetSelectionMode(int16_t(value));
       if (value == 0) {
         // No current cell, and nothing in the entry bar.
         document->SetCurrentCellQuietly(0, 0);

@@ -97,8 +97,9 @@ void CXDocument::NewDocumentDefaults() {
   ShowRowHeaders(true, false);
   ShowSelection(true);
   ShowCurrentCellFrame(true);
-  // Blocks of cells, extended by dragging.
-  SetSelectionMode(8);
+  // Blocks of cells: dragged or extended with Shift, added one by one with
+  // the control key.
+  SetSelectionMode(9);
   // Arrows, tab and return move, plain, control and shift clicks select;
   // typing a character, the accept key and a plain double click edit.
   SetInteractionMasks(655, actionClickMask_, 19, actionMask_);

@@ -45,6 +45,8 @@
 
 class CXPackage;
 struct CXHeaderValues;
+struct CXPrintFrame;
+struct CXPageLengths;
 class CXPlugIn;
 class VValue;
 class VValueMultiple;
@@ -227,6 +229,10 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // The rows of the selected ranges raised to the height their cells need
   // with their resolved look; no row becomes lower.
   void GrowRowHeightsToContent();
+  // With rows that grow to their content, the row made as high as the
+  // cell's content needs when it is lower (the old height recorded for
+  // undo when asked).
+  void GrowRowToCell(int32_t column, int32_t row, bool recorded);
   CXDocumentStore& Store() { return store_; }
   const CXDocumentStore& Store() const { return store_; }
   CXPrintOptions& PrintOptions() { return store_.print; }
@@ -537,6 +543,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   int32_t PrintFormulas();
   // The print record, made with the printer's defaults on first use.
   VPrintRecord* MakePrintRecord();
+  // The width and height of the cells a printed page holds, in screen
+  // pixels, for the page-break lines over the sheet.
+  CXPageLengths ScreenPageLengths();
   // The pages of the last layout, -1 when they were not counted.
   int32_t PrintedPageCount() const { return pageCount_; }
   bool IsPrinting() const { return printing_ != 0; }
@@ -725,6 +734,13 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   // host reports a drop, its record is kept and area event 10 fires with
   // the cell. True when dropped.
   bool StartCellDrag(VView* view, const VRect& rect, int32_t column, int32_t row, int16_t kind);
+  // The drag kind of a click on the outline of a selected range (1 whole
+  // rows, 4 whole columns, 7 cells) with the range's rectangle in the
+  // window; 0 for a click elsewhere.
+  // The linked rows' table follows the current row (its selected record
+  // moved there); false, after a beep, when the host refuses.
+  bool FollowLinkedRecord();
+  int16_t SelectionBorderAt(VGridAreaView* area, const VMouseEvent& event, VRect* rect) const;
   // The drag flags of a kind: 1-6 16 to 512, 7-9 2, 4, 8, 10 288; 0 else.
   static uint16_t CellDragFlags(int16_t kind);
   // The last drag's cell and kind, and the host's drop record (0 without).
@@ -1255,6 +1271,13 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   void NoteCellMoved(int32_t column, int32_t row);
 
   // Printing (exchange/cx_printing.cpp).
+  // What a page leaves the cells: the header strips as printed, the header
+  // and footer bands, and the free width and height less the margins, the
+  // repeated titles and the printable slack.
+  struct CXPrintSpace {
+    int32_t rowHeaderW = 0, columnHeaderH = 0, headerH = 0, footerH = 0, freeW = 0, freeH = 0;
+  };
+  CXPrintSpace PrintSpace(const CXPrintFrame& frame);
   int32_t PrintLineSize(bool columns, int32_t line);
   std::vector<int32_t> PrintBands(bool columns, int32_t first, int32_t last, int32_t free);
   // Cells left..right by top..bottom with their backgrounds, the first at (x, y).

@@ -442,17 +442,30 @@ bool CXDocument::LinkCellToVariable(int32_t column, int32_t row, const VString* 
 void CXDocument::StoreLinkedCell(int32_t column, int32_t row, CXCell* cell) {
   if (IsRecording()) RecordAction(new CXCellAction(this, column, row, true));
   CommitCellValue(column, row, cell);
-  // A row that grows with its content becomes as high as the linked cell
-  // needs; it never gets lower.
-  CXCell* stored = CellAt(column, row);
-  if (stored && GetRowsResizable()) {
-    VMeasuringPort port;
-    CXCellAttributes attributes;
-    ResolveAttributes(&attributes, column, row, true);
-    const int32_t need = stored->NeededHeight(this, &port, attributes, column, row);
-    if (GetRowHeight(row, false) < need) SetRowHeight(int16_t(std::min(need, 32767)), row, true);
-  }
+  GrowRowToCell(column, row, false);
   CellChanged(column, row, NextChangeStamp());
+}
+
+void CXDocument::GrowRowToCell(int32_t column, int32_t row, bool recorded) {
+  // A row that grows with its content becomes as high as the cell needs;
+  // it never gets lower.
+  CXCell* stored = CellAt(column, row);
+  if (!stored || !GetRowsResizable()) return;
+  VMeasuringPort port;
+  CXCellAttributes attributes;
+  ResolveAttributes(&attributes, column, row, true);
+  const int32_t need = stored->NeededHeight(this, &port, attributes, column, row);
+  // The default height is laid out from the default font's size, not its
+  // measure: a row of that height holds one line of the default font.
+  int32_t height = GetRowHeight(row, false);
+  if (height == GetDefaultRowHeight()) {
+    CXCellAttributes plain = DefaultAttributes(0);
+    const int32_t line = stored->CXCell::NeededHeight(this, &port, plain, column, row);
+    height = std::max(height, line);
+  }
+  if (height >= need) return;
+  if (recorded && IsRecording()) RecordAction(new CXRowHeightAction(this, row));
+  SetRowHeight(int16_t(std::min(need, 32767)), row, true);
 }
 
 void CXDocument::SetControlCell(int32_t column, int32_t row, int32_t kind, const VString* title,

@@ -82,9 +82,11 @@ bool CXDocument::DrawLayers(VPort* port, VSplitPane*, int32_t left, int32_t top,
     port->EraseRect(left, top, width, height);
     return FillBackgrounds(port, VRect(left, top, width, height));
   }
-  // Over the cells: page-break lines and the border table's lines (no page
-  // size is known without print settings: only manual breaks count).
-  return CXDrawOverCells(this, port, left, top, width, height, CXPageLengths{});
+  if (part != 3) return false;
+  // Over the cells: page-break lines, by the printed page's size and the
+  // manual breaks, and the border table's lines.
+  const CXPageLengths pages = store_.display.pageBreaksShown ? ScreenPageLengths() : CXPageLengths{};
+  return CXDrawOverCells(this, port, left, top, width, height, pages);
 }
 
 // --- cells --------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "plugins/qzview/model/cx_text_layout.h"
 #include "plugins/qzview/view/cx_cell_editor.h"
 #include "plugins/qzview/view/cx_entry_view.h"
+#include "platform/tbx/cursors.h"
 
 namespace cx_document_entry_internal {
 
@@ -137,6 +138,7 @@ bool CXDocument::CommitCellValue(int32_t column, int32_t row, VValue* value, boo
     changedCells_.emplace_back(column, row);
   }
   SendChangedCells();
+  GrowRowToCell(column, row, true);
   VGrid::InvalidateCell(column, row, false, kInvalNative);
   SetChanged();
   return true;
@@ -169,7 +171,20 @@ void CXDocument::CommitEdited(int32_t column, int32_t row, VValue* value, bool l
 
 // --- opening and closing the editors ------------------------------------------------------
 
-void CXDocument::BeginEditing(bool withText) { (void)BeginCellEdit(withText); }
+bool CXDocument::FollowLinkedRecord() {
+  if (!store_.linkedRows || currentRow_ < 1) return true;
+  if (store_.linkedRows->FollowRow(currentRow_) == 0) return true;
+  // The host could not reach the row's record.
+  SysBeep(1);
+  return false;
+}
+
+void CXDocument::BeginEditing(bool withText) {
+  // The form shows the record of the row being edited; a record the host
+  // cannot reach is not edited.
+  if (!FollowLinkedRecord()) return;
+  (void)BeginCellEdit(withText);
+}
 
 bool CXDocument::BeginCellEdit(bool withText) {
   EndEditing(false);
@@ -232,7 +247,9 @@ void CXDocument::EndEditing(bool cancel) {
     if (focused) (void)RequestFocus();
     SetFormulaEntry(false);
     if (!cancel) {
-      // An emptied cell is committed as no value.
+      // An emptied cell is committed as no value; the entry and the row it
+      // raises are one undo step.
+      CXUndoGroup group(undoList_.get(), this, kCXActionTyping);
       BeginBatch();
       CommitEdited(column, row, value.release(), attributes.formats.asText == 1);
       EndBatch();
@@ -251,6 +268,7 @@ void CXDocument::EndEditing(bool cancel) {
       auto* text = new VUniString();
       entryBar_->GetText(text, false);
       entryBar_->SetModified(false);
+      CXUndoGroup group(undoList_.get(), this, kCXActionTyping);
       CommitEdited(column, row, text, attributes.formats.asText == 1);
     }
     Invalidate(kInvalNative);
@@ -263,6 +281,7 @@ void CXDocument::AfterCurrentCellMoved(VKeyEvent*) {
   int32_t column = 0, row = 0;
   GetCurrentCell(&column, &row);
   if (column < 1 || row < 1) return;
+  (void)FollowLinkedRecord();
   if ((typingMask_ & 4) != 0 && !cellEditor_ && IsCellEditable(column, row)) BeginEditing(true);
 }
 
@@ -622,8 +641,11 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
   if (column < 1 || row < 1 || column > GetColumnCount() || row > GetRowCount()) return;
   const int32_t kind = ClickEventKind(event);
   if (SendAreaEvent(kind, column, row, 0)) return;
-  // The sheet takes the keys after a click in its cells.
-  if (!cellEditor_ && GetFocus() != this) (void)RequestFocus();
+  // The sheet takes the keys after a click in its cells, except while a
+  // formula is typed: the editor or the entry bar keeps them, and the click
+  // points at cells.
+  const bool pointing = referenceMode_ || (IsFormulaEntry() && (cellEditor_ || IsEntryBarActive()));
+  if (!pointing && !cellEditor_ && GetFocus() != this) (void)RequestFocus();
   // 2. A picture over the cells takes the click first.
   if (store_.pictures.MouseDown(this, area, event)) return;
   // 3. Pointing at cells while a formula is typed.
@@ -646,7 +668,14 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
       return;
     }
   }
-  // 7. Otherwise the grid tracks the selection.
+  // 7. A click on the selection's border drags the selected cells (when the
+  // action filter allows it); otherwise the grid tracks the selection.
+  VRect dragged;
+  const int16_t dragKind = SelectionBorderAt(area, event, &dragged);
+  if (dragKind > 0 && ActionAllowed(event, dragKind, column, row)) {
+    (void)StartCellDrag(area, dragged, column, row, dragKind);
+    return;
+  }
   if (!EditClickAllowed(event)) return;
   if (event.IsCommandKey() && IsCellMode(mode)) {
     SelectCell(column, row, 0, column, row, true);
@@ -657,6 +686,34 @@ void CXDocument::CellMouseDown(VGridAreaView* area, int32_t column, int32_t row,
   if (area_) (void)area_->RefreshControls(false);
   ShowCurrentCellInEntryBar();
   AfterCurrentCellMoved(nullptr);
+}
+
+int16_t CXDocument::SelectionBorderAt(VGridAreaView* area, const VMouseEvent& event, VRect* rect) const {
+  if (!area) return 0;
+  // The band inside a selected range's outline that picks the range up:
+  // the current-cell frame's width and the grid line beside it.
+  constexpr int32_t kBand = 3;
+  // The event is in the area's content coordinates.
+  const int32_t x = event.x, y = event.y;
+  for (int32_t i = 1; i <= selection_.GetCount(); ++i) {
+    VGridRange range;
+    if (!GetSelectionRange(i, &range) || range.IsEmpty()) continue;
+    const bool wholeRows = range.left <= 1 && range.right >= GetColumnCount();
+    const bool wholeColumns = range.top <= 1 && range.bottom >= GetRowCount();
+    const int32_t right = std::min(range.right, GetColumnCount()), bottom = std::min(range.bottom, GetRowCount());
+    const int32_t left = GetColumnOffset(range.left, true), top = GetRowOffset(range.top, true);
+    const int32_t width = GetColumnEnd(right, true) - left, height = GetRowEnd(bottom, true) - top;
+    if (x < left || y < top || x >= left + width || y >= top + height) continue;
+    if (x >= left + kBand && y >= top + kBand && x < left + width - kBand && y < top + height - kBand) continue;
+    // The drag's outline in the window's coordinates.
+    int32_t wx = 0, wy = 0;
+    area->GetOriginInTopWindow(&wx, &wy);
+    *rect = VRect(wx + left - area->GetScrollX(), wy + top - area->GetScrollY(), width, height);
+    if (wholeRows && !wholeColumns) return 1;
+    if (wholeColumns && !wholeRows) return 4;
+    return 7;
+  }
+  return 0;
 }
 
 namespace cx_document_entry_internal {

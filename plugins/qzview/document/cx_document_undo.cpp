@@ -15,6 +15,8 @@ void CXDocument::Undo() {
   undoList_->Undo(this);
   SetChanged();
   RefreshUndoItems();
+  // The bar shows what the undo left in the current cell.
+  ShowCurrentCellInEntryBar();
 }
 
 void CXDocument::Redo() {
@@ -22,6 +24,7 @@ void CXDocument::Redo() {
   undoList_->Redo(this);
   SetChanged();
   RefreshUndoItems();
+  ShowCurrentCellInEntryBar();
 }
 
 void CXDocument::RefreshUndoItems() {

@@ -705,6 +705,11 @@ VValue* CXLinkedRows::ValueAt(int32_t column, int32_t row) {
   return link && Contains(column, row) ? link->GetValueAt(this, row) : nullptr;
 }
 
+OSErr CXLinkedRows::FollowRow(int32_t row) {
+  if (masterTable_ == 0 || rowCount_ < 1 || row < firstRow_ || row > LastRow()) return 0;
+  return GotoSelectedRecord(masterTable_, range_.RecordOfRow(row - firstRow_ + 1), 1, 1);
+}
+
 bool CXLinkedRows::SetValueAt(int32_t column, int32_t row, const VValue* value) {
   CXColumnLink* link = LinkOfColumn(column);
   if (!link || !Contains(column, row)) return false;

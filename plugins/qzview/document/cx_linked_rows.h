@@ -281,6 +281,9 @@ class CXLinkedRows {
   int16_t MethodColumns() const { return methodColumns_; }
   const std::vector<std::pair<int16_t, int16_t>>& LoadedFields() const { return loader_; }
 
+  // The master table's selected record moved to the sheet row's record
+  // (the host's error); 0 with nothing to do (no table, a row outside).
+  OSErr FollowRow(int32_t row);
   // The cell values of the linked columns (row is a sheet row).
   VValue* ValueAt(int32_t column, int32_t row);
   bool SetValueAt(int32_t column, int32_t row, const VValue* value);

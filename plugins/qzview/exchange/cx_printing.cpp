@@ -21,6 +21,7 @@
 #include "plugins/qzview/model/cx_text_layout.h"
 #include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/view/cx_formula_listing.h"
+#include "plugins/qzview/view/cx_sheet_overlays.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ void PrintDateTexts(CXHeaderValues* values) {
   ValueToTimeText(time.GetTime(), 2, &values->timeShort);
 }
 
+}  // namespace
+
 // The paper in pixels and the margins as laid out: the settings' margins
 // scaled by the record's scale, never inside the printer's unprintable
 // border.
@@ -139,6 +142,8 @@ struct CXPrintFrame {
   int32_t width = 0, height = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+
+namespace {
 
 CXPrintFrame PrintFrameOf(VPrintRecord* record, const CXPrintOptions& options, int32_t dpi) {
   CXPrintFrame frame;
@@ -157,6 +162,37 @@ CXPrintFrame PrintFrameOf(VPrintRecord* record, const CXPrintOptions& options, i
 }
 
 }  // namespace
+
+CXDocument::CXPrintSpace CXDocument::PrintSpace(const CXPrintFrame& frame) {
+  const CXPrintOptions& options = store_.print;
+  CXPrintSpace space;
+  const bool headers = options.printHeaders != 0;
+  const double zoom = ZoomFactor() > 0 ? ZoomFactor() : 1.0;
+  space.rowHeaderW = headers ? int32_t(GetRowHeaderWidth(true) / zoom) : 0;
+  space.columnHeaderH = headers ? int32_t(GetColumnHeaderHeight(true) / zoom) : 0;
+  int32_t keptColumnsW = 0, keptRowsH = 0;
+  if (options.firstColumn > 0)
+    for (int32_t c = options.firstColumn; c <= std::min(options.lastColumn, GetColumnCount()); ++c)
+      keptColumnsW += PrintLineSize(true, c);
+  if (options.firstRow > 0)
+    for (int32_t r = options.firstRow; r <= std::min(options.lastRow, GetRowCount()); ++r)
+      keptRowsH += PrintLineSize(false, r);
+  VMeasuringPort measure;
+  space.headerH = options.HeaderHeight(this, &measure);
+  space.footerH = options.FooterHeight(this, &measure);
+  space.freeW = frame.width - frame.left - frame.right - 6 - keptColumnsW - space.rowHeaderW;
+  space.freeH = frame.height - space.footerH - space.headerH - frame.bottom - frame.top - 6 - keptRowsH -
+                space.columnHeaderH;
+  return space;
+}
+
+CXPageLengths CXDocument::ScreenPageLengths() {
+  // The pages the printer would fill: the print record's paper (one is
+  // made with the printer's defaults when the sheet has none yet).
+  VPrintRecord* record = MakePrintRecord();
+  const CXPrintSpace space = PrintSpace(PrintFrameOf(record, store_.print, PrintScreenDpi()));
+  return CXPageLengths{std::max(space.freeW, int32_t(0)), std::max(space.freeH, int32_t(0))};
+}
 
 VPrintRecord* CXDocument::MakePrintRecord() {
   if (!printRecord_) printRecord_ = std::make_unique<VWinPrintRecord>();
@@ -241,22 +277,10 @@ int32_t CXDocument::Print(bool pageSetup, bool printDialog, int32_t singlePage, 
   // 6. Geometry.
   const int32_t rightEdge = W - right;
   const int32_t centreX = left + (W - left - right) / 2;
-  const bool headers = options.printHeaders != 0;
-  const double zoom = ZoomFactor() > 0 ? ZoomFactor() : 1.0;
-  const int32_t rowHeaderW = headers ? int32_t(GetRowHeaderWidth(true) / zoom) : 0;
-  const int32_t columnHeaderH = headers ? int32_t(GetColumnHeaderHeight(true) / zoom) : 0;
-  int32_t keptColumnsW = 0, keptRowsH = 0;
-  if (options.firstColumn > 0)
-    for (int32_t c = options.firstColumn; c <= std::min(options.lastColumn, GetColumnCount()); ++c)
-      keptColumnsW += PrintLineSize(true, c);
-  if (options.firstRow > 0)
-    for (int32_t r = options.firstRow; r <= std::min(options.lastRow, GetRowCount()); ++r)
-      keptRowsH += PrintLineSize(false, r);
-  VMeasuringPort measure;
-  const int32_t headerH = options.HeaderHeight(this, &measure);
-  const int32_t footerH = options.FooterHeight(this, &measure);
-  const int32_t freeW = W - left - right - 6 - keptColumnsW - rowHeaderW;
-  const int32_t freeH = H - footerH - headerH - bottom - top - 6 - keptRowsH - columnHeaderH;
+  const CXPrintSpace space = PrintSpace(frame);
+  const int32_t rowHeaderW = space.rowHeaderW, columnHeaderH = space.columnHeaderH;
+  const int32_t headerH = space.headerH, footerH = space.footerH;
+  const int32_t freeW = space.freeW, freeH = space.freeH;
   // 7. The bands of every range; the count when it is needed.
   struct Layout {
     CXRange range;

@@ -10,16 +10,19 @@ bool CXDrawOverCells(CXDocument* document, VPort* port, int32_t left, int32_t to
   if (!document || !port || width <= 0 || height <= 0) return false;
   bool drawn = false;
   if (document->Display().pageBreaksShown) {
-    // Columns and rows carry no manual breaks yet: the pages follow the
-    // page size alone.
+    const CXPrintOptions& print = document->PrintOptions();
     CXPageWalk columns;
     columns.count = document->GetColumnCount();
     columns.size = [document](int32_t column) { return document->GetColumnWidth(column, true); };
+    columns.manualBreak = [document](int32_t column) { return document->HasPageBreak(true, column); };
+    columns.firstTitle = print.firstColumn, columns.lastTitle = print.lastColumn;
     columns.pageLength = pages.width;
     columns.stopAt = left + width;
     CXPageWalk rows;
     rows.count = document->GetRowCount();
     rows.size = [document](int32_t row) { return document->GetRowHeight(row, true); };
+    rows.manualBreak = [document](int32_t row) { return document->HasPageBreak(false, row); };
+    rows.firstTitle = print.firstRow, rows.lastTitle = print.lastRow;
     rows.pageLength = pages.height;
     rows.stopAt = top + height;
     const std::vector<int32_t> across = CXPageBreakOffsets(columns);

@@ -1153,4 +1153,129 @@ TEST_F(AreaActionTest, SizeAndPageSetupDialogsChangeOnlyWhatTheyAnswer) {
   EXPECT_EQ(Sheet()->PrintOptions().leftMargin, 37) << "a cancel keeps them";
 }
 
+// While the area's bar holds a formula being typed, a click on a cell puts
+// its reference into the bar, which keeps the keys; the commit stores it.
+TEST_F(CellEntryTest, AClickOnACellPointsTheBarsFormulaAtIt) {
+  Put(1, 1, "=2");
+  ClickCell(1, 1);
+  CXEntryView* entry = area_->EntryBar()->FormulaBar()->EntryView();
+  ASSERT_TRUE(entry->RequestFocus());
+  entry->TakeFocus();
+  ASSERT_TRUE(Sheet()->IsEntryBarActive());
+  VUniString typed;
+  typed.SetCString("=2*", 1);
+  entry->SetText(&typed, true);
+  entry->SetSelection(3, 3);
+  entry->TextChanged();
+  ClickCell(2, 3);
+  VUniString shown;
+  entry->GetText(&shown, false);
+  EXPECT_EQ(Utf8(shown), "=2*B3");
+  EXPECT_TRUE(Sheet()->IsEntryBarActive()) << "the bar keeps the keys";
+  EXPECT_EQ(Sheet()->GetCurrentRow(), 1);
+  Sheet()->EndEditing(false);
+  EXPECT_EQ(CellText(1, 1), "=2*B3");
+  // The sheet's undo shows the cell's former formula in the bar, its redo
+  // the new one.
+  ASSERT_TRUE(Sheet()->RequestFocus());
+  const std::pair<int32_t, const char*> steps[] = {{1, "=2"}, {2, "=2*B3"}};
+  for (const auto& [action, text] : steps) {
+    EXPECT_EQ(area_->DoAction(nullptr, action, 0), 1);
+    entry->GetText(&shown, false);
+    EXPECT_EQ(Utf8(shown), text) << action;
+  }
+}
+
+// A click on the outline of the selection hands the selected cells to the
+// host as a drag (the cells' kind, the block's rectangle); inside the block,
+// or with the action filter closed, the click moves the current cell.
+TEST_F(CellEntryTest, AClickOnTheSelectionsOutlineDragsTheSelectedCells) {
+  struct Drag {
+    intptr_t flags, x, y;
+  };
+  std::vector<Drag> drags;
+  host_.Answer(180, [&](EntryParamBlock* b) { drags.push_back({b->objectValue, b->long3, b->long4}); });
+  uint32_t edit = 0, click = 0, typing = 0, action = 0;
+  Sheet()->GetInteractionMasks(&edit, &click, &typing, &action);
+  const struct {
+    const char* what;
+    int32_t column, row, dx, dy;
+    uint32_t actionMask;
+    bool drags;
+  } cases[] = {
+      {"1 px inside the left edge", 2, 2, 1, 8, action, true},
+      {"on the bottom edge", 3, 3, 20, Sheet()->GetRowHeight(3, true) - 2, action, true},
+      {"inside the block", 3, 3, 20, 8, action, false},
+      {"the filter closed", 2, 2, 1, 8, 0, false},
+  };
+  for (const auto& c : cases) {
+    drags.clear();
+    Sheet()->SetInteractionMasks(edit, click, typing, c.actionMask);
+    const VGridRange block(2, 2, 3, 3);
+    Sheet()->Select(&block, 0, 2, 2, true);
+    // Each case's click is a single one.
+    AdvanceClock(2000000);
+    int32_t h = 0, v = 0;
+    CellPoint(c.column, c.row, c.dx, c.dy, &h, &v);
+    Mouse(h, v, h, v);
+    // The host's drag would take the press and the release; here they stay
+    // queued.
+    DiscardEvents(kEveryEvent);
+    ASSERT_EQ(drags.size(), c.drags ? 1u : 0u) << c.what;
+    if (c.drags) {
+      EXPECT_EQ(drags[0].flags, 2) << c.what << ": cells";
+      int32_t left = 0, top = 0;
+      CellPoint(2, 2, 0, 0, &left, &top);
+      EXPECT_EQ(drags[0].x, left) << c.what;
+      EXPECT_EQ(drags[0].y, top) << c.what;
+      EXPECT_TRUE(Sheet()->IsCellSelected(3, 3)) << c.what << ": the selection stays";
+      EXPECT_TRUE(Sheet()->IsCellSelected(2, 2)) << c.what;
+    } else {
+      EXPECT_EQ(Sheet()->GetCurrentColumn(), c.column) << c.what << ": the click selects";
+      EXPECT_EQ(Sheet()->GetCurrentRow(), c.row) << c.what;
+    }
+  }
+}
+
+// With rows that grow to their content, an entry in a larger font raises
+// its row, and undo lowers it again; an entry in the sheet's own font
+// leaves the row as it is, and so does a sheet whose rows keep their size.
+TEST_F(CellEntryTest, AnEntryInALargerFontRaisesItsRow) {
+  CXCellAttributes large;
+  large.text.size = 24;
+  Sheet()->ApplyAttributeSet(CXRange{2, 2, 2, 2}, large);
+  Sheet()->ApplyAttributeSet(CXRange{3, 2, 3, 2}, large);
+  const int32_t plain = Sheet()->GetRowHeight(2, false);
+  ASSERT_TRUE(Sheet()->GetRowsResizable());
+  ClickCell(1, 4);
+  Type("small");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(Sheet()->GetRowHeight(4, false), plain) << "the sheet's own font fits its rows";
+  ClickCell(2, 2);
+  Type("big");
+  Key(win::VK_RETURN);
+  ASSERT_EQ(CellText(2, 2), "big");
+  const int32_t raised = Sheet()->GetRowHeight(2, false);
+  EXPECT_GT(raised, plain + 10);
+  EXPECT_EQ(area_->DoAction(nullptr, 1, 0), 1);
+  EXPECT_EQ(CellText(2, 2), "");
+  EXPECT_EQ(Sheet()->GetRowHeight(2, false), plain) << "one undo step takes the entry and the height";
+  Sheet()->SetRowsResizable(false);
+  ClickCell(3, 2);
+  Type("big");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(CellText(3, 2), "big");
+  EXPECT_EQ(Sheet()->GetRowHeight(2, false), plain);
+}
+
+// A new sheet selects blocks of cells in mode 9; the area's option 0 is the
+// grid's selection mode.
+TEST_F(CellEntryTest, TheSelectionModeIsTheAreasOptionZero) {
+  EXPECT_EQ(Sheet()->GetSelectionMode(), 9);
+  EXPECT_EQ(area_->GetOption(0), 9);
+  area_->SetOption(0, 7);
+  EXPECT_EQ(Sheet()->GetSelectionMode(), 7);
+  EXPECT_EQ(area_->GetOption(0), 7);
+}
+
 }  // namespace qzview_cell_entry_test

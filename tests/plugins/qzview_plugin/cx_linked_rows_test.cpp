@@ -441,6 +441,32 @@ TEST_F(LinkedRowsTest, FieldLinkingRefusesBadListsAndLinksNothing) {
   }
 }
 
+// The master table's selected record follows the current cell into the
+// linked rows: the row's place among them; a row outside moves nothing.
+TEST_F(LinkedRowsTest, TheTablesRecordFollowsTheCurrentRow) {
+  records_ = {1.5, 2.5, 3.5, 4.5};
+  int32_t column = 2, row = 3;
+  int16_t master = 2;
+  ArrayArg tables(std::vector<int16_t>{2});
+  ArrayArg fields(std::vector<int16_t>{3});
+  ArrayArg methods(std::vector<std::string>{""});
+  ASSERT_EQ(Run(140, {&column, &row, &master, &tables.record, &fields.record, &methods.record}), 0);
+  const struct {
+    int32_t column, row, record;
+  } moves[] = {{2, 5, 3}, {1, 3, 1}, {2, 1, 1}, {2, 6, 4}, {2, 7, 4}};
+  for (const auto& move : moves) {
+    Sheet()->SetCurrentCell(move.column, move.row);
+    Sheet()->AfterCurrentCellMoved(nullptr);
+    EXPECT_EQ(current_, move.record) << move.column << "," << move.row;
+  }
+  // A record the host cannot reach is not edited.
+  host_.Answer(5, [](EntryParamBlock* b) { b->error = -1; });
+  Sheet()->SetCurrentCell(2, 4);
+  EXPECT_FALSE(Sheet()->FollowLinkedRecord());
+  Sheet()->SetCurrentCell(2, 2);
+  EXPECT_TRUE(Sheet()->FollowLinkedRecord()) << "above the rows";
+}
+
 TEST_F(LinkedRowsTest, AMethodColumnWithoutAnArrayTypeShowsNothing) {
   records_ = {1, 2, 3};
   VUniString method;

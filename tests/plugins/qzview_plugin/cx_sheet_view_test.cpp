@@ -16,6 +16,7 @@
 #include "framework/core/values/vreal.h"
 #include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/controls/printing/vprint_record.h"
 #include "framework/views/looks/vlooks.h"
 #include "framework/views/port/vport.h"
 #include "framework/views/windows/vwindow.h"
@@ -35,6 +36,7 @@
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_pictures.h"
 #include "framework/views/port/voffscreen_ports.h"
+#include "framework/views/split/vsplit_pane.h"
 #include "foundation/memory/tagged_value.h"
 #include "framework/core/host/host_language.h"
 #include "framework/core/pictures/picture_kinds.h"
@@ -455,6 +457,76 @@ TEST_F(SheetViewTest, PageBreaksAndBordersOverTheCells) {
                       (withPages.PixelAt(h, v + 1) & 0xFFFFFF) != (bordersOnly.PixelAt(h + 1, v + 1) & 0xFFFFFF);
   EXPECT_TRUE(dotted);
   EXPECT_TRUE(Matches(withPages, "sheet_pages_and_borders"));
+}
+
+// The sheet's own drawing shows where the printed pages end: by the print
+// record's paper less the margins and the repeated titles, and before a
+// manual break.
+TEST_F(SheetViewTest, PageLinesFollowThePaperTheMarginsAndTheManualBreaks) {
+  CXDocument* sheet = Sheet();
+  sheet->ShowCurrentCellFrame(false);
+  sheet->SelectNone(0, 0, false);
+  // The printer's own paper, less 6 pixels and the margins.
+  int32_t paperWidth = 0, paperHeight = 0;
+  sheet->MakePrintRecord()->GetPaperSize(&paperWidth, &paperHeight);
+  const CXPageLengths pages = sheet->ScreenPageLengths();
+  ASSERT_GT(pages.width, 4 * 48);
+  EXPECT_LT(pages.width, paperWidth * 96 / 2540 - 6);
+  EXPECT_LT(pages.height, paperHeight * 96 / 2540 - 6);
+  ASSERT_GT(pages.height, 0);
+  // The page's cells shrink by whatever else a page holds.
+  CXPrintOptions& print = sheet->PrintOptions();
+  const struct {
+    const char* what;
+    std::function<void()> change, undo;
+    int32_t lessWidth, lessHeight;
+  } spaces[] = {
+      {"a wider left margin", [&] { print.leftMargin += 20; }, [&] { print.leftMargin -= 20; }, 20, 0},
+      {"a repeated title column", [&] { print.firstColumn = print.lastColumn = 2; },
+       [&] { print.firstColumn = print.lastColumn = 0; }, 48, 0},
+      {"printed headers", [&] { print.printHeaders = 1; }, [&] { print.printHeaders = 0; },
+       sheet->GetRowHeaderWidth(true), sheet->GetColumnHeaderHeight(true)},
+  };
+  for (const auto& space : spaces) {
+    space.change();
+    const CXPageLengths less = sheet->ScreenPageLengths();
+    space.undo();
+    EXPECT_EQ(pages.width - less.width, space.lessWidth) << space.what;
+    EXPECT_EQ(pages.height - less.height, space.lessHeight) << space.what;
+  }
+  // The first column that passes the page width starts the second page:
+  // the sheet is scrolled to show it.
+  const int32_t next = pages.width / 48 + 1;
+  VGridAreaView* cells = sheet->GetActiveArea();
+  ASSERT_NE(cells, nullptr);
+  sheet->ScrollPane(sheet->GetColumnOffset(next - 2, true), 0, cells->GetPane()->GetPaneColumn(),
+                    cells->GetPane()->GetPaneRow(), kInvalNone);
+  const int32_t scrolled = cells->GetScrollX();
+  ASSERT_GT(scrolled, 0);
+  Update();
+  const gfx::Surface plain = Shot();
+  sheet->Display().pageBreaksShown = 1;
+  sheet->FlipPageBreak(false, 3);
+  Update();
+  const gfx::Surface shown = Shot();
+  // A line crosses (h, v) when a pixel beside it changed.
+  auto lineAt = [&](int32_t h, int32_t v, bool vertical) {
+    for (int32_t d = -2; d <= 2; ++d)
+      for (int32_t e = 0; e <= 1; ++e) {
+        const int32_t x = vertical ? h + d : h + e, y = vertical ? v + e : v + d;
+        if ((plain.PixelAt(x, y) & 0xFFFFFF) != (shown.PixelAt(x, y) & 0xFFFFFF)) return true;
+      }
+    return false;
+  };
+  int32_t h = 0, v = 0;
+  CellPoint(next, 1, -scrolled, 5, &h, &v);
+  EXPECT_TRUE(lineAt(h, v, true)) << "before column " << next;
+  CellPoint(next - 1, 1, -scrolled, 5, &h, &v);
+  EXPECT_FALSE(lineAt(h, v, true)) << "before column " << next - 1;
+  CellPoint(next - 1, 3, 10 - scrolled, 0, &h, &v);
+  EXPECT_TRUE(lineAt(h, v, false)) << "the manual break before row 3";
+  CellPoint(next - 1, 2, 10 - scrolled, 0, &h, &v);
+  EXPECT_FALSE(lineAt(h, v, false)) << "row 2";
 }
 
 // The formula listing: formula cells column by column (values are left

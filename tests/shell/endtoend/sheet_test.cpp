@@ -298,6 +298,46 @@ TEST_F(SheetTest, AFormsSheetAreaIsDrivenByItsFormsMethod) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// Typing into the form's sheet: a click selects a cell, the typed text and
+// return commit it. The formula bar takes the next cell's formula (B6
+// holds "=A1"): a click at its end, "*" typed and a click on D3 point the
+// formula at that cell. The cell-changed event's method writes what each
+// committed cell holds.
+TEST_F(SheetTest, TheUserTypesIntoAFormsSheetAndPointsAFormulaAtACell) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "OpenSheetWithFormula"), 0);
+  ASSERT_NE(AwaitFile(DatabaseFile("load.txt")), "") << program_.output();
+  // The area at 54, 91 of the desk; columns 108 wide after the 60 of the
+  // row headers, rows 17 high with row 4 at 92 (below the formula bar).
+  auto cell = [](int32_t column, int32_t row) {
+    return std::to_string(54 + 60 + (column - 1) * 108 + 30) + " " + std::to_string(91 + 92 + (row - 4) * 17 + 8);
+  };
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << cell(2, 5) << "\n";
+    for (const char* key : {"a", "b", "c", "RETURN"}) input << "key " << key << "\n";
+    input << "click " << cell(2, 6) << "\n";
+    // The bar, right of its text (the backup window covers its left part).
+    input << "click " << 54 + 400 << " " << 91 + 10 << "\n";
+    input << "key shift 8\n";
+    input << "click " << cell(4, 3) << "\n";
+    input << "key RETURN\n";
+  }
+  const std::string expected = " 2,5 abc 2,6 =A1*D3";
+  std::string typed;
+  for (int attempt = 0; attempt < 80 && typed != expected; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (std::filesystem::exists(DatabaseFile("typed.txt"))) typed = Sandbox::ReadFile(DatabaseFile("typed.txt"));
+  }
+  EXPECT_EQ(typed, expected) << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // The clipboard in the running program: a sheet's copied cells give their
 // text (a tab after every cell, CR after every row) to the language's
 // clipboard command and their cells, the formula moved along, to a paste
