@@ -42,10 +42,13 @@ intptr_t VDialogAreaView::AreaEvent(void* area, int32_t event, intptr_t value) {
     content_ = make_ ? make_(parent) : nullptr;
     if (content_) {
       auto* scrolled = dynamic_cast<VScrolledView*>(content_);
+      auto* view = dynamic_cast<VView*>(content_);
       if (scroller_ && scrolled)
         scroller_->SetContent(scrolled, true);
+      else if (!scroller_ && view)
+        area_->SetInnerView(view);
       else if (!scroller_)
-        area_->SetInnerView(content_);
+        content_->SetSize(area_->GetWidth(), area_->GetHeight(), 0);
     }
   }
   if (!area_) return 0;

@@ -43,7 +43,8 @@ resource 'STR#' 12260
     "" "" "" "" "" "" "" "" ""
     "Column width in pixels:"
     "Row height in pixels:"
-    "" ""
+    "Another cell has this name. Give the name to the current cell?"
+    ""
     "Font size:"
     "Styles"
     "" "" ""
@@ -51,7 +52,8 @@ resource 'STR#' 12260
     "Cut these parts of the selection:"
     "Paste these parts of the copied cells:"
     "Clear these parts of the selection:"
-    "" "" "" "" "" ""
+    "" "" "" "" ""
+    "The sheet has no named cells."
     "Formula error"
     "" "" "" ""
     "Undo "
@@ -66,6 +68,14 @@ resource 'STR#' 12260
     "This server expects a newer version of QZView."
     "The linked columns show fields. Replace them by columns linked to arrays?"
     "The linked columns show arrays. Replace them by columns linked to fields?"
+  end
+end
+
+# The colour menus of the dialogs: eight standard colours, then the
+# colour picker.
+resource 'STR#' 12265
+  strings
+    "Black" "Blue" "Green" "Cyan" "Red" "Magenta" "Yellow" "White" "Other..."
   end
 end
 
