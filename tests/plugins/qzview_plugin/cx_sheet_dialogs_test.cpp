@@ -23,6 +23,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
 #include "platform/testkit/golden_images.h"
+#include "platform/tbx/colour_picker.h"
 #include "platform/testkit/input_script.h"
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
@@ -234,6 +235,33 @@ TEST(SheetLineChooserTest, CellsStandForTheirLineTypes) {
     uint8_t type;
   } cases[] = {{256, 255}, {1, 0}, {2, 13}, {3, 14}, {4, 1}, {11, 8}, {12, 9}, {15, 12}, {0, 255}, {16, 255}};
   for (const auto& c : cases) EXPECT_EQ(CXLineChooser::LineTypeOf(c.value), c.type) << c.value;
+}
+
+// The colour menu: items 1 to 8 are standard colours, item 9 asks the
+// picker from the current colour and keeps it when the pick is cancelled.
+TEST(SheetColourMenuTest, ItemsGiveStandardColoursOrThePickersChoice) {
+  VSystem system;
+  VSystem* saved = gSystem;
+  gSystem = &system;
+  const struct {
+    int32_t item;
+    bool picker;
+    bool answered;
+    int32_t colour;
+  } cases[] = {{1, false, true, 0x000000}, {8, false, true, 0xFFFFFF}, {9, true, true, 0x0000FF},
+               {9, false, false, 0x123456}, {10, true, false, 0x123456}, {0, true, false, 0x123456}};
+  for (const auto& c : cases) {
+    const ColourPickerResponder red = [](ConstStringPtr, const RGBColor&, RGBColor* chosen, void*) {
+      *chosen = RGBColor{0xFFFF, 0, 0};
+      return true;
+    };
+    SetColourPickerResponder(c.picker ? red : nullptr, nullptr);
+    int32_t colour = 0x123456;
+    EXPECT_EQ(CXColourOfMenuItem(c.item, &colour), c.answered) << c.item;
+    EXPECT_EQ(colour, c.colour) << c.item;
+  }
+  SetColourPickerResponder(nullptr, nullptr);
+  gSystem = saved;
 }
 
 // A type 8 line put by "bBorder" is stored as 8 on the left and top and as
