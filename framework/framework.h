@@ -189,6 +189,9 @@
 // The chooser buttons of the toolbars: a button frame with the current choice of the command as a
 // swatch, opening a palette menu on a click.
 #include "framework/views/controls/vchooser_view.h"
+// VCellChooser: a chooser that shows a list of 32-bit values as a grid of cells of a given size
+// (columns = width / cell width, the cells filling the rows in turn), ...
+#include "framework/views/controls/vcell_chooser.h"
 // VControlView: the base of the small self-drawn controls, a view bound to a command whose value it
 // shows and whose number a click sends up the frame chain.
 #include "framework/views/controls/vcontrol_view.h"
@@ -235,6 +238,9 @@
 #include "framework/views/geometry/vshape.h"
 // The five looks.
 #include "framework/views/looks/vlooks.h"
+// VDialogAreaView: the framework's dialog area, the object a dialog's CreateAreaObject answers for
+// a plug-in area on its form. ...
+#include "framework/views/plugin/vdialog_area_view.h"
 // VDesignPlugIn: a plug-in area as the host's form editor shows it.
 #include "framework/views/plugin/vdesign_plug_in.h"
 // VPackage: the object behind one entry point of the plug-in interface.

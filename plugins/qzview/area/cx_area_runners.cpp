@@ -10,7 +10,10 @@
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/dialogs/cx_import_fields_dialog.h"
 #include "plugins/qzview/dialogs/cx_linked_cells_dialog.h"
+#include "plugins/qzview/dialogs/cx_border_dialog.h"
 #include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
+#include "plugins/qzview/dialogs/cx_list_dialogs.h"
+#include "plugins/qzview/dialogs/cx_names_dialogs.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
@@ -20,6 +23,13 @@
 namespace {
 
 bool IsCalled(const CXAreaDialogCall* call, const char* name) { return std::strcmp(call->name, name) == 0; }
+
+// A dialog made on the document alone, run once.
+template <class Dialog>
+bool RunOnDocument(CXDocument* document) {
+  Dialog dialog(document);
+  return dialog.DoModal(0);
+}
 
 }  // namespace
 
@@ -73,6 +83,13 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
   if (IsCalled(call, "CXLinkedCells") && document != nullptr) {
     CXLinkedCells dialog(document);
     return dialog.DoModal(0);
+  }
+  if (document != nullptr) {
+    if (IsCalled(call, "CXCellBorder")) return RunOnDocument<CXCellBorderDialog>(document);
+    if (IsCalled(call, "CXCellName")) return RunOnDocument<CXCellNameDialog>(document);
+    if (IsCalled(call, "CXGotoName")) return RunOnDocument<CXGotoNameDialog>(document);
+    if (IsCalled(call, "CXFormats")) return RunOnDocument<CXFormatsDialog>(document);
+    if (IsCalled(call, "CXFilters")) return RunOnDocument<CXFiltersDialog>(document);
   }
   // Printing raises its language errors to the action, which shows them.
   if (IsCalled(call, "CXDocument::Print") && document != nullptr) return document->Print(false, true, 0) > 0;

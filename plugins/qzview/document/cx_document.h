@@ -941,6 +941,9 @@ class CXDocument : public CXSheetGrid, public CXSheetDocument {
   static bool IsValidName(const VString* name);
   void AddCellName(int32_t column, int32_t row, const VString* name);
   void RemoveCellNames(int32_t column, int32_t row);
+  // The name at a position of the names list (from 1), recorded for undo;
+  // false when there is none.
+  bool DeleteCellName(int32_t position);
   bool CellOfName(const VString* name, int32_t* column, int32_t* row) const;
   void NameOfCell(int32_t column, int32_t row, VString* name) const;
   const CXCellNameList& Names() const { return names_; }

@@ -423,6 +423,19 @@ void CXDocument::RemoveCellNames(int32_t column, int32_t row) {
   SetModified();
 }
 
+bool CXDocument::DeleteCellName(int32_t position) {
+  if (position < 1 || position > names_.Count()) return false;
+  const CXCellNameEntry& entry = names_.At(position);
+  const int32_t column = entry.column, row = entry.row;
+  if (IsRecording()) RecordAction(new CXNamesAction(this));
+  (void)names_.RemoveAt(position);
+  // Formulas that used the name are evaluated again.
+  CellChanged(column, row, NextChangeStamp());
+  SetChanged();
+  SetModified();
+  return true;
+}
+
 bool CXDocument::CellOfName(const VString* name, int32_t* column, int32_t* row) const {
   return names_.Find(name, column, row);
 }

@@ -332,7 +332,7 @@ void CXDocument::ReadOlderContent(const uint8_t* data, int64_t size) {
     const CXRange clipped = ClipToSheet(range, columns, rows);
     if (clipped.IsEmpty()) continue;
     VGridRange grid(clipped.left, clipped.top, clipped.right, clipped.bottom);
-    Select(&grid, kSelectAdd, currentColumn, currentRow, false);
+    Select(&grid, older_read::kSelectAdd, currentColumn, currentRow, false);
   }
   {
     const std::vector<CXRange> printRanges = RangesOf(bytes, walk.Expect("PARA"));
@@ -584,7 +584,7 @@ void CXDocument::ReadOlderContent(const uint8_t* data, int64_t size) {
       const CXRange clipped = ClipToSheet(range, columns, rows);
       if (clipped.IsEmpty()) continue;
       VGridRange grid(clipped.left, clipped.top, clipped.right, clipped.bottom);
-      Select(&grid, kSelectAdd, currentColumn, currentRow, false);
+      Select(&grid, older_read::kSelectAdd, currentColumn, currentRow, false);
     }
   }
 

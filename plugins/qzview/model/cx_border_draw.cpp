@@ -109,6 +109,14 @@ void DrawSegment(VPort* port, const Segment& segment, const CXBorderLine& line, 
 
 }  // namespace
 
+void CXDrawBorderSide(VPort* port, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool vertical,
+                      const CXBorderLine& line, const CXBorderLine& s1, const CXBorderLine& s2,
+                      const CXBorderLine& cs, const CXBorderLine& e1, const CXBorderLine& e2,
+                      const CXBorderLine& ce) {
+  if (!port) return;
+  DrawSegment(port, Segment{x1, y1, x2, y2, vertical}, line, s1, s2, cs, e1, e2, ce);
+}
+
 void CXBorderMap::DrawBorders(const CXSheetDocument* document, VPort* port, const CXPixelRect* clip, int32_t x,
                               int32_t y, int32_t width, int32_t height, double zoom) const {
   if (!document || !port) return;

@@ -22,6 +22,13 @@ int32_t CXJoinStartDouble(uint8_t type);
 int32_t CXJoinStartSingle(uint8_t type);
 int32_t CXJoinEndDouble(uint8_t type);
 int32_t CXJoinEndSingle(uint8_t type);
+// One side from (x1, y1) to (x2, y2) as the sheet draws its lines, joined
+// to its neighbours: at the start the two lines across it (above and below,
+// or left and right) and the line it continues, the same at the end.
+void CXDrawBorderSide(VPort* port, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool vertical,
+                      const CXBorderLine& line, const CXBorderLine& s1, const CXBorderLine& s2,
+                      const CXBorderLine& cs, const CXBorderLine& e1, const CXBorderLine& e2,
+                      const CXBorderLine& ce);
 
 // The pop-up palette of fourteen line samples, 60 x 12 pixels each: a
 // self-drawn framework menu whose choice sets its command's value to the

@@ -45,6 +45,12 @@ void CXCellNameList::RemoveCell(int32_t column, int32_t row) {
   std::erase_if(entries_, [&](const auto& entry) { return entry->column == column && entry->row == row; });
 }
 
+bool CXCellNameList::RemoveAt(int32_t index) {
+  if (index < 1 || index > Count()) return false;
+  entries_.erase(entries_.begin() + (index - 1));
+  return true;
+}
+
 void CXCellNameList::NameOf(int32_t column, int32_t row, VString* name) const {
   for (const auto& entry : entries_) {
     if (entry->column == column && entry->row == row) {

@@ -29,6 +29,8 @@ class CXCellNameList {
   bool Find(const VString* name, int32_t* column, int32_t* row) const;
   void Export(VStringArray* names, VLongArray* columns, VLongArray* rows) const;
   void RemoveCell(int32_t column, int32_t row);
+  // The entry at a position from 1; false outside the list.
+  bool RemoveAt(int32_t index);
   void NameOf(int32_t column, int32_t row, VString* name) const;
   bool NameAt(int32_t index, VString* name) const;
   void InsertColumns(int32_t first, int32_t count);

@@ -44,7 +44,8 @@ resource 'STR#' 12260
     "" "" "" "" "" "" "" "" ""
     "Column width in pixels:"
     "Row height in pixels:"
-    "" ""
+    "Another cell has this name. Give the name to the current cell?"
+    ""
     "Font size:"
     "Styles"
     "" "" ""
@@ -52,7 +53,8 @@ resource 'STR#' 12260
     "Cut these parts of the selection:"
     "Paste these parts of the copied cells:"
     "Clear these parts of the selection:"
-    "" "" "" "" "" ""
+    "" "" "" "" ""
+    "The sheet has no named cells."
     "Formula error"
     "The cell reference is not a cell of the sheet."
     "The cell is linked already. Replace its link?"
@@ -70,6 +72,14 @@ resource 'STR#' 12260
     "The linked columns show fields. Replace them by columns linked to arrays?"
     "The linked columns show arrays. Replace them by columns linked to fields?"
     "This variable cannot be linked: a local variable, or one the sheet does not allow."
+  end
+end
+
+# The colour menus of the dialogs: eight standard colours, then the
+# colour picker.
+resource 'STR#' 12265
+  strings
+    "Black" "Blue" "Green" "Cyan" "Red" "Magenta" "Yellow" "White" "Other..."
   end
 end
 

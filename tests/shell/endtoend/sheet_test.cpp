@@ -338,6 +338,40 @@ TEST_F(SheetTest, TheUserTypesIntoAFormsSheetAndPointsAFormulaAtACell) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The sheet's names dialog opened by the area's naming action (170) in the
+// running program: the dialog on the display, the name typed by the user
+// and confirmed, then read back by the method from the sheet's current
+// cell.
+TEST_F(SheetTest, TheNamesDialogNamesTheCurrentCell) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "NameCell"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("naming.txt")), "naming") << program_.output();
+  // The 360 by 280 form centred on the desk at 332, 226.
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("names", &desk)) << program_.output();
+  gfx::Surface dialog;
+  ASSERT_EQ(dialog.Create(360, 280, 0), 0);
+  for (int32_t v = 0; v < 280; ++v)
+    for (int32_t h = 0; h < 360; ++h) dialog.SetPixelAt(h, v, desk.PixelAt(332 + h, 226 + v));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  EXPECT_TRUE(testkit::MatchesGolden(dialog, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "names_dialog", options));
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << 332 + 232 << " " << 226 + 21 << "\n";
+    for (const char* key : {"r", "a", "t", "e"}) input << "key " << key << "\n";
+    input << "click " << 332 + 308 << " " << 226 + 254 << "\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("named.txt")), "rate|1") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // The clipboard in the running program: a sheet's copied cells give their
 // text (a tab after every cell, CR after every row) to the language's
 // clipboard command and their cells, the formula moved along, to a paste
