@@ -11,6 +11,7 @@
 #include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
+#include "plugins/qzview/dialogs/cx_style_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_pictures.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -62,6 +63,14 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
   }
   if (IsCalled(call, "CXLinkedColumns") && document != nullptr) {
     CXLinkedColumns dialog(document, int16_t(call->number), call->kind != 0);
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXDefaultStyles") && document != nullptr) {
+    CXDefaultStyles dialog(document);
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXStyles") && document != nullptr) {
+    CXStyles dialog(document);
     return dialog.DoModal(0);
   }
   // Printing raises its language errors to the action, which shows them.

@@ -1,0 +1,277 @@
+// The sheet's default styles and styles dialogs, answered by scripted
+// clicks and pop-up choices through the program's host chain; the document
+// is read afterwards. The sample cell they show is drawn against golden
+// images.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/views/port/voffscreen_ports.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gfx/surface.h"
+#include "platform/tbx/cursors.h"
+#include "platform/testkit/golden_images.h"
+#include "plugins/qzview/area/cx_area_seams.h"
+#include "plugins/qzview/dialogs/cx_style_dialogs.h"
+#include "plugins/qzview/document/cx_view_routines.h"
+#include "plugins/qzview/model/cx_cell.h"
+#include "plugins/qzview/model/cx_text_layout.h"
+#include "tests/plugins/qzview_plugin/sheet_dialog_fixture.h"
+
+namespace qzview_style_dialogs_test {
+
+using sheet_dialog_fixture::DialogStep;
+
+class StyleDialogsTest : public sheet_dialog_fixture::SheetDialogTest {
+ protected:
+  std::vector<std::pair<int16_t, const char*>> Forms() const override {
+    return {{12650, "CXDefaultStyles"}, {12651, "CXStyles"}};
+  }
+  void SetUp() override {
+    SheetDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    // What the run time keeps for good is made by the first dialog.
+    {
+      InputScript idle;
+      CXStyles warm(document_.get());
+      warm.DoModal(0);
+    }
+    auto* value = new VUniString();
+    value->SetCString("Total", 1);
+    document_->CommitCellValue(2, 3, new CXValueCell(value));
+    document_->SelectCell(2, 3, 0, 2, 3, true);
+  }
+  void TearDown() override {
+    CXSetNumberRequest(nullptr);
+    CXSetStyleNameRequest(nullptr);
+    CXSetStyleAlerts(nullptr, nullptr);
+    SheetDialogTest::TearDown();
+  }
+  CXCellAttributes Cell(int32_t column, int32_t row) const {
+    CXCellAttributes out;
+    (void)document_->ResolveAttributes(&out, column, row, true);
+    return out;
+  }
+  int32_t LineHeightFor(const CXCellAttributes& set) const {
+    VMeasuringPort port;
+    CXApplyTextStyle(set.text, document_.get(), &port, true, 1, false);
+    return port.GetLineHeight();
+  }
+};
+
+// A larger cells font on OK raises the default row height to the new line
+// height + 3; the size asked for through item 8 is kept within 0 to 127
+// with a beep; cancelled, the document keeps its defaults.
+TEST_F(StyleDialogsTest, TheDefaultStylesWriteTheCellsSetAndItsRowHeight) {
+  const CXCellAttributes before = document_->DefaultsAt(0);
+  {
+    CXDefaultStyles dialog(document_.get());
+    EXPECT_FALSE(Run(&dialog, "CXDefaultStyles", {{"arFontSizes", nullptr, 7}, {"bCancel"}}));
+  }
+  EXPECT_TRUE(document_->DefaultsAt(0).Equals(before));
+  {
+    CXDefaultStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXDefaultStyles", {{"arFontSizes", nullptr, 7}, {"bOK"}}));
+  }
+  EXPECT_EQ(document_->DefaultsAt(0).text.size, 36);
+  EXPECT_EQ(document_->GetRowHeight(0, false), LineHeightFor(document_->DefaultsAt(0)) + 3);
+  EXPECT_GT(document_->GetRowHeight(0, false), LineHeightFor(before) + 3);
+  document_->Undo();
+  EXPECT_EQ(document_->DefaultsAt(0).text.size, before.text.size);
+
+  struct Case {
+    int32_t typed;
+    uint16_t stored;
+    int32_t beeps;
+  } cases[] = {{200, 127, 1}, {-4, 0, 1}, {20, 20, 0}};
+  static int32_t typed = 0;
+  CXSetNumberRequest([](const VString*, int32_t, int32_t* answer) {
+    *answer = typed;
+    return true;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typed = c.typed;
+    const int32_t beeps = BeepCount();
+    CXDefaultStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXDefaultStyles", {{"arFontSizes", nullptr, 8}, {"bOK"}}));
+    EXPECT_EQ(document_->DefaultsAt(0).text.size, c.stored);
+    EXPECT_EQ(BeepCount() - beeps, c.beeps);
+  }
+}
+
+// A new named style gets the inherit items (a size of 255 shows as the
+// inherit item and is kept); a name already taken is refused with the alert;
+// nothing of it reaches the document before OK.
+TEST_F(StyleDialogsTest, TheDefaultStylesMakeNamedStylesOnOKOnly) {
+  static std::string answer;
+  static int32_t alerts = 0;
+  CXSetStyleNameRequest([](const VString*, VString* name) {
+    name->SetCString(answer.c_str(), 1);
+    return true;
+  });
+  CXSetStyleAlerts([](const VString*) { ++alerts; }, [](const VString*) { return true; });
+  answer = "Heading";
+  {
+    CXDefaultStyles dialog(document_.get());
+    EXPECT_FALSE(Run(&dialog, "CXDefaultStyles", {{"bNewStyle"}, {"bCancel"}}));
+    EXPECT_NE(dialog.ShownStyle(), 0);
+  }
+  EXPECT_EQ(document_->Styles()->Count(), 0);
+  {
+    CXDefaultStyles dialog(document_.get());
+    // The inherit item comes first: item 7 is the sixth size, 24 points.
+    EXPECT_TRUE(Run(&dialog, "CXDefaultStyles", {{"bNewStyle"}, {"arFontSizes", nullptr, 7}, {"bOK"}}));
+    EXPECT_EQ(dialog.Shown().text.size, 24);
+  }
+  VUniString heading;
+  heading.SetCString("Heading", 1);
+  const uint16_t id = document_->Styles()->FindByName(&heading);
+  ASSERT_NE(id, kCXNoStyle);
+  CXCellAttributes style;
+  ASSERT_TRUE(document_->Styles()->GetAttributes(id, &style));
+  EXPECT_EQ(style.text.size, 24);
+  // The same name again: the alert, no second style.
+  {
+    CXDefaultStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXDefaultStyles", {{"bNewStyle"}, {"bOK"}}));
+  }
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(document_->Styles()->Count(), 1);
+  // Chosen in the list, deleted after the question.
+  {
+    CXDefaultStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXDefaultStyles", {{"arStyles", nullptr, 4}, {"bDelStyle"}, {"bOK"}}));
+  }
+  EXPECT_EQ(document_->Styles()->Count(), 0);
+}
+
+// OK applies only the ticked attributes, as one undoable step that becomes
+// the repeatable action 187; with nothing ticked no cell changes, but the
+// step and action 187 are still there.
+TEST_F(StyleDialogsTest, TheStylesDialogAppliesTheTickedAttributesOnly) {
+  CXCellAttributes bold;
+  bold.Clear();
+  bold.text.styleWord = 0x4000;
+  document_->ApplyAttributesToSelection(bold);
+  const CXCellAttributes before = Cell(2, 3);
+  document_->ClearModified();
+  {
+    CXStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXStyles", {{"bOK"}}));
+  }
+  EXPECT_TRUE(Cell(2, 3).Equals(before));
+  EXPECT_FALSE(document_->IsModified());
+  EXPECT_EQ(document_->UndoCode(), 187);
+  {
+    CXStyles dialog(document_.get());
+    EXPECT_FALSE(Run(&dialog, "CXStyles", {{"arFontSizes", nullptr, 6}, {"bCancel"}}));
+  }
+  EXPECT_TRUE(Cell(2, 3).Equals(before));
+  {
+    CXStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXStyles", {{"arFontSizes", nullptr, 6}, {"bOK"}}));
+  }
+  CXCellAttributes after = Cell(2, 3);
+  EXPECT_EQ(after.text.size, 24);
+  EXPECT_EQ(after.text.styleWord, before.text.styleWord);
+  after.text.size = before.text.size;
+  EXPECT_TRUE(after.Equals(before)) << "only the size changed";
+  EXPECT_TRUE(document_->IsModified());
+  document_->Undo();
+  EXPECT_TRUE(Cell(2, 3).Equals(before));
+}
+
+// The face: "chkStandard" clears every face field (and stays on); a bold box
+// then sets bold alone; "x1" after "x2" leaves only the first width.
+TEST_F(StyleDialogsTest, TheStylesDialogFaceBoxesBuildTheStyleWord) {
+  struct Case {
+    const char* what;
+    std::vector<DialogStep> steps;
+    uint16_t word;
+  } cases[] = {
+      {"plain", {{"chkStandard"}, {"chkStandard"}, {"bOK"}}, 0},
+      {"plain then italic", {{"chkStandard"}, {"chkItalic"}, {"bOK"}}, 0x1000},
+      {"widths", {{"chkStandard"}, {"x2"}, {"x1"}, {"bOK"}}, 0x0010},
+  };
+  CXCellAttributes bold;
+  bold.Clear();
+  bold.text.styleWord = 0x4000;
+  document_->ApplyAttributesToSelection(bold);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CXStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXStyles", c.steps));
+    EXPECT_EQ(Cell(2, 3).text.styleWord, c.word);
+  }
+}
+
+// In both-sets mode a colour chosen goes into both sets and ticks its box;
+// with the first set alone only the first changes.
+TEST_F(StyleDialogsTest, TheStylesDialogColoursFollowTheColourSetChoice) {
+  CXCellAttributes two;
+  two.Clear();
+  two.text.textColour = CXColourPair{0x0000FF, 0x00FF00};
+  document_->ApplyAttributesToSelection(two);
+  {
+    CXStyles dialog(document_.get());
+    // Item 1 is black.
+    EXPECT_TRUE(Run(&dialog, "CXStyles", {{"arTextColors", nullptr, 1}, {"bOK"}}));
+  }
+  int32_t black = 0;
+  ASSERT_TRUE(ColorFromMenuItem(1, &black));
+  EXPECT_EQ(Cell(2, 3).text.textColour.first, black);
+  EXPECT_EQ(Cell(2, 3).text.textColour.second, black);
+  document_->ApplyAttributesToSelection(two);
+  {
+    CXStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXStyles", {{"e1"}, {"arTextColors", nullptr, 1}, {"bOK"}}));
+  }
+  EXPECT_EQ(Cell(2, 3).text.textColour.first, black);
+  EXPECT_EQ(Cell(2, 3).text.textColour.second, 0x00FF00);
+}
+
+// The area's actions reach both dialogs through the sheet's runner; with
+// nothing scripted each is cancelled.
+TEST_F(StyleDialogsTest, TheSheetsRunnerOpensBothStyleDialogs) {
+  for (const char* name : {"CXStyles", "CXDefaultStyles"}) {
+    CXAreaDialogCall call;
+    call.name = name;
+    call.document = document_.get();
+    InputScript none;
+    EXPECT_FALSE(CXRunSheetDialog(nullptr, &call)) << name;
+    EXPECT_EQ(none.CancelsTyped(), 1) << name;
+  }
+}
+
+// The sample cell: centred, painted with the background, the grid lines
+// across the port along its edges, the text turned by the rotation.
+TEST_F(StyleDialogsTest, TheSampleCellIsDrawnByAlignmentAndRotation) {
+  struct Case {
+    const char* name;
+    uint8_t horizontal, vertical, rotation;
+    int32_t background;
+  } cases[] = {
+      {"style_sample_plain", 1, 3, 0, 0xC0FFFF},
+      {"style_sample_turned", 2, 2, 1, kCXNoBackground},
+  };
+  VUniString sample;
+  sample.SetCString("AaBbCc 123", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CXCellAttributes set = document_->DefaultsAt(0);
+    set.horizontal = c.horizontal;
+    set.vertical = c.vertical;
+    set.rotation = c.rotation;
+    set.background = CXColourPair{c.background, c.background};
+    set.text.styleWord = 0x4000;
+    VOffscreenPort port(180, 150, 32);
+    CXDrawStyleSample(&port, 180, 150, document_.get(), set, true, &sample);
+    const gfx::Surface* surface = win::DeviceSurface(port.GetDC());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(testkit::MatchesGolden(*surface, QZ_QZVIEW_AREA_GOLDEN, QZ_PLUGINS_IMAGES, c.name));
+  }
+}
+
+}  // namespace qzview_style_dialogs_test
