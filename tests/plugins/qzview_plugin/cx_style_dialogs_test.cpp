@@ -4,9 +4,11 @@
 // images.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/core/pictures/vpicture.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
@@ -243,6 +245,28 @@ TEST_F(StyleDialogsTest, TheSheetsRunnerOpensBothStyleDialogs) {
     EXPECT_FALSE(CXRunSheetDialog(nullptr, &call)) << name;
     EXPECT_EQ(none.CancelsTyped(), 1) << name;
   }
+}
+
+// Loading shows the sample cell as the picture of "vPreview".
+class StylesPreviewProbe : public CXStyles {
+ public:
+  using CXStyles::CXStyles;
+  size_t pictureBytes = 0;
+
+ protected:
+  bool LoadValues() override {
+    const bool answer = CXStyles::LoadValues();
+    std::unique_ptr<VPicture> picture(GetObjectPicture("vPreview"));
+    if (picture && picture->GetData()) pictureBytes = size_t(HandleByteSize(picture->GetData()));
+    return answer;
+  }
+};
+
+TEST_F(StyleDialogsTest, LoadingShowsTheSampleCellInThePreview) {
+  StylesPreviewProbe dialog(document_.get());
+  InputScript none;
+  dialog.DoModal(0);
+  EXPECT_GT(dialog.pictureBytes, 100u);
 }
 
 // The sample cell: centred, painted with the background, the grid lines
