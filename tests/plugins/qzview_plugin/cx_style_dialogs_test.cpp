@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/pictures/vpicture.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gfx/surface.h"
@@ -173,7 +174,10 @@ TEST_F(StyleDialogsTest, TheStylesDialogAppliesTheTickedAttributesOnly) {
   EXPECT_TRUE(Cell(2, 3).Equals(before));
   {
     CXStyles dialog(document_.get());
-    EXPECT_TRUE(Run(&dialog, "CXStyles", {{"arFontSizes", nullptr, 6}, {"bOK"}}));
+    // The colour chosen, its box then cleared by hand: only the size goes.
+    EXPECT_TRUE(Run(&dialog, "CXStyles",
+                    {{"arFontSizes", nullptr, 6}, {"arTextColors", nullptr, 2}, {"chkTextColor"}, {"bOK"}}));
+    EXPECT_NE(dialog.Working().text.textColour, before.text.textColour);
   }
   CXCellAttributes after = Cell(2, 3);
   EXPECT_EQ(after.text.size, 24);
@@ -181,8 +185,68 @@ TEST_F(StyleDialogsTest, TheStylesDialogAppliesTheTickedAttributesOnly) {
   after.text.size = before.text.size;
   EXPECT_TRUE(after.Equals(before)) << "only the size changed";
   EXPECT_TRUE(document_->IsModified());
+  // Repeated on another cell, the same size alone.
+  ASSERT_EQ(document_->UndoCode(), 187);
+  document_->SelectCell(4, 5, 0, 4, 5, true);
+  EXPECT_TRUE(document_->RepeatLastAction());
+  EXPECT_EQ(Cell(4, 5).text.size, 24);
+  EXPECT_EQ(Cell(4, 5).text.styleWord, document_->DefaultsAt(0).text.styleWord);
+  document_->Undo();
   document_->Undo();
   EXPECT_TRUE(Cell(2, 3).Equals(before));
+}
+
+// Cells that differ: bold beside plain leaves the bold box in its third
+// state, and "chkFace" then takes the cells default set's bold; sizes that
+// differ show no size, and item 8 asks from the default set's size.
+TEST_F(StyleDialogsTest, TheStylesDialogResolvesWhatTheCellsDoNotShare) {
+  CXCellAttributes bold;
+  bold.Clear();
+  bold.text.styleWord = 0x4000;
+  bold.text.size = 18;
+  document_->ApplyAttributesToSelection(bold);
+  auto* value = new VUniString();
+  value->SetCString("Plain", 1);
+  document_->CommitCellValue(2, 4, new CXValueCell(value));
+  const VGridRange both(2, 3, 2, 4);
+  document_->Select(&both, 0, 2, 3, true);
+  static int32_t offered = -1;
+  CXSetNumberRequest([](const VString*, int32_t current, int32_t* answer) {
+    offered = current;
+    *answer = 11;
+    return true;
+  });
+  {
+    CXStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXStyles", {{"chkFace"}, {"arFontSizes", nullptr, 8}, {"bOK"}}));
+    EXPECT_EQ(dialog.Working().text.fontId, Cell(2, 3).text.fontId) << "the shared font stays";
+  }
+  EXPECT_EQ(offered, document_->DefaultsAt(0).text.size);
+  const uint16_t plainBold = document_->DefaultsAt(0).text.styleWord & 0xC000;
+  for (int32_t row : {3, 4}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(2, row).text.styleWord & 0xC000, plainBold);
+    EXPECT_EQ(Cell(2, row).text.size, 11);
+  }
+}
+
+// The first font of the system's list is applied like any other, by its
+// name, the document's font table gaining it.
+TEST_F(StyleDialogsTest, TheStylesDialogAppliesTheFirstFont) {
+  ASSERT_NE(gSystem, nullptr);
+  gSystem->LoadFontLists();
+  VStringArray* fonts = gSystem->GetFontList(true);
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_GE(fonts->GetCount(), 1);
+  VStr<255> first;
+  fonts->GetString(&first, nullptr, 1);
+  {
+    CXStyles dialog(document_.get());
+    EXPECT_TRUE(Run(&dialog, "CXStyles", {{"arFontNames", nullptr, 1}, {"bOK"}}));
+  }
+  VStr<255> applied;
+  ASSERT_TRUE(document_->Fonts()->TextOf(Cell(2, 3).text.fontId, &applied));
+  EXPECT_EQ(applied.CompareTo(&first, 0), 0);
 }
 
 // The face: "chkStandard" clears every face field (and stays on); a bold box
