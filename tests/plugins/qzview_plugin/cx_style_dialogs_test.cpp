@@ -150,6 +150,43 @@ TEST_F(StyleDialogsTest, TheDefaultStylesMakeNamedStylesOnOKOnly) {
   EXPECT_EQ(document_->Styles()->Count(), 0);
 }
 
+// What the default styles dialog enables after each choice in "arStyles".
+class DefaultStylesEnableProbe : public CXDefaultStyles {
+ public:
+  using CXDefaultStyles::CXDefaultStyles;
+  static constexpr const char* kObjects[] = {"h0", "h1", "h4", "v0", "v3", "v4", "r0", "r2", "arNumericFormats",
+                                             "arInputFilters", "chkLocked", "bEditFormats", "bRenameStyle", "bDelStyle"};
+  std::vector<std::vector<bool>> seen;
+
+ protected:
+  void ObjectHit(const char* name, int16_t option) override {
+    CXDefaultStyles::ObjectHit(name, option);
+    if (std::string(name) != "arStyles") return;
+    auto* record = reinterpret_cast<DialogRecord*>(GetDialogReference());
+    std::vector<bool> enabled;
+    for (const char* object : kObjects) enabled.push_back(DlgIsObjectEnabled(record, object));
+    seen.push_back(enabled);
+  }
+};
+
+// The headers set takes no alignment but the standard and inherit buttons,
+// no format, filter or flag; a named style enables renaming and deleting.
+TEST_F(StyleDialogsTest, TheDefaultStylesEnableWhatTheShownSetTakes) {
+  VUniString name;
+  name.SetCString("Note", 1);
+  (void)document_->StyleList().Add(&name);
+  DefaultStylesEnableProbe dialog(document_.get());
+  EXPECT_FALSE(Run(&dialog, "CXDefaultStyles",
+                   {{"arStyles", nullptr, 2}, {"arStyles", nullptr, 1}, {"arStyles", nullptr, 4}, {"bCancel"}}));
+  const std::vector<std::vector<bool>> expected = {
+      {true, false, false, true, false, true, true, false, false, false, false, false, false, false},
+      {true, true, true, true, true, true, true, true, true, true, true, true, false, false},
+      {true, true, true, true, true, true, true, true, true, true, true, true, true, true},
+  };
+  EXPECT_EQ(dialog.seen, expected);
+  EXPECT_EQ(dialog.ShownStyle(), document_->Styles()->FindByName(&name));
+}
+
 // OK applies only the ticked attributes, as one undoable step that becomes
 // the repeatable action 187; with nothing ticked no cell changes, but the
 // step and action 187 are still there.
