@@ -16,6 +16,7 @@
 #include "plugins/qzview/dialogs/cx_names_dialogs.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
+#include "plugins/qzview/dialogs/cx_style_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_pictures.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -90,6 +91,14 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
     if (IsCalled(call, "CXGotoName")) return RunOnDocument<CXGotoNameDialog>(document);
     if (IsCalled(call, "CXFormats")) return RunOnDocument<CXFormatsDialog>(document);
     if (IsCalled(call, "CXFilters")) return RunOnDocument<CXFiltersDialog>(document);
+  }
+  if (IsCalled(call, "CXDefaultStyles") && document != nullptr) {
+    CXDefaultStyles dialog(document);
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXStyles") && document != nullptr) {
+    CXStyles dialog(document);
+    return dialog.DoModal(0);
   }
   // Printing raises its language errors to the action, which shows them.
   if (IsCalled(call, "CXDocument::Print") && document != nullptr) return document->Print(false, true, 0) > 0;

@@ -45,7 +45,7 @@ resource 'STR#' 12260
     "Column width in pixels:"
     "Row height in pixels:"
     "Another cell has this name. Give the name to the current cell?"
-    ""
+    "AaBbCc 123"
     "Font size:"
     "Styles"
     "" "" ""
@@ -53,7 +53,7 @@ resource 'STR#' 12260
     "Cut these parts of the selection:"
     "Paste these parts of the copied cells:"
     "Clear these parts of the selection:"
-    "" "" "" "" ""
+    "Name of the style:" "New style" "A style of that name exists already." "Delete this style?" ""
     "The sheet has no named cells."
     "Formula error"
     "The cell reference is not a cell of the sheet."
@@ -62,7 +62,7 @@ resource 'STR#' 12260
     "Undo "
     "Can't Undo"
     "Set Column Page Break" "Remove Column Page Break" "Set Row Page Break" "Remove Row Page Break"
-    "" "" "" ""
+    "" "" "" "Of the style"
     "The cells cannot be pasted: the selection has another shape."
     ""
     "Locked cells cannot be changed."
@@ -771,4 +771,40 @@ resource 'CURS' 9006 purgeable
   be16 0x0000 0x00FC 0x00FC 0x00FC 0x00FC 0x01FC 0x03FC 0x07C0  # mask
   be16 0x7F80 0x7F00 0x7E00 0x7E00 0x7E00 0x7E00 0x0000 0x0000
   be16 7 7  # hot spot
+end
+
+# The style dialogs' menus: 12262 the date and time formats, 12265 the
+# colours (the eight standard ones, then the picker), 12266 the font sizes
+# (the last one asks), 12267 the three default sets, 12271 the picture
+# formats, 12272 the dialogs' pages.
+resource 'STR#' 12262
+  strings
+    "Short date" "Long date" "Abbreviated date" "Day and month" "Month and year" "Day" "Month" "Year"
+    "Weekday" "Date with time" "Time" "Hours and minutes" "Hours, minutes and seconds" "Date, time"
+    "Time with seconds" "Duration"
+  end
+end
+
+resource 'STR#' 12266
+  strings
+    "9" "10" "12" "14" "18" "24" "36" "Other..."
+  end
+end
+
+resource 'STR#' 12267
+  strings
+    "Cells" "Headers" "Printing"
+  end
+end
+
+resource 'STR#' 12271
+  strings
+    "Truncated" "Scaled" "Centred" "Tiled" "Scaled proportionally" "Scaled and centred"
+  end
+end
+
+resource 'STR#' 12272
+  strings
+    "Font" "Alignment" "Formats"
+  end
 end
