@@ -12,6 +12,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_lists.h"
+#include "chart/engine/chart_text_table.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"
 
@@ -45,11 +46,8 @@ int16_t LinkDefaultInfo(uint32_t type, ConstStringPtr source, uint32_t* stamp, H
   return error;
 }
 
-// Text tables become chart data through the text import, which this call
-// reaches once it is installed.
-int16_t LinkDefaultTextTable(ChartDocument*, Handle, Handle* series, Handle* categories, Handle* names) {
-  *series = *categories = *names = nullptr;
-  return kChartNotAvailable;
+int16_t LinkDefaultTextTable(ChartDocument*, Handle text, Handle* series, Handle* categories, Handle* names) {
+  return ReadTextTable(text, series, categories, names);
 }
 
 const ChartLinkExchange kLinkDefaults{LinkDefaultPublish, ChartHotLinkRegister, LinkDefaultRead, LinkDefaultInfo,

@@ -9,6 +9,7 @@
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_text_bridge.h"
+#include "chart/document/chart_text_references.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
@@ -693,36 +694,13 @@ bool EmitRotateCenterForObject(Handle object, ChartDocument* document) {
 
 namespace {
 
-// The run's value for the current record as text (a new handle), or null
-// when the field or expression gives none.
-Handle RunValueText(Handle run) {
-  uint8_t name[256], format[256];
-  GetRunName(run, name);
-  GetRunFormat(run, format);
+// The run's value for the current record as the reference shows it (a new
+// handle; one space for an empty value or a failure, so the run stays), or
+// null for a run that is no reference.
+Handle RunValueText(ChartDocument* d, Handle run) {
   const int16_t field = S16(Bytes(run), kRunField), second = S16(Bytes(run), kRunSecond);
-  ChartFieldValue value{};
-  value.type = kChartNoValue;
-  int16_t error = 0;
-  if (second < 0 && field == -1) {
-    // An expression kept as its tokens (chart_text_references.h).
-    const int32_t length = std::min<int32_t>(S16(Bytes(run), kRunNameLength), HandleByteSize(run) - kRunTexts);
-    Handle tokens = NewChartHandle(std::max<int32_t>(length, 0));
-    if (tokens == nullptr) return nullptr;
-    if (length > 0) std::memcpy(*tokens, Bytes(run) + kRunTexts, size_t(length));
-    error = ChartRunFormula(&value, tokens);
-    DisposeChartHandle(tokens);
-  } else if (second < 0) {
-    error = ChartEvaluateText(&value, name + 1, name[0]);
-  } else if (field >= 1) {
-    error = ChartGetFieldValue(second, field, &value);
-  } else {
-    return nullptr;
-  }
-  Handle text = nullptr;
-  if (error == 0 && value.type != kChartNoValue) (void)ChartValueToText(&value, 0, 0, format, &text);
-  if (value.type == 2 && value.value.text.handle != nullptr) FreeHandle(value.value.text.handle);
-  if (value.type == 3 && value.value.picture != nullptr) FreeHandle(value.value.picture);
-  return text;
+  if (second >= 0 && (second < 1 || field < 1)) return nullptr;
+  return ReferenceValueText(d, run);
 }
 
 bool RefreshTextRuns(ChartDocument* d, Handle object) {
@@ -733,7 +711,7 @@ bool RefreshTextRuns(ChartDocument* d, Handle object) {
   for (int32_t n = 1; n <= ListCount(runs); ++n) {
     Handle run = ListEntry(runs, n);
     if (run == nullptr) continue;
-    Handle text = RunValueText(run);
+    Handle text = RunValueText(d, run);
     if (text == nullptr) continue;
     const int32_t length = std::min<int32_t>(HandleByteSize(text), kTextLongest);
     const int32_t start = RunStart(run) - 1, old = RunLength(run);
@@ -743,7 +721,7 @@ bool RefreshTextRuns(ChartDocument* d, Handle object) {
       ReplaceRunText(d, n, *text, length, object);
       changed = changed || RunLength(run) == length;
     }
-    FreeHandle(text);
+    DisposeChartHandle(text);
   }
   if (changed) {
     FitTextToBounds(d, object);

@@ -663,7 +663,7 @@ TEST_F(ChartTextRuns, FieldRunsShowTheCurrentRecordsValues) {
   EXPECT_FALSE(RefreshFieldContents(d_, 0, d_->objects));
   value = "";
   EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
-  EXPECT_EQ(Text(), "ABC");
+  EXPECT_EQ(Text(), "A B C");  // an empty value shows one space
   value = "9";
   EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
   EXPECT_EQ(Text(), "A9B9C");
