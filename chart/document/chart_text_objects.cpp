@@ -240,8 +240,12 @@ int16_t InsertRun(Handle runs, int32_t place, Handle run) {
 }
 
 void ReplaceRunText(ChartDocument* document, int32_t run, const void* characters, int32_t length, Handle object) {
-  TextEditRecord* te = ObjectTextEdit(object);
-  Handle runs = RunsOf(object);
+  ReplaceRunInText(run, characters, length, ObjectTextEdit(object), RunsOf(object),
+                   document->editingText == object);
+}
+
+void ReplaceRunInText(int32_t run, const void* characters, int32_t length, TextEditRecord* te, Handle runs,
+                      bool edited) {
   Handle r = ListEntry(runs, run);
   if (te == nullptr || r == nullptr) return;
   const int32_t s = RunStart(r), old = RunLength(r);
@@ -252,7 +256,6 @@ void ReplaceRunText(ChartDocument* document, int32_t run, const void* characters
   }
   Put16(Bytes(r), kRunLength, length);
   ShiftRunsFrom(s, length - old, runs);
-  const bool edited = document->editingText == object;
   TextCallScope scope(te, false, !edited);
   const int16_t selStart = te->selStart, selEnd = te->selEnd;
   TextEditSelect(s - 1, s - 1 + old, te);
@@ -490,7 +493,7 @@ void CopySelectionToScratch(ChartDocument* document, int32_t start, int32_t end,
   TextEditSelect(selStart, selEnd, te);
 }
 
-void PasteScratch(ChartDocument* document, int32_t length) {
+void PasteScratch(ChartDocument* document, int32_t length, bool active) {
   Handle object = document->editingText;
   TextEditRecord* te = object != nullptr ? ObjectTextEdit(object) : nullptr;
   TextEditRecord* scratch = ScratchText(document);
@@ -507,11 +510,12 @@ void PasteScratch(ChartDocument* document, int32_t length) {
   }
   const int32_t at = te->selStart;
   Handle characters = TextEditTextHandle(scratch);
+  const bool shown = active && document->editingText == object;
   {
-    TextCallScope scope(te, false, document->editingText != object);
+    TextCallScope scope(te, false, !shown);
     TextEditDelete(te);
   }
-  InsertStyledText(document, false, *characters, length, styles, te);
+  InsertStyledText(document, shown, *characters, length, styles, te);
   DisposeChartHandle(styles);
   Handle runs = RunsOf(object);
   const bool made = runs == nullptr;

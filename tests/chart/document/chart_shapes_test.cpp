@@ -729,7 +729,7 @@ TEST_F(ChartTextRuns, CopiedTextTakesWholeRunsAlong) {
   ASSERT_EQ(ListCount(d_->scratchRuns), 1);
   EXPECT_EQ(S16(Bytes(ListEntry(d_->scratchRuns, 1)), kRunStart), 1);
   Select(6, 6);
-  PasteScratch(d_, 4);
+  PasteScratch(d_, 4, true);
   EXPECT_EQ(Text(), "ab123c123c");
   ASSERT_EQ(ListCount(Runs()), 2);
   EXPECT_EQ(StartOf(1), 3);
