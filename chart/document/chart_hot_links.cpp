@@ -8,6 +8,7 @@
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_text_references.h"
+#include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
@@ -293,7 +294,7 @@ bool UpdateSubscriber(Handle object, ChartDocument* document) {
     Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
     if (chart != nullptr && ChartLinks().readTextTable(document, data, &series, &categories, &names) == 0) {
       if (SetChartData(document, series, categories, names, chart) == 0) {
-        RecomputeObjectBounds(document, object);
+        FitChartBounds(document, object);
       } else {
         DisposeSeriesList(document, &series);
         DisposeValueList(&categories);

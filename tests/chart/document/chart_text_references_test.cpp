@@ -458,6 +458,9 @@ TEST_F(ChartHotLinks, ATextSourceGivesAChartItsTableOrUnlinksOnABadOne) {
   ASSERT_EQ(NewChartObjectForRecord(d_, record, &chart), 0);
   ASSERT_EQ(AppendToChartObjectList(chart, d_->objects), 0);
   Subscribe(chart, kLinkSourceText, 3);
+  // The object takes the laid-out chart's size again, from where it lies.
+  const ObjectRect fitted = GetStoredBounds(chart);
+  StoreObjectBounds(ObjectRect{fitted.top, fitted.left, fitted.top - 1024, fitted.left + 1024}, chart);
   recorder_.stamp = 4;
   recorder_.data = LinkText("\tNorth\tSouth\rQ1\t10\t20\rQ2\t30\t40\rQ3\t5\t6\r");
   EXPECT_TRUE(UpdateSubscriber(chart, d_));
@@ -472,6 +475,10 @@ TEST_F(ChartHotLinks, ATextSourceGivesAChartItsTableOrUnlinksOnABadOne) {
   ASSERT_EQ(ValueListCount(categories), 3);
   EXPECT_EQ(LinkAlphaItem(categories, 3), "Q3");
   EXPECT_NE(ObjectFlags(chart) & kObjectChanged, 0);
+  const ObjectRect after = GetStoredBounds(chart);
+  EXPECT_EQ(after.right - after.left, fitted.right - fitted.left);
+  EXPECT_EQ(after.top - after.bottom, fitted.top - fitted.bottom);
+  EXPECT_EQ(after.left, fitted.left);
 
   // A ragged table, then one whose data column holds text: the chart keeps
   // what it shows and is unlinked; nothing read is left over.
