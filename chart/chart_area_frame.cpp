@@ -8,6 +8,7 @@
 #include "chart/chart_cursor.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
+#include "chart/chart_menu_state.h"
 #include "chart/chart_toolbox.h"
 #include "chart/chart_tools.h"
 #include "chart/chart_window_events.h"
@@ -15,6 +16,8 @@
 #include "chart/document/chart_view_geometry.h"
 #include "chart/engine/chart_value_labels.h"
 #include "chart/forms/chart_attribute_menus.h"
+#include "chart/forms/chart_common_values.h"
+#include "chart/forms/chart_format_menus.h"
 #include "foundation/text/message_strings.h"
 #include "platform/qd/port.h"
 #include "platform/qd/regions.h"
@@ -270,11 +273,37 @@ int32_t PopUpStripMenu(ChartDocument* d, MenuHandle menu, Point where, int16_t i
   return 0;
 }
 
+namespace {
+
+// The item of each colour menu that holds the document's current text, fill
+// and line colour is marked (none for a mixed colour or one it lacks).
+void FrameMarkColourMenus(ChartDocument* d) {
+  if (d == nullptr) return;
+  const int32_t current[] = {CurrentTextColour(d), CurrentFillColour(d), CurrentLineColour(d)};
+  // Without a grid the menus list the seven classic colours (item 8 asks).
+  const int16_t last = ChartMenuColourCount() > 0 ? ChartMenuColourCount() : int16_t(7);
+  for (int k = 0; k < 3; ++k) {
+    const int16_t menu = kFrameColourMenus[k];
+    int16_t marked = 0;
+    for (int16_t n = 1; n <= last && marked == 0 && current[k] != kMixedColour; ++n) {
+      uint32_t colour = 0;
+      if (ColourOfMenuItem(n, &colour) && colour == uint32_t(current[k])) marked = n;
+    }
+    const int16_t old = int16_t(d->enable[menu].marks & 0xFFFF);
+    if (old != 0 && old != marked) SetMenuItemChecked(d, menu, old, false);
+    if (marked != 0) SetMenuItemChecked(d, menu, marked, true);
+  }
+}
+
+}  // namespace
+
 void SetPaletteColours(ChartDocument* d, int32_t count) {
   if (gChart == nullptr || count == gChart->paletteInUse) return;
   gChart->paletteInUse = int16_t(count);
-  if (!gChart->environment2) return;
-  for (int16_t k : kFrameColourMenus) SetColourMenuDefinition(d, d == nullptr || d->displayMode != kChartOwnWindow, k);
+  if (gChart->environment2)
+    for (int16_t k : kFrameColourMenus)
+      SetColourMenuDefinition(d, d == nullptr || d->displayMode != kChartOwnWindow, k);
+  FrameMarkColourMenus(d);
 }
 
 void AdaptPaletteToScreen(ChartDocument* d, Point point) {

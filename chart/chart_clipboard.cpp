@@ -1,9 +1,11 @@
 #include "chart/chart_clipboard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "chart/chart_cursor.h"
 #include "chart/chart_editing_calls.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
@@ -19,6 +21,7 @@
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
+#include "chart/document/chart_text_references.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
 #include "platform/mem/handles.h"
@@ -269,10 +272,24 @@ void BeginTextPaste(ChartDocument* d) {
   std::swap(d->scratchRuns, d->undo.textHandles);
 }
 
-void PastePrivateText(ChartDocument* d, bool) {
+void RefreshReferenceRuns(Handle references, ChartDocument* d, TextEditRecord* te) {
+  for (int32_t n = 1; n <= ListCount(references); ++n) {
+    Handle reference = ListEntry(references, n);
+    if (reference == nullptr) continue;
+    Handle text = ReferenceDisplayText(d, reference);
+    const int32_t length = text == nullptr ? 0 : std::min<int32_t>(ChartHandleSize(text), kTextLongest);
+    ReplaceRunInText(n, text == nullptr ? "" : *text, length, te, references, false);
+    if (text != nullptr) DisposeChartHandle(text);
+  }
+}
+
+void PastePrivateText(ChartDocument* d, bool undo) {
   if (gChart->clipText == nullptr || d->editingText == nullptr) return;
+  // The copied references show what this document shows of them.
+  if (SlotHandle(SlotIn(d->editingText, kTextReferences)) != nullptr && gChart->clipRuns != nullptr)
+    RefreshReferenceRuns(gChart->clipRuns, d, gChart->clipText);
   const int32_t length = gChart->clipText->teLength;
-  WithPrivateTextAsScratch(d, [&] { PasteScratch(d, length); });
+  WithPrivateTextAsScratch(d, [&] { PasteScratch(d, length, undo); });
   ClipLayoutText(d, d->editingText);
 }
 
@@ -514,6 +531,7 @@ int16_t CutObjects(ChartDocument* d) {
 int16_t PasteObjects(ChartDocument* d) {
   FinishUndo(d);
   SyncPrivateClipboard(d);
+  BeginBusyCursor(d);
   int16_t e = 0;
   if (gChart->clipText != nullptr) {
     Handle object = nullptr;
@@ -545,13 +563,14 @@ int16_t PasteObjects(ChartDocument* d) {
     MarkChartModified(d);
     d->lastActionKind = kChartCommandPasted;
   }
-  SetArrowCursor();
+  ArrowCursor(d);
   return e;
 }
 
-int16_t DuplicateObjects(ChartDocument* d) {
-  if (d->selection == nullptr) return 0;
-  FinishUndo(d);
+namespace {
+
+// The duplicate of the selection group, added, selected, offset and drawn.
+int16_t ClipDuplicateSelection(ChartDocument* d) {
   Handle duplicate = nullptr;
   if (int16_t e = DuplicateChartObject(d, d->selection, &duplicate)) return e;
   Handle members = ClipMembers(duplicate);
@@ -575,8 +594,18 @@ int16_t DuplicateObjects(ChartDocument* d) {
     d->undo.savedList = copy;
   }
   d->lastActionKind = kChartCommandPasted;
-  SetArrowCursor();
   return 0;
+}
+
+}  // namespace
+
+int16_t DuplicateObjects(ChartDocument* d) {
+  if (d->selection == nullptr) return 0;
+  FinishUndo(d);
+  BeginBusyCursor(d);
+  const int16_t e = ClipDuplicateSelection(d);
+  ArrowCursor(d);
+  return e;
 }
 
 int16_t CopyText(ChartDocument* d) {

@@ -61,6 +61,9 @@ void InitDocumentText(ChartDocument* document);
 void BeginTextEdit(ChartDocument* document, uint8_t mode);
 void BeginTextPaste(ChartDocument* document);
 void PastePrivateText(ChartDocument* document, bool undo);
+// Run n of the text shows the document's display text of reference n of the
+// list (empty when it has none).
+void RefreshReferenceRuns(Handle references, ChartDocument* document, TextEditRecord* te);
 
 // Pasting pictures: a chart picture gives its objects back, any other (or a
 // damaged one) becomes one picture object. Both take the picture.

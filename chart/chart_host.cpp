@@ -12,6 +12,7 @@
 #include "platform/qd/regions.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/print_driver.h"
+#include "platform/tbx/text_edit.h"
 
 namespace {
 
@@ -293,6 +294,9 @@ int16_t ChartFormulaPicture(Handle formula, Handle* picture) {
   c.p.long1 = reinterpret_cast<intptr_t>(formula);
   const int16_t error = c.Send(EX_FORMULA_TO_TEXT_EDIT);
   *picture = error == 0 ? static_cast<Handle>(c.p.handle) : nullptr;
+  // The host makes the record before it reads the formula: a failed read
+  // still hands one back, which nobody else will free.
+  if (error != 0 && c.p.handle != nullptr) TextEditDispose(static_cast<TextEditRecord*>(c.p.handle));
   return error;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/chart_area_events.h"
+#include "chart/chart_area_frame.h"
 #include "chart/chart_area_scroll_bars.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_host.h"
@@ -168,6 +169,16 @@ void ResetMenuProcs() {
     if ((k == 11 || k == 20 || k == 22) && !fewColours) continue;
     if (MenuHandle menu = OwnWindowMenu(k)) SetMenuDefinition(menu, nullptr);
   }
+  // The menus that keep a routine are sized by it again; a plain menu's
+  // size is the layer's.
+  for (int16_t k = 1; k <= kChartMenuCount; ++k) {
+    MenuHandle menu = OwnWindowMenu(k);
+    MenuDefinitionProc routine = menu != nullptr ? MenuDefinitionRoutine(GetMenuDefinition(menu)) : nullptr;
+    if (routine == nullptr) continue;
+    Rect none{};
+    int16_t item = 0;
+    routine(kMenuSizeMessage, menu, &none, Point{}, &item);
+  }
 }
 
 void SetMenuKeysCase(bool upper, ChartDocument*) {
@@ -201,6 +212,7 @@ void EnterOwnWindowMode(ChartDocument* d) {
   }
   // 3. The menus for a menu bar.
   ResetMenuProcs();
+  if (gChart != nullptr) SetPaletteColours(d, gChart->colourCount);
   SetMenuKeysCase(true, d);
   InstallChartMenuBar(d);
   // 4. File item 14 closes the window; the menu strip cannot be shown.

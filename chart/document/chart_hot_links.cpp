@@ -8,10 +8,12 @@
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_text_references.h"
+#include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_lists.h"
+#include "chart/engine/chart_text_table.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"
 
@@ -45,11 +47,8 @@ int16_t LinkDefaultInfo(uint32_t type, ConstStringPtr source, uint32_t* stamp, H
   return error;
 }
 
-// Text tables become chart data through the text import, which this call
-// reaches once it is installed.
-int16_t LinkDefaultTextTable(ChartDocument*, Handle, Handle* series, Handle* categories, Handle* names) {
-  *series = *categories = *names = nullptr;
-  return kChartNotAvailable;
+int16_t LinkDefaultTextTable(ChartDocument*, Handle text, Handle* series, Handle* categories, Handle* names) {
+  return ReadTextTable(text, series, categories, names);
 }
 
 const ChartLinkExchange kLinkDefaults{LinkDefaultPublish, ChartHotLinkRegister, LinkDefaultRead, LinkDefaultInfo,
@@ -295,7 +294,7 @@ bool UpdateSubscriber(Handle object, ChartDocument* document) {
     Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
     if (chart != nullptr && ChartLinks().readTextTable(document, data, &series, &categories, &names) == 0) {
       if (SetChartData(document, series, categories, names, chart) == 0) {
-        RecomputeObjectBounds(document, object);
+        FitChartBounds(document, object);
       } else {
         DisposeSeriesList(document, &series);
         DisposeValueList(&categories);

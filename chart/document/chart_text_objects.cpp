@@ -9,6 +9,7 @@
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_text_bridge.h"
+#include "chart/document/chart_text_references.h"
 #include "chart/document/chart_view.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
@@ -239,8 +240,12 @@ int16_t InsertRun(Handle runs, int32_t place, Handle run) {
 }
 
 void ReplaceRunText(ChartDocument* document, int32_t run, const void* characters, int32_t length, Handle object) {
-  TextEditRecord* te = ObjectTextEdit(object);
-  Handle runs = RunsOf(object);
+  ReplaceRunInText(run, characters, length, ObjectTextEdit(object), RunsOf(object),
+                   document->editingText == object);
+}
+
+void ReplaceRunInText(int32_t run, const void* characters, int32_t length, TextEditRecord* te, Handle runs,
+                      bool edited) {
   Handle r = ListEntry(runs, run);
   if (te == nullptr || r == nullptr) return;
   const int32_t s = RunStart(r), old = RunLength(r);
@@ -251,7 +256,6 @@ void ReplaceRunText(ChartDocument* document, int32_t run, const void* characters
   }
   Put16(Bytes(r), kRunLength, length);
   ShiftRunsFrom(s, length - old, runs);
-  const bool edited = document->editingText == object;
   TextCallScope scope(te, false, !edited);
   const int16_t selStart = te->selStart, selEnd = te->selEnd;
   TextEditSelect(s - 1, s - 1 + old, te);
@@ -489,7 +493,7 @@ void CopySelectionToScratch(ChartDocument* document, int32_t start, int32_t end,
   TextEditSelect(selStart, selEnd, te);
 }
 
-void PasteScratch(ChartDocument* document, int32_t length) {
+void PasteScratch(ChartDocument* document, int32_t length, bool active) {
   Handle object = document->editingText;
   TextEditRecord* te = object != nullptr ? ObjectTextEdit(object) : nullptr;
   TextEditRecord* scratch = ScratchText(document);
@@ -506,11 +510,12 @@ void PasteScratch(ChartDocument* document, int32_t length) {
   }
   const int32_t at = te->selStart;
   Handle characters = TextEditTextHandle(scratch);
+  const bool shown = active && document->editingText == object;
   {
-    TextCallScope scope(te, false, document->editingText != object);
+    TextCallScope scope(te, false, !shown);
     TextEditDelete(te);
   }
-  InsertStyledText(document, false, *characters, length, styles, te);
+  InsertStyledText(document, shown, *characters, length, styles, te);
   DisposeChartHandle(styles);
   Handle runs = RunsOf(object);
   const bool made = runs == nullptr;
@@ -693,36 +698,13 @@ bool EmitRotateCenterForObject(Handle object, ChartDocument* document) {
 
 namespace {
 
-// The run's value for the current record as text (a new handle), or null
-// when the field or expression gives none.
-Handle RunValueText(Handle run) {
-  uint8_t name[256], format[256];
-  GetRunName(run, name);
-  GetRunFormat(run, format);
+// The run's value for the current record as the reference shows it (a new
+// handle; one space for an empty value or a failure, so the run stays), or
+// null for a run that is no reference.
+Handle RunValueText(ChartDocument* d, Handle run) {
   const int16_t field = S16(Bytes(run), kRunField), second = S16(Bytes(run), kRunSecond);
-  ChartFieldValue value{};
-  value.type = kChartNoValue;
-  int16_t error = 0;
-  if (second < 0 && field == -1) {
-    // An expression kept as its tokens (chart_text_references.h).
-    const int32_t length = std::min<int32_t>(S16(Bytes(run), kRunNameLength), HandleByteSize(run) - kRunTexts);
-    Handle tokens = NewChartHandle(std::max<int32_t>(length, 0));
-    if (tokens == nullptr) return nullptr;
-    if (length > 0) std::memcpy(*tokens, Bytes(run) + kRunTexts, size_t(length));
-    error = ChartRunFormula(&value, tokens);
-    DisposeChartHandle(tokens);
-  } else if (second < 0) {
-    error = ChartEvaluateText(&value, name + 1, name[0]);
-  } else if (field >= 1) {
-    error = ChartGetFieldValue(second, field, &value);
-  } else {
-    return nullptr;
-  }
-  Handle text = nullptr;
-  if (error == 0 && value.type != kChartNoValue) (void)ChartValueToText(&value, 0, 0, format, &text);
-  if (value.type == 2 && value.value.text.handle != nullptr) FreeHandle(value.value.text.handle);
-  if (value.type == 3 && value.value.picture != nullptr) FreeHandle(value.value.picture);
-  return text;
+  if (second >= 0 && (second < 1 || field < 1)) return nullptr;
+  return ReferenceValueText(d, run);
 }
 
 bool RefreshTextRuns(ChartDocument* d, Handle object) {
@@ -733,7 +715,7 @@ bool RefreshTextRuns(ChartDocument* d, Handle object) {
   for (int32_t n = 1; n <= ListCount(runs); ++n) {
     Handle run = ListEntry(runs, n);
     if (run == nullptr) continue;
-    Handle text = RunValueText(run);
+    Handle text = RunValueText(d, run);
     if (text == nullptr) continue;
     const int32_t length = std::min<int32_t>(HandleByteSize(text), kTextLongest);
     const int32_t start = RunStart(run) - 1, old = RunLength(run);
@@ -743,7 +725,7 @@ bool RefreshTextRuns(ChartDocument* d, Handle object) {
       ReplaceRunText(d, n, *text, length, object);
       changed = changed || RunLength(run) == length;
     }
-    FreeHandle(text);
+    DisposeChartHandle(text);
   }
   if (changed) {
     FitTextToBounds(d, object);

@@ -47,6 +47,10 @@ int16_t InsertRun(Handle runs, int32_t place, Handle run);
 
 // Shows new characters in run n of the object.
 void ReplaceRunText(ChartDocument* document, int32_t run, const void* characters, int32_t length, Handle object);
+// The same for a text record and its runs that belong to no object; edited:
+// the record is on screen and the change is drawn.
+void ReplaceRunInText(int32_t run, const void* characters, int32_t length, TextEditRecord* te, Handle runs,
+                      bool edited);
 void ReplaceSelectionRuns(ChartDocument* document, Handle object, int32_t inserted);
 // False (with a beep) when the edit would pass the length limit; else the
 // runs the selection touches are gone and the edit may go ahead.
@@ -73,8 +77,8 @@ void CopyScratchToClipboard(ChartDocument* document);
 // into the scratch text at `position`; the edited selection is kept.
 void CopySelectionToScratch(ChartDocument* document, int32_t start, int32_t end, int32_t position);
 // The scratch text's first `length` characters with their styles and runs
-// in place of the edited text's selection.
-void PasteScratch(ChartDocument* document, int32_t length);
+// in place of the edited text's selection; active: drawn as it changes.
+void PasteScratch(ChartDocument* document, int32_t length, bool active);
 
 // Objects.
 // A styled text record whose view is the bounds on screen and whose

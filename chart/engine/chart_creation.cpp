@@ -1,6 +1,7 @@
 #include "chart/engine/chart_creation.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
@@ -151,6 +152,20 @@ int16_t NewChartObjectForRecord(ChartDocument* document, Handle chart, Handle* o
   SetSlotHandle(SlotIn(made, kChartRecordSlot), chart);
   *object = made;
   return 0;
+}
+
+void FitChartBounds(ChartDocument* document, Handle object) {
+  if (object == nullptr || ObjectKind(object) != kChartKind) return;
+  Handle chart = SlotHandle(SlotIn(object, kChartRecordSlot));
+  if (chart == nullptr) return;
+  const Rect drawn = RectAt(Bytes(chart), kChartBoundsRect);
+  const Rect size{0, 0, int16_t(drawn.bottom - drawn.top), int16_t(drawn.right - drawn.left)};
+  DocRect extent{};
+  PixelRectToDoc100(document, &size, &extent);
+  ObjectRect r = GetStoredBounds(object);
+  r.right = r.left + std::abs(extent.right - extent.left);
+  r.bottom = r.top - std::abs(extent.top - extent.bottom);
+  StoreObjectBounds(r, object);
 }
 
 int16_t AddObjectToPage(ChartDocument* document, Handle object) {

@@ -40,6 +40,10 @@ int16_t CreateChart(ChartDocument* document, int16_t type, int16_t mode, uint8_t
 // caller's still.
 int16_t NewChartObjectForRecord(ChartDocument* document, Handle chart, Handle* object);
 
+// The chart object's right and bottom follow the record's drawn size; its
+// top-left corner stays.
+void FitChartBounds(ChartDocument* document, Handle object);
+
 // Appends a new object to the page and gives it (and a group's members) the
 // next numbers of the document; the memory error leaves the page as it was.
 int16_t AddObjectToPage(ChartDocument* document, Handle object);

@@ -19,6 +19,7 @@
 #include "chart/chart_window_events.h"
 #include "chart/chart_files.h"
 #include "chart/chart_own_window.h"
+#include "chart/forms/chart_attribute_menus.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_codec.h"
 #include "chart/document/chart_embedded.h"
@@ -828,7 +829,19 @@ TEST_F(ChartAreaEvents, AnAreaInAWindowOfItsOwnComesBackAsItWas) {
     const Rect area = d->areaRect;
     const Handle hostBar = CurrentMenuContext();
     Handle edit = gChart->menus[3];
+    // The palette menus were last fitted to another screen than the main
+    // one; the pattern menu's size is stale.
+    gChart->colourCount = 256;
+    gChart->paletteInUse = 16;
+    auto* patterns = reinterpret_cast<MenuHandle>(gChart->menus[19]);
+    ASSERT_NE(patterns, nullptr);
+    SetMenuSize(patterns, 1, 1);
     EnterOwnWindowMode(d);
+    EXPECT_EQ(gChart->paletteInUse, 256);
+    int16_t width = 0, height = 0;
+    GetMenuSize(patterns, &width, &height);
+    EXPECT_EQ(width, kPatternMenuWidth);
+    EXPECT_EQ(height, kPatternMenuHeight);
     auto* own = reinterpret_cast<WindowPtr>(d->ownWindow);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->windowKind, kChartWindowKind);

@@ -18,6 +18,7 @@
 #include "chart/chart_menu_choices.h"
 #include "chart/chart_tools.h"
 #include "chart/chart_windows.h"
+#include "chart/document/chart_attributes.h"
 #include "foundation/text/message_strings.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/gfx/surface.h"
@@ -316,6 +317,33 @@ TEST(ChartCursor, TheBusyCursorNests) {
   BeginBusyCursor(nullptr);
   EXPECT_FALSE(EndBusyCursor(nullptr));
   EXPECT_TRUE(EndBusyCursor(nullptr));
+}
+
+TEST(ChartPalette, ThePaletteMenusMarkTheCurrentColours) {
+  FakeHost host;
+  ChartPackage package(&host);
+  gChart = package.globals();
+  ChartDocument* d = DocumentRecord(DefaultChartDocument());
+  ASSERT_NE(d, nullptr);
+  // Without a colour grid the menus list black, red, green, blue, cyan,
+  // magenta and yellow; a colour not among them marks nothing.
+  (void)SetTextColour(d, 0xFF000000u);
+  (void)SetFillColour(d, 0x0000FF00u);
+  (void)SetLineColour(d, 0x12345600u);
+  gChart->paletteInUse = 256;
+  SetPaletteColours(d, 2);
+  EXPECT_EQ(gChart->paletteInUse, 2);
+  EXPECT_EQ(d->enable[11].marks, 2u);
+  EXPECT_EQ(d->enable[20].marks, 4u);
+  EXPECT_EQ(d->enable[22].marks, 0u);
+  // Another count marks again: the old mark goes.
+  (void)SetTextColour(d, 0x00000000u);
+  SetPaletteColours(d, 3);
+  EXPECT_EQ(d->enable[11].marks, 1u);
+  // The count already in use changes nothing.
+  (void)SetTextColour(d, 0xFFFF0000u);
+  SetPaletteColours(d, 3);
+  EXPECT_EQ(d->enable[11].marks, 1u);
 }
 
 // The form editor's picture: a name matching no field of the table shows

@@ -3,12 +3,14 @@
 // document inside it, its text, and pictures that only look like charts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "chart/chart_clipboard.h"
+#include "chart/chart_cursor.h"
 #include "chart/chart_document.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
@@ -19,13 +21,18 @@
 #include "chart/document/chart_shapes.h"
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
+#include "chart/document/chart_text_references.h"
 #include "chart/document/chart_view.h"
+#include "chart/engine/chart_layouts.h"
+#include "platform/base/endian.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/tbx/cursors.h"
 #include "platform/tbx/events.h"
 #include "platform/tbx/text_edit.h"
+#include "platform/tbx/trap_table.h"
 #include "platform/testkit/input_script.h"
 #include "platform/ui/clipboard_store.h"
 #include "tests/chart/fake_host.h"
@@ -105,6 +112,27 @@ class ChartClipboard : public ::testing::Test {
     DocPoint out{};
     PixelPointToDoc(d, PackPoint(p), &out);
     return out;
+  }
+  // A text object of the characters (and a field reference after them),
+  // selected and being edited.
+  TextEditRecord* EditedText(ChartDocument* d, const char* characters, bool withReference) {
+    const ChartArea page = DrawingArea(d);
+    const ObjectRect r{page.top - 20 * kPixel, page.left + 20 * kPixel, page.top - 60 * kPixel,
+                       page.left + 220 * kPixel};
+    TextEditRecord* te = NewTextRecordForBounds(d, r);
+    TextEditInsert(characters, int32_t(std::strlen(characters)), te);
+    Handle text = nullptr;
+    EXPECT_EQ(NewTextObject(d, te, r, &text), 0);
+    EXPECT_EQ(AddObjectToChart(d, text), 0);
+    if (withReference) {
+      Handle reference = nullptr;
+      EXPECT_EQ(NewTextReference(2, 5, 0, 0, &reference), 0);
+      InsertReference(d, false, te->teLength, te->teLength, reference, text);
+    }
+    SetObjectSelected(true, text);
+    RebuildSelection(d);
+    BeginTextObjectEdit(d, text);
+    return te;
   }
   // Two rectangles of A, selected, copied.
   void CopyTwo() {
@@ -388,3 +416,96 @@ TEST_F(ChartClipboard, TrimmedPictureCopiesLoseTheirTrailer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cursors set, in order: W the busy cursor, A the arrow, ? any other.
+std::string gClipCursors;
+
+bool ClipIsBusyCursor(const Cursor* cursor) {
+  Handle busy = LoadCursorResource(kChartBusyCursor);
+  if (busy == nullptr) return false;
+  for (int32_t row = 0; row < 16; ++row)
+    if (cursor->data[row] != LoadBE16(reinterpret_cast<const uint8_t*>(*busy) + 2 * row)) return false;
+  return true;
+}
+
+void ClipRecordCursor(const Cursor* cursor) {
+  gClipCursors += cursor == nullptr ? 'A' : ClipIsBusyCursor(cursor) ? 'W' : '?';
+  LayerSetCursor(cursor);
+}
+
+// Field 5 of table 2 holds "12".
+void ClipAnswerField(EntryParamBlock* b) {
+  b->long1 = 0;  // alpha
+  b->text2[0] = 2;
+  std::memcpy(b->text2 + 1, "12", 2);
+}
+
+}  // namespace
+
+TEST_F(ChartClipboard, PasteAndDuplicateShowTheBusyCursorUntilTheyEnd) {
+  const TrapRoutine layer = GetTrapRoutine(trap::kSetCursor, TrapKind::kToolboxTrap);
+  SetTrapRoutine(trap::kSetCursor, TrapKind::kToolboxTrap, reinterpret_cast<TrapRoutine>(ClipRecordCursor));
+  CopyTwo();
+  struct Case {
+    const char* what;
+    int16_t (*command)(ChartDocument*);
+  };
+  for (const Case& c : {Case{"paste", PasteObjects}, Case{"duplicate", DuplicateObjects}}) {
+    SCOPED_TRACE(c.what);
+    gClipCursors.clear();
+    ASSERT_EQ(c.command(b_), 0);
+    EXPECT_EQ(gClipCursors, "WA");
+    EXPECT_EQ(gChart->busyCursorDepth, 0);
+  }
+  // A paste that fails ends the busy cursor all the same.
+  ClearPrivateClipboard(a_);
+  ClearClipboard();
+  gClipCursors.clear();
+  EXPECT_NE(PasteObjects(b_), 0);
+  EXPECT_EQ(gClipCursors, "WA");
+  EXPECT_EQ(gChart->busyCursorDepth, 0);
+  SetTrapRoutine(trap::kSetCursor, TrapKind::kToolboxTrap, layer);
+}
+
+TEST_F(ChartClipboard, PastedReferencesShowWhatTheReceivingTextShows) {
+  host_.answers[EX_FIELD_GET] = ClipAnswerField;
+  // A shows references by name, B by value; each text holds one.
+  auto chars = [](TextEditRecord* te) { return std::string(*TextEditTextHandle(te), size_t(te->teLength)); };
+  ItemDisplayMode(a_) = 0;
+  ItemDisplayMode(b_) = 1;
+  TextEditRecord* from = EditedText(a_, "ab", true);
+  const std::string named = chars(from);
+  ASSERT_GT(named.size(), 2u);
+  TextEditSelect(0, from->teLength, from);
+  ASSERT_EQ(EditMenuCommand(a_, 4), 0);
+  EndTextObjectEdit(a_, a_->editingText);
+  TextEditRecord* into = EditedText(b_, "x", true);
+  ASSERT_EQ(chars(into), "x12");
+  TextEditSelect(into->teLength, into->teLength, into);
+  ASSERT_EQ(EditMenuCommand(b_, 5), 0);
+  EXPECT_EQ(chars(into), "x12ab12");
+  ASSERT_EQ(ListCount(SlotHandle(SlotIn(b_->editingText, kTextReferences))), 2);
+  EndTextObjectEdit(b_, b_->editingText);
+}
+
+TEST_F(ChartClipboard, TextPastedIntoTheEditedTextIsDrawnAtOnce) {
+  TextEditRecord* from = EditedText(a_, "Hello", false);
+  TextEditSelect(0, from->teLength, from);
+  ASSERT_EQ(EditMenuCommand(a_, 4), 0);
+  EndTextObjectEdit(a_, a_->editingText);
+  TextEditRecord* into = EditedText(b_, "", false);
+  const Rect whole{0, 0, 400, 600};
+  SetCurrentWorld(world_, nullptr);
+  EraseRectArea(&whole);
+  ASSERT_EQ(EditMenuCommand(b_, 5), 0);
+  const Rect view = into->viewRect;
+  const gfx::Surface* s = PortSurface(world_);
+  int32_t inked = 0;
+  for (int32_t v = std::max<int32_t>(view.top, 0); v < std::min<int32_t>(view.bottom, 400); ++v)
+    for (int32_t h = std::max<int32_t>(view.left, 0); h < std::min<int32_t>(view.right, 600); ++h)
+      inked += (s->PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(inked, 10);
+  EndTextObjectEdit(b_, b_->editingText);
+}

@@ -3,6 +3,7 @@
 // button up once the script is empty, so no loop can hang).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -17,8 +18,13 @@
 #include "chart/document/chart_selection_marks.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/document/chart_view.h"
+#include "chart/document/chart_object_drawing.h"
+#include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_record.h"
+#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/tbx/events.h"
 #include "tests/chart/fake_host.h"
 
@@ -555,3 +561,37 @@ TEST_F(ChartTracking, AttributesGoToTheObjectsThatCarryThemOrToTheDefaults) {
 }
 
 }  // namespace
+
+TEST_F(ChartTracking, ANudgedChartIsDrawnWhereItWasMoved) {
+  GrafPtr world = nullptr;
+  const Rect bounds{0, 0, 300, 400};
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  const GrafPtr saved = CurrentPort();
+  SetCurrentWorld(world, nullptr);
+  const Rect frame{40, 40, 160, 200};
+  Handle record = nullptr;
+  ASSERT_EQ(CreateSampleChart(d_, 1, &frame, &record), 0);
+  Handle chart = nullptr;
+  ASSERT_EQ(NewChartObjectForRecord(d_, record, &chart), 0);
+  ASSERT_EQ(AddObjectToChart(d_, chart), 0);
+  Select({chart});
+  // The leftmost and topmost inked pixels of the chart drawn alone.
+  auto inked = [&] {
+    EraseRectArea(&bounds);
+    DrawObject(d_, chart);
+    const gfx::Surface* surface = PortSurface(world);
+    int left = 400, top = 300;
+    for (int v = 0; v < 300; ++v)
+      for (int h = 0; h < 400; ++h)
+        if ((surface->PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF) left = std::min(left, h), top = std::min(top, v);
+    return std::make_pair(left, top);
+  };
+  const std::pair<int, int> before = inked();
+  ASSERT_LT(before.first, 400);
+  d_->view.gridStep = 10 * kPx;
+  ASSERT_EQ(NudgeSelection(d_, true, 29), 0);  // right
+  ASSERT_EQ(NudgeSelection(d_, true, 31), 0);  // down
+  EXPECT_EQ(inked(), std::make_pair(before.first + 10, before.second + 10));
+  SetCurrentPort(saved);
+  DisposeOffscreenWorld(world);
+}

@@ -663,7 +663,7 @@ TEST_F(ChartTextRuns, FieldRunsShowTheCurrentRecordsValues) {
   EXPECT_FALSE(RefreshFieldContents(d_, 0, d_->objects));
   value = "";
   EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
-  EXPECT_EQ(Text(), "ABC");
+  EXPECT_EQ(Text(), "A B C");  // an empty value shows one space
   value = "9";
   EXPECT_TRUE(RefreshFieldContents(d_, 0, d_->objects));
   EXPECT_EQ(Text(), "A9B9C");
@@ -729,7 +729,7 @@ TEST_F(ChartTextRuns, CopiedTextTakesWholeRunsAlong) {
   ASSERT_EQ(ListCount(d_->scratchRuns), 1);
   EXPECT_EQ(S16(Bytes(ListEntry(d_->scratchRuns, 1)), kRunStart), 1);
   Select(6, 6);
-  PasteScratch(d_, 4);
+  PasteScratch(d_, 4, true);
   EXPECT_EQ(Text(), "ab123c123c");
   ASSERT_EQ(ListCount(Runs()), 2);
   EXPECT_EQ(StartOf(1), 3);

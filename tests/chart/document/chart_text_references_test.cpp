@@ -15,11 +15,15 @@
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_text_references.h"
 #include "chart/document/chart_view.h"
+#include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_lists.h"
+#include "chart/engine/chart_record.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/text_edit.h"
 #include "tests/chart/fake_host.h"
 
 using namespace chart_layout;
@@ -431,6 +435,66 @@ TEST_F(ChartHotLinks, APictureSourceReplacesThePictureOnceAndKeepsTheScale) {
   EXPECT_EQ(GetStoredBounds(picture).right, kept.right);
 }
 
+namespace {
+
+std::string LinkAlphaItem(Handle list, int32_t n) {
+  const uint8_t* item = ValueItemAddress(list, n);
+  return item == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(item + 1), item[0]);
+}
+
+Handle LinkText(const std::string& text) {
+  Handle h = NewChartHandle(int32_t(text.size()));
+  std::memcpy(*h, text.data(), text.size());
+  return h;
+}
+
+}  // namespace
+
+TEST_F(ChartHotLinks, ATextSourceGivesAChartItsTableOrUnlinksOnABadOne) {
+  Handle record = nullptr;
+  const Rect frame{20, 20, 160, 180};
+  ASSERT_EQ(CreateSampleChart(d_, 1, &frame, &record), 0);
+  Handle chart = nullptr;
+  ASSERT_EQ(NewChartObjectForRecord(d_, record, &chart), 0);
+  ASSERT_EQ(AppendToChartObjectList(chart, d_->objects), 0);
+  Subscribe(chart, kLinkSourceText, 3);
+  // The object takes the laid-out chart's size again, from where it lies.
+  const ObjectRect fitted = GetStoredBounds(chart);
+  StoreObjectBounds(ObjectRect{fitted.top, fitted.left, fitted.top - 1024, fitted.left + 1024}, chart);
+  recorder_.stamp = 4;
+  recorder_.data = LinkText("\tNorth\tSouth\rQ1\t10\t20\rQ2\t30\t40\rQ3\t5\t6\r");
+  EXPECT_TRUE(UpdateSubscriber(chart, d_));
+  ObjectName name;
+  GetObjectName(chart, &name);
+  EXPECT_NE(U8(Bytes(chart), 1), 0);  // still linked
+  EXPECT_EQ(name.stamp, 4u);
+  Handle names = SlotHandle(Bytes(record) + kChartSeriesNames);
+  Handle categories = SlotHandle(Bytes(record) + kChartCategories);
+  ASSERT_EQ(ValueListCount(names), 2);
+  EXPECT_EQ(LinkAlphaItem(names, 2), "South");
+  ASSERT_EQ(ValueListCount(categories), 3);
+  EXPECT_EQ(LinkAlphaItem(categories, 3), "Q3");
+  EXPECT_NE(ObjectFlags(chart) & kObjectChanged, 0);
+  const ObjectRect after = GetStoredBounds(chart);
+  EXPECT_EQ(after.right - after.left, fitted.right - fitted.left);
+  EXPECT_EQ(after.top - after.bottom, fitted.top - fitted.bottom);
+  EXPECT_EQ(after.left, fitted.left);
+
+  // A ragged table, then one whose data column holds text: the chart keeps
+  // what it shows and is unlinked; nothing read is left over.
+  for (const char* bad : {"\tA\rQ1\t1\t2\r", "\tA\rQ1\tmany\rQ2\t3\r"}) {
+    SCOPED_TRACE(bad);
+    Subscribe(chart, kLinkSourceText, 4);
+    DisposeChartHandle(recorder_.data);
+    recorder_.data = LinkText(bad);
+    recorder_.stamp = 5;
+    EXPECT_TRUE(UpdateSubscriber(chart, d_));
+    EXPECT_EQ(U8(Bytes(chart), 1), 0);
+    EXPECT_EQ(SlotHandle(Bytes(record) + kChartSeriesNames), names);
+    EXPECT_EQ(ValueListCount(names), 2);
+  }
+}
+
 TEST_F(ChartHotLinks, DeletingTheOnlyPublishedObjectLeavesAnEmptyChangedLink) {
   Handle picture = Picture(LinkPicture(20, 10));
   Handle link = Link(7, "Sales");
@@ -508,4 +572,39 @@ TEST_F(ChartReferences, AnExpressionIsEvaluatedFromItsTokens) {
   // The text itself never goes to the host as method text.
   EXPECT_EQ(host_.Count(EX_FORMULA_EVALUATE_TEXT), 0);
   EXPECT_EQ(host_.Count(EX_FORMULA_EXECUTE_TEXT), 0);
+}
+
+namespace {
+
+// The host's written-back expression: the record is made first, then the
+// tokens are read; gRefUnreadable fails the read after the record exists.
+bool gRefUnreadable = false;
+
+void RefFormulaText(EntryParamBlock* b) {
+  const Rect bounds{0, 0, 50, 50};
+  TextEditRecord* record = TextEditNewStyled(&bounds, &bounds);
+  b->handle = record;
+  if (gRefUnreadable) {
+    b->error = -1;
+    return;
+  }
+  auto tokens = reinterpret_cast<Handle>(b->long1);
+  TextEditSetText(*tokens + 2, HandleByteSize(tokens) - 2, record);
+}
+
+}  // namespace
+
+TEST_F(ChartReferences, AnExpressionsNameIsTheHostsTextAndAFailedReadLeavesNothing) {
+  gChart->hostVersion = 1798;
+  host_.answers[EX_FORMULA_TO_TEXT_EDIT] = RefFormulaText;
+  ItemDisplayMode(d_) = 0;
+  gRefUnreadable = false;
+  TypeReference("6*7");
+  EXPECT_EQ(Text(), "ab" + Delimited("6*7") + "c");
+  // Under the leak checker the record the host made must not outlive a
+  // failed read; the name is then empty.
+  gRefUnreadable = true;
+  Handle reference = ListEntry(Refs(), 1);
+  EXPECT_EQ(Chars(ReferenceNameText(d_, reference)), Delimited(""));
+  gRefUnreadable = false;
 }
