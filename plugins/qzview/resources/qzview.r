@@ -31,7 +31,8 @@ resource 'QBNX' 12461 "QZView"
 end
 
 # Messages: 2 the question before a modified sheet closes ("$" the
-# sheet's name), 12 and 13 the size dialog's, 21 the question on empty print
+# sheet's name), 3 to 6 and 7 to 10 the sort keys' titles (rows by
+# columns, columns by rows), 11 the first item of the format lists, 12 and 13 the size dialog's, 21 the question on empty print
 # ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style
 # menu; 38 to 41 the page break items; 50 a host too old for the plug-in; 51
 # a host whose version record for the plug-in is newer than it; 52 and 53 the
@@ -40,7 +41,9 @@ resource 'STR#' 12260
   strings
     ""
     "The sheet \"$\" has changes that were not saved. Save them before it closes?"
-    "" "" "" "" "" "" "" "" ""
+    "Sort by column:" "Then by column:" "Then by column:" "Then by column:"
+    "Sort by row:" "Then by row:" "Then by row:" "Then by row:"
+    "Any"
     "Column width in pixels:"
     "Row height in pixels:"
     "" ""
@@ -757,4 +760,43 @@ resource 'CURS' 9006 purgeable
   be16 0x0000 0x00FC 0x00FC 0x00FC 0x00FC 0x01FC 0x03FC 0x07C0  # mask
   be16 0x7F80 0x7F00 0x7E00 0x7E00 0x7E00 0x7E00 0x0000 0x0000
   be16 7 7  # hot spot
+end
+
+# The date and time formats 1 to 21 as the format lists show them.
+resource 'STR#' 12262
+  strings
+    "dd/mm/yyyy" "dd/mm/yy" "d mmmm yyyy" "d mmm yyyy" "mm/dd/yyyy" "mm/dd/yy" "mmmm d, yyyy"
+    "mmm d, yyyy" "yyyy-mm-dd" "dd.mm.yyyy" "dddd d mmmm yyyy" "mmmm yyyy" "dd/mm/yyyy hh:mm"
+    "mm/dd/yyyy hh:mm" "yyyy-mm-dd hh:mm:ss" "dd/mm/yyyy hh:mm:ss" "hh:mm:ss" "hh:mm" "h:mm:ss AM/PM"
+    "h:mm AM/PM" "[h]:mm:ss"
+  end
+end
+
+# The colour menus: the look's colours 10, 13, 12, 16, 11, 15, 14 and 0 in
+# this order, then the system colour chooser.
+resource 'STR#' 12265
+  strings
+    "Black" "Blue" "Green" "Cyan" "Red" "Magenta" "Yellow" "White" "Other..."
+  end
+end
+
+# The size menus: 9 to 36 points, then a size asked for.
+resource 'STR#' 12266
+  strings
+    "9" "10" "12" "14" "18" "24" "36" "Other..."
+  end
+end
+
+# The pages of the search and replace dialogs.
+resource 'STR#' 12270
+  strings
+    "Text" "Attributes"
+  end
+end
+
+# The picture formats 1 to 5.
+resource 'STR#' 12271
+  strings
+    "Scaled to fit" "Truncated" "Centred" "Replicated" "Scaled, keeping proportions"
+  end
 end
