@@ -370,8 +370,12 @@ bool CXSearchDialogBase::LoadValues() {
   const CXSearchSettings& s = *settings_;
   (void)SetObjectLong("chkText", s.textSearchOn);
   for (int32_t i = 0; i < kCXSelectionCount; ++i) (void)SetObjectLong(kCXSelectionBoxes[i], s.selection[i]);
-  (void)SetObjectText("vToFind", &s.textToFind);
-  if (replacing_) (void)SetObjectText("vReplaceBy", &s.replacementText);
+  // An empty text is sent as such, so that the field can still be typed in.
+  const auto showText = [this](const char* name, const VString& text) {
+    (void)(text.GetLength() == 0 ? SetObjectEmptyText(name) : SetObjectText(name, &text));
+  };
+  showText("vToFind", s.textToFind);
+  if (replacing_) showText("vReplaceBy", s.replacementText);
   (void)SetObjectLong("s1", s.searchFormulas == 0 ? 1 : 0);
   (void)SetObjectLong("s2", s.searchFormulas != 0 ? 1 : 0);
   (void)SetObjectLong("r1", s.partialMatch == 0 ? 1 : 0);

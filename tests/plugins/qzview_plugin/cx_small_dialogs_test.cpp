@@ -689,4 +689,46 @@ TEST_F(SearchSortDialogsTest, TheSortDialogSortsTheBlockByItsKeys) {
   EXPECT_EQ(script.CancelsTyped(), 0);
 }
 
+// The replace dialog's two sides fill the searched and the replacement
+// values apart, and replace all puts the replacement size into every cell
+// of the searched text.
+TEST_F(SearchSortDialogsTest, TheReplaceListsFillBothSides) {
+  for (const auto& [column, row] : {std::pair{1, 2}, std::pair{3, 1}}) Text(column, row, "fig");
+  Text(2, 2, "kiwi");
+  CXCellAttributes plain;
+  sheet_->EffectiveAttributes(1, 2, &plain);
+  ASSERT_NE(plain.text.size, 24);
+  CXSearchSettings settings;
+  settings.searched.size = plain.text.size;
+  settings.replacement.size = 12;
+  settings.replacementText.SetCString("fig", 1);
+  MenuResponder menus;
+  for (int16_t item : {3, 2, 6, 5}) menus.ChoosePopUpItem(item);
+  CXReplace dialog(sheet_.get(), &settings);
+  EXPECT_FALSE(Run(&dialog, "CXReplace",
+                   {{"arSearchEvenTextColors", nullptr}, {"arReplaceEvenTextColors", nullptr},
+                    {"arReplaceFontSizes", nullptr}, {"arReplaceNumericFormats", nullptr},
+                    {"chkEvenTextColor", nullptr}, {"chkNumericFormat", nullptr}, {"vToFind", nullptr},
+                    {nullptr, "fig"}, {"bReplaceAll", nullptr},
+                    {"bCancel", nullptr}}));
+  EXPECT_EQ(settings.searched.colours[0], GetStandardColor(12));
+  EXPECT_EQ(settings.replacement.colours[0], GetStandardColor(13));
+  EXPECT_EQ(settings.searched.size, plain.text.size);
+  EXPECT_EQ(settings.replacement.size, 24);
+  EXPECT_EQ(settings.replacement.formats[0], 4);
+  EXPECT_EQ(settings.searched.formats[0], 0);
+  // The replacement size list showed 12 (item 3) checked when opened.
+  ASSERT_EQ(menus.Questions().size(), 4u);
+  ASSERT_GT(menus.Questions()[2].marks.size(), 2u);
+  EXPECT_NE(menus.Questions()[2].marks[2], 0);
+  // The colour and format boxes were cleared again: only the size is
+  // replaced, in the cells of the text.
+  EXPECT_EQ(settings.selection[kCXSelectSize], 1);
+  for (const auto& [column, row] : {std::pair{1, 2}, std::pair{3, 1}, std::pair{2, 2}}) {
+    CXCellAttributes attributes;
+    sheet_->EffectiveAttributes(column, row, &attributes);
+    EXPECT_EQ(attributes.text.size == 24, TextAt(column, row) == "fig") << column << "," << row;
+  }
+}
+
 }  // namespace qzview_small_dialogs_test
