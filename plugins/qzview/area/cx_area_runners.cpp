@@ -17,6 +17,7 @@
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/dialogs/cx_style_dialogs.h"
+#include "plugins/qzview/dialogs/cx_sort_dialog.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_pictures.h"
 #include "plugins/qzview/package/cx_package.h"
@@ -71,6 +72,10 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
   }
   if (IsCalled(call, "CXReplace") && package) {
     CXReplace dialog(document, &package->SearchSettings());
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXSort") && document != nullptr) {
+    CXSort dialog(document);
     return dialog.DoModal(0);
   }
   if (IsCalled(call, "CXLinkedColumns") && document != nullptr) {

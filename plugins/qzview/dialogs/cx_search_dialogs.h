@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/host/vdial_qz.h"
 #include "framework/core/strings/vuni_string.h"
@@ -79,9 +80,19 @@ struct CXSearchSettings {
 // criteria object changes the record at once; a button first stores the
 // text, the choices and the selection boxes, then acts.
 class CXSearchDialogBase : public VDialQZ {
+ public:
+  // Filled with the lists: the built-in numeric formats and the
+  // document's own display formats the lists show.
+  uint16_t BuiltInNumericCount() const { return builtInNumeric_; }
+  uint16_t OwnFormatCount() const { return uint16_t(formatIds_.size()); }
+
  protected:
   CXSearchDialogBase(const char* form, CXDocument* owner, CXSearchSettings* settings, bool replacing);
+  bool PrepareDialog() override;
   bool LoadValues() override;
+  // A choice in one of the font, size, colour or format lists goes into
+  // the record at once; true when the hit was one of them.
+  bool ListHit(const char* name);
   // The style boxes and width options; true when the hit was one of them.
   bool StyleHit(const char* name);
   // The record from the form: texts, the two choices, the selection boxes.
@@ -91,8 +102,17 @@ class CXSearchDialogBase : public VDialQZ {
   CXDocument* owner_;
   CXSearchSettings* settings_;
   bool replacing_;
+  // The font list's numbers in its order; the document's own formats
+  // sorted by name.
+  std::vector<int16_t> fontIds_;
+  std::vector<int16_t> formatIds_;
+  uint16_t builtInNumeric_ = 0;
 
  private:
+  // The lists of one side: "ar", "arSearch" or "arReplace".
+  void FillLists(const char* prefix);
+  void ShowLists(const char* prefix, const CXSearchValues& values);
+  bool SideListHit(const char* name, const char* prefix, CXSearchValues* values);
   void ShowStyle(const char* prefix, const char* widths, uint8_t style);
   bool SideStyleHit(const char* name, const char* prefix, const char* widths, uint8_t* style);
 };

@@ -26,7 +26,7 @@ namespace cx_style_dialogs {
 constexpr int16_t kMessages = 12260;
 constexpr int32_t kColourItems = 9;
 constexpr int32_t kSizeItems = 8;
-constexpr int32_t kDateTimeItems = 16;
+constexpr int32_t kDateTimeItems = 21;
 constexpr int32_t kPictureItems = 6;
 constexpr int32_t kDefaultSets = 3;
 

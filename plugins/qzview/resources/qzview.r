@@ -31,7 +31,8 @@ resource 'QBNX' 12461 "QZView"
 end
 
 # Messages: 2 the question before a modified sheet closes ("$" the
-# sheet's name), 12 and 13 the size dialog's, 21 the question on empty print
+# sheet's name), 3 to 6 and 7 to 10 the sort keys' titles (rows by
+# columns, columns by rows), 11 the first item of the format lists, 12 and 13 the size dialog's, 21 the question on empty print
 # ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style
 # menu; 38 to 41 the page break items; 50 a host too old for the plug-in; 51
 # a host whose version record for the plug-in is newer than it; 52 and 53 the
@@ -41,7 +42,9 @@ resource 'STR#' 12260
   strings
     ""
     "The sheet \"$\" has changes that were not saved. Save them before it closes?"
-    "" "" "" "" "" "" "" "" ""
+    "Sort by column:" "Then by column:" "Then by column:" "Then by column:"
+    "Sort by row:" "Then by row:" "Then by row:" "Then by row:"
+    "Any"
     "Column width in pixels:"
     "Row height in pixels:"
     "Another cell has this name. Give the name to the current cell?"
@@ -773,15 +776,16 @@ resource 'CURS' 9006 purgeable
   be16 7 7  # hot spot
 end
 
-# The style dialogs' menus: 12262 the date and time formats, 12265 the
-# colours (the eight standard ones, then the picker), 12266 the font sizes
-# (the last one asks), 12267 the three default sets, 12271 the picture
-# formats, 12272 the dialogs' pages.
+# The style and search dialogs' menus: 12262 the date and time formats 1 to
+# 21, 12266 the font sizes (the last one asks), 12267 the three default sets,
+# 12270 the search pages, 12271 the picture display modes 1 to 6, 12272 the
+# style dialogs' pages; 12265, the colours, is above.
 resource 'STR#' 12262
   strings
-    "Short date" "Long date" "Abbreviated date" "Day and month" "Month and year" "Day" "Month" "Year"
-    "Weekday" "Date with time" "Time" "Hours and minutes" "Hours, minutes and seconds" "Date, time"
-    "Time with seconds" "Duration"
+    "dd/mm/yyyy" "dd/mm/yy" "d mmmm yyyy" "d mmm yyyy" "mm/dd/yyyy" "mm/dd/yy" "mmmm d, yyyy"
+    "mmm d, yyyy" "yyyy-mm-dd" "dd.mm.yyyy" "dddd d mmmm yyyy" "mmmm yyyy" "dd/mm/yyyy hh:mm"
+    "mm/dd/yyyy hh:mm" "yyyy-mm-dd hh:mm:ss" "dd/mm/yyyy hh:mm:ss" "hh:mm:ss" "hh:mm" "h:mm:ss AM/PM"
+    "h:mm AM/PM" "[h]:mm:ss"
   end
 end
 
@@ -797,9 +801,15 @@ resource 'STR#' 12267
   end
 end
 
+resource 'STR#' 12270
+  strings
+    "Text" "Attributes"
+  end
+end
+
 resource 'STR#' 12271
   strings
-    "Truncated" "Scaled" "Centred" "Tiled" "Scaled proportionally" "Scaled and centred"
+    "Natural size" "Centred" "Tiled" "Scaled proportionally" "Scaled to fit" "Scaled proportionally and centred"
   end
 end
 

@@ -16,6 +16,7 @@
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_arrays.h"
+#include "plugins/qzview/dialogs/cx_sort_dialog.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/values/vreal.h"
 #include "platform/mem/handles.h"
@@ -867,6 +868,29 @@ TEST_F(LinkedRowsTest, ImportingATableKeepsTheChosenTableAndPastesNothingWithout
   EXPECT_EQ(area_->DoAction(nullptr, 215, 0), 1);
   EXPECT_EQ(gSheetDialogNames, (std::vector<std::string>{"CXImportFields", "CXLinkedCells"}));
   CXSetAreaDialogRunner(nullptr);
+}
+
+// The sort dialog opens only on a block whose rows stay clear of the linked
+// rows (2 to 6 here), whatever its columns.
+TEST_F(LinkedRowsTest, TheSortDialogKeepsOffTheLinkedRows) {
+  struct SortProbe : CXSort {
+    using CXSort::CXSort;
+    using CXSort::PrepareDialog;
+  };
+  LinkThreeArrays();
+  ASSERT_EQ(Sheet()->LinkedRows()->RowCount(), 5);
+  struct Case {
+    VGridRange block;
+    bool opens;
+  } cases[] = {
+      {VGridRange(1, 1, 2, 3), false}, {VGridRange(7, 6, 8, 6), false}, {VGridRange(1, 7, 5, 9), true},
+      {VGridRange(3, 1, 3, 1), true},
+  };
+  for (const Case& c : cases) {
+    Sheet()->Select(&c.block, 0, c.block.left, c.block.top, false);
+    SortProbe dialog(Sheet());
+    EXPECT_EQ(dialog.PrepareDialog(), c.opens) << c.block.left << "," << c.block.top;
+  }
 }
 
 }  // namespace qzview_linked_rows_test

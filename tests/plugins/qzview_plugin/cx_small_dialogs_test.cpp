@@ -39,6 +39,17 @@
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/document/cx_linked_rows.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
+#include "plugins/qzview/dialogs/cx_sort_dialog.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/root/swap_rsrc.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
+#include "platform/tbx/colour_picker.h"
+#include "platform/testkit/menu_responder.h"
+#include "plugins/qzview/document/cx_view_routines.h"
+#include "framework/core/system/standard_colors.h"
+#include "plugins/qzview/model/cx_lists.h"
+#include "plugins/qzview/package/cx_package.h"
 #include "plugins/qzview/model/cx_cell.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
@@ -888,6 +899,256 @@ TEST_F(FieldDialogsTest, TheLinkedColumnsDialogLinksConsecutiveFieldsToConsecuti
     links.push_back(std::to_string(link->GetColumn()) + ":" + std::to_string(field->Field()));
   }
   EXPECT_EQ(links, (std::vector<std::string>{"1:1", "2:4", "3:4"}));
+}
+
+// The search and sort dialogs over a sheet of a package that reads the
+// plug-in's built resources, so that the lists hold their texts.
+class SearchSortDialogsTest : public SmallDialogsTest {
+ protected:
+  void SetUp() override {
+    SmallDialogsTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(AddForm(12670, "CXSort", SmallFormText("CXSort")));
+    // The built resources, copied into the test's own drive.
+    const std::string built = Sandbox::ReadFile(std::string(QZ_BUILT_PLUGINS) + "/QZView.RSR");
+    ASSERT_FALSE(built.empty());
+    sandbox_.WriteFile("C/QZView.RSR", built);
+    pluginFile_ = OpenResourceFile(reinterpret_cast<ConstStringPtr>("\x0d" "C:\\QZView.RSR"));
+    ASSERT_GT(pluginFile_, 0);
+    SetResourceSwapProc(pluginFile_, SwapRsrcProc);
+    SelectResourceFile(file_);
+    resources_ = std::make_unique<VResFile>(pluginFile_);
+    package_ = std::make_unique<CXPackage>(0x700, &version_, resources_.get());
+    sheet_ = std::make_unique<CXDocument>(package_.get(), nullptr);
+    sheet_->NewDocumentDefaults();
+  }
+  void TearDown() override {
+    CXSetNumberRequest(nullptr);
+    sheet_.reset();
+    package_.reset();
+    resources_.reset();
+    if (pluginFile_ > 0) CloseResourceFile(pluginFile_);
+    SmallDialogsTest::TearDown();
+  }
+  void Text(int32_t column, int32_t row, const char* text) {
+    auto* value = new VUniString();
+    value->SetCString(text, 1);
+    sheet_->CommitCellValue(column, row, new CXValueCell(value));
+  }
+  std::string TextAt(int32_t column, int32_t row) {
+    std::unique_ptr<VValue> value(sheet_->GetCellValue(column, row));
+    if (!value) return "";
+    VUniString text;
+    value->GetString(&text, nullptr);
+    return SmallText(text);
+  }
+
+  int16_t pluginFile_ = -1;
+  int32_t version_ = 0;
+  std::unique_ptr<VResFile> resources_;
+  std::unique_ptr<CXPackage> package_;
+  std::unique_ptr<CXDocument> sheet_;
+};
+
+// The lists show the record's values when the dialog opens and a choice
+// goes into the record at once, checking its selection box, also when the
+// dialog is cancelled afterwards.
+TEST_F(SearchSortDialogsTest, TheSearchListsShowAndSetTheRecord) {
+  VUniString font;
+  font.SetCString("Courier", 1);
+  const int16_t courier = sheet_->Fonts()->Add(&font);
+  VUniString zeta, alpha;
+  zeta.SetCString("zeta", 1);
+  alpha.SetCString("alpha", 1);
+  const int16_t zetaId = sheet_->Formats()->Add(&zeta);
+  const int16_t alphaId = sheet_->Formats()->Add(&alpha);
+  CXSetNumberRequest([](const VString*, int32_t, int32_t* answer) {
+    *answer = 200;
+    return true;
+  });
+  const int32_t fonts = sheet_->Fonts()->Count();
+  struct Case {
+    const char* list;
+    int16_t item;
+    int32_t box;
+  };
+  const Case cases[] = {
+      {"arFontNames", int16_t(fonts), kCXSelectFont},
+      {"arFontSizes", 8, kCXSelectSize},
+      {"arEvenTextColors", 9, kCXSelectEvenText},
+      {"arOddBackColors", 3, kCXSelectOddBackground},
+      {"arNumericFormats", 20, kCXSelectNumeric},
+      {"arStringFormats", 1, kCXSelectString},
+      {"arPictureFormats", 4, kCXSelectPicture},
+  };
+  CXSearchSettings settings;
+  settings.searched.colours[0] = 0x123456;
+  settings.searched.colours[3] = kCXNoBackground;
+  settings.searched.formats[0] = zetaId;
+  settings.searched.formats[1] = alphaId;
+  MenuResponder menus;
+  std::vector<Step> steps;
+  for (const Case& c : cases) {
+    menus.ChoosePopUpItem(c.item);
+    steps.push_back({c.list, nullptr});
+  }
+  steps.push_back({"bCancel", nullptr});
+  CXSearch dialog(sheet_.get(), &settings);
+  EXPECT_FALSE(Run(&dialog, "CXSearch", steps));
+  EXPECT_EQ(dialog.BuiltInNumericCount(), 18);
+  EXPECT_EQ(dialog.OwnFormatCount(), 2);
+  // Each pop-up showed the record's value checked: a colour of no list
+  // item the chooser's item, no background item 1, the formats by name.
+  ASSERT_EQ(menus.Questions().size(), std::size(cases));
+  const int16_t shown[] = {0, 8, 9, 1, 21, 2, 0};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].list);
+    const auto& marks = menus.Questions()[i].marks;
+    for (size_t m = 0; m < marks.size(); ++m) EXPECT_EQ(marks[m] != 0, int16_t(m + 1) == shown[i]) << m + 1;
+    EXPECT_EQ(settings.selection[cases[i].box], 1);
+  }
+  EXPECT_EQ(settings.searched.font, courier);
+  EXPECT_EQ(settings.searched.size, 127);
+  // The chooser cancelled: the colour stays.
+  EXPECT_EQ(settings.searched.colours[0], 0x123456);
+  EXPECT_EQ(settings.searched.colours[3], GetStandardColor(13));
+  EXPECT_EQ(settings.searched.formats[0], alphaId);
+  EXPECT_EQ(settings.searched.formats[1], 0);
+  EXPECT_EQ(settings.searched.formats[4], 4);
+  EXPECT_EQ(settings.selection[kCXSelectFace], 0);
+}
+
+// Select all puts every cell holding the text into the selection, the first
+// one current, and leaves the dialog open; find again repeats the search,
+// and before any dialog it does nothing.
+TEST_F(SearchSortDialogsTest, SelectAllTakesEveryMatchAndFindAgainRepeats) {
+  CXSearchSettings settings;
+  sheet_->SetCurrentCell(4, 4);
+  settings.FindAgain(sheet_.get());
+  EXPECT_EQ(sheet_->GetCurrentColumn(), 4);
+  EXPECT_EQ(sheet_->GetCurrentRow(), 4);
+  for (const auto& [column, row] : {std::pair{2, 1}, std::pair{1, 3}, std::pair{3, 5}}) Text(column, row, "pear");
+  Text(2, 2, "apple");
+  CXSearch dialog(sheet_.get(), &settings);
+  EXPECT_FALSE(Run(&dialog, "CXSearch", {{"vToFind", nullptr}, {nullptr, "pear"}, {"bSelect", nullptr},
+                                         {"bCancel", nullptr}}));
+  int32_t column = 0, row = 0;
+  sheet_->GetCurrentCell(&column, &row);
+  const int32_t first[2] = {column, row};
+  int32_t selected = 0;
+  for (const auto& [c, r] : {std::pair{2, 1}, std::pair{1, 3}, std::pair{3, 5}, std::pair{2, 2}}) {
+    bool in = false;
+    for (int32_t i = 1;; ++i) {
+      VGridRange range{};
+      if (!sheet_->GetSelectionRange(i, &range)) break;
+      in = in || (c >= range.left && c <= range.right && r >= range.top && r <= range.bottom);
+    }
+    selected += in ? 1 : 0;
+    EXPECT_EQ(in, TextAt(c, r) == "pear") << c << "," << r;
+  }
+  EXPECT_EQ(selected, 3);
+  EXPECT_TRUE((first[0] == 2 && first[1] == 1) || (first[0] == 1 && first[1] == 3)) << first[0] << "," << first[1];
+  // Find again from the current cell moves to another match.
+  settings.FindAgain(sheet_.get());
+  EXPECT_EQ(TextAt(sheet_->GetCurrentColumn(), sheet_->GetCurrentRow()), "pear");
+  EXPECT_NE(sheet_->GetCurrentColumn() * 100 + sheet_->GetCurrentRow(), first[0] * 100 + first[1]);
+}
+
+// The sort dialog: the first key from the key cell (moved into the block),
+// the keys up to the first empty one, each with its order; the columns
+// sorted by rows with "r2"; cancelled nothing moves.
+TEST_F(SearchSortDialogsTest, TheSortDialogSortsTheBlockByItsKeys) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool accepted;
+    std::vector<std::string> columnA, columnB, rowOne;
+  };
+  const std::vector<Case> cases = {
+      {"the key cell's column", {{"bOK", nullptr}}, true, {"a", "b", "b", "c"}, {"2", "1", "3", "9"}, {}},
+      {"both keys descending",
+       {{"chkReverse1", nullptr}, {"vColRow2", nullptr}, {nullptr, "b"}, {"chkReverse2", nullptr}, {"bOK", nullptr}},
+       true, {"c", "b", "b", "a"}, {"9", "3", "1", "2"}, {}},
+      {"an empty second key ends the keys",
+       {{"chkReverse1", nullptr}, {"vColRow3", nullptr}, {nullptr, "b"}, {"chkReverse3", nullptr}, {"bOK", nullptr}},
+       true, {"c", "b", "b", "a"}, {"9", "1", "3", "2"}, {}},
+      {"there and back refills the column", {{"r2", nullptr}, {"r1", nullptr}, {"bOK", nullptr}}, true,
+       {"a", "b", "b", "c"}, {"2", "1", "3", "9"}, {}},
+      {"the columns by the first row", {{"r2", nullptr}, {"bOK", nullptr}}, true, {}, {}, {"3", "b"}},
+      {"cancelled", {{"chkReverse1", nullptr}, {"bCancel", nullptr}}, false, {"b", "a", "c", "b"},
+       {"3", "2", "9", "1"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* a[] = {"b", "a", "c", "b"};
+    const char* b[] = {"3", "2", "9", "1"};
+    for (int32_t row = 1; row <= 4; ++row) {
+      Text(1, row, a[row - 1]);
+      Text(2, row, b[row - 1]);
+    }
+    // The key cell lies outside the block: the block's first cell is taken.
+    const VGridRange block(1, 1, 2, 4);
+    sheet_->Select(&block, 0, 5, 7, false);
+    ASSERT_EQ(sheet_->GetCurrentColumn(), 5);
+    CXSort dialog(sheet_.get());
+    EXPECT_EQ(Run(&dialog, "CXSort", c.steps), c.accepted);
+    EXPECT_EQ(dialog.KeyColumn(), 1);
+    EXPECT_EQ(dialog.KeyRow(), 1);
+    for (int32_t row = 1; row <= int32_t(c.columnA.size()); ++row) {
+      EXPECT_EQ(TextAt(1, row), c.columnA[size_t(row - 1)]) << row;
+      EXPECT_EQ(TextAt(2, row), c.columnB[size_t(row - 1)]) << row;
+    }
+    for (int32_t column = 1; column <= int32_t(c.rowOne.size()); ++column)
+      EXPECT_EQ(TextAt(column, 1), c.rowOne[size_t(column - 1)]) << column;
+  }
+  // An empty selection: the dialog does not open.
+  sheet_->SelectNone(1, 1, false);
+  CXSort none(sheet_.get());
+  InputScript script;
+  EXPECT_FALSE(none.DoModal(0));
+  EXPECT_EQ(script.CancelsTyped(), 0);
+}
+
+// The replace dialog's two sides fill the searched and the replacement
+// values apart, and replace all puts the replacement size into every cell
+// of the searched text.
+TEST_F(SearchSortDialogsTest, TheReplaceListsFillBothSides) {
+  for (const auto& [column, row] : {std::pair{1, 2}, std::pair{3, 1}}) Text(column, row, "fig");
+  Text(2, 2, "kiwi");
+  CXCellAttributes plain;
+  sheet_->EffectiveAttributes(1, 2, &plain);
+  ASSERT_NE(plain.text.size, 24);
+  CXSearchSettings settings;
+  settings.searched.size = plain.text.size;
+  settings.replacement.size = 12;
+  settings.replacementText.SetCString("fig", 1);
+  MenuResponder menus;
+  for (int16_t item : {3, 2, 6, 5}) menus.ChoosePopUpItem(item);
+  CXReplace dialog(sheet_.get(), &settings);
+  EXPECT_FALSE(Run(&dialog, "CXReplace",
+                   {{"arSearchEvenTextColors", nullptr}, {"arReplaceEvenTextColors", nullptr},
+                    {"arReplaceFontSizes", nullptr}, {"arReplaceNumericFormats", nullptr},
+                    {"chkEvenTextColor", nullptr}, {"chkNumericFormat", nullptr}, {"vToFind", nullptr},
+                    {nullptr, "fig"}, {"bReplaceAll", nullptr},
+                    {"bCancel", nullptr}}));
+  EXPECT_EQ(settings.searched.colours[0], GetStandardColor(12));
+  EXPECT_EQ(settings.replacement.colours[0], GetStandardColor(13));
+  EXPECT_EQ(settings.searched.size, plain.text.size);
+  EXPECT_EQ(settings.replacement.size, 24);
+  EXPECT_EQ(settings.replacement.formats[0], 4);
+  EXPECT_EQ(settings.searched.formats[0], 0);
+  // The replacement size list showed 12 (item 3) checked when opened.
+  ASSERT_EQ(menus.Questions().size(), 4u);
+  ASSERT_GT(menus.Questions()[2].marks.size(), 2u);
+  EXPECT_NE(menus.Questions()[2].marks[2], 0);
+  // The colour and format boxes were cleared again: only the size is
+  // replaced, in the cells of the text.
+  EXPECT_EQ(settings.selection[kCXSelectSize], 1);
+  for (const auto& [column, row] : {std::pair{1, 2}, std::pair{3, 1}, std::pair{2, 2}}) {
+    CXCellAttributes attributes;
+    sheet_->EffectiveAttributes(column, row, &attributes);
+    EXPECT_EQ(attributes.text.size == 24, TextAt(column, row) == "fig") << column << "," << row;
+  }
 }
 
 }  // namespace qzview_small_dialogs_test

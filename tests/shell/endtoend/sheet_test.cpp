@@ -493,4 +493,26 @@ TEST_F(SheetTest, TheSheetMenusLinkedCellsItemOpensItsDialog) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The sort dialog in the running program: the sheet's sort action (its menu
+// item's) run by the form's method opens it over the form's window on the
+// selected A1:B3, with the key column A.
+TEST_F(SheetTest, TheSortActionOpensItsDialogOverTheFormsSheet) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/QZView.so"));
+  const std::string structure = MakeDatabase("sheets.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "SortCells"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("sorting.txt")), "sorting") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("sort", &desk)) << program_.output();
+  // The dialog's content at 321, 246 of the desk (its form's grey), the
+  // desk's white below it, its OK button's face at 328, 194 of the form.
+  EXPECT_EQ(desk.PixelAt(321 + 5, 246 + 5) & 0xFFFFFFu, 0xDDDDDDu);
+  EXPECT_EQ(desk.PixelAt(321 + 5, 246 + 300) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(desk.PixelAt(321 + 328, 246 + 194) & 0xFFFFFFu, 0xD4D0C8u);
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace
