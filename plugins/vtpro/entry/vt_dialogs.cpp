@@ -67,6 +67,7 @@ VTDialogSession::~VTDialogSession() {
 }
 
 void VTDialogSession::SetLong(const char* name, int32_t value) {
+  if (dialog_ == 0) numbers_.emplace_back(name, value);
   EntryParamBlock b = DialogBlock(context_, name);
   b.objectValue = value;
   (void)VTSendHost(EX_DIALOG_LONG_SET, &b);
@@ -178,6 +179,11 @@ int16_t VTDialogSession::Run(const char* form, ConstStringPtr title, int16_t ope
   b.objectValue = kDialogTag;
   dialog_ = VTSendHost(EX_DIALOG_OPEN, &b) == 0 ? b.long1 : 0;
   if (dialog_ == 0 || dialog_ != context_) return -1;
+  if (!numbers_.empty()) {
+    BeginUpdate();
+    for (const auto& [name, value] : numbers_) SetLong(name.c_str(), value);
+    EndUpdate();
+  }
   for (;;) {
     b = DialogBlock(dialog_, nullptr);
     b.long2 = 0;

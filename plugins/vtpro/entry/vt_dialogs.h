@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -67,6 +70,9 @@ class VTDialogSession {
   void* port_;
   intptr_t context_ = 0;
   intptr_t dialog_ = 0;
+  // The numbers given before the form opened: the form's opening sets its
+  // buttons and boxes to 0, so they are given again once it is open.
+  std::vector<std::pair<std::string, int32_t>> numbers_;
 };
 
 // The about box (form "VT_ABOUT_d"): the product line and the plug-in's

@@ -68,6 +68,10 @@ void ScriptedDialogEntry(int16_t code, EntryParamBlock* b) {
       h.form = reinterpret_cast<const char*>(b->text);
       h.title = DlgText(b->text2);
       b->long1 = b->long4;
+      // Opening a form sets its buttons and boxes to 0, as the host's forms
+      // do.
+      for (auto& [k, v] : h.longs)
+        if (k.rfind("dVT_cb", 0) == 0 || k.rfind("dVT_rb", 0) == 0 || k.rfind("eVT_rb", 0) == 0) v = 0;
       break;
     case EX_DIALOG_MODAL: {
       ++h.modalSteps;
@@ -226,7 +230,8 @@ TEST_F(VTEditorDialogsTest, FontSizeOutOfRangeDisablesAcceptUntilAGoodSize) {
   EXPECT_EQ(size, 12);
   EXPECT_EQ(gDialogs.modalSteps, 4);
   EXPECT_EQ(gDialogs.events,
-            (std::vector<std::string>{"begin", "enable dVT_btnOK 0", "end", "begin", "enable dVT_btnOK 1", "end"}));
+            (std::vector<std::string>{"begin", "end", "begin", "enable dVT_btnOK 0", "end", "begin", "enable dVT_btnOK 1",
+                                      "end"}));
   EXPECT_EQ(gDialogs.openDuringRun, gDialogs.context);
   EXPECT_EQ(VTContext(area_)->openDialog, 0);
   EXPECT_EQ(gDialogs.closed, gDialogs.context);
@@ -283,7 +288,7 @@ TEST_F(VTEditorDialogsTest, PositionRefusesAHeightOfZeroAndBeeps) {
   EXPECT_EQ(VTPositionDialog(area_, &r, 1), 1);
   EXPECT_EQ(BeepCount(), beeps + 1);
   EXPECT_EQ(gDialogs.events,
-            (std::vector<std::string>{"begin", "end", "current dVT_sObjectHeight", "select 1 255"}));
+            (std::vector<std::string>{"begin", "end", "begin", "end", "current dVT_sObjectHeight", "select 1 255"}));
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.left, 20);
   EXPECT_EQ(r.bottom, 30);
@@ -484,7 +489,7 @@ TEST_F(VTEditorDialogsTest, SectionDialogNormalisesTheMinimumSpaceOnEveryClick) 
   EXPECT_EQ(gDialogs.longs["dVT_rb_1"], 1);  // the detail prints every record
   EXPECT_EQ(gDialogs.longs["dVT_iBreakVarType"], 1);
   EXPECT_EQ(gDialogs.texts["dVT_sMinSpace"], DlgText(ten));
-  EXPECT_EQ(gDialogs.events, (std::vector<std::string>{"begin", "end", "begin", "end"}));
+  EXPECT_EQ(gDialogs.events, (std::vector<std::string>{"begin", "end", "begin", "end", "begin", "end"}));
   EXPECT_EQ(s.minSpace, 10);
   EXPECT_EQ(s.printWhen, 1);
   EXPECT_EQ(s.pageBreakMode, 3);
@@ -543,7 +548,7 @@ TEST_F(VTEditorDialogsTest, AdjustPrintOptionsPreviewAndChangeKind) {
     return s;
   }()};
   EXPECT_EQ(VTPrintOptionsDialog(area_), 1);
-  EXPECT_EQ(gDialogs.events, (std::vector<std::string>{"enable eVT_rbOutputHTML 0"}));
+  EXPECT_EQ(gDialogs.events, (std::vector<std::string>{"begin", "end", "enable eVT_rbOutputHTML 0"}));
   EXPECT_EQ(gDialogs.longs["eVT_rbOutputASCII"], 0);
   ctx = VTContext(area_);
   EXPECT_EQ(ctx->textScope, 1);
