@@ -6,11 +6,13 @@
 #include "platform/qd/port.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/cursors.h"
+#include "plugins/vtpro/editor/vt_editor_dialogs.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_toolbar.h"
 #include "plugins/vtpro/editor/vt_undo.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_host.h"
+#include "plugins/vtpro/model/vt_text_block.h"
 
 namespace {
 
@@ -31,12 +33,31 @@ VTRect ArrangeOffset(VTRect r, int32_t dv, int32_t dh) {
   return {int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv), int16_t(r.right + dh)};
 }
 
-// The editor's dialogs on an object; each answers cancel (0) until the
-// dialogs are built.
-int16_t ArrangeOptionsDialog(Handle, VTObjectRecord*) { return 0; }
-int16_t ArrangeScriptEditor(Handle, VTObjectRecord*, int16_t) { return 0; }
-int16_t ArrangeChangeKindDialog(Handle, const VTObjectRecord&, int32_t*) { return 0; }
-int16_t ArrangePositionDialog(Handle, VTRect*, int16_t) { return 0; }
+// The editor's dialogs on an object.
+int16_t ArrangeOptionsDialog(Handle context, VTObjectRecord* o) { return VTObjectOptionsDialog(context, o); }
+
+// An object's script is the first part of its text block.
+int16_t ArrangeScriptEditor(Handle context, VTObjectRecord* o, int16_t kind) {
+  const bool hadBlock = o->extrasHandle != nullptr;
+  Handle parts[4] = {};
+  if (VTUnpackTextBlock(&o->extrasHandle, parts) < 0) return -1;
+  const int16_t answer = VTScriptDialog(context, kind, &parts[0], o->objectName);
+  if (VTPackTextBlock(&o->extrasHandle, parts, false) != 0) VTFreeTextParts(parts);
+  // A block made for the dialog goes again unless its script was taken.
+  if (!hadBlock && answer != 1) VTFreeHandle(&o->extrasHandle);
+  return answer;
+}
+
+int16_t ArrangeChangeKindDialog(Handle context, const VTObjectRecord& o, int32_t* kind) {
+  int16_t choice = int16_t(*kind);
+  const int16_t answer = VTChangeObjectDialog(context, o.order, &choice);
+  if (answer == 1) *kind = choice;
+  return answer;
+}
+
+int16_t ArrangePositionDialog(Handle context, VTRect* bounds, int16_t unit) {
+  return VTPositionDialog(context, bounds, unit);
+}
 
 int32_t ArrangeResolveIndex(Handle context, int32_t index) { return index < 0 ? VTFirstSelected(context) : index; }
 

@@ -5,10 +5,12 @@
 #include "platform/mem/handles.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_area_window.h"
+#include "plugins/vtpro/editor/vt_editor_dialogs.h"
 #include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/editor/vt_tracking.h"
 #include "plugins/vtpro/entry/vt_area.h"
+#include "plugins/vtpro/entry/vt_run.h"
 
 namespace {
 
@@ -88,13 +90,41 @@ void VTEditSelectedObject(Handle context, int16_t item) {
   else if (item == 13) VTEditObjectPosition(context, index);
 }
 
-int16_t VTAskSectionOptions(Handle, int16_t, VTSectionRecord*) { return 0; }
-int16_t VTAskSectionPosition(Handle) { return 0; }
-int16_t VTAskSectionList(Handle, int16_t, Handle) { return 0; }
-int16_t VTAskAdjustContent(Handle, bool*, bool*, bool*) { return 0; }
-int16_t VTAskRecordSource(Handle, int16_t) { return 0; }
-int16_t VTAskScript(Handle, int16_t, Handle, Handle*) { return 0; }
-int32_t VTAskTextOutput(Handle) { return kLinksCancelled; }
+int16_t VTAskSectionOptions(Handle context, int16_t, VTSectionRecord* edited) {
+  return VTSectionDialog(context, edited);
+}
+int16_t VTAskSectionPosition(Handle context) { return VTSectionPositionDialog(context); }
+int16_t VTAskSectionList(Handle context, int16_t mode, Handle sections) {
+  return VTSectionListDialog(context, sections, mode);
+}
+int16_t VTAskAdjustContent(Handle context, bool* objects, bool* sections, bool* guides) {
+  int16_t a = *objects, b = *sections, c = *guides;
+  const int16_t answer = VTAdjustDialog(context, &a, &b, &c);
+  *objects = a != 0;
+  *sections = b != 0;
+  *guides = c != 0;
+  return answer;
+}
+int16_t VTAskRecordSource(Handle context, int16_t mode) {
+  return VTReportSourceDialog(context, VTContext(context)->document, mode);
+}
+int16_t VTAskScript(Handle context, int16_t kind, Handle script, Handle* edited) {
+  *edited = nullptr;
+  Handle text = VTDuplicate(script);
+  if (script != nullptr && text == nullptr) return -1;
+  const int16_t answer = VTScriptDialog(context, kind, &text, nullptr);
+  if (answer == 1) *edited = text;
+  else VTFreeHandle(&text);
+  return answer;
+}
+int32_t VTAskTextOutput(Handle context) {
+  // A dialog the host cannot show counts as accepted with the settings as
+  // they are.
+  if (VTPrintOptionsDialog(context) == 0) return kLinksCancelled;
+  Str255 path{};
+  int16_t volume = 0;
+  return VTRunToTextFile(context, path, &volume, 1);
+}
 
 void VTEnterPreview(Handle context) { VTEnterPreviewMode(context, 1); }
 void VTToggleLinkedPreview(Handle context) { VTTogglePreview(context); }

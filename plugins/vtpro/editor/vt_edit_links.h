@@ -1,8 +1,8 @@
 // The calls that the menus, guides, markers and the clipboard reach in the
 // object editing, the dialogs and the preview: each one small function, so
 // that the commands read the same whichever of those parts stands.
-// Dialogs answer 1 confirmed, 0 cancelled; those not built yet answer
-// cancel, and the preview's entry points do nothing yet.
+// Dialogs answer 1 confirmed, 0 cancelled, -1 when the host could not show
+// them.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +48,8 @@ int16_t VTAskSectionPosition(Handle context);
 int16_t VTAskSectionList(Handle context, int16_t mode, Handle sections);
 int16_t VTAskAdjustContent(Handle context, bool* objects, bool* sections, bool* guides);
 int16_t VTAskRecordSource(Handle context, int16_t mode);
-// The script editor on a script's first part; *edited a new handle when
-// confirmed.
+// The script editor on a script's first part; *edited a new handle (the
+// caller's) when confirmed.
 int16_t VTAskScript(Handle context, int16_t kind, Handle script, Handle* edited);
 // The print options and the text output run: the run's error, -8003 when
 // cancelled.

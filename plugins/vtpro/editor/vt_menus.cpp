@@ -16,6 +16,7 @@
 #include "platform/time/clock.h"
 #include "plugins/vtpro/editor/vt_area_events.h"
 #include "plugins/vtpro/editor/vt_content.h"
+#include "plugins/vtpro/editor/vt_draw.h"
 #include "plugins/vtpro/editor/vt_edit_links.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_guides.h"
@@ -122,8 +123,7 @@ void MarkViewChanged(Handle context) {
 }
 
 // The margins noted before a change of the page area, compared after it:
-// the content follows when the user agrees (the adjust dialog answers
-// cancel until it is built, so nothing moves yet).
+// the content follows when the user agrees.
 void FollowMargins(Handle context, int16_t left0, int16_t top0) {
   int16_t left, top;
   VTGetMargins(context, &left, &top);
@@ -175,6 +175,7 @@ void EditReportScript(Handle context, int16_t which) {
     Handle edited = nullptr;
     if (VTAskScript(context, int16_t(which + 2), parts[0], &edited) == 1) {
       VTSetTextPart(parts, edited);
+      VTFreeHandle(&edited);
       VTContext(context)->modified = 1;
     }
     if (VTPackTextBlock(&script, parts, false) == 0) {

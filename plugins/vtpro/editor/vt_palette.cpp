@@ -19,6 +19,7 @@
 #include "plugins/vtpro/editor/vt_preview.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_draw.h"
+#include "plugins/vtpro/editor/vt_editor_dialogs.h"
 #include "plugins/vtpro/editor/vt_geometry.h"
 #include "plugins/vtpro/editor/vt_selection.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -226,8 +227,7 @@ void VTSizePopUp(Handle context) {
     if (size > 143) return;
     ++size;
   } else if (item == kPaletteOtherSize) {
-    // The font size dialog answers cancel until the editor's dialogs exist.
-    return;
+    if (VTFontSizeDialog(context, &size) != 1) return;
   } else {
     Str255 text;
     ReadMenuItemText(menu, item, text);

@@ -101,7 +101,7 @@ struct VTAreaContext {
   int16_t objectMethodMark;
   int16_t pagesInProduction;
   int32_t commandListOptions;
-  int32_t openDialog;
+  intptr_t openDialog;  // the running dialog's context, 0 when none
   uint8_t themeExclusionName[34], commandExclusionName[34];
   int32_t structureOptions;
   int16_t formTable;

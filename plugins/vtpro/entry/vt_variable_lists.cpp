@@ -11,6 +11,7 @@
 #include "platform/tbx/menus.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
+#include "plugins/vtpro/entry/vt_dialogs.h"
 #include "plugins/vtpro/entry/vt_host.h"
 #include "plugins/vtpro/entry/vt_structure_lists.h"
 
@@ -30,26 +31,13 @@ void CutInto(StringPtr to, const uint8_t* from, uint8_t length, uint8_t max) {
 class DialogObjects {
  public:
   explicit DialogObjects(Handle context) {
-    if (context == nullptr || VTContext(context)->openDialog == 0) return;
-    EntryParamBlock b;
-    VTClearParamBlock(&b);
-    b.long1 = VTContext(context)->openDialog;
-    if (VTSendHost(EX_DIALOG_CONTEXT_ENTER, &b) != 0) return;
+    if (context == nullptr) return;
     dialog_ = VTContext(context)->openDialog;
-    list_ = b.long2;
-    obtained_ = true;
+    list_ = VTDialogObjectList(dialog_);
   }
-  ~DialogObjects() {
-    if (!obtained_) return;
-    EntryParamBlock b;
-    VTClearParamBlock(&b);
-    b.long1 = dialog_;
-    b.long2 = list_;
-    (void)VTSendHost(EX_DIALOG_CONTEXT_LEAVE, &b);
-  }
+  ~DialogObjects() { VTDialogCall(EX_DIALOG_CONTEXT_LEAVE, dialog_, list_); }
 
  private:
-  bool obtained_ = false;
   intptr_t dialog_ = 0, list_ = 0;
 };
 

@@ -284,6 +284,53 @@ TEST_F(ReportWriterTest, TheMenuStripsMenusPopUpOnTheDisplayAndTheirItemsRun) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// An editor's dialog on the served display: a rectangle drawn and its
+// options asked for from the Edit menu open the plug-in's rectangle form
+// over the area, its four side boxes checked as the new rectangle has
+// them and the others clear. (The method's process answers its dialogs
+// through a browser; with none there the host ends the dialog at once as
+// cancelled.)
+TEST_F(ReportWriterTest, TheRectangleOptionsDialogOpensOnTheDisplayWithTheObjectsFlags) {
+  ASSERT_TRUE(std::filesystem::exists(PluginFolder() + "/VTPro.so"));
+  const std::string structure = MakeDatabase("reports.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "KeepReport"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("keeping.txt")), "keeping 0") << program_.output();
+  const auto type = [&](const std::string& line) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << line << "\n";
+  };
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("before", &desk)) << program_.output();
+  type("click 434 257");
+  ASSERT_TRUE(Shot("tool", &desk)) << program_.output();
+  type("drag 464 380 564 430");
+  ASSERT_TRUE(Shot("drawn", &desk)) << program_.output();
+  type("click 370 241");
+  const std::string menu = AwaitFile(sandbox_.Path("screen/menu.txt"));
+  EXPECT_NE(menu.find("Select all"), std::string::npos) << menu << program_.output();
+  type("choose 11");
+  ASSERT_TRUE(Shot("dialog", &desk)) << program_.output();
+  // Black ink inside a check box of the dialog (its box 11 pixels wide,
+  // left of its label).
+  const auto marked = [&](int32_t top) {
+    int32_t dark = 0;
+    for (int32_t v = top + 3; v < top + 9; ++v)
+      for (int32_t h = 357; h < 363; ++h) dark += (desk.PixelAt(h, v) & 0xFFFFFFu) == 0;
+    return dark;
+  };
+  // Fixed width, fixed height, grows across, grows down, then the sides.
+  const int32_t boxes[8] = {290, 312, 334, 356, 378, 400, 422, 444};
+  for (int i = 0; i < 8; ++i) {
+    if (i < 4) EXPECT_EQ(marked(boxes[i]), 0) << "box " << i << " clear";
+    else EXPECT_GT(marked(boxes[i]), 3) << "box " << i << " checked";
+  }
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 // A stored report run by the served program's commands, called by their
 // names: its text file equals, under diff, the lines written by hand (the
 // page header and the three detail records of the mask, each item then a
