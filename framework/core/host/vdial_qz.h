@@ -267,7 +267,12 @@ class VDialQZ : public VObject {
   virtual bool SaveValues() { return true; }
   virtual bool Cancel(const char* name, int16_t option) { return true; }
   virtual bool Accept(const char* name, int16_t option) { return true; }
-  virtual VDialogArea* AreaObjectFor(const char* areaName, int32_t event) { return nullptr; }
+  virtual VDialogArea* AreaObjectFor(const char* areaName, int32_t event) { return CreateAreaObject(areaName); }
+  // The object of the form's plug-in area of that name (the framework's
+  // dialog area, VDialogAreaView, with the dialog's view in it); none by
+  // default. The dialog keeps no ownership: the host's closing of the area
+  // deletes it.
+  virtual VDialogArea* CreateAreaObject(const char* objectName) { return nullptr; }
   // The framework area for the named object, made from the creation
   // event's block with this dialog as owner; none by default.
   virtual VHostFrame* CreateArea(const VString* objectName, AreaEventBlock* block) { return nullptr; }
