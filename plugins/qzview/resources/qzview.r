@@ -22,6 +22,8 @@ resource 'STR#' 12356
     "" "" "" "" "" "" "" "" "" ""
     ""
     "This document was made by an older version of the sheet and will be converted when it is saved."
+    "" "" "" "" "" "" "" "" "" "" "" ""
+    "Page %1 of %2"
   end
 end
 
@@ -46,7 +48,9 @@ resource 'STR#' 12260
     "" ""
     "Font size:"
     "Styles"
-    "" "" ""
+    ""
+    "The structure has no picture field: the link can only be an expression."
+    "The chosen field is not a picture field."
     "Some print ranges hold no cells. Print them as empty pages?"
     "Cut these parts of the selection:"
     "Paste these parts of the copied cells:"
@@ -757,4 +761,34 @@ resource 'CURS' 9006 purgeable
   be16 0x0000 0x00FC 0x00FC 0x00FC 0x00FC 0x01FC 0x03FC 0x07C0  # mask
   be16 0x7F80 0x7F00 0x7E00 0x7E00 0x7E00 0x7E00 0x0000 0x0000
   be16 7 7  # hot spot
+end
+
+# The text colours of the pop-ups: the standard colours of items 1 to 8,
+# then the colour picker.
+resource 'STR#' 12265
+  strings
+    "Black" "Blue" "Green" "Cyan" "Red" "Violet" "Yellow" "White" "Other..."
+  end
+end
+
+# The display modes of a picture, the item number being the mode.
+resource 'STR#' 12271
+  strings
+    "Natural size" "Natural size, centred" "Tiled" "Proportional" "Scaled to the frame"
+    "Proportional, centred"
+  end
+end
+
+# The preview's zooms: each text starts with the percent; item 5 is 100.
+resource 'STR#' 12273
+  strings
+    "25 %" "50 %" "66 %" "75 %" "100 %" "125 %" "150 %" "200 %" "400 %"
+  end
+end
+
+# The pages of the picture link dialog.
+resource 'STR#' 11003
+  strings
+    "Field" "Expression"
+  end
 end
