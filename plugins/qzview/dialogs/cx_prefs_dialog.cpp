@@ -70,6 +70,11 @@ bool CXPrefs::PrepareDialog() {
   using namespace cx_prefs_dialog;
   (void)FillObjectFromResource("arGridColor", FourCC("STR#"), kCXTextColourList);
   (void)EnableObject("bDisplAbout", false);
+  return true;
+}
+
+// The form's variables are set once it has loaded them.
+bool CXPrefs::LoadValues() {
   LoadFromDocument();
   return true;
 }

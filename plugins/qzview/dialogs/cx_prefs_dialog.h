@@ -33,6 +33,7 @@ class CXPrefs : public VDialQZ {
 
  protected:
   bool PrepareDialog() override;
+  bool LoadValues() override;
   void ObjectHit(const char* name, int16_t option) override;
 
  private:

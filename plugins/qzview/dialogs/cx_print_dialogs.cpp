@@ -11,6 +11,7 @@
 #include "framework/controls/printing/vprint_record.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/pictures/picture_kinds.h"
+#include "framework/core/system/standard_colors.h"
 #include "framework/views/geometry/vpicture_shape.h"
 #include "framework/views/plugin/vdialog_area_view.h"
 #include "framework/views/port/vport.h"
@@ -77,13 +78,14 @@ int32_t PlaceOnAxis(int32_t view, int32_t page, int32_t* offset) {
 
 // --- print settings ---------------------------------------------------------------------------
 
-bool CXPrintSettingsDialog::PrepareDialog() {
+// The form's variables are set once it has loaded them.
+bool CXPrintSettingsDialog::LoadValues() {
   using namespace cx_print_dialogs;
   CXPrintOptions& options = owner_->PrintOptions();
   for (int32_t i = 0; i < CXPrintOptions::kTextCount; ++i) {
     VUniString text;
     (void)options.GetText(CXPrintOptions::Text(i), &text);
-    (void)SetObjectTextHandle(kTextObjects[i], &text);
+    (void)SetObjectText(kTextObjects[i], &text);
   }
   for (int32_t i = 0; i < 4; ++i) SetNumber(this, kMarginObjects[i], *MarginOf(options, i));
   for (int32_t i = 0; i < 5; ++i) (void)SetObjectLong(kOptionObjects[i], *OptionOf(options, i) ? 1 : 0);
@@ -102,7 +104,7 @@ void CXPrintSettingsDialog::ObjectHit(const char* name, int16_t) {
   CXPrintOptions options = owner_->PrintOptions();
   for (int32_t i = 0; i < CXPrintOptions::kTextCount; ++i) {
     VUniString text;
-    GetObjectTextHandle(kTextObjects[i], &text);
+    GetObjectText(kTextObjects[i], &text);
     options.SetText(CXPrintOptions::Text(i), &text);
   }
   for (int32_t i = 0; i < 4; ++i)
@@ -168,7 +170,8 @@ bool CXPreviewPageView::PageExceedsView() {
 
 void CXPreviewPageView::Draw(VPort* port) {
   using namespace cx_print_dialogs;
-  port->SetBackColor(0);
+  // The standard colours, so that a port without a look draws them too.
+  port->SetBackRGB(uint32_t(GetStandardColor(0)));
   port->EraseRect(0, 0, width_, height_);
   if (!frame_ || !frame_->GetPicture()) return;
   int32_t x = 0, y = 0, w = 0, h = 0;
@@ -177,7 +180,7 @@ void CXPreviewPageView::Draw(VPort* port) {
   frame_->SetSize(w, h);
   frame_->SetDrawMode(kScaledCentred);
   port->DrawPicture(*frame_);
-  port->SetPenColor(kFrameColour);
+  port->SetPenRGB(uint32_t(GetStandardColor(kFrameColour)));
   (void)port->SetPenMode(kCopyMode);
   port->SetPenPattern(kSolidPattern);
   port->SetPenWidth(1.0);

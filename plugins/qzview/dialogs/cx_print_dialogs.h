@@ -32,7 +32,7 @@ class CXPrintSettingsDialog : public VDialQZ {
   explicit CXPrintSettingsDialog(CXDocument* owner) : VDialQZ(nullptr, "CXPrintSettings"), owner_(owner) {}
 
  protected:
-  bool PrepareDialog() override;
+  bool LoadValues() override;
   void ObjectHit(const char* name, int16_t option) override;
 
  private:
