@@ -11,6 +11,7 @@
 #include "framework/core/host/host_language.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/host/host_structure.h"
+#include "plugins/qzview/dialogs/cx_dialog_numbers.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 
@@ -31,21 +32,11 @@ void Message(CXDocument* owner, int16_t item) {
   if (text.GetLength() > 0) HostAlert(&text);
 }
 
-void SetNumber(VDialQZ* dialog, const char* name, int64_t number) {
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
-  VStr<31> text;
-  text.SetCString(digits, 1);
-  (void)dialog->SetObjectText(name, &text);
-}
+using cx_dialog_numbers::SetNumber;
 
 // The number typed, within the field's bounds.
 double GetNumber(VDialQZ* dialog, const char* name, double least, double most) {
-  VStr<255> typed;
-  dialog->GetObjectText(name, &typed);
-  char text[64];
-  typed.GetCString(text, sizeof text, 0);
-  const double value = std::strtod(text, nullptr);
+  const double value = cx_dialog_numbers::GetTypedNumber(dialog, name);
   return std::clamp(std::isfinite(value) ? value : 0.0, least, most);
 }
 

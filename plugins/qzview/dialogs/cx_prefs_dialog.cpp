@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include "framework/controls/grid/vgrid.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/system/standard_colors.h"
 #include "framework/views/split/vsplit_pane.h"
 #include "platform/tbx/cursors.h"
+#include "plugins/qzview/dialogs/cx_dialog_numbers.h"
 #include "plugins/qzview/document/cx_document.h"
 
 namespace cx_prefs_dialog {
@@ -25,21 +28,13 @@ constexpr int32_t kStandardRows = 65535;
 
 bool Is(const char* name, const char* object) { return std::strcmp(name, object) == 0; }
 
-void SetNumber(VDialQZ* dialog, const char* name, int32_t number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", int(number));
-  VStr<31> text;
-  text.SetCString(digits, 1);
-  (void)dialog->SetObjectText(name, &text);
-}
+using cx_dialog_numbers::SetNumber;
 
-// A whole number typed in the object; 0 for a text that is none.
+// A whole number typed in the object, within 64 bits; 0 for a text that is
+// none.
 int64_t GetNumber(VDialQZ* dialog, const char* name) {
-  VStr<255> typed;
-  dialog->GetObjectText(name, &typed);
-  char text[64];
-  typed.GetCString(text, sizeof text, 0);
-  return std::strtoll(text, nullptr, 10);
+  const double value = cx_dialog_numbers::GetTypedNumber(dialog, name);
+  return value != value ? 0 : int64_t(std::clamp(value, -9.0e18, 9.0e18));
 }
 
 void SetBox(VDialQZ* dialog, const char* name, bool on) { (void)dialog->SetObjectLong(name, on ? 1 : 0); }

@@ -13,8 +13,9 @@
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/system/standard_colors.h"
 #include "framework/views/geometry/vpicture_shape.h"
-#include "framework/views/plugin/vdialog_area_view.h"
+#include "framework/framework.h"
 #include "framework/views/port/vport.h"
+#include "plugins/qzview/dialogs/cx_dialog_numbers.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/document/cx_document.h"
 
@@ -31,21 +32,11 @@ constexpr int32_t kPatternLimit = 31;
 
 bool Is(const char* name, const char* object) { return std::strcmp(name, object) == 0; }
 
-void SetNumber(VDialQZ* dialog, const char* name, int32_t number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", int(number));
-  VStr<31> text;
-  text.SetCString(digits, 1);
-  (void)dialog->SetObjectText(name, &text);
-}
+using cx_dialog_numbers::SetNumber;
 
 int32_t GetNumber(VDialQZ* dialog, const char* name) {
-  VStr<255> typed;
-  dialog->GetObjectText(name, &typed);
-  char text[64];
-  typed.GetCString(text, sizeof text, 0);
-  const long long value = std::strtoll(text, nullptr, 10);
-  return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+  const double value = cx_dialog_numbers::GetTypedNumber(dialog, name);
+  return value != value ? 0 : int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
 }
 
 // The text objects and their members, in the members' order.

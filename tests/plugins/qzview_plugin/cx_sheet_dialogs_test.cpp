@@ -17,6 +17,7 @@
 #include "forms/runtime/form_host.h"
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/varea_event.h"
 #include "framework/core/host/vdial_qz.h"
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vsystem.h"
@@ -165,7 +166,9 @@ class SheetDialogsTest : public DialogTest {
     const char* object;
     const char* text;
   };
-  static Point ObjectPoint(const char* form, const char* object) {
+  // origin: where the dialog puts its content when it places its window
+  // itself; null where the form places it.
+  static Point ObjectPoint(const char* form, const char* object, const Point* origin = nullptr) {
     DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
     EXPECT_NE(d, nullptr) << form;
     if (!d) return Point{0, 0};
@@ -173,13 +176,14 @@ class SheetDialogsTest : public DialogTest {
     DlgGetObjectRect(d, object, &r);
     GetPortGlobalRect(&d->window->port, &content);
     DlgClose(d);
+    if (origin) content.top = origin->v, content.left = origin->h;
     // A text field is clicked at its end, where typing goes on.
     const int16_t h = object[0] == 'v' ? int16_t(r.right - 10) : int16_t(r.left + 6);
     return Point{int16_t(content.top + (r.top + r.bottom) / 2), int16_t(content.left + h)};
   }
-  static bool Run(VDialQZ* dialog, const char* form, const std::vector<Step>& steps) {
+  static bool Run(VDialQZ* dialog, const char* form, const std::vector<Step>& steps, const Point* origin = nullptr) {
     std::vector<Point> points;
-    for (const Step& s : steps) points.push_back(s.object ? ObjectPoint(form, s.object) : Point{0, 0});
+    for (const Step& s : steps) points.push_back(s.object ? ObjectPoint(form, s.object, origin) : Point{0, 0});
     InputScript script;
     for (size_t i = 0; i < steps.size(); ++i) {
       if (steps[i].object) {
@@ -400,8 +404,15 @@ class PreviewProbe : public CXPrintPreview {
   using CXPrintPreview::CXPrintPreview;
   SheetSeen next, previous, holder;
   bool loaded = false;
+  std::vector<std::string> pages;
 
  protected:
+  void ObjectHit(const char* name, int16_t option) override {
+    CXPrintPreview::ObjectHit(name, option);
+    pages.push_back(std::to_string(PageShown()) + " " + SheetObject(this, "pageholder").text +
+                    (SheetObject(this, "bNext").enabled ? " next" : "") +
+                    (SheetObject(this, "bPrevious").enabled ? " previous" : ""));
+  }
   bool LoadValues() override {
     loaded = CXPrintPreview::LoadValues();
     next = SheetObject(this, "bNext");
@@ -484,6 +495,56 @@ TEST_F(SheetDialogsTest, ThePreviewPageIsCentredOrKeptAgainstTheEdges) {
     view.SetPicture(nullptr);
   }
   win::DeleteDC(dc);
+}
+
+// Next and previous walk the pages of the layout, each enabled while
+// there is a page that way.
+TEST_F(SheetDialogsTest, ThePreviewWalksThePages) {
+  for (int32_t row = 1; row <= 30; ++row) {
+    document_->SetLineSizeRecorded(false, row, 100);
+    Put(1, row, "row");
+  }
+  PreviewProbe dialog(document_.get());
+  // The preview's window stands 20 pixels from the left, 60 from the top.
+  const Point origin{60, 20};
+  (void)Run(&dialog, "CXPrintPreview",
+            {{"bNext", nullptr}, {"bNext", nullptr}, {"bNext", nullptr}, {"bPrevious", nullptr}, {"bOK", nullptr}},
+            &origin);
+  EXPECT_TRUE(dialog.next.enabled);
+  EXPECT_FALSE(dialog.previous.enabled);
+  EXPECT_EQ(dialog.holder.text, "1/3");
+  // The third next finds the button disabled.
+  const std::vector<std::string> walked = {"2 2/3 next previous", "3 3/3 previous", "2 2/3 next previous",
+                                           "2 2/3 next previous"};
+  EXPECT_EQ(dialog.pages, walked);
+}
+
+// The form's plug-in area "vPreview" is made through CreateAreaObject on
+// the host's creation event: a framework area with the page view docked
+// in it; any other object gets none; closing the area forgets the view.
+class PreviewAreaProbe : public CXPrintPreview {
+ public:
+  using CXPrintPreview::CXPrintPreview;
+  using CXPrintPreview::CreateAreaObject;
+};
+
+TEST_F(SheetDialogsTest, ThePreviewsAreaHoldsThePageView) {
+  PreviewAreaProbe dialog(document_.get());
+  EXPECT_EQ(dialog.CreateAreaObject("vOther"), nullptr);
+  std::unique_ptr<VDialogArea> area(dialog.CreateAreaObject("vPreview"));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(dialog.PageView(), nullptr) << "made by the creation event";
+  AreaEventRecord record;
+  record.kind = 16;
+  Rect rect{0, 0, 300, 400};
+  uint8_t name[32] = "\x08vPreview";
+  intptr_t slot = 0;
+  AreaEventBlock block{&record, &rect, name, &slot};
+  (void)area->AreaEvent(&block, 16, 0);
+  ASSERT_NE(dialog.PageView(), nullptr);
+  EXPECT_EQ(dialog.PageView()->Zoom(), 100);
+  area.reset();
+  EXPECT_EQ(dialog.PageView(), nullptr);
 }
 
 // --- pictures ------------------------------------------------------------------------------
