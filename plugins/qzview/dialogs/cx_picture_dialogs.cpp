@@ -24,7 +24,7 @@ constexpr int16_t kPictureFieldType = 3;
 constexpr uint8_t kPictureTypes[2] = {uint8_t(kPictureFieldType), 0};
 constexpr int32_t kMostPercent = 10000;
 
-bool Is(const char* name, const char* object) { return std::strcmp(name, object) == 0; }
+constexpr auto Is = cx_dialog_numbers::IsObject;
 
 void Message(CXDocument* owner, int16_t item) {
   VStr<255> text;

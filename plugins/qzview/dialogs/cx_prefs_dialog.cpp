@@ -26,15 +26,11 @@ constexpr int32_t kStandardGrid = 0x00B3B3B3;
 constexpr int32_t kStandardColumns = 2048;
 constexpr int32_t kStandardRows = 65535;
 
-bool Is(const char* name, const char* object) { return std::strcmp(name, object) == 0; }
-
 using cx_dialog_numbers::SetNumber;
+constexpr auto Is = cx_dialog_numbers::IsObject;
 
-// A whole number typed in the object, within 64 bits; 0 for a text that is
-// none.
 int64_t GetNumber(VDialQZ* dialog, const char* name) {
-  const double value = cx_dialog_numbers::GetTypedNumber(dialog, name);
-  return value != value ? 0 : int64_t(std::clamp(value, -9.0e18, 9.0e18));
+  return cx_dialog_numbers::GetWholeNumber(dialog, name, -9.0e18, 9.0e18);
 }
 
 void SetBox(VDialQZ* dialog, const char* name, bool on) { (void)dialog->SetObjectLong(name, on ? 1 : 0); }

@@ -30,13 +30,11 @@ constexpr int16_t kCopyMode = 0;
 constexpr int16_t kScaledCentred = 6;
 constexpr int32_t kPatternLimit = 31;
 
-bool Is(const char* name, const char* object) { return std::strcmp(name, object) == 0; }
-
 using cx_dialog_numbers::SetNumber;
+constexpr auto Is = cx_dialog_numbers::IsObject;
 
 int32_t GetNumber(VDialQZ* dialog, const char* name) {
-  const double value = cx_dialog_numbers::GetTypedNumber(dialog, name);
-  return value != value ? 0 : int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+  return int32_t(cx_dialog_numbers::GetWholeNumber(dialog, name, double(INT32_MIN), double(INT32_MAX)));
 }
 
 // The text objects and their members, in the members' order.
