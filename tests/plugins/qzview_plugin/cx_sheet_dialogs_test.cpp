@@ -631,6 +631,36 @@ TEST_F(SheetDialogsTest, AnUnlinkedPictureKeepsItsStateAndLockingDeselects) {
   EXPECT_TRUE(document_->IsModified());
 }
 
+// Without a picture field in the structure the link dialog opens on the
+// expression page; the typed expression becomes the link, which the
+// caller takes; a cancelled dialog gives none.
+TEST_F(SheetDialogsTest, TheLinkDialogMakesAnExpressionLink) {
+  {
+    CXPastePictField dialog(document_.get(), nullptr);
+    EXPECT_FALSE(Run(&dialog, "CXPastePictField", {{"vExpression", nullptr}, {nullptr, "vPhoto"}, {"bCancel", nullptr}}));
+    EXPECT_EQ(std::unique_ptr<VHostLink>(dialog.TakeLink()), nullptr);
+  }
+  CXPastePictField dialog(document_.get(), nullptr);
+  EXPECT_TRUE(Run(&dialog, "CXPastePictField", {{"vExpression", nullptr}, {nullptr, "vPhoto"}, {"bOK", nullptr}}));
+  std::unique_ptr<VHostLink> link(dialog.TakeLink());
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetTable(), 0);
+  EXPECT_EQ(std::unique_ptr<VHostLink>(dialog.TakeLink()), nullptr) << "taken once";
+  // The picture field action adds a picture with that link at the current
+  // cell.
+  document_->SetCurrentCell(3, 4);
+  const Point field = ObjectPoint("CXPastePictField", "vExpression"), ok = ObjectPoint("CXPastePictField", "bOK");
+  InputScript script;
+  script.Click(field.h, field.v);
+  script.Type("vPhoto");
+  script.Click(ok.h, ok.v);
+  EXPECT_TRUE(CXPastePictureField(document_.get()));
+  ASSERT_EQ(document_->Pictures().GetCount(), 1);
+  EXPECT_NE(document_->Pictures().GetAt(1)->GetLink(), nullptr);
+  EXPECT_EQ(document_->Pictures().GetAt(1)->column, 3);
+  EXPECT_EQ(document_->Pictures().GetAt(1)->row, 4);
+}
+
 // The area's actions reach these dialogs through the sheet's runner; with
 // nothing typed each is cancelled and the document stays as it was; the
 // picture field action adds nothing then.
