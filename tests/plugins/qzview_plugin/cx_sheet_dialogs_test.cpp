@@ -661,6 +661,40 @@ TEST_F(SheetDialogsTest, TheLinkDialogMakesAnExpressionLink) {
   EXPECT_EQ(document_->Pictures().GetAt(1)->row, 4);
 }
 
+// A linked picture: its keep-size box and link button are enabled; a link
+// chosen with "butEdit" replaces the old one only when the dialog is
+// accepted.
+TEST_F(SheetDialogsTest, ALinkChosenForAPictureTakesEffectOnlyOnOK) {
+  VStr<31> old;
+  old.SetCString("vOld", 1);
+  auto* picture = new CXPictureObject(1, 1, new VHostLink(&old));
+  (void)document_->Pictures().Append(picture);
+  const VHostLink* first = picture->GetLink();
+  const Point edit = ObjectPoint("CXPictures", "butEdit"), cancel = ObjectPoint("CXPictures", "bCancel"),
+              ok = ObjectPoint("CXPictures", "bOK"), field = ObjectPoint("CXPastePictField", "vExpression"),
+              linkOK = ObjectPoint("CXPastePictField", "bOK");
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    PicturesProbe dialog(document_.get(), picture);
+    InputScript script;
+    script.Click(edit.h, edit.v);
+    script.Click(field.h, field.v);
+    script.Type("vNew");
+    script.Click(linkOK.h, linkOK.v);
+    if (accept) script.Click(ok.h, ok.v);
+    else script.Click(cancel.h, cancel.v);
+    EXPECT_EQ(dialog.DoModal(0), accept);
+    EXPECT_TRUE(dialog.keepSize.enabled);
+    EXPECT_TRUE(dialog.edit.enabled);
+    if (accept) {
+      EXPECT_NE(picture->GetLink(), first);
+    } else {
+      EXPECT_EQ(picture->GetLink(), first);
+    }
+  }
+  EXPECT_NE(picture->GetLink(), nullptr);
+}
+
 // The area's actions reach these dialogs through the sheet's runner; with
 // nothing typed each is cancelled and the document stays as it was; the
 // picture field action adds nothing then.
