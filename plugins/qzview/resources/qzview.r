@@ -763,22 +763,6 @@ resource 'CURS' 9006 purgeable
   be16 7 7  # hot spot
 end
 
-# The text colours of the pop-ups: the standard colours of items 1 to 8,
-# then the colour picker.
-resource 'STR#' 12265
-  strings
-    "Black" "Blue" "Green" "Cyan" "Red" "Violet" "Yellow" "White" "Other..."
-  end
-end
-
-# The display modes of a picture, the item number being the mode.
-resource 'STR#' 12271
-  strings
-    "Natural size" "Natural size, centred" "Tiled" "Proportional" "Scaled to the frame"
-    "Proportional, centred"
-  end
-end
-
 # The preview's zooms: each text starts with the percent; item 5 is 100.
 resource 'STR#' 12273
   strings

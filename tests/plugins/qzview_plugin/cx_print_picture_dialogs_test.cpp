@@ -45,7 +45,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/testkit/golden_images.h"
 
-namespace qzview_sheet_dialogs_test {
+namespace qzview_print_picture_dialogs_test {
 
 std::string SheetFormText(const char* file) {
   std::ifstream in(std::string(QZ_QZVIEW_FORMS) + "/" + file + ".qzform");
@@ -99,12 +99,12 @@ void SheetEntry(int16_t code, EntryParamBlock* block) {
   }
 }
 
-class SheetDialogsTest : public DialogTest {
+class PrintPictureDialogsTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
     if (HasFatalFailure()) return;
-    int16_t id = 12640;
+    int16_t id = 12670;
     for (const char* form : {"CXPrefs", "CXPrintSettings", "CXPrintPreview", "CXPictures", "CXPastePictField"}) {
       const std::string text = SheetFormText(form);
       ASSERT_FALSE(text.empty()) << form;
@@ -230,7 +230,7 @@ class PrefsProbe : public CXPrefs {
 
 // A count left at 0 or less comes back as the document's with a beep; one
 // above 16777216 is cut to it; others stay, silently.
-TEST_F(SheetDialogsTest, TheCountsAreBroughtWithinTheirBoundsWithABeep) {
+TEST_F(PrintPictureDialogsTest, TheCountsAreBroughtWithinTheirBoundsWithABeep) {
   const std::string now = std::to_string(document_->GetColumnCount());
   struct Case {
     const char* typed;
@@ -256,7 +256,7 @@ TEST_F(SheetDialogsTest, TheCountsAreBroughtWithinTheirBoundsWithABeep) {
 
 // OK applies every setting; the standard settings and then cancel leave
 // the document as it was.
-TEST_F(SheetDialogsTest, OKAppliesThePreferencesAndCancelLeavesThem) {
+TEST_F(PrintPictureDialogsTest, OKAppliesThePreferencesAndCancelLeavesThem) {
   Put(40, 3, "far");
   document_->SetLineColour(true, 0x00123456, false);
   document_->ClearModified();
@@ -292,7 +292,7 @@ TEST_F(SheetDialogsTest, OKAppliesThePreferencesAndCancelLeavesThem) {
 
 // Items 1 to 8 are the standard colours, any other colour shows item 9,
 // none shows no item; item 9 asks the picker, whose cancel keeps the colour.
-TEST_F(SheetDialogsTest, TheGridColourItemsFollowTheStandardColours) {
+TEST_F(PrintPictureDialogsTest, TheGridColourItemsFollowTheStandardColours) {
   EXPECT_EQ(CXTextColourItem(0x00000000), 1);
   EXPECT_EQ(CXTextColourItem(0x00FFFFFF), 8);
   EXPECT_EQ(CXTextColourItem(0x00B3B3B3), 9);
@@ -319,7 +319,7 @@ TEST_F(SheetDialogsTest, TheGridColourItemsFollowTheStandardColours) {
 // The texts, margins and options come back as typed; the repeated rows are
 // kept only with their box on, the last never before the first; the
 // document is marked changed, not modified.
-TEST_F(SheetDialogsTest, ThePrintSettingsGoBackIntoTheRecord) {
+TEST_F(PrintPictureDialogsTest, ThePrintSettingsGoBackIntoTheRecord) {
   CXPrintOptions& options = document_->PrintOptions();
   VStr<31> text;
   text.SetCString("Old", 1);
@@ -378,7 +378,7 @@ TEST_F(SheetDialogsTest, ThePrintSettingsGoBackIntoTheRecord) {
 
 // The page holder's pattern: prefix, page, separator, count; a second "%"
 // not followed by 2 joins the numbers with "/".
-TEST(SheetPageHolder, ThePatternPlacesThePageAndTheCount) {
+TEST(PreviewPageHolder, ThePatternPlacesThePageAndTheCount) {
   ConverterFixture converter;
   struct Case {
     const char* pattern;
@@ -424,7 +424,7 @@ class PreviewProbe : public CXPrintPreview {
 
 // A document of one page shows page 1 of 1 with neither way enabled; one
 // with nothing to print closes at once.
-TEST_F(SheetDialogsTest, APreviewOfOnePageHasNowhereToGo) {
+TEST_F(PrintPictureDialogsTest, APreviewOfOnePageHasNowhereToGo) {
   {
     PreviewProbe empty(document_.get());
     InputScript none;
@@ -448,7 +448,7 @@ TEST_F(SheetDialogsTest, APreviewOfOnePageHasNowhereToGo) {
 // The page at 100 percent is centred in its view with its frame and
 // shadow; at 200 percent it is larger than the view, takes the drag cursor
 // and its offsets never leave a gap at an edge.
-TEST_F(SheetDialogsTest, ThePreviewPageIsCentredOrKeptAgainstTheEdges) {
+TEST_F(PrintPictureDialogsTest, ThePreviewPageIsCentredOrKeptAgainstTheEdges) {
   auto recording = [] {
     VMetafilePort port(nullptr, 0, 0, 120, 90, true);
     port.SetFillRGB(255, 255, 255);
@@ -499,7 +499,7 @@ TEST_F(SheetDialogsTest, ThePreviewPageIsCentredOrKeptAgainstTheEdges) {
 
 // Next and previous walk the pages of the layout, each enabled while
 // there is a page that way.
-TEST_F(SheetDialogsTest, ThePreviewWalksThePages) {
+TEST_F(PrintPictureDialogsTest, ThePreviewWalksThePages) {
   for (int32_t row = 1; row <= 30; ++row) {
     document_->SetLineSizeRecorded(false, row, 100);
     Put(1, row, "row");
@@ -528,7 +528,7 @@ class PreviewAreaProbe : public CXPrintPreview {
   using CXPrintPreview::CreateAreaObject;
 };
 
-TEST_F(SheetDialogsTest, ThePreviewsAreaHoldsThePageView) {
+TEST_F(PrintPictureDialogsTest, ThePreviewsAreaHoldsThePageView) {
   PreviewAreaProbe dialog(document_.get());
   EXPECT_EQ(dialog.CreateAreaObject("vOther"), nullptr);
   std::unique_ptr<VDialogArea> area(dialog.CreateAreaObject("vPreview"));
@@ -569,7 +569,7 @@ class PicturesProbe : public CXPictures {
 };
 
 // Sizes typed in pixels or percent, kept in proportion when asked.
-TEST_F(SheetDialogsTest, ThePictureSizeFollowsTheRelativeAndProportionalBoxes) {
+TEST_F(PrintPictureDialogsTest, ThePictureSizeFollowsTheRelativeAndProportionalBoxes) {
   struct Case {
     const char* what;
     int16_t naturalW, naturalH, width, height;
@@ -603,7 +603,7 @@ TEST_F(SheetDialogsTest, ThePictureSizeFollowsTheRelativeAndProportionalBoxes) {
 
 // An unlinked picture has no keep-size box nor link button and stays
 // unlinked; locking deselects it; cancelling changes nothing.
-TEST_F(SheetDialogsTest, AnUnlinkedPictureKeepsItsStateAndLockingDeselects) {
+TEST_F(PrintPictureDialogsTest, AnUnlinkedPictureKeepsItsStateAndLockingDeselects) {
   auto* picture = new CXPictureObject(1, 1, static_cast<VPicture*>(nullptr));
   picture->naturalWidth = picture->width = 40;
   picture->naturalHeight = picture->height = 30;
@@ -634,7 +634,7 @@ TEST_F(SheetDialogsTest, AnUnlinkedPictureKeepsItsStateAndLockingDeselects) {
 // Without a picture field in the structure the link dialog opens on the
 // expression page; the typed expression becomes the link, which the
 // caller takes; a cancelled dialog gives none.
-TEST_F(SheetDialogsTest, TheLinkDialogMakesAnExpressionLink) {
+TEST_F(PrintPictureDialogsTest, TheLinkDialogMakesAnExpressionLink) {
   {
     CXPastePictField dialog(document_.get(), nullptr);
     EXPECT_FALSE(Run(&dialog, "CXPastePictField", {{"vExpression", nullptr}, {nullptr, "vPhoto"}, {"bCancel", nullptr}}));
@@ -664,7 +664,7 @@ TEST_F(SheetDialogsTest, TheLinkDialogMakesAnExpressionLink) {
 // A linked picture: its keep-size box and link button are enabled; a link
 // chosen with "butEdit" replaces the old one only when the dialog is
 // accepted.
-TEST_F(SheetDialogsTest, ALinkChosenForAPictureTakesEffectOnlyOnOK) {
+TEST_F(PrintPictureDialogsTest, ALinkChosenForAPictureTakesEffectOnlyOnOK) {
   VStr<31> old;
   old.SetCString("vOld", 1);
   auto* picture = new CXPictureObject(1, 1, new VHostLink(&old));
@@ -698,7 +698,7 @@ TEST_F(SheetDialogsTest, ALinkChosenForAPictureTakesEffectOnlyOnOK) {
 // The area's actions reach these dialogs through the sheet's runner; with
 // nothing typed each is cancelled and the document stays as it was; the
 // picture field action adds nothing then.
-TEST_F(SheetDialogsTest, TheSheetsRunnerOpensTheseDialogs) {
+TEST_F(PrintPictureDialogsTest, TheSheetsRunnerOpensThePrintAndPictureDialogs) {
   document_->ClearModified();
   for (const char* name : {"CXPrefs", "CXPrintSettings"}) {
     CXAreaDialogCall call;
@@ -714,4 +714,4 @@ TEST_F(SheetDialogsTest, TheSheetsRunnerOpensTheseDialogs) {
   EXPECT_EQ(document_->Pictures().GetCount(), 0);
 }
 
-}  // namespace qzview_sheet_dialogs_test
+}  // namespace qzview_print_picture_dialogs_test
