@@ -249,6 +249,8 @@
 #include "framework/views/plugin/vplug_in_doc_mgr.h"
 // VPlugIn, the framework's area; VPackage, behind one entry point.
 #include "framework/views/plugin/vplugin.h"
+// VDialogAreaView: the framework's dialog area, which a dialog makes for a plug-in area on its form.
+#include "framework/views/plugin/vdialog_area_view.h"
 // VMetafilePort: a port that records everything drawn on it into an enhanced metafile and hands the
 // recording over as a picture.
 #include "framework/views/port/vmetafile_port.h"

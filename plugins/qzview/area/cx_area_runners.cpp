@@ -14,6 +14,9 @@
 #include "plugins/qzview/dialogs/cx_linked_columns_dialog.h"
 #include "plugins/qzview/dialogs/cx_list_dialogs.h"
 #include "plugins/qzview/dialogs/cx_names_dialogs.h"
+#include "plugins/qzview/dialogs/cx_picture_dialogs.h"
+#include "plugins/qzview/dialogs/cx_prefs_dialog.h"
+#include "plugins/qzview/dialogs/cx_print_dialogs.h"
 #include "plugins/qzview/dialogs/cx_search_dialogs.h"
 #include "plugins/qzview/dialogs/cx_small_dialogs.h"
 #include "plugins/qzview/dialogs/cx_style_dialogs.h"
@@ -32,6 +35,8 @@ bool RunOnDocument(CXDocument* document) {
   Dialog dialog(document);
   return dialog.DoModal(0);
 }
+// A double click on a picture opens its dialog.
+[[maybe_unused]] const bool kPictureEditorSet = (CXSetPictureDialogHook(&CXEditPicture), true);
 
 }  // namespace
 
@@ -105,6 +110,12 @@ bool CXRunSheetDialog(CXPlugIn*, CXAreaDialogCall* call) {
     CXStyles dialog(document);
     return dialog.DoModal(0);
   }
+  if (IsCalled(call, "CXPrefs") && document != nullptr) {
+    CXPrefs dialog(document);
+    return dialog.DoModal(0);
+  }
+  if (IsCalled(call, "CXPrintSettings") && document != nullptr) return CXRunPrintSettings(document);
+  if (IsCalled(call, "CXPrintPreview") && document != nullptr) return CXRunPrintPreview(document);
   // Printing raises its language errors to the action, which shows them.
   if (IsCalled(call, "CXDocument::Print") && document != nullptr) return document->Print(false, true, 0) > 0;
   if (IsCalled(call, "CXDocument::PrintFormulas") && document != nullptr) return document->PrintFormulas() > 0;
@@ -136,7 +147,9 @@ bool CXRunSheetPictureAction(CXPlugIn* area, int32_t action) {
     case 149:  // the pictures' display changed: draw them again
       document->SetChanged();
       return true;
-    default:  // 217: the picture field dialog is not built
+    case 217:  // the picture field dialog, then a linked picture at the current cell
+      return CXPastePictureField(document);
+    default:
       return false;
   }
 }

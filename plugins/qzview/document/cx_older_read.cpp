@@ -23,7 +23,7 @@ constexpr uint32_t kSignature = FourCC("QZss");
 constexpr int32_t kSheetColumns = 256;
 constexpr int32_t kSheetRows = 8190;
 constexpr int32_t kLatestRecordLength = 630;
-constexpr int16_t kSelectAdd = 1;
+constexpr int16_t kOlderSelectAdd = 1;
 constexpr int16_t kBadSignature = 21;
 constexpr int16_t kBadChunk = 25;
 constexpr int16_t kNoMemory = 18;
@@ -332,7 +332,7 @@ void CXDocument::ReadOlderContent(const uint8_t* data, int64_t size) {
     const CXRange clipped = ClipToSheet(range, columns, rows);
     if (clipped.IsEmpty()) continue;
     VGridRange grid(clipped.left, clipped.top, clipped.right, clipped.bottom);
-    Select(&grid, older_read::kSelectAdd, currentColumn, currentRow, false);
+    Select(&grid, older_read::kOlderSelectAdd, currentColumn, currentRow, false);
   }
   {
     const std::vector<CXRange> printRanges = RangesOf(bytes, walk.Expect("PARA"));
@@ -584,7 +584,7 @@ void CXDocument::ReadOlderContent(const uint8_t* data, int64_t size) {
       const CXRange clipped = ClipToSheet(range, columns, rows);
       if (clipped.IsEmpty()) continue;
       VGridRange grid(clipped.left, clipped.top, clipped.right, clipped.bottom);
-      Select(&grid, older_read::kSelectAdd, currentColumn, currentRow, false);
+      Select(&grid, older_read::kOlderSelectAdd, currentColumn, currentRow, false);
     }
   }
 

@@ -406,6 +406,12 @@ void CXPictureList::ChooseCursor(const CXDocument& document, const VPoint& point
   }
 }
 
+namespace {
+CXPictureDialogHook gCXPictureDialogHook = nullptr;
+}  // namespace
+
+void CXSetPictureDialogHook(CXPictureDialogHook hook) { gCXPictureDialogHook = hook; }
+
 bool CXPictureList::MouseDown(CXDocument* document, VGridAreaView* view, const VMouseEvent& event) {
   if (pictures_.empty() || event.IsButtonUp() || event.IsSecondary()) return false;
   int32_t handle = 0;
@@ -417,8 +423,9 @@ bool CXPictureList::MouseDown(CXDocument* document, VGridAreaView* view, const V
   document->EndPictureClick();
   if (handle != kCXPictureBody) return picture->StartResize(document, view, event, handle);
   if (event.IsMultiClick()) {
-    // The pictures dialog opens on it; only the selection is ours here.
     if (!picture->selected && SelectOnly(picture)) document->SetChanged();
+    // The pictures dialog opens on it.
+    if (gCXPictureDialogHook && gCXPictureDialogHook(document, picture)) document->SetChanged();
     return true;
   }
   if (picture->locked) return false;

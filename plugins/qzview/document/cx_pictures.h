@@ -109,6 +109,11 @@ class CXPictureObject : public VObject {
   std::unique_ptr<VHostLink> link_;       // null: not linked
 };
 
+// The dialog a double click on a picture opens (the plug-in sets it); none
+// leaves the click at selecting the picture.
+using CXPictureDialogHook = bool (*)(CXDocument* document, CXPictureObject* picture);
+void CXSetPictureDialogHook(CXPictureDialogHook hook);
+
 class CXPictureList {
  public:
   // Drawing layers.

@@ -22,6 +22,8 @@ resource 'STR#' 12356
     "" "" "" "" "" "" "" "" "" ""
     ""
     "This document was made by an older version of the sheet and will be converted when it is saved."
+    "" "" "" "" "" "" "" "" "" "" "" ""
+    "Page %1 of %2"
   end
 end
 
@@ -51,7 +53,9 @@ resource 'STR#' 12260
     "AaBbCc 123"
     "Font size:"
     "Styles"
-    "" "" ""
+    ""
+    "The structure has no picture field: the link can only be an expression."
+    "The chosen field is not a picture field."
     "Some print ranges hold no cells. Print them as empty pages?"
     "Cut these parts of the selection:"
     "Paste these parts of the copied cells:"
@@ -816,5 +820,19 @@ end
 resource 'STR#' 12272
   strings
     "Font" "Alignment" "Formats"
+  end
+end
+
+# The preview's zooms: each text starts with the percent; item 5 is 100.
+resource 'STR#' 12273
+  strings
+    "25 %" "50 %" "66 %" "75 %" "100 %" "125 %" "150 %" "200 %" "400 %"
+  end
+end
+
+# The pages of the picture link dialog.
+resource 'STR#' 11003
+  strings
+    "Field" "Expression"
   end
 end

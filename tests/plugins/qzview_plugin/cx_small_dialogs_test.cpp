@@ -908,7 +908,7 @@ class SearchSortDialogsTest : public SmallDialogsTest {
   void SetUp() override {
     SmallDialogsTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(AddForm(12670, "CXSort", SmallFormText("CXSort")));
+    ASSERT_NO_FATAL_FAILURE(AddForm(12680, "CXSort", SmallFormText("CXSort")));
     // The built resources, copied into the test's own drive.
     const std::string built = Sandbox::ReadFile(std::string(QZ_BUILT_PLUGINS) + "/QZView.RSR");
     ASSERT_FALSE(built.empty());
