@@ -9,8 +9,10 @@
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_command_lists.h"
 #include "plugins/vtpro/entry/vt_dialogs.h"
+#include "plugins/vtpro/entry/vt_formats.h"
 #include "plugins/vtpro/entry/vt_run.h"
 #include "plugins/vtpro/entry/vt_structure_lists.h"
+#include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_text.h"
 #include "plugins/vtpro/entry/vt_variable_lists.h"
 #include "plugins/vtpro/model/vt_text_block.h"
@@ -204,27 +206,35 @@ void ReadValueObject(const VTDialogSession& d, Handle context, VTObjectRecord* o
   StoredName(o->recordVariable, text, kNameRoom);
   d.Text("dVT_sDisplayFilter", text);
   CutInto(o->displayFilter, text, 63);
+  // The filter's code among the known display formats, as the object
+  // commands compute it whenever the filter is set.
+  o->modeIndex = VTDisplayFormatNumber(PackageOf(context), kVTDateKind, o->displayFilter);
   if (ShowsHTML(context)) ReadHTMLPair(d, texts);
   if (ShowsScripts(context)) texts->Replace(0, d.LongText("dVT_tScript"));
   o->sourceIndex = -1;
 }
 
+// The field and section dialogs pick from the area's structure menus:
+// they are built from the host's structure when the area has none yet.
+// A build that fails part way keeps what it made; the lists made from the
+// menus then tell what is missing.
+void EnsureStructureMenus(Handle context) {
+  if (VTContext(context)->tableMenu == nullptr) (void)VTBuildStructureMenus(context);
+}
+
 // The parent of a field's list: the table and the menu id of its fields'
-// submenu, through the area's structure map.
+// submenu, through the area's structure map (the entry of the field, or of
+// field 1 for no field). Failing that, for a field, the table's item in
+// the main table menu carries its submenu's id as its mark.
 int32_t FieldParent(Handle context, int16_t table, int16_t field) {
   Handle map = VTContext(context)->fieldSourceList;
-  if (map == nullptr) return 0;
+  const int32_t entry = VTFindMapEntry(map, table, field == 0 ? int16_t(1) : field);
+  if (entry >= 0) return int32_t(table) * 65536 + VTStructureMapAt(map, entry)->menuId;
+  MenuHandle menu = VTContext(context)->tableMenu;
+  if (field == 0 || menu == nullptr) return 0;
   const int32_t n = VTStructureMapCount(map);
-  const int16_t wanted = field == 0 ? int16_t(1) : field;
   for (int32_t i = 0; i < n; ++i) {
     const VTStructureMapEntry e = *VTStructureMapAt(map, i);
-    if (e.tableNumber == table && e.fieldNumber == wanted) return int32_t(table) * 65536 + e.menuId;
-  }
-  if (field == 0) return 0;
-  MenuHandle menu = VTContext(context)->tableMenu;
-  for (int32_t i = 0; i < n && menu != nullptr; ++i) {
-    const VTStructureMapEntry e = *VTStructureMapAt(map, i);
-    // The table's item in the main menu carries its submenu's id as mark.
     if (e.tableNumber == table && e.fieldNumber == 0 && e.menuId == kVTMainTableMenuId)
       return int32_t(table) * 65536 + GetMenuItemMark(menu, e.item);
   }
@@ -575,6 +585,7 @@ int16_t VTPictureDialog(Handle context, VTObjectRecord* object) {
 }
 
 int16_t VTFieldDialog(Handle context, VTObjectRecord* object) {
+  EnsureStructureMenus(context);
   const int32_t listFlags = (VTContext(context)->structureOptions & ~(kVTListAlternativeMenu | kVTListKeepEmptyTables)) |
                             kVTListReportMenu | kVTListHidden;
   Handle tables = nullptr;
@@ -634,6 +645,7 @@ int16_t VTVariableDialog(Handle context, VTObjectRecord* object) {
 }
 
 int16_t VTSectionDialog(Handle context, VTSectionRecord* s) {
+  EnsureStructureMenus(context);
   PickLists lists(context);
   const bool html = ShowsHTML(context), scripts = ShowsScripts(context);
   TextParts texts(&s->sectionExtras, html || scripts);

@@ -20,6 +20,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/cursors.h"
+#include "platform/tbx/menus.h"
 #include "plugins/vtpro/editor/vt_arrange.h"
 #include "plugins/vtpro/editor/vt_editor_dialogs.h"
 #include "plugins/vtpro/entry/vt_area.h"
@@ -407,6 +408,81 @@ TEST_F(VTEditorDialogsTest, FieldDialogClearsTheFlagsItDoesNotShow) {
   EXPECT_EQ(DlgText(o.recordVariable), "\xD7v");
   EXPECT_EQ(PartsOf(&o.extrasHandle), (std::vector<std::string>{"new", "<b>", "post", "pict"}));
   VTFreeHandle(&o.extrasHandle);
+}
+
+// The host's structure for the dialogs that pick fields: table 1 Clients
+// (Name, Town), table 2 Invoices (Number, Amount, Date).
+void StructureDialogEntry(int16_t code, EntryParamBlock* b) {
+  static const std::vector<std::vector<std::string>> kTables = {{"Clients", "Name", "Town"},
+                                                                {"Invoices", "Number", "Amount", "Date"}};
+  auto put = [b](const std::string& t) {
+    b->text[0] = uint8_t(t.size());
+    std::memcpy(b->text + 1, t.data(), t.size());
+  };
+  const bool known = b->first >= 1 && b->first <= int16_t(kTables.size());
+  switch (code) {
+    case EX_HOST_INFO: b->long2 = 0x0706; break;
+    case EX_TEXT_COMPARE: b->error = -1; break;  // names compare in the layer
+    case EX_TABLE_COUNT: b->long1 = int32_t(kTables.size()); break;
+    case EX_TABLE_PROPERTIES:
+      if (!known) return void(b->error = -1);
+      put(kTables[size_t(b->first - 1)][0]);
+      b->long1 = 0;
+      break;
+    case EX_FIELD_COUNT:
+      if (!known) return void(b->error = -1);
+      b->long1 = int32_t(kTables[size_t(b->first - 1)].size() - 1);
+      break;
+    case EX_FIELD_PROPERTIES: {
+      if (!known) return void(b->error = -1);
+      const auto& t = kTables[size_t(b->first - 1)];
+      if (b->second < 1 || b->second >= int16_t(t.size())) return void(b->error = -1);
+      put(t[size_t(b->second)]);
+      b->long1 = 1;
+      b->long4 = 0;
+      break;
+    }
+    default: ScriptedDialogEntry(code, b);
+  }
+}
+
+// An area without structure menus gets them from the host's structure when
+// a field or section dialog opens; the field's list opens on its table's
+// fields submenu, found through the menus' map, also for an object that
+// names no field yet. A typed date format gives the object its code.
+TEST_F(VTEditorDialogsTest, FieldAndSectionDialogsBuildTheStructureMenusFirst) {
+  gVTHostCallBack = StructureDialogEntry;
+  ASSERT_EQ(VTContext(area_)->tableMenu, nullptr);
+  VTSectionRecord section = VTSections(Doc()->sectionTable)->records[kVTDetailSection];
+  EXPECT_EQ(VTSectionDialog(area_, &section), 0);
+  ASSERT_NE(VTContext(area_)->tableMenu, nullptr);
+  EXPECT_EQ(MenuItemCount(VTContext(area_)->tableMenu), 2);
+
+  Handle& custom = VTPackage(package_)->menus[18];
+  if (custom != nullptr) DisposeMenuRecord(custom);
+  custom = NewMenuRecord(224, reinterpret_cast<ConstStringPtr>("\x01" "F"));
+  AppendMenuItems(custom, reinterpret_cast<ConstStringPtr>("\x0C" "Quarter;Week"));
+  const struct {
+    int16_t table, field;
+    const char* filter;
+    int32_t parent;
+    int16_t mode;
+  } cases[] = {{2, 3, "Week", 2 * 65536 + 131, 2}, {2, 0, "Nothing", 2 * 65536 + 131, 0}, {1, 2, "", 65536 + 130, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.table) + "/" + std::to_string(k.field));
+    VTObjectRecord o{};
+    o.kind = kVTField;
+    o.tableNumber = k.table;
+    o.fieldNumber = k.field;
+    o.modeIndex = 9;
+    UserStep accept = Accept();
+    accept.texts = {{"dVT_sDisplayFilter", k.filter}};
+    gDialogs.steps = {accept};
+    EXPECT_EQ(VTFieldDialog(area_, &o), 1);
+    EXPECT_EQ(gDialogs.longs["dVT_lParent"], k.parent);
+    EXPECT_EQ(o.modeIndex, k.mode);
+    VTFreeHandle(&o.extrasHandle);
+  }
 }
 
 // A variable of type 0 is shown and stored with type 1; its name keeps
