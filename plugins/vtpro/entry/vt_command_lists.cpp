@@ -13,6 +13,7 @@
 #include "platform/tbx/menus.h"
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
+#include "plugins/vtpro/entry/vt_sorting.h"
 #include "plugins/vtpro/entry/vt_structure_lists.h"
 #include "plugins/vtpro/entry/vt_variable_lists.h"
 
@@ -98,7 +99,7 @@ OSErr StoreEntries(std::vector<VTCommandNameEntry> entries, int (*compare)(const
                    Handle* list, int16_t* count) {
   *count = 0;
   if (entries.empty()) return 0;
-  if (compare) std::sort(entries.begin(), entries.end(), [&](auto& a, auto& b) { return compare(a, b) < 0; });
+  if (compare) VTSortByHostOrder(entries.data(), entries.size(), [&](auto& a, auto& b) { return compare(a, b) < 0; });
   const int32_t bytes = int32_t(entries.size() * sizeof(VTCommandNameEntry));
   if (*list == nullptr) {
     *list = AllocZeroedHandle(bytes);

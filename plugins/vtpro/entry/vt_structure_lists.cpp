@@ -12,6 +12,7 @@
 #include "plugins/vtpro/entry/vt_area.h"
 #include "plugins/vtpro/entry/vt_commands.h"
 #include "plugins/vtpro/entry/vt_package.h"
+#include "plugins/vtpro/entry/vt_sorting.h"
 #include "plugins/vtpro/entry/vt_structure_menus.h"
 #include "plugins/vtpro/entry/vt_text.h"
 
@@ -116,7 +117,7 @@ int CompareFields(const VTFieldEntry& a, const VTFieldEntry& b) {
 template <typename Entry, typename Compare>
 void SortEntries(Handle list, int16_t count, Compare compare) {
   Entry* first = reinterpret_cast<Entry*>(*list);
-  std::sort(first, first + count, [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+  VTSortByHostOrder(first, size_t(count < 0 ? 0 : count), [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
 }
 
 uint8_t FieldStyle(int32_t flags, int16_t attributes) {

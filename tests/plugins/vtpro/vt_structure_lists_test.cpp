@@ -4,6 +4,8 @@
 // name comparison that leaves the host at its first error.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -116,6 +118,7 @@ class StructureHost {
     host_.Answer(EX_TEXT_COMPARE, [this](EntryParamBlock* b) {
       ++compares_;
       if (compareFails_) return void(b->error = -1);
+      if (compareAtRandom_) return void(b->long1 = int32_t(std::rand() % 3));
       const std::string x(reinterpret_cast<const char*>(b->long1), size_t(b->long3));
       const std::string y(reinterpret_cast<const char*>(b->long2), size_t(b->long4));
       // Case-blind, and 2 for "less" as the host answers it.
@@ -154,6 +157,7 @@ class StructureHost {
   ScriptedHost host_;
   int compares_ = 0;
   bool compareFails_ = false;
+  bool compareAtRandom_ = false;
 
  private:
   const FakeTable* Table(int16_t n) const {
@@ -370,6 +374,28 @@ TEST(VTStructureListsTest, FieldReferenceTextOfATableAloneGivesItsInvisibleFlag)
   EXPECT_EQ(VTFieldReferenceText(4, 1, text, &attributes), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "[Archive]Old");
   EXPECT_EQ(VTFieldReferenceText(9, 1, text, &attributes), kHostBadTable);
+}
+
+// A host whose comparison answers at random still gets every table back,
+// each once: the sort never reads outside the list.
+TEST(VTStructureListsTest, AHostThatComparesAtRandomLeavesEveryTableInTheSortedList) {
+  std::vector<FakeTable> tables;
+  for (int i = 1; i <= 60; ++i) tables.push_back({"T" + std::to_string(i), 0, {{"F", 1}}});
+  StructureHost host(tables);
+  host.compareAtRandom_ = true;
+  std::srand(7);
+  for (int round = 0; round < 5; ++round) {
+    OwnedHandle out;
+    ASSERT_EQ(VTTablesToHierList(nullptr, 0x0040, &out.h), 0);
+    const std::string bytes = BytesOf(out.h);
+    for (int i = 1; i <= 60; ++i) {
+      const std::string name = "T" + std::to_string(i);
+      size_t found = 0;
+      for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1))
+        found += at + name.size() == bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[at + name.size()]));
+      EXPECT_EQ(found, 1u) << name;
+    }
+  }
 }
 
 TEST(VTStructureListsTest, NamesCompareThroughTheHostUntilItsFirstError) {
