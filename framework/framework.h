@@ -279,6 +279,8 @@
 // --- Controls (qz_framework_controls): dialogs, menus, grids, printing -------------------------------
 // VGrid: the table control of rows and columns.
 #include "framework/controls/grid/vgrid.h"
+// The host's tables and fields as a framework menu (a sub-menu of fields per table).
+#include "framework/controls/menus/vfield_menu.h"
 // The self-drawn grid menus: a colour palette menu (16 x 16 cells of 'pltt' 9000 with a preview
 // strip and the command's named colours below) and a ...
 #include "framework/controls/menus/vgrid_menus.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/input.h"
@@ -169,6 +170,13 @@ void NativeMenuResponder::ChooseHovered() {
   pending_ = Script{};
 }
 
+void NativeMenuResponder::ChooseThrough(std::vector<int32_t> positions) {
+  pending_.choice = Choice::kThrough;
+  pending_.through = std::move(positions);
+  scripts_.push_back(pending_);
+  pending_ = Script{};
+}
+
 void NativeMenuResponder::Cancel() {
   pending_.choice = Choice::kNone;
   scripts_.push_back(pending_);
@@ -316,6 +324,16 @@ int32_t NativeMenuResponder::Run(win::HMENU menu, int32_t x, int32_t y, win::HWN
                                                       : -1;
   if (index >= 0 && size_t(index) < items.size() && Choosable(items[size_t(index)]))
     chosen = int32_t(items[size_t(index)].info.wID);
+  if (script.choice == Choice::kThrough && !script.through.empty()) {
+    win::HMENU at = menu;
+    for (size_t k = 0; at && k + 1 < script.through.size(); ++k) at = win::GetSubMenu(at, script.through[k]);
+    const int32_t last = script.through.back();
+    if (at && last >= 0 && last < win::GetMenuItemCount(at)) {
+      LaidItem item;
+      item.info = ReadItem(at, last, &item.text);
+      if (Choosable(item)) chosen = int32_t(item.info.wID);
+    }
+  }
 
   // What the menu showed is kept before it closes.
   gfx::Surface* surface = nullptr;

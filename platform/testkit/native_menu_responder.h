@@ -48,6 +48,11 @@ class NativeMenuResponder {
   // a sub-menu's title or a point outside the items chooses nothing.
   void ChoosePosition(int32_t position);
   void ChooseHovered();
+  // Ends the next pop-up's script with the item at the last position,
+  // reached through the sub-menus at the positions before it (all from 0),
+  // as a user sliding into the sub-menus would; what could not be chosen at
+  // the top chooses nothing here either.
+  void ChooseThrough(std::vector<int32_t> positions);
   void Cancel();
 
   // Runs the next script on the menu under the title at that position (from
@@ -61,11 +66,12 @@ class NativeMenuResponder {
   const gfx::Surface& LastImage() const { return image_; }
 
  private:
-  enum class Choice : uint8_t { kNone, kPosition, kHovered };
+  enum class Choice : uint8_t { kNone, kPosition, kHovered, kThrough };
   struct Script {
     std::vector<win::POINT> hovers;
     Choice choice = Choice::kNone;
     int32_t position = -1;
+    std::vector<int32_t> through;
   };
   static int32_t Track(win::HMENU menu, win::UINT flags, int32_t x, int32_t y, win::HWND hwnd,
                        void* context);

@@ -127,6 +127,9 @@ class CXPackage : public VPackage {
   // command's empty result.
   void ReportError(int32_t command, int32_t code, intptr_t* result);
   // Set while a document of the older format is being opened.
+  // While set, the entry view's pop-up offers no fields (clear at start).
+  bool FieldMenuOff() const { return fieldMenuOff_ != 0; }
+  void SetFieldMenuOff(bool off) { fieldMenuOff_ = off ? 1 : 0; }
   bool LoadedOlderDocument() const { return loadedOlderDocument_ != 0; }
   void SetLoadedOlderDocument(bool older) { loadedOlderDocument_ = older ? 1 : 0; }
 
@@ -153,6 +156,7 @@ class CXPackage : public VPackage {
   int32_t lastError_ = 0;
   uint32_t lastErrorArea_ = 0;
   uint8_t loadedOlderDocument_ = 0;
+  uint8_t fieldMenuOff_ = 0;
   uint8_t defaultOptionSet_[40] = {};
   int32_t defaultOptionValue_[40] = {};
   // Host texts 39, 15, 2, 3, 9 and 10, in that order.

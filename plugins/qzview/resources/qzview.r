@@ -36,7 +36,7 @@ end
 # sheet's name), 3 to 6 and 7 to 10 the sort keys' titles (rows by
 # columns, columns by rows), 11 the first item of the format lists, 12 and 13 the size dialog's, 21 the question on empty print
 # ranges, 22 to 24 the prompts of the clipboard options; 17 heads the style
-# menu; 38 to 41 the page break items; 50 a host too old for the plug-in; 51
+# menu; 38 to 41 the page break items; 42 the title of the fields menu; 50 a host too old for the plug-in; 51
 # a host whose version record for the plug-in is newer than it; 52 and 53 the
 # questions before linked columns of the other kind are replaced; 32, 33
 # and 54 the linked cells' bad reference, replacement and refused variable.
@@ -69,7 +69,7 @@ resource 'STR#' 12260
     "Undo "
     "Can't Undo"
     "Set Column Page Break" "Remove Column Page Break" "Set Row Page Break" "Remove Row Page Break"
-    "" "" "" "Of the style"
+    "Fields" "" "" "Of the style"
     "The cells cannot be pasted: the selection has another shape."
     ""
     "Locked cells cannot be changed."
@@ -271,6 +271,27 @@ end
 # The formula language: the character pairs (typed, as read; none), the
 # function names by code with an argument hint (both name lists), and the
 # texts of the syntax errors (1 to 18) and run-time errors (19 on).
+# The entry view's pop-up: the names menu of a sheet without named cells,
+# the fields menu while fields are not offered, and in a form whose
+# structure shows no table with fields.
+resource 'STR#' 12127
+  strings
+    "No named cells"
+  end
+end
+
+resource 'STR#' 12129
+  strings
+    "Fields are not available"
+  end
+end
+
+resource 'STR#' 12140
+  strings
+    "No table with fields"
+  end
+end
+
 resource 'STR#' 12257
   strings
     "" ""
@@ -330,6 +351,64 @@ resource 'STR#' 12258
     "RATE(periods;payment;amount)"
     "GROWTH(periods;future;amount)"
     "PMT(rate;periods;amount)"
+  end
+end
+
+# What follows the caret after a function of 'STR#' 12258 is inserted: its
+# arguments, so that the caret stands just after the opening parenthesis.
+resource 'STR#' 12281
+  strings
+    "condition;then;else)"
+    "a;b)"
+    "a;b)"
+    ""
+    ""
+    "a)"
+    "value)"
+    "value;format)"
+    "text;start;count)"
+    "text)"
+    ""
+    "date;days;months;years)"
+    ""
+    "values)"
+    "values)"
+    "values)"
+    "values)"
+    "ranges)"
+    "values)"
+    "values)"
+    ""
+    "number)"
+    "number;places)"
+    "number)"
+    "number)"
+    "number)"
+    ""
+    "number)"
+    "number)"
+    "number)"
+    "number)"
+    "number)"
+    "number)"
+    ""
+    "value)"
+    "cell;search;result)"
+    "cell;range)"
+    "reference)"
+    "reference)"
+    "text)"
+    "first;second)"
+    "text)"
+    "rate;periods;amount)"
+    "rate;periods;amount)"
+    "rate;periods;amount)"
+    "rate;periods;amount)"
+    "rate;payment;amount)"
+    "rate;future;amount)"
+    "periods;payment;amount)"
+    "periods;future;amount)"
+    "rate;periods;amount)"
   end
 end
 

@@ -1766,3 +1766,405 @@ resource 'XBUT' 12128 "No Borders"
   byte 0 0
 end
 
+
+# The entry view's pop-up: the functions (command 1000, the value is the
+# function's place in 'STR#' 12258), then the cell names (12131, command
+# 1001) and the fields (12132, command 1002), both filled as it opens.
+resource 'XMNU' 12130 "Insert"
+  pstring "Insert"
+  hex 00000000000000000000000000000000000000000000000000
+  be32 1000
+  be16 54
+  pstring "IF(condition;then;else)"
+  hex 0000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 1
+  pstring "AND(a;b)"
+  hex 0000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 2
+  pstring "OR(a;b)"
+  hex 000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 3
+  pstring "TRUE"
+  hex 000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 4
+  pstring "FALSE"
+  hex 0000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 5
+  pstring "NOT(a)"
+  hex 00000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 6
+  pstring "ISEMPTY(value)"
+  hex 0000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 7
+  pstring "TEXT(value;format)"
+  hex 00000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 8
+  pstring "MID(text;start;count)"
+  hex 00000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 9
+  pstring "LENGTH(text)"
+  hex 00000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 10
+  pstring "NOW"
+  hex 00000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 11
+  pstring "ADDDATE(date;days;months;years)"
+  hex 
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 12
+  pstring "TIME"
+  hex 000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 13
+  pstring "MIN(values)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 14
+  pstring "MAX(values)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 15
+  pstring "AVERAGE(values)"
+  hex 00000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 16
+  pstring "SUM(values)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 17
+  pstring "COUNT(ranges)"
+  hex 000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 18
+  pstring "STDEV(values)"
+  hex 000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 19
+  pstring "VAR(values)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 20
+  pstring "RANDOM"
+  hex 00000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 21
+  pstring "ABS(number)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 22
+  pstring "ROUND(number;places)"
+  hex 0000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 23
+  pstring "SQRT(number)"
+  hex 00000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 24
+  pstring "LN(number)"
+  hex 000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 25
+  pstring "EXP(number)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 26
+  pstring "PI"
+  hex 0000000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 27
+  pstring "SIN(number)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 28
+  pstring "COS(number)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 29
+  pstring "TAN(number)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 30
+  pstring "ASIN(number)"
+  hex 00000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 31
+  pstring "ACOS(number)"
+  hex 00000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 32
+  pstring "ATAN(number)"
+  hex 00000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 33
+  pstring "CONTEXT"
+  hex 000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 34
+  pstring "KIND(value)"
+  hex 0000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 35
+  pstring "LOOKUP(cell;search;result)"
+  hex 0000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 36
+  pstring "FIND(cell;range)"
+  hex 000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 37
+  pstring "COLUMN(reference)"
+  hex 0000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 38
+  pstring "ROW(reference)"
+  hex 0000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 39
+  pstring "REF(text)"
+  hex 00000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 40
+  pstring "RANGEREF(first;second)"
+  hex 000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 41
+  pstring "EVAL(text)"
+  hex 000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 42
+  pstring "FV(rate;periods;amount)"
+  hex 0000000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 43
+  pstring "PAYMENT(rate;periods;amount)"
+  hex 000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 44
+  pstring "FVPAY(rate;periods;amount)"
+  hex 0000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 45
+  pstring "PVPAY(rate;periods;amount)"
+  hex 0000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 46
+  pstring "NPER(rate;payment;amount)"
+  hex 000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 47
+  pstring "NPERGROW(rate;future;amount)"
+  hex 000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 48
+  pstring "RATE(periods;payment;amount)"
+  hex 000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 49
+  pstring "GROWTH(periods;future;amount)"
+  hex 0000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 50
+  pstring "PMT(rate;periods;amount)"
+  hex 00000000000000
+  be16 0 0
+  be32 1000
+  be32 'TEXT'
+  byte 0 0
+  be16 51
+  pstring "-"
+  hex 000000000000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 0
+  be32 'LINE'
+  byte 0 0
+  be16 0
+  pstring "12131"
+  hex 0000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1001
+  be32 'HIER'
+  byte 0 0
+  be16 0
+  pstring "12132"
+  hex 0000000000000000000000000000000000000000000000000000
+  be16 0 0
+  be32 1002
+  be32 'HIER'
+  byte 0 0
+  be16 0
+end
+
+resource 'XMNU' 12131 "Names"
+  pstring "Names"
+  hex 0000000000000000000000000000000000000000000000000000
+  be32 1001
+  be16 0
+end
+
+resource 'XMNU' 12132 "Fields"
+  pstring "Fields"
+  hex 00000000000000000000000000000000000000000000000000
+  be32 1002
+  be16 0
+end

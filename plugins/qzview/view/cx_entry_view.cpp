@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/controls/menus/vfield_menu.h"
+#include "framework/controls/menus/vmenu.h"
+#include "framework/controls/menus/vmenu_items.h"
+#include "framework/core/host/host_structure.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/core/views/vmouse_event.h"
@@ -12,12 +16,21 @@
 #include "framework/views/port/voffscreen_ports.h"
 #include "plugins/qzview/area/cx_plugin.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/package/cx_package.h"
+#include "platform/tbx/cursors.h"
+#include "platform/text/win_locale.h"
 
 namespace cx_entry_view_internal {
 
 constexpr int16_t kFunctionTexts = 12258;
 constexpr int16_t kFunctionTails = 12281;
 constexpr int16_t kNoNamesText = 12127;
+constexpr int16_t kNoFieldsText = 12129;
+constexpr int16_t kNoTableText = 12140;
+constexpr int16_t kPopUpMenu = 12130;
+constexpr int16_t kFieldMenuTitle = 42;
+// Field types the fields menu leaves out (ended by 0).
+constexpr int16_t kLeftOutFieldTypes[] = {4, 6, 8, 31, 0};
 constexpr int16_t kBarFontCode = 5;
 constexpr int16_t kMostEntryLines = 8;
 // The feedback line's pen: inverting while dragged, copying after.
@@ -28,20 +41,127 @@ bool InPlace(const CXDocument* document) {
   return document && document->Area() && document->Area()->GetMode() == kAreaModeInPlace;
 }
 
+// One disabled item: the text is item 1 of that 'STR#'.
+void AppendDisabledText(const CXDocument* document, VMenu* menu, int16_t list) {
+  VStr<255> text;
+  document->PluginString(list, 1, &text);
+  new VMenuTextItem(menu, 0, &text, nullptr);
+}
+
+// A Japanese or Korean system gives the entry view a font of its script at
+// 12 points; any other keeps the default font.
+void UseSystemLanguageFont(CXEntryView* view) {
+  const uint16_t language = uint16_t(win::GetSystemDefaultLCID() & 0xFFFF);
+  const char16_t* family = nullptr;
+  if (language == 0x411) family = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
+  else if (language == 0x412 || language == 0x812) family = u"\uAD74\uB9BC";
+  if (!family) return;
+  VUniString name;
+  name.SetUniCString(family);
+  if (view->SetFontByName(&name, false)) view->SetSize(12.0, false, false);
+}
+
+// The last table the host shows that has fields; 0 when none.
+int16_t LastTableWithFields() {
+  for (int16_t table = CountTables(false); table >= 1; --table)
+    if (IsTableVisible(table, false) && CountFields(table, false) > 0) return table;
+  return 0;
+}
+
 }  // namespace cx_entry_view_internal
 
 using namespace cx_entry_view_internal;
 
 // --- the entry view --------------------------------------------------------------------------
 
-CXEntryView::CXEntryView(VView* parent) : CXTextView(parent, true, true, false) { SetCursor(kCXEditCursor); }
+CXEntryView::CXEntryView(VView* parent) : CXTextView(parent, true, true, false) {
+  SetCursor(kCXEditCursor);
+  for (int16_t i = 0; i < 3; ++i) commands_[i] = new VCommand(kCXFunctionMenu + i);
+}
 
-CXEntryView::~CXEntryView() { AttachDocument(nullptr); }
+CXEntryView::~CXEntryView() {
+  AttachDocument(nullptr);
+  delete popUp_;
+  for (VCommand* command : commands_) delete command;
+}
 
 void CXEntryView::AttachDocument(CXDocument* document) {
   if (document_ && document_->EntryBar() == this) document_->SetEntryBar(nullptr);
   document_ = document;
   if (document_) document_->SetEntryBar(this);
+  delete popUp_;
+  popUp_ = nullptr;
+  if (document_) BuildPopUp();
+}
+
+VCommand* CXEntryView::GetAttachedObject(int32_t id) {
+  if (id >= kCXFunctionMenu && id <= kCXFieldMenu) return commands_[id - kCXFunctionMenu];
+  return CXTextView::GetAttachedObject(id);
+}
+
+VMenu* CXEntryView::GetMenu(int16_t identifier) const {
+  if (!popUp_) return nullptr;
+  if (identifier == kCXFunctionMenu) return popUp_;
+  if (identifier != kCXNameMenu && identifier != kCXFieldMenu) return nullptr;
+  VMenuItem* item = popUp_->FindItemWithSubMenu(identifier);
+  return item ? static_cast<VMenu*>(static_cast<VMenuSubItem*>(item)->GetSubMenuIfAny()) : nullptr;
+}
+
+void CXEntryView::BuildPopUp() {
+  delete popUp_;
+  popUp_ = nullptr;
+  if (!document_ || !document_->Package()) return;
+  VMeasuringPort port;
+  popUp_ = new VMenu(static_cast<VFrame*>(this), &port, kCXFunctionMenu, document_->Package()->GetResFile(), kPopUpMenu);
+  if (VMenu* names = GetMenu(kCXNameMenu)) FillNamesMenu(names);
+  if (VMenu* fields = GetMenu(kCXFieldMenu)) FillFieldsMenu(fields);
+}
+
+void CXEntryView::FillNamesMenu(VMenu* names) {
+  const CXCellNameList& list = document_->Names();
+  if (list.Count() == 0) {
+    AppendDisabledText(document_, names, kNoNamesText);
+    return;
+  }
+  for (int32_t i = 1; i <= list.Count(); ++i) {
+    VStr<255> name;
+    list.NameAt(i, &name);
+    auto* item = new VMenuTextItem(names, kCXNameMenu, &name, nullptr);
+    item->SetValue(i);
+  }
+}
+
+void CXEntryView::FillFieldsMenu(VMenu* fields) {
+  if (LastTableWithFields() == 0) {
+    if (InPlace(document_)) AppendDisabledText(document_, fields, kNoTableText);
+    return;
+  }
+  if (document_->Package()->FieldMenuOff()) {
+    AppendDisabledText(document_, fields, kNoFieldsText);
+    return;
+  }
+  VStr<255> title;
+  document_->PluginString(kCXCellTexts, kFieldMenuTitle, &title);
+  AppendTableFieldMenus(fields, kCXFieldMenu, title.GetLength() > 0 ? &title : nullptr, kLeftOutFieldTypes);
+}
+
+bool CXEntryView::RightMouseDown(VMouseEvent& event) {
+  if (!popUpEnabled_ || !document_) return CXTextView::RightMouseDown(event);
+  BuildPopUp();
+  if (!popUp_) return CXTextView::RightMouseDown(event);
+  commands_[0]->SetEnabled(true, kInvalNone);
+  int32_t sx = 0, sy = 0;
+  GetScreenOrigin(&sx, &sy);
+  popUp_->PopUp(sx + event.x, sy + event.y, false);
+  return true;
+}
+
+bool CXEntryView::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
+  if (code >= kCXFunctionMenu && code <= kCXFieldMenu) {
+    if (!DoCommand(int16_t(code), int32_t(value))) SysBeep(1);
+    return true;
+  }
+  return CXTextView::HandleMessage(sender, code, value);
 }
 
 void CXEntryView::SetReadOnly(bool flag) {
@@ -51,19 +171,22 @@ void CXEntryView::SetReadOnly(bool flag) {
 
 int32_t CXEntryView::GetCursor() { return readOnly_ ? kCXReadOnlyCursor : kCXEditCursor; }
 
-bool CXEntryView::InsertFromMenu(int16_t menu, int16_t item) {
+bool CXEntryView::InsertFromMenu(int16_t menu, int32_t item) {
   if (!document_ || readOnly_ || item < 1) return false;
   VUniString text;
   int32_t back = 0;
   if (menu == kCXFunctionMenu) {
-    document_->PluginString(kFunctionTexts, item, &text);
+    if (item > INT16_MAX) return false;
+    document_->PluginString(kFunctionTexts, int16_t(item), &text);
     VUniString tail;
-    document_->PluginString(kFunctionTails, item, &tail);
+    document_->PluginString(kFunctionTails, int16_t(item), &tail);
     back = std::min(tail.GetLength(), text.GetLength());
   } else if (menu == kCXNameMenu) {
     const CXCellNameList& names = document_->Names();
     if (item > names.Count()) return false;
     names.NameAt(item, &text);
+  } else if (menu == kCXFieldMenu) {
+    FieldReferenceText(&text, TableOfItemValue(item), FieldOfItemValue(item), false);
   } else {
     return false;
   }
@@ -83,7 +206,7 @@ int32_t CXEntryView::NameMenuItems(VString* texts, int32_t capacity, bool* enabl
   if (!document_ || capacity < 1) return 0;
   const CXCellNameList& names = document_->Names();
   if (names.Count() == 0) {
-    document_->PluginString(kCXCellTexts, kNoNamesText, &texts[0]);
+    document_->PluginString(kNoNamesText, 1, &texts[0]);
     *enabled = false;
     return 1;
   }
@@ -219,6 +342,7 @@ CXFormulaBar::CXFormulaBar(VView* parent, CXDocument* document) : VView(parent, 
   if (height > 0) lineHeight_ = height;
   inner_ = new VView(this, nullptr);
   entry_ = new CXEntryView(inner_);
+  UseSystemLanguageFont(entry_);
   entry_->AttachDocument(document_);
   VView::SetSize(parent ? parent->GetWidth() : 100, BarHeight(), kInvalNone);
   Layout();

@@ -15,6 +15,8 @@
 #include "plugins/qzview/view/cx_text_view.h"
 
 class CXDocument;
+class VCommand;
+class VMenu;
 class VMouseEvent;
 class VKeyEvent;
 class VDockView;
@@ -49,8 +51,23 @@ class CXEntryView : public CXTextView {
 
   // Menu 1000 item n inserts function n of 'STR#' 12258 with the caret
   // before its last k characters (k the length of item n of 'STR#' 12281);
-  // 1001 item n the document's n-th cell name. False for other menus.
-  bool InsertFromMenu(int16_t menu, int16_t item);
+  // 1001 item n the document's n-th cell name; 1002 the field whose table
+  // and field the item carries (high and low 16 bits), as "[Table]Field".
+  // False for other menus and for what does not exist.
+  bool InsertFromMenu(int16_t menu, int32_t item);
+  bool DoCommand(int16_t menu, int32_t item) { return InsertFromMenu(menu, item); }
+  // The pop-up (menu 1000, 'XMNU' 12130) and its names (1001) and fields
+  // (1002) sub-menus as last built; null for other identifiers.
+  VMenu* GetMenu(int16_t identifier) const;
+  // Builds the pop-up anew: the names menu from the document's cell names,
+  // the fields menu from the host's structure.
+  void BuildPopUp();
+  // The second button shows the pop-up at the click, when it is enabled.
+  bool RightMouseDown(VMouseEvent& event) override;
+  // The menus' commands 1000 to 1002 are the view's own.
+  VCommand* GetAttachedObject(int32_t id) override;
+  // A choice in the pop-up (its command, the item's value) inserts.
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
   // The names menu's items: the document's cell names, or the one disabled
   // text 12127 when it has none.
   int32_t NameMenuItems(VString* texts, int32_t capacity, bool* enabled) const;
@@ -70,8 +87,13 @@ class CXEntryView : public CXTextView {
 
  private:
   CXDocument* document_ = nullptr;
+  void FillNamesMenu(VMenu* names);
+  void FillFieldsMenu(VMenu* fields);
+
   uint8_t readOnly_ = 0;
   uint8_t popUpEnabled_ = 1;
+  VMenu* popUp_ = nullptr;
+  VCommand* commands_[3] = {};
 };
 
 class CXFormulaBar : public VView {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/memory/tagged_value.h"
@@ -21,6 +22,8 @@
 #include "framework/core/strings/vmac_string.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/core/values/vstring_array.h"
+#include "framework/controls/menus/vmenu.h"
+#include "framework/controls/menus/vmenu_items.h"
 #include "framework/core/views/vkey_event.h"
 #include "framework/views/controls/vcontrol_view.h"
 #include "framework/views/frames/vcommand.h"
@@ -32,6 +35,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/resource_swap.h"
 #include "platform/tbx/events.h"
+#include "platform/tbx/text_edit.h"
 #include "platform/tbx/layer_start.h"
 #include "platform/tbx/window_records.h"
 #include "platform/testkit/golden_images.h"
@@ -488,6 +492,165 @@ TEST_F(CellEntryTest, TheEntryBarShowsAndTakesTheCurrentCell) {
   EXPECT_EQ(entry->GetCursor(), kCXEditCursor);
   delete bar;
   EXPECT_EQ(Sheet()->EntryBar(), nullptr);
+}
+
+// The host's structure for the entry view's fields menu: table 1 "People"
+// with Name (alpha), Born (date, a type the menu leaves out), Salary (real)
+// and a hidden field; table 2 "Logs" is hidden.
+void ScriptPeopleStructure(ScriptedHost& host, int16_t tables) {
+  auto pstring = [](EntryParamBlock* b, const char* text) {
+    b->text[0] = uint8_t(std::strlen(text));
+    std::memcpy(b->text + 1, text, b->text[0]);
+  };
+  host.Answer(9, [tables](EntryParamBlock* b) { b->long1 = tables; });
+  host.Answer(10, [](EntryParamBlock* b) { b->long1 = b->first == 1 ? 4 : 2; });
+  host.Answer(11, [pstring, tables](EntryParamBlock* b) {
+    if (b->first < 1 || b->first > tables) {
+      b->error = 4001;
+      return;
+    }
+    pstring(b, b->first == 1 ? "People" : "Logs");
+    b->long3 = b->first == 1 ? 1 : 0;
+  });
+  host.Answer(12, [pstring](EntryParamBlock* b) {
+    static const struct { const char* name; int16_t type; intptr_t flags; } kFields[] = {
+        {"Name", 0, 0}, {"Born", 4, 0}, {"Salary", 1, 0}, {"Secret", 0, 1 << 8}};
+    if (b->first != 1 || b->second < 1 || b->second > 4) {
+      b->error = 4003;
+      return;
+    }
+    const auto& field = kFields[b->second - 1];
+    pstring(b, field.name);
+    b->long1 = field.type;
+    b->long4 = field.flags;
+  });
+}
+
+// A control-click on the entry bar opens its pop-up: a function lands with
+// the caret inside its parentheses, a cell name and a host field at the
+// caret. Functions first (SUM is the 17th), then the names and the fields
+// sub-menus after a separator; the fields hang under their table.
+TEST_F(CellEntryTest, ThePopUpInsertsAFunctionANameOrAField) {
+  ScriptPeopleStructure(host_, 2);
+  CXEntryView* entry = area_->EntryBar()->FormulaBar()->EntryView();
+  VUniString total;
+  total.SetCString("Total", 1);
+  Sheet()->AddCellName(2, 3, &total);
+  auto rightClick = [&] {
+    int32_t sx = 0, sy = 0, ex = 0, ey = 0;
+    area_->GetScreenOrigin(&sx, &sy);
+    entry->GetScreenOrigin(&ex, &ey);
+    const int32_t h = kLeft + ex - sx + 20, v = kTop + ey - sy + 4;
+    when_ += 1000;
+    InputScript script;
+    script.Press(ex + 20, ey + 4);
+    script.Release(ex + 20, ey + 4);
+    area_->HandleAreaEvent(Block(kAreaMouseDown, int16_t(h), int16_t(v), int16_t(kControlKey), when_));
+    area_->HandleAreaEvent(Block(kAreaMouseUp, int16_t(h), int16_t(v), int16_t(kControlKey), when_ + 1));
+  };
+  struct Case {
+    std::vector<int32_t> through;
+    const char* text;
+    int16_t caret;
+  };
+  const Case cases[] = {
+      {{16}, "=SUM(values)", 5},
+      {{52, 0}, "=Total", 6},
+      {{53, 0, 1}, "=[People]Salary", 15},
+      {{53, 0, 2}, "=", 1},  // Born is not offered: there is no third field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Sheet()->SetEntryBarActive(true);
+    VUniString start;
+    start.SetCString("=", 1);
+    entry->SetText(&start, true);
+    entry->SetSelection(1, 1);
+    {
+      NativeMenuResponder responder;
+      responder.ChooseThrough(c.through);
+      rightClick();
+      ASSERT_EQ(responder.Pops().size(), 1u);
+    }
+    VUniString shown;
+    entry->GetText(&shown, false);
+    EXPECT_EQ(Utf8(shown), c.text);
+    int16_t from = 0, to = 0;
+    entry->GetSelection(&from, &to);
+    EXPECT_EQ(from, c.caret);
+    Key(win::VK_ESCAPE);
+  }
+  // The fields menu holds the table's sub-menu, titled from the plug-in.
+  VMenu* fields = entry->GetMenu(kCXFieldMenu);
+  ASSERT_NE(fields, nullptr);
+  EXPECT_EQ(fields->GetItemCount(), 1);
+  EXPECT_EQ(Utf8(*fields->GetTitle()), "Fields");
+  EXPECT_EQ(entry->GetMenu(1003), nullptr);
+}
+
+// What the names and fields menus hold when there is nothing to insert:
+// one disabled text each.
+TEST_F(CellEntryTest, ThePopUpsEmptyMenusHoldOneDisabledText) {
+  CXEntryView* entry = area_->EntryBar()->FormulaBar()->EntryView();
+  auto only = [&](int16_t menu) {
+    VMenu* m = entry->GetMenu(menu);
+    if (!m || m->GetItemCount() != 1) return std::string("(not one item)");
+    VMenuItem* item = m->GetItem(1);
+    VStr<255> text;
+    item->GetText(&text);
+    return std::string(item->IsEnabled() ? "enabled " : "") + Utf8(text);
+  };
+  ScriptPeopleStructure(host_, 2);
+  entry->BuildPopUp();
+  EXPECT_EQ(only(kCXNameMenu), "No named cells");
+  package_->SetFieldMenuOff(true);
+  entry->BuildPopUp();
+  EXPECT_EQ(only(kCXFieldMenu), "Fields are not available");
+  // No table with fields: the notice in a form, nothing in its own window.
+  package_->SetFieldMenuOff(false);
+  ScriptPeopleStructure(host_, 0);
+  ASSERT_EQ(area_->GetMode(), kAreaModeInPlace);
+  entry->BuildPopUp();
+  EXPECT_EQ(only(kCXFieldMenu), "No table with fields");
+  area_->SetMode(kAreaModeOwnWindow);
+  entry->BuildPopUp();
+  EXPECT_EQ(entry->GetMenu(kCXFieldMenu)->GetItemCount(), 0);
+  area_->SetMode(kAreaModeInPlace);
+}
+
+// A Japanese or Korean system gives the entry bar a font of its script at
+// 12 points; any other system keeps the default font.
+TEST_F(CellEntryTest, TheEntryBarsFontFollowsTheSystemLanguage) {
+  const char* saved = std::getenv("LANG");
+  const std::string kept = saved ? saved : "";
+  struct Case {
+    const char* lang;
+    bool ownFont;  // else the default font
+  };
+  // The font's number is the family's; the family itself falls back to
+  // whatever this machine has for the script.
+  const Case cases[] = {{"ja_JP.UTF-8", true}, {"ko_KR.UTF-8", true}, {"en_US.UTF-8", false}};
+  auto styleOf = [&](const char* lang) {
+    setenv("LANG", lang, 1);
+    auto* bar = new CXFormulaBar(window_, Sheet());
+    const TextEditStyle style = bar->EntryView()->GetRecord()->styleTable.front().style;
+    delete bar;
+    return style;
+  };
+  const TextEditStyle plain = styleOf("C");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const TextEditStyle style = styleOf(c.lang);
+    if (c.ownFont) {
+      EXPECT_NE(style.font, plain.font);
+      EXPECT_EQ(style.size, 12);
+    } else {
+      EXPECT_EQ(style.font, plain.font);
+      EXPECT_EQ(style.size, plain.size);
+    }
+  }
+  if (saved) setenv("LANG", kept.c_str(), 1);
+  else unsetenv("LANG");
 }
 
 // The area's own bar stands across its top with the sheet below it: it
