@@ -916,6 +916,11 @@ int16_t DrawWindowNow(WindowPtr window) {
     if (!r || !ProcessTakesCall(r)) return 1;
   }
   if (!RunWindowDrawCall(window)) {
+    // The window's own process asking (a dialog's loop for a window behind
+    // it) would only get the update back and ask again at every wait, so no
+    // click or key would ever reach the dialog: the region stays in the
+    // window's inval node and is drawn with the window's next update.
+    if (currentProcess == owner) return 1;
     // No routine takes it: the window's process gets an update event.
     EventRecord event{};
     event.kind = kUpdateEvent;

@@ -489,6 +489,25 @@ TEST_F(SheetTest, TheSheetMenusLinkedCellsItemOpensItsDialog) {
   for (int32_t v = 452; v < 468; ++v)
     for (int32_t h = 600; h < 720; ++h) ink += (desk.PixelAt(h, v) & 0xFFFFFFu) == 0;
   EXPECT_GT(ink, 5);
+  // The dialog takes the display's input although the form under it waits
+  // to be drawn: its Cancel button closes it, and so does ESCAPE when it is
+  // opened again. Each shot lets the press before it end before the next
+  // click moves the mouse.
+  type("click 610 512");
+  gfx::Surface after;
+  ASSERT_TRUE(Shot("cancelled", &after)) << program_.output();
+  EXPECT_EQ(after.PixelAt(610, 460) & 0xFFFFFFu, before.PixelAt(610, 460) & 0xFFFFFFu) << "the dialog is gone";
+  type("click 258 120");
+  EXPECT_NE(AwaitFile(sandbox_.Path("screen/menu.txt")).find("17\tLinked Cells\n"), std::string::npos);
+  type("choose 17");
+  ASSERT_TRUE(Shot("again", &desk)) << program_.output();
+  EXPECT_NE(desk.PixelAt(610, 460) & 0xFFFFFFu, before.PixelAt(610, 460) & 0xFFFFFFu) << "the dialog is up again";
+  type("key ESCAPE");
+  ASSERT_TRUE(Shot("escaped", &after)) << program_.output();
+  EXPECT_EQ(after.PixelAt(610, 460) & 0xFFFFFFu, before.PixelAt(610, 460) & 0xFFFFFFu) << "the dialog is gone";
+  // Done accepts the form: its method goes on.
+  type("click 584 432");
+  EXPECT_EQ(AwaitFile(DatabaseFile("closed.txt")), "closed|1") << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }

@@ -295,6 +295,20 @@ TEST_F(WindowTrapsTest, AnUpdateForADrawRoutineRunsItInTheOwningProcess) {
   --noInterrupt;
 }
 
+// A window without a draw routine: drawing it at once from another process
+// hands its process an update; its own process asking (a dialog's loop for a
+// window behind the dialog) gets nothing back to take again at every wait.
+TEST_F(WindowTrapsTest, DrawingAWindowAtOnceFromItsOwnProcessQueuesNoUpdate) {
+  WindowPtr w = Window(2, 8, 100);
+  ActAs(2);
+  EXPECT_EQ(DrawWindowNow(w), 1);
+  EXPECT_EQ(QueuedUpdates(2, w), 0);
+  ActAs(3);
+  EXPECT_EQ(DrawWindowNow(w), 0);
+  EXPECT_EQ(QueuedUpdates(2, w), 1);
+  ActAs(0);
+}
+
 // The server's main window is made at start-up, before the traps, and is
 // parked far off screen: a process's window, made or selected, comes in
 // front of it, or the window under a click would never be the front one
