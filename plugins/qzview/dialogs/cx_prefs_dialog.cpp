@@ -8,19 +8,15 @@
 #include <algorithm>
 
 #include "framework/controls/grid/vgrid.h"
-#include "framework/core/io/vsystem.h"
-#include "framework/core/system/standard_colors.h"
 #include "framework/views/split/vsplit_pane.h"
 #include "platform/tbx/cursors.h"
+#include "plugins/qzview/dialogs/cx_border_dialog.h"
 #include "plugins/qzview/dialogs/cx_dialog_numbers.h"
 #include "plugins/qzview/document/cx_document.h"
+#include "plugins/qzview/document/cx_view_routines.h"
 
 namespace cx_prefs_dialog {
 
-// The standard colours of items 1 to 8: black, blue, green, cyan, red,
-// violet, yellow, white.
-constexpr int16_t kItemColours[8] = {10, 13, 12, 16, 11, 15, 14, 0};
-constexpr int16_t kChooserItem = 9;
 // The standard grid colour: grey 179, 179, 179.
 constexpr int32_t kStandardGrid = 0x00B3B3B3;
 constexpr int32_t kStandardColumns = 2048;
@@ -38,28 +34,9 @@ bool GetBox(VDialQZ* dialog, const char* name) { return dialog->GetObjectLong(na
 
 }  // namespace cx_prefs_dialog
 
-int16_t CXTextColourItem(int32_t colour) {
-  if (colour == -1) return 0;
-  for (int16_t i = 0; i < 8; ++i)
-    if (GetStandardColor(cx_prefs_dialog::kItemColours[i]) == colour) return int16_t(i + 1);
-  return cx_prefs_dialog::kChooserItem;
-}
-
-bool CXTextColourOfItem(int16_t item, int32_t* colour) {
-  if (item >= 1 && item <= 8) {
-    *colour = GetStandardColor(cx_prefs_dialog::kItemColours[item - 1]);
-    return true;
-  }
-  if (item != cx_prefs_dialog::kChooserItem || !gSystem) return false;
-  uint32_t chosen = *colour == -1 ? 0u : uint32_t(*colour);
-  if (!gSystem->ChooseColor(&chosen)) return false;
-  *colour = int32_t(chosen);
-  return true;
-}
-
 bool CXPrefs::PrepareDialog() {
   using namespace cx_prefs_dialog;
-  (void)FillObjectFromResource("arGridColor", FourCC("STR#"), kCXTextColourList);
+  (void)FillObjectFromResource("arGridColor", FourCC("STR#"), kCXColourMenuList);
   (void)EnableObject("bDisplAbout", false);
   return true;
 }
@@ -90,7 +67,7 @@ void CXPrefs::LoadFromDocument() {
   ShowColour();
 }
 
-void CXPrefs::ShowColour() { (void)SetObjectLong("arGridColor", CXTextColourItem(colour_)); }
+void CXPrefs::ShowColour() { (void)SetObjectLong("arGridColor", MenuItemFromColor(colour_)); }
 
 void CXPrefs::CheckCount(const char* name, bool columns) {
   using namespace cx_prefs_dialog;
@@ -121,7 +98,7 @@ void CXPrefs::ObjectHit(const char* name, int16_t) {
     SetBox(this, "chkVResize", true);
   } else if (Is(name, "arGridColor")) {
     int32_t colour = colour_;
-    if (CXTextColourOfItem(int16_t(GetObjectLong("arGridColor")), &colour)) colour_ = colour;
+    if (CXColourOfMenuItem(GetObjectLong("arGridColor"), &colour)) colour_ = colour;
     ShowColour();
   } else if (Is(name, "vColCount")) {
     CheckCount(name, true);

@@ -14,17 +14,9 @@
 
 class CXDocument;
 
-constexpr int16_t kCXTextColourList = 12265;
 // The most columns or rows the dialog gives a sheet.
 constexpr int32_t kCXPrefsMostLines = 16777216;
 
-// The pop-up item that shows the colour: 1 to 8 for a standard colour,
-// 9 for any other, 0 for -1 (no colour).
-int16_t CXTextColourItem(int32_t colour);
-// The colour of an item; item 9 asks the colour picker, starting from
-// `colour`. False (colour untouched) for an item out of range or a
-// cancelled picker.
-bool CXTextColourOfItem(int16_t item, int32_t* colour);
 
 class CXPrefs : public VDialQZ {
  public:

@@ -416,40 +416,56 @@ void CXAttributesAction::Swap(CXDocument* document) {
 struct CXStylesAction::Saved {
   CXCellAttributes defaults[3];
   FormatList formats;
+  FontList fonts;
   CXNumberedTextList filters;
   CXStyleList styles;
+  // The grid's sizes that follow the cells and headers sets.
+  int16_t rowHeight = 0;
+  int16_t columnHeaderHeight = 0;
+  int16_t rowHeaderWidth = 0;
+
+  void Take(CXDocument* document) {
+    for (int32_t i = 0; i < 3; ++i) defaults[i] = document->DefaultsAt(i);
+    formats = *document->Formats();
+    fonts = *document->Fonts();
+    filters = document->InputFilters();
+    styles = *document->Styles();
+    rowHeight = document->GetDefaultRowHeight();
+    columnHeaderHeight = document->GetColumnHeaderHeight();
+    rowHeaderWidth = document->GetRowHeaderWidth();
+  }
 };
 
 CXStylesAction::CXStylesAction(CXDocument* document)
     : CXAction(kCXActionStyles), saved_(std::make_unique<Saved>()) {
-  for (int32_t i = 0; i < 3; ++i) saved_->defaults[i] = document->DefaultsAt(i);
-  saved_->formats = *document->Formats();
-  saved_->filters = document->InputFilters();
-  saved_->styles = *document->Styles();
+  saved_->Take(document);
 }
 
 CXStylesAction::~CXStylesAction() = default;
 
 void CXStylesAction::Swap(CXDocument* document) {
   auto present = std::make_unique<Saved>();
-  for (int32_t i = 0; i < 3; ++i) present->defaults[i] = document->DefaultsAt(i);
-  present->formats = *document->Formats();
-  present->filters = document->InputFilters();
-  present->styles = *document->Styles();
+  present->Take(document);
   for (int32_t i = 0; i < 3; ++i) document->DefaultsAt(i) = saved_->defaults[i];
   document->SetFormatList(saved_->formats);
+  *document->Fonts() = saved_->fonts;
   document->InputFilters() = saved_->filters;
   document->SetStyleList(saved_->styles);
+  document->SetRowHeight(saved_->rowHeight, 0, false);
+  document->SetColumnHeaderHeight(saved_->columnHeaderHeight);
+  document->SetRowHeaderWidth(saved_->rowHeaderWidth);
+  document->ColumnsChanged(true);
+  document->RowsChanged(true);
   saved_ = std::move(present);
 }
 
 CXListAction::CXListAction(CXDocument* document)
-    : CXAction(kCXActionNone), list_(std::make_unique<CXNumberedTextList>(document->InputFilters())) {}
+    : CXAction(kCXActionNone), fonts_(std::make_unique<FontList>(*document->Fonts())) {}
 
 CXListAction::~CXListAction() = default;
 
 void CXListAction::Swap(CXDocument* document) {
-  std::swap(*list_, document->InputFilters());
+  std::swap(*fonts_, *document->Fonts());
   document->SetChanged();
   document->SetModified();
 }

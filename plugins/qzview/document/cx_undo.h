@@ -36,6 +36,7 @@ class CXBorderMap;
 class CXStyleList;
 class CXNumberedTextList;
 class CXSharedAttributes;
+class FontList;
 class FormatList;
 class VString;
 class VUniString;
@@ -448,8 +449,9 @@ class CXAttributesAction : public CXAction {
   std::vector<Own> cells_;
 };
 
-// The three default attribute sets, the format list, the input filters,
-// the style list.
+// The three default attribute sets, the format list, the font table, the
+// input filters, the style list, and the default row height, column-header
+// height and row-header width.
 class CXStylesAction : public CXAction {
  public:
   explicit CXStylesAction(CXDocument* document);
@@ -463,7 +465,7 @@ class CXStylesAction : public CXAction {
   std::unique_ptr<Saved> saved_;
 };
 
-// The input filters (the first further numbered list).
+// The font table.
 class CXListAction : public CXAction {
  public:
   explicit CXListAction(CXDocument* document);
@@ -473,7 +475,7 @@ class CXListAction : public CXAction {
 
  private:
   void Swap(CXDocument* document);
-  std::unique_ptr<CXNumberedTextList> list_;
+  std::unique_ptr<FontList> fonts_;
 };
 
 class CXBordersAction : public CXAction {

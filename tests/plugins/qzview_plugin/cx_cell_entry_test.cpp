@@ -1072,6 +1072,29 @@ TEST_F(AreaActionTest, FormatActionsApplyTheirAttributeAndLeaveTheirRepeat) {
   EXPECT_EQ(Look(4, 4).text.size, size);
 }
 
+// The font control names a font the sheet's table lacks: the table gains it
+// and the cells take it; one Undo takes both back, Redo gives both again.
+TEST_F(AreaActionTest, TheFontActionAddsTheFontAndUndoTakesItOut) {
+  VStr<63> name;
+  name.SetCString("Sheet Test Face", 0);
+  ASSERT_LE(Sheet()->Fonts()->IdOf(&name), 0);
+  const int32_t fonts = Sheet()->Fonts()->Count();
+  Select(2, 2, 3, 3);
+  const int16_t before = Look(3, 3).text.fontId;
+  area_->GetAttachedObject(193)->SetStringValue(nullptr, &name, kInvalNone);
+  EXPECT_EQ(area_->DoAction(nullptr, 193, 0), 1);
+  const int16_t id = Sheet()->Fonts()->IdOf(&name);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Look(3, 3).text.fontId, id);
+  Sheet()->Undo();
+  EXPECT_LE(Sheet()->Fonts()->IdOf(&name), 0);
+  EXPECT_EQ(Sheet()->Fonts()->Count(), fonts);
+  EXPECT_EQ(Look(3, 3).text.fontId, before);
+  Sheet()->Redo();
+  EXPECT_EQ(Sheet()->Fonts()->IdOf(&name), id);
+  EXPECT_EQ(Look(3, 3).text.fontId, id);
+}
+
 // Fill, insert and delete on the one selected range; whole lines need no
 // dialog, a block asks which way the cells go.
 TEST_F(AreaActionTest, FillInsertAndDeleteActOnTheSelectedRange) {

@@ -775,9 +775,22 @@ TEST_F(SheetDocumentTest, SnapshotActionsSwapTheirListsBackAndForth) {
       {"borders", [&] { return new CXBordersAction(document_.get()); },
        [&] { document_->Borders().SetHorizontal(CXRange{1, 1, 2, 1}, CXBorderLine::FromColour(2, 0xFF)); },
        [&] { return !document_->Borders().Horizontal().empty(); }},
-      {"styles", [&] { return new CXStylesAction(document_.get()); },
-       [&] { (void)const_cast<CXStyleList*>(document_->Styles())->Add(&heading); },
-       [&] { return document_->Styles()->Count() == 1; }},
+      {"font table", [&] { return new CXListAction(document_.get()); },
+       [&] { (void)document_->Fonts()->Add(&heading); },
+       [&] { return document_->Fonts()->IdOf(&heading) > 0; }},
+      {"styles, fonts and header sizes", [&] { return new CXStylesAction(document_.get()); },
+       [&] {
+         (void)const_cast<CXStyleList*>(document_->Styles())->Add(&heading);
+         (void)document_->Fonts()->Add(&heading);
+         document_->SetRowHeight(41, 0, false);
+         document_->SetColumnHeaderHeight(31);
+         document_->SetRowHeaderWidth(71);
+       },
+       [&] {
+         return document_->Styles()->Count() == 1 && document_->Fonts()->IdOf(&heading) > 0 &&
+                document_->GetDefaultRowHeight() == 41 && document_->GetColumnHeaderHeight() == 31 &&
+                document_->GetRowHeaderWidth() == 71;
+       }},
       {"print ranges", [&] { return new CXPrintRangesAction(document_.get()); },
        [&] { document_->PrintOptions().ranges.push_back(CXRange{1, 1, 3, 3}); },
        [&] { return document_->PrintOptions().ranges.size() == 1; }},

@@ -31,6 +31,7 @@
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/qzview/area/cx_area_seams.h"
+#include "plugins/qzview/dialogs/cx_border_dialog.h"
 #include "plugins/qzview/dialogs/cx_picture_dialogs.h"
 #include "plugins/qzview/dialogs/cx_prefs_dialog.h"
 #include "plugins/qzview/dialogs/cx_print_dialogs.h"
@@ -110,7 +111,7 @@ class PrintPictureDialogsTest : public DialogTest {
       ASSERT_FALSE(text.empty()) << form;
       ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text));
     }
-    AddBytes(FourCC("STR#"), kCXTextColourList, "",
+    AddBytes(FourCC("STR#"), kCXColourMenuList, "",
              SheetStrings({"Black", "Blue", "Green", "Cyan", "Red", "Violet", "Yellow", "White", "Other"}));
     AddBytes(FourCC("STR#"), kCXPictureModeList, "", SheetStrings({"1", "2", "3", "4", "5", "6"}));
     AddBytes(FourCC("STR#"), kCXZoomList, "", SheetStrings({"25 %", "50 %", "66 %", "75 %", "100 %", "200 %"}));
@@ -288,30 +289,6 @@ TEST_F(PrintPictureDialogsTest, OKAppliesThePreferencesAndCancelLeavesThem) {
   EXPECT_FALSE(document_->GetRowsResizable());
   EXPECT_EQ(document_->Display().verticalColour, 0x00123456);
   EXPECT_TRUE(document_->IsModified());
-}
-
-// Items 1 to 8 are the standard colours, any other colour shows item 9,
-// none shows no item; item 9 asks the picker, whose cancel keeps the colour.
-TEST_F(PrintPictureDialogsTest, TheGridColourItemsFollowTheStandardColours) {
-  EXPECT_EQ(CXTextColourItem(0x00000000), 1);
-  EXPECT_EQ(CXTextColourItem(0x00FFFFFF), 8);
-  EXPECT_EQ(CXTextColourItem(0x00B3B3B3), 9);
-  EXPECT_EQ(CXTextColourItem(-1), 0);
-  int32_t colour = 0x00B3B3B3;
-  EXPECT_TRUE(CXTextColourOfItem(5, &colour));
-  EXPECT_EQ(CXTextColourItem(colour), 5);
-  colour = 0x00B3B3B3;
-  EXPECT_FALSE(CXTextColourOfItem(9, &colour)) << "no picker answers: cancelled";
-  EXPECT_EQ(colour, 0x00B3B3B3);
-  SetColourPickerResponder(
-      [](ConstStringPtr, const RGBColor&, RGBColor* chosen, void*) {
-        *chosen = RGBColor{0x1100, 0x2200, 0x3300};
-        return true;
-      },
-      nullptr);
-  EXPECT_TRUE(CXTextColourOfItem(9, &colour));
-  EXPECT_EQ(colour, 0x00332211);
-  EXPECT_FALSE(CXTextColourOfItem(10, &colour));
 }
 
 // --- print settings ------------------------------------------------------------------------

@@ -73,15 +73,33 @@ TEST_F(StyleDialogsTest, TheDefaultStylesWriteTheCellsSetAndItsRowHeight) {
     EXPECT_FALSE(Run(&dialog, "CXDefaultStyles", {{"arFontSizes", nullptr, 7}, {"bCancel"}}));
   }
   EXPECT_TRUE(document_->DefaultsAt(0).Equals(before));
+  // Sizes OK cannot leave as they are, so Undo has something to take back.
+  document_->SetRowHeight(9, 0, false);
+  document_->SetColumnHeaderHeight(5);
+  document_->SetRowHeaderWidth(7);
   {
     CXDefaultStyles dialog(document_.get());
     EXPECT_TRUE(Run(&dialog, "CXDefaultStyles", {{"arFontSizes", nullptr, 7}, {"bOK"}}));
   }
   EXPECT_EQ(document_->DefaultsAt(0).text.size, 36);
-  EXPECT_EQ(document_->GetRowHeight(0, false), LineHeightFor(document_->DefaultsAt(0)) + 3);
-  EXPECT_GT(document_->GetRowHeight(0, false), LineHeightFor(before) + 3);
+  const int32_t rowHeight = document_->GetRowHeight(0, false);
+  const int16_t headerHeight = document_->GetColumnHeaderHeight();
+  const int16_t headerWidth = document_->GetRowHeaderWidth();
+  EXPECT_EQ(rowHeight, LineHeightFor(document_->DefaultsAt(0)) + 3);
+  EXPECT_GT(rowHeight, LineHeightFor(before) + 3);
+  EXPECT_GT(headerHeight, 5);
+  EXPECT_GT(headerWidth, 7);
   document_->Undo();
   EXPECT_EQ(document_->DefaultsAt(0).text.size, before.text.size);
+  EXPECT_EQ(document_->GetRowHeight(0, false), 9);
+  EXPECT_EQ(document_->GetColumnHeaderHeight(), 5);
+  EXPECT_EQ(document_->GetRowHeaderWidth(), 7);
+  document_->Redo();
+  EXPECT_EQ(document_->DefaultsAt(0).text.size, 36);
+  EXPECT_EQ(document_->GetRowHeight(0, false), rowHeight);
+  EXPECT_EQ(document_->GetColumnHeaderHeight(), headerHeight);
+  EXPECT_EQ(document_->GetRowHeaderWidth(), headerWidth);
+  document_->Undo();
 
   struct Case {
     int32_t typed;
@@ -277,6 +295,8 @@ TEST_F(StyleDialogsTest, TheStylesDialogAppliesTheFirstFont) {
   ASSERT_GE(fonts->GetCount(), 1);
   VStr<255> first;
   fonts->GetString(&first, nullptr, 1);
+  ASSERT_LE(document_->Fonts()->IdOf(&first), 0);
+  const int32_t fontsBefore = document_->Fonts()->Count();
   {
     CXStyles dialog(document_.get());
     EXPECT_TRUE(Run(&dialog, "CXStyles", {{"arFontNames", nullptr, 1}, {"bOK"}}));
@@ -284,6 +304,10 @@ TEST_F(StyleDialogsTest, TheStylesDialogAppliesTheFirstFont) {
   VStr<255> applied;
   ASSERT_TRUE(document_->Fonts()->TextOf(Cell(2, 3).text.fontId, &applied));
   EXPECT_EQ(applied.CompareTo(&first, 0), 0);
+  // Undo takes the font the table gained back out with the cells' look.
+  document_->Undo();
+  EXPECT_LE(document_->Fonts()->IdOf(&first), 0);
+  EXPECT_EQ(document_->Fonts()->Count(), fontsBefore);
 }
 
 // The face: "chkStandard" clears every face field (and stays on); a bold box
