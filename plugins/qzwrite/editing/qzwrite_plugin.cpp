@@ -9,6 +9,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
+#include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
@@ -40,13 +41,13 @@ class AreaFileCommands : public QZWriteFileCommands {
   AreaFileCommands(QZWritePlugIn* area, VResFile* resources, int16_t base)
       : QZWriteFileCommands(area->GetDocument(), resources, base), area_(area) {}
   VFile* ChooseSaveFile(uint32_t* type) override { return area_->ChooseSaveFile(type); }
+  bool MayReplaceDocument() override { return area_->MayReplaceDocument(true); }
 
  private:
   QZWritePlugIn* area_;
 };
 
-// The question before a new document drops unsaved changes: item 12 of
-// the alert messages.
+// The question before unsaved changes go: item 12 of the alert messages.
 constexpr int16_t kOpenMessages = 6, kSaveChangesItem = 12;
 
 std::u16string Number(int32_t value) {
@@ -100,10 +101,25 @@ QZWriteFileCommands* QZWritePlugIn::FileCommands() {
 
 std::u16string QZWritePlugIn::AreaName() const { return qzwrite_plugin::TextOf(*GetAreaName()); }
 
-bool QZWritePlugIn::AskSaveChanges() {
-  return resources_ != nullptr &&
-         ConfirmFromResource(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages),
-                             qzwrite_plugin::kSaveChangesItem);
+int16_t QZWritePlugIn::AskSaveChanges(bool mayCancel) {
+  VStr<255> prompt;
+  if (resources_)
+    prompt.LoadIndString(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages),
+                         qzwrite_plugin::kSaveChangesItem, nullptr);
+  QZWriteCanDeleteDialog dialog(prompt.GetLength() > 0 ? &prompt : nullptr, mayCancel);
+  (void)dialog.DoModal(0);
+  return dialog.Answer();
+}
+
+bool QZWritePlugIn::MayReplaceDocument(bool mayCancel) {
+  int16_t ask = 0;
+  (void)document_->GetOption(0, &ask, nullptr);
+  if (!document_->IsModified() || ask == 0 || document_->IsInLanguageCommand()) return true;
+  switch (AskSaveChanges(mayCancel)) {
+    case QZWriteCanDeleteDialog::kSave: return SaveCommand();
+    case QZWriteCanDeleteDialog::kDontSave: return true;
+    default: return !mayCancel;
+  }
 }
 
 VFile* QZWritePlugIn::ChooseSaveFile(uint32_t* type) {
@@ -120,7 +136,7 @@ VFile* QZWritePlugIn::ChooseSaveFile(uint32_t* type) {
 }
 
 bool QZWritePlugIn::NewCommand() {
-  if (document_->IsModified() && AskSaveChanges() && !SaveCommand()) return false;
+  if (!MayReplaceDocument(true)) return false;
   document_->StartNewDocument();
   SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
   document_->Update(true, false, true);
