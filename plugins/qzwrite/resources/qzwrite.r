@@ -10,7 +10,7 @@
 # when the stack is too short for a callback method.
 resource 'STR#' 12106
   strings
-    "QZWrite"
+    "There is not enough memory to complete the operation."
     "There is not enough memory to undo your changes any more."
     "The spelling check is complete."
     "The speller library refused its options."
