@@ -49,6 +49,14 @@ class AreaFileCommands : public QZWriteFileCommands {
 
 // The question before unsaved changes go: item 12 of the alert messages.
 constexpr int16_t kOpenMessages = 6, kSaveChangesItem = 12;
+// The question before the default template is replaced, and the failure.
+constexpr int16_t kReplaceTemplateItem = 13, kTemplateNotSavedItem = 14;
+
+std::string AnsiOf(const VString& text) {
+  char out[512];
+  text.GetCString(out, sizeof out, 0);
+  return out;
+}
 
 std::u16string Number(int32_t value) {
   const std::string digits = std::to_string(value);
@@ -83,6 +91,8 @@ bool QZWritePlugIn::MakeOwnDocument() {
   document->UsePrintRecord(std::make_unique<VWinPrintRecord>());
   SetDocument(document.get());
   ownDocument_ = std::move(document);
+  // An empty document starts from the area's default template.
+  (void)LoadDefaultTemplate();
   SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
   return true;
 }
@@ -133,6 +143,65 @@ VFile* QZWritePlugIn::ChooseSaveFile(uint32_t* type) {
   VFile* file = gSystem->AskSaveFile(&proposed, resources_, stringListBase_, &chosen);
   if (file != nullptr && chosen != 0) *type = chosen;
   return file;
+}
+
+void QZWritePlugIn::TemplateFolder(VString* folder) {
+  folder->Empty(false);
+  HostFileOrStructureFolder(folder);
+}
+
+void QZWritePlugIn::DefaultTemplatePath(VString* path) {
+  TemplateFolder(path);
+  const std::u16string name = AreaName();
+  if (path->GetLength() == 0 || name.empty()) {
+    path->Empty(false);
+    return;
+  }
+  path->AppendUniCString((name + u"_").c_str());
+}
+
+bool QZWritePlugIn::ConfirmReplaceTemplate() {
+  return resources_ != nullptr &&
+         ConfirmFromResource(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages),
+                             qzwrite_plugin::kReplaceTemplateItem);
+}
+
+void QZWritePlugIn::ShowAreaMessage(int16_t item) {
+  if (resources_) (void)AlertFromResource(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages), item);
+}
+
+bool QZWritePlugIn::SaveTemplateCommand() {
+  VStr<255> path;
+  DefaultTemplatePath(&path);
+  const std::string ansi = qzwrite_plugin::AnsiOf(path);
+  if (ansi.empty()) {
+    ShowAreaMessage(qzwrite_plugin::kTemplateNotSavedItem);
+    return false;
+  }
+  VFile existing(ansi.c_str(), 0, 0, 1);
+  if (existing.Exists() && !ConfirmReplaceTemplate()) return false;
+  if (document_->WriteTemplateFile(ansi) != 0) {
+    ShowAreaMessage(qzwrite_plugin::kTemplateNotSavedItem);
+    return false;
+  }
+  return true;
+}
+
+int16_t QZWritePlugIn::LoadDefaultTemplate() {
+  constexpr int16_t kNone = 1015;
+  VStr<255> path;
+  DefaultTemplatePath(&path);
+  const std::string ansi = qzwrite_plugin::AnsiOf(path);
+  if (ansi.empty()) return kNone;
+  bool found = false;
+  int16_t result = document_->ReadTemplateFile(ansi, &found);
+  if (!found) return kNone;
+  if (result == 1097) result = 0;
+  if (result == 1015) ShowAreaMessage(8);
+  if (result == 1032) ShowAreaMessage(9);
+  if (result != 0) document_->StartNewDocument();
+  document_->Update(true, false, true);
+  return result;
 }
 
 bool QZWritePlugIn::NewCommand() {
@@ -302,6 +371,7 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 102: (void)OpenCommand(); break;
     case 103: (void)SaveCommand(); break;
     case 104: (void)SaveAsCommand(); break;
+    case 110: (void)SaveTemplateCommand(); break;
     case 106:
       if (document_->GetPrintRecord()->PageSetupDialog()) {
         document_->SyncWithPrintRecord(true, true);

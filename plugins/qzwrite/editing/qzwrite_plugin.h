@@ -98,6 +98,23 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // The save dialog's file (the caller's) and type, null when refused.
   virtual VFile* ChooseSaveFile(uint32_t* type);
 
+  // The area's default template: the file named by the area's name and
+  // "_" in the template folder. Save (command 110) writes the document
+  // there as a template, after the user agreed to replace one that
+  // exists; the document keeps its own file. Load fills the document from
+  // it: 1015 when there is none (nothing shown), else the read's result
+  // with its message (damaged 8, not a document 9); a repaired read is 0.
+  void DefaultTemplatePath(VString* path);
+  bool SaveTemplateCommand();
+  int16_t LoadDefaultTemplate();
+  // The host's folder for the templates: the database's folder, else the
+  // structure's (ends with a backslash; empty when neither is known).
+  virtual void TemplateFolder(VString* folder);
+  // Whether an existing template may be replaced.
+  virtual bool ConfirmReplaceTemplate();
+  // Item `item` of the alert messages in the host's alert.
+  virtual void ShowAreaMessage(int16_t item);
+
  private:
   // The bars of the tool bar chooser a command decides.
   void SetBarChoice(int32_t command, bool permitted);

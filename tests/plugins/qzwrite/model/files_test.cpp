@@ -2,7 +2,9 @@
 // the document into files of a type, the old file kept whole on failure.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/core/files/vfile.h"
 #include "platform/fs/data_forks.h"
@@ -360,6 +362,86 @@ TEST_F(QZWriteFilesTest, AChangedDocumentIsSavedOrKeptBeforeItIsReplaced) {
       EXPECT_EQ(BodyText().substr(0, 4), u"Mine");
     }
   }
+}
+
+
+// An area named "Memo" whose template folder is the sandbox's drive C; it
+// records the replace questions and the messages shown.
+class TemplateArea : public QZWritePlugIn {
+ public:
+  explicit TemplateArea(const VString* name) : QZWritePlugIn(nullptr, name, nullptr, nullptr, 12100) {}
+  void TemplateFolder(VString* folder) override { folder->SetUniCString(u"C:\\"); }
+  bool ConfirmReplaceTemplate() override {
+    ++asked;
+    return replace;
+  }
+  void ShowAreaMessage(int16_t item) override { shown.push_back(item); }
+  bool replace = false;
+  int asked = 0;
+  std::vector<int16_t> shown;
+};
+
+// The default template: command 110 writes the document as a template
+// beside the area's name, asking before it replaces one, and leaves the
+// document's own file alone; loading fills an empty document from it,
+// reports a damaged or foreign one and passes over a missing one.
+TEST_F(QZWriteFilesTest, TheDefaultTemplateIsSavedAndLoadedByTheAreasName) {
+  VStr<31> name;
+  name.SetUniCString(u"Memo");
+  TemplateArea area(&name);
+  area.SetDocument(document_.get());
+  Load(u"Letterhead|");
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(110));
+  EXPECT_EQ(area.asked, 0);
+  const std::string path = sandbox_.Path("C/Memo_");
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(path, &type, &creator);
+  EXPECT_EQ(type, T("QWT7"));
+  EXPECT_EQ(creator, T("QZW7"));
+  EXPECT_EQ(document_->GetFile(), nullptr);
+  EXPECT_FALSE(document_->HasNativeFile());
+  // An existing template is replaced only when the user agrees.
+  const std::string first = Bytes("Memo_");
+  document_->StartNewDocument();
+  Load(u"Other heading|");
+  EXPECT_FALSE(area.SaveTemplateCommand());
+  EXPECT_EQ(area.asked, 1);
+  EXPECT_EQ(Bytes("Memo_"), first);
+  area.replace = true;
+  EXPECT_TRUE(area.SaveTemplateCommand());
+  EXPECT_NE(Bytes("Memo_"), first);
+  const std::string saved = Bytes("Memo_");
+  // Loaded into a new document: its text, unmodified, without a file.
+  document_->StartNewDocument();
+  EXPECT_EQ(area.LoadDefaultTemplate(), 0);
+  EXPECT_EQ(BodyText().substr(0, 13), u"Other heading");
+  EXPECT_FALSE(document_->IsModified());
+  EXPECT_EQ(document_->GetFile(), nullptr);
+  EXPECT_TRUE(area.shown.empty());
+  // What cannot be read is reported and leaves an empty document.
+  const struct {
+    const char* what;
+    std::string bytes;
+    uint32_t type;
+    int16_t result, item;
+  } bad[] = {
+      {"cut short", saved.substr(0, 12), T("QWT7"), 1015, 8},
+      {"version 2", saved, T("QWR6"), 1032, 9},
+      {"not a document", "plain words", T("QWT7"), 1032, 9},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    area.shown.clear();
+    Put("Memo_", c.bytes, c.type);
+    EXPECT_EQ(area.LoadDefaultTemplate(), c.result);
+    EXPECT_EQ(area.shown, std::vector<int16_t>{c.item});
+    EXPECT_EQ(BodyText(), u"");
+  }
+  // No template: nothing loaded, nothing said.
+  area.shown.clear();
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  EXPECT_EQ(area.LoadDefaultTemplate(), 1015);
+  EXPECT_TRUE(area.shown.empty());
 }
 
 }  // namespace
