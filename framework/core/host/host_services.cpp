@@ -226,6 +226,17 @@ VFolder* StructureFolder() {
   return new VFolder(static_cast<const char*>(path));
 }
 
+void HostFileOrStructureFolder(VString* folder) {
+  HostFileFolder(folder);
+  if (folder->GetLength() == 0) {
+    if (VFolder* structure = StructureFolder()) {
+      structure->GetPath(folder);
+      delete structure;
+    }
+  }
+  if (folder->GetLength() > 0 && folder->GetUniChar(folder->GetLength()) != u'\\') folder->AppendUniChar(u'\\');
+}
+
 VFolder* FolderByKind(int32_t kind, uint8_t flag) {
   EntryParamBlock block;
   ClearEntryBlock(&block);

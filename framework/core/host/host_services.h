@@ -28,6 +28,9 @@ void HostFilePath(VString* path);
 void HostFileFolder(VString* path);
 bool HasBackslash(const VString* text);
 VFolder* StructureFolder();
+// The folder of the host's file, else the structure's, ending with a
+// backslash; empty when neither is known.
+void HostFileOrStructureFolder(VString* folder);
 VFolder* FolderByKind(int32_t kind, uint8_t flag);
 VString* CurrentUserName();
 int16_t CurrentUserNumber();

@@ -331,16 +331,7 @@ constexpr char kTemplateExtension[] = ".QZCX";
 // The folder the area templates live in: the folder of the host's
 // database file, or, when the host names none, the structure's. Ends with
 // a backslash; empty when neither is known.
-void TemplateFolder(VString* folder) {
-  HostFileFolder(folder);
-  if (folder->GetLength() == 0) {
-    if (VFolder* structure = StructureFolder()) {
-      structure->GetPath(folder);
-      delete structure;
-    }
-  }
-  if (folder->GetLength() > 0 && folder->GetUniChar(folder->GetLength()) != u'\\') folder->AppendUniChar(u'\\');
-}
+void TemplateFolder(VString* folder) { HostFileOrStructureFolder(folder); }
 
 void Message(const CXDocument* document, int16_t item, const char* fallback, VString* text) {
   document->PluginString(kCXMessageList, item, text);

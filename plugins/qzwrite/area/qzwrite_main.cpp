@@ -87,12 +87,14 @@ QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile*
 QZWriteMain::~QZWriteMain() {
   // The resource file goes with the package.
   if (QZWriteTextResources() == resFile_) SetQZWriteTextSource(nullptr, 0);
+  SetQZWriteOutOfMemoryText(nullptr);
 }
 
 QZWriteSpellerHost* QZWriteMain::GetSpellerHost() const { return spellerHost_.get(); }
 
 bool QZWriteMain::Init() {
-  if (resFile_) resFile_->GetIndString(&title_, int16_t(resourceId_ + kMessageListOffset), 1);
+  if (resFile_) resFile_->GetIndString(&outOfMemoryText_, int16_t(resourceId_ + kMessageListOffset), 1);
+  SetQZWriteOutOfMemoryText(&outOfMemoryText_);
   std::memset(state_.flagsA, 0, sizeof state_.flagsA);
   state_.reentry = 0;
   std::memset(state_.flagsB, 0, sizeof state_.flagsB);
@@ -226,3 +228,5 @@ bool SwapQZWriteResource(bool toNative, ResType type, int32_t byteSize, uint8_t*
   }
   return true;
 }
+
+void QZWriteMain::AlertOutOfMemory() { QZWriteAlertOutOfMemory(); }

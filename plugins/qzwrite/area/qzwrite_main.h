@@ -57,7 +57,10 @@ class QZWriteMain : public VPackage {
 
   int16_t SetOption(int16_t number, int16_t value, const VString* text);
   int16_t GetOption(int16_t number, int16_t* value, VString* text) const;
-  const VString* GetTitle() const { return &title_; }
+  // The out-of-memory message (item 1 of the package's message list) in
+  // the host's alert; returns when the user has closed it.
+  void AlertOutOfMemory();
+  const VString* GetOutOfMemoryText() const { return &outOfMemoryText_; }
   // The language's search of a stored document, never opened (command
   // 110): the 1-based body position of the pattern's first match, -1 when
   // there is none, -2 when the data is no stored document (no handle
@@ -86,7 +89,7 @@ class QZWriteMain : public VPackage {
     VStr<31> methods[12];
   };
 
-  VStr<255> title_;
+  VStr<255> outOfMemoryText_;
   CommandState state_;
   uint8_t flags_[13] = {};  // by option number; 3, 4, 8, 9 unused
   int16_t numbers_[2] = {};  // options 8 and 9

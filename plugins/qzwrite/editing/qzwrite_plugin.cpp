@@ -9,6 +9,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
+#include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
@@ -40,14 +41,22 @@ class AreaFileCommands : public QZWriteFileCommands {
   AreaFileCommands(QZWritePlugIn* area, VResFile* resources, int16_t base)
       : QZWriteFileCommands(area->GetDocument(), resources, base), area_(area) {}
   VFile* ChooseSaveFile(uint32_t* type) override { return area_->ChooseSaveFile(type); }
+  bool MayReplaceDocument() override { return area_->MayReplaceDocument(true); }
 
  private:
   QZWritePlugIn* area_;
 };
 
-// The question before a new document drops unsaved changes: item 12 of
-// the alert messages.
+// The question before unsaved changes go: item 12 of the alert messages.
 constexpr int16_t kOpenMessages = 6, kSaveChangesItem = 12;
+// The question before the default template is replaced, and the failure.
+constexpr int16_t kReplaceTemplateItem = 13, kTemplateNotSavedItem = 14;
+
+std::string AnsiOf(const VString& text) {
+  char out[512];
+  text.GetCString(out, sizeof out, 0);
+  return out;
+}
 
 std::u16string Number(int32_t value) {
   const std::string digits = std::to_string(value);
@@ -82,6 +91,8 @@ bool QZWritePlugIn::MakeOwnDocument() {
   document->UsePrintRecord(std::make_unique<VWinPrintRecord>());
   SetDocument(document.get());
   ownDocument_ = std::move(document);
+  // An empty document starts from the area's default template.
+  (void)LoadDefaultTemplate();
   SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
   return true;
 }
@@ -100,10 +111,25 @@ QZWriteFileCommands* QZWritePlugIn::FileCommands() {
 
 std::u16string QZWritePlugIn::AreaName() const { return qzwrite_plugin::TextOf(*GetAreaName()); }
 
-bool QZWritePlugIn::AskSaveChanges() {
-  return resources_ != nullptr &&
-         ConfirmFromResource(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages),
-                             qzwrite_plugin::kSaveChangesItem);
+int16_t QZWritePlugIn::AskSaveChanges(bool mayCancel) {
+  VStr<255> prompt;
+  if (resources_)
+    prompt.LoadIndString(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages),
+                         qzwrite_plugin::kSaveChangesItem, nullptr);
+  QZWriteCanDeleteDialog dialog(prompt.GetLength() > 0 ? &prompt : nullptr, mayCancel);
+  (void)dialog.DoModal(0);
+  return dialog.Answer();
+}
+
+bool QZWritePlugIn::MayReplaceDocument(bool mayCancel) {
+  int16_t ask = 0;
+  (void)document_->GetOption(0, &ask, nullptr);
+  if (!document_->IsModified() || ask == 0 || document_->IsInLanguageCommand()) return true;
+  switch (AskSaveChanges(mayCancel)) {
+    case QZWriteCanDeleteDialog::kSave: return SaveCommand();
+    case QZWriteCanDeleteDialog::kDontSave: return true;
+    default: return !mayCancel;
+  }
 }
 
 VFile* QZWritePlugIn::ChooseSaveFile(uint32_t* type) {
@@ -119,8 +145,67 @@ VFile* QZWritePlugIn::ChooseSaveFile(uint32_t* type) {
   return file;
 }
 
+void QZWritePlugIn::TemplateFolder(VString* folder) {
+  folder->Empty(false);
+  HostFileOrStructureFolder(folder);
+}
+
+void QZWritePlugIn::DefaultTemplatePath(VString* path) {
+  TemplateFolder(path);
+  const std::u16string name = AreaName();
+  if (path->GetLength() == 0 || name.empty()) {
+    path->Empty(false);
+    return;
+  }
+  path->AppendUniCString((name + u"_").c_str());
+}
+
+bool QZWritePlugIn::ConfirmReplaceTemplate() {
+  return resources_ != nullptr &&
+         ConfirmFromResource(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages),
+                             qzwrite_plugin::kReplaceTemplateItem);
+}
+
+void QZWritePlugIn::ShowAreaMessage(int16_t item) {
+  if (resources_) (void)AlertFromResource(resources_, int16_t(stringListBase_ + qzwrite_plugin::kOpenMessages), item);
+}
+
+bool QZWritePlugIn::SaveTemplateCommand() {
+  VStr<255> path;
+  DefaultTemplatePath(&path);
+  const std::string ansi = qzwrite_plugin::AnsiOf(path);
+  if (ansi.empty()) {
+    ShowAreaMessage(qzwrite_plugin::kTemplateNotSavedItem);
+    return false;
+  }
+  VFile existing(ansi.c_str(), 0, 0, 1);
+  if (existing.Exists() && !ConfirmReplaceTemplate()) return false;
+  if (document_->WriteTemplateFile(ansi) != 0) {
+    ShowAreaMessage(qzwrite_plugin::kTemplateNotSavedItem);
+    return false;
+  }
+  return true;
+}
+
+int16_t QZWritePlugIn::LoadDefaultTemplate() {
+  constexpr int16_t kNone = 1015;
+  VStr<255> path;
+  DefaultTemplatePath(&path);
+  const std::string ansi = qzwrite_plugin::AnsiOf(path);
+  if (ansi.empty()) return kNone;
+  bool found = false;
+  int16_t result = document_->ReadTemplateFile(ansi, &found);
+  if (!found) return kNone;
+  if (result == 1097) result = 0;
+  if (result == 1015) ShowAreaMessage(8);
+  if (result == 1032) ShowAreaMessage(9);
+  if (result != 0) document_->StartNewDocument();
+  document_->Update(true, false, true);
+  return result;
+}
+
 bool QZWritePlugIn::NewCommand() {
-  if (document_->IsModified() && AskSaveChanges() && !SaveCommand()) return false;
+  if (!MayReplaceDocument(true)) return false;
   document_->StartNewDocument();
   SetReadOnlyMenus(document_->IsReadOnly() ? 1 : 0);
   document_->Update(true, false, true);
@@ -286,6 +371,7 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 102: (void)OpenCommand(); break;
     case 103: (void)SaveCommand(); break;
     case 104: (void)SaveAsCommand(); break;
+    case 110: (void)SaveTemplateCommand(); break;
     case 106:
       if (document_->GetPrintRecord()->PageSetupDialog()) {
         document_->SyncWithPrintRecord(true, true);

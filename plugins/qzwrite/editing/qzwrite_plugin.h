@@ -79,17 +79,41 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   void OnIdle(int16_t flag) override;
 
   // File commands. New: the unsaved changes saved first when the user asks
-  // (false: the user refused a save that failed or was cancelled). Open:
-  // the open dialog, then the file by its type. Save: over the document's
-  // native file, else as save as, which asks for a file.
+  // (false: the user cancelled, or the save failed or was refused). Open:
+  // the open dialog, then the file by its type after the same question.
+  // Save: over the document's native file, else as save as, which asks for
+  // a file.
   bool NewCommand();
   bool OpenCommand();
   bool SaveCommand();
   bool SaveAsCommand();
-  // Whether the unsaved changes are to be saved before they go.
-  virtual bool AskSaveChanges();
+  // The question before the document is replaced: true to go on (the
+  // changes saved or given up), false to keep it. Asked only for a
+  // modified document whose ask-before-closing option is on, outside the
+  // language's commands.
+  bool MayReplaceDocument(bool mayCancel);
+  // The user's answer to it (QZWriteCanDeleteDialog's: 0 save, 1 don't
+  // save, 2 cancel).
+  virtual int16_t AskSaveChanges(bool mayCancel);
   // The save dialog's file (the caller's) and type, null when refused.
   virtual VFile* ChooseSaveFile(uint32_t* type);
+
+  // The area's default template: the file named by the area's name and
+  // "_" in the template folder. Save (command 110) writes the document
+  // there as a template, after the user agreed to replace one that
+  // exists; the document keeps its own file. Load fills the document from
+  // it: 1015 when there is none (nothing shown), else the read's result
+  // with its message (damaged 8, not a document 9); a repaired read is 0.
+  void DefaultTemplatePath(VString* path);
+  bool SaveTemplateCommand();
+  int16_t LoadDefaultTemplate();
+  // The host's folder for the templates: the database's folder, else the
+  // structure's (ends with a backslash; empty when neither is known).
+  virtual void TemplateFolder(VString* folder);
+  // Whether an existing template may be replaced.
+  virtual bool ConfirmReplaceTemplate();
+  // Item `item` of the alert messages in the host's alert.
+  virtual void ShowAreaMessage(int16_t item);
 
  private:
   // The bars of the tool bar chooser a command decides.

@@ -210,6 +210,14 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // An empty new document without a file: the native file closed, the
   // parts made again, nothing modified.
   void StartNewDocument();
+  // An area's default template (a path of the Windows form): written as a
+  // native template (type QWT7, the same replacement as a save) without
+  // changing the document's file or flags: 0 or 1012. Read back into the
+  // document: *found false (1015) when there is no such file; else the
+  // native reader's result (a QWR6 file or any other type: 1032); a read
+  // leaves the document unmodified.
+  int16_t WriteTemplateFile(const std::string& ansiPath);
+  int16_t ReadTemplateFile(const std::string& ansiPath, bool* found);
   // The type of a file on disk: the one kept with it, else from its
   // extension; 0 when neither tells.
   static uint32_t StoredFileType(const std::string& posixPath);
@@ -585,6 +593,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
     std::u16string labelText, titleText;
     int16_t minimumWidth = 170, minimumHeight = 80;
   };
+  // The document's bytes as a file of the type; false when they cannot be
+  // made.
+  bool EncodeForFile(uint32_t type, std::string* bytes);
   // The bounds in pixels of a length property; false for another one.
   bool LengthBounds(int16_t selector, int32_t* minimum, int32_t* maximum) const;
 

@@ -228,26 +228,7 @@ int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
     // The document's bytes go into a file beside the target; the target is
     // replaced only once that one is whole.
     std::string bytes;
-    bool made = false;
-    {
-      Handle handle = nullptr;
-      {
-        VHandleStream stream(&handle);
-        made = stream.OpenForWrite() == 0;
-        if (made && native) made = WriteNative(&stream, false, true);
-        if (made && t == kRtf) made = QZWriteExportRTF().Export(this, &stream, false);
-        if (made && IsText(t)) made = QZWriteExportTEXT().Export(this, &stream, t);
-        if (stream.CloseWrite(true) != 0) made = false;
-      }
-      if (handle != nullptr) {
-        if (made) {
-          const auto* data = static_cast<const char*>(gMemoryMgr->LockHandle(handle));
-          bytes.assign(data, size_t(gMemoryMgr->GetHandleSize(handle)));
-          gMemoryMgr->UnlockHandle(handle);
-        }
-        gMemoryMgr->DisposeHandle(handle);
-      }
-    }
+    const bool made = EncodeForFile(t, &bytes);
     if (made && WriteReplacing(target->GetAnsiPath(), t, bytes) == 0) result = kOk;
     // A saved RTF file stamps the document's information as modified now.
     if (result == kOk && t == kRtf && !infos_.Write(chunks_.get())) result = kNotWritten;
@@ -266,6 +247,60 @@ int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
     nativeFile_ = 0;
   }
   return kOk;
+}
+
+bool QZWriteDocument::EncodeForFile(uint32_t t, std::string* bytes) {
+  using namespace qzwfiles;
+  const bool native = t == kNative || t == kTemplate;
+  bool made = false;
+  Handle handle = nullptr;
+  {
+    VHandleStream stream(&handle);
+    made = stream.OpenForWrite() == 0;
+    if (made && native) made = WriteNative(&stream, false, true);
+    if (made && t == kRtf) made = QZWriteExportRTF().Export(this, &stream, false);
+    if (made && IsText(t)) made = QZWriteExportTEXT().Export(this, &stream, t);
+    if (made && !native && t != kRtf && !IsText(t)) made = false;
+    if (stream.CloseWrite(true) != 0) made = false;
+  }
+  if (handle != nullptr) {
+    if (made) {
+      const auto* data = static_cast<const char*>(gMemoryMgr->LockHandle(handle));
+      bytes->assign(data, size_t(gMemoryMgr->GetHandleSize(handle)));
+      gMemoryMgr->UnlockHandle(handle);
+    }
+    gMemoryMgr->DisposeHandle(handle);
+  }
+  return made;
+}
+
+int16_t QZWriteDocument::WriteTemplateFile(const std::string& ansiPath) {
+  using namespace qzwfiles;
+  std::string bytes;
+  if (ansiPath.empty() || !EncodeForFile(kTemplate, &bytes)) return kNotWritten;
+  return WriteReplacing(ansiPath, kTemplate, bytes) == 0 ? kOk : kNotWritten;
+}
+
+int16_t QZWriteDocument::ReadTemplateFile(const std::string& ansiPath, bool* found) {
+  using namespace qzwfiles;
+  *found = false;
+  std::string posix;
+  if (ansiPath.empty() || !win::NativeFromWin(ansiPath.c_str(), &posix)) return kDamaged;
+  VFile file(ansiPath.c_str(), 0, 0, 1);
+  std::vector<uint8_t> bytes;
+  if (!ReadAll(&file, &bytes)) return kDamaged;
+  *found = true;
+  const uint32_t type = StoredFileType(posix);
+  // A version-2 template has no reader in the plug-in yet.
+  if (type != kTemplate && type != kNative) return kNotThisKind;
+  VFileStream stream(&file, 1);
+  const int16_t result = stream.OpenForRead() == 0 ? ReadNative(&stream, false) : kNotOpened;
+  stream.Close();
+  if (result == kOk || result == kRepaired) {
+    RecomputeLines();
+    modified_ = 0;
+  }
+  return result;
 }
 
 bool QZWriteDocument::SaveNative() {

@@ -219,7 +219,8 @@ class QZWriteEngine : public VObject {
   // A string in the text's own units: 9 a tab object, 173 a soft-hyphen
   // object, 0xFEFF dropped, 13 and characters from 32 up kept (the symbol
   // area's 0xF0nn as 0x00nn), other controls 7 with keepControls, else
-  // dropped. *count the positions.
+  // dropped. *count the positions. Out of memory: the out-of-memory alert
+  // and an empty block (nothing converted).
   static std::vector<uint8_t> EncodeText(const std::u16string& text, bool keepControls, int32_t* count);
   // The string encoded and inserted at the selection.
   int16_t InsertString(const std::u16string& text);
@@ -436,6 +437,7 @@ class QZWriteEngine : public VObject {
   QZWriteLines* GetLineTable() const { return lines_; }
 
  private:
+  static std::vector<uint8_t> EncodeUnits(const std::u16string& text, bool keepControls, int32_t* count);
   // How far back a walk remembers its state, and how near the place asked
   // for must stay for the state to be kept.
   static constexpr int32_t kScanDistance = 512;
@@ -533,3 +535,8 @@ VPicture* QZWriteDecodePicture(const uint8_t* bytes, int32_t size, uint8_t order
 // handle, when the picture cannot be written.
 bool MakeInlinePictureRecord(VPicture* picture, Handle* record, int32_t width, int32_t height, int16_t drawMode,
                              int16_t option);
+
+// The out-of-memory alert of the documents: the text the package installs
+// (its message), shown through the host's alert; nothing without a text.
+void SetQZWriteOutOfMemoryText(const VString* text);
+void QZWriteAlertOutOfMemory();

@@ -3,8 +3,10 @@
 // and menus ask.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "framework/core/host/host_services.h"
 #include "framework/framework.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
@@ -130,10 +132,33 @@ void QZWriteEngine::WriteText(std::u16string* out, bool selectionOnly, bool with
   UnlockText();
 }
 
+namespace qzwrite_engine_queries {
+VStr<255> gOutOfMemoryText;
+}
+
+void SetQZWriteOutOfMemoryText(const VString* text) {
+  if (text) qzwrite_engine_queries::gOutOfMemoryText.SetString(text);
+  else qzwrite_engine_queries::gOutOfMemoryText.Empty(false);
+}
+
+void QZWriteAlertOutOfMemory() {
+  if (qzwrite_engine_queries::gOutOfMemoryText.GetLength() > 0) HostAlert(&qzwrite_engine_queries::gOutOfMemoryText);
+}
+
 std::vector<uint8_t> QZWriteEngine::EncodeText(const std::u16string& text, bool keepControls, int32_t* count) {
+  *count = 0;
+  try {
+    return EncodeUnits(text, keepControls, count);
+  } catch (const std::bad_alloc&) {
+    *count = 0;
+    QZWriteAlertOutOfMemory();
+    return {};
+  }
+}
+
+std::vector<uint8_t> QZWriteEngine::EncodeUnits(const std::u16string& text, bool keepControls, int32_t* count) {
   std::vector<uint8_t> out;
   out.reserve(text.size() * 2);
-  *count = 0;
   auto append = [&out](const void* bytes, size_t size) {
     const auto* from = static_cast<const uint8_t*>(bytes);
     out.insert(out.end(), from, from + size);

@@ -27,6 +27,10 @@ int16_t QZWriteFileCommands::OpenMessageItem(int16_t result) {
 }
 
 bool QZWriteFileCommands::OpenWithFile(VFile* file, uint32_t type) {
+  if (file != nullptr && !MayReplaceDocument()) {
+    delete file;
+    file = nullptr;
+  }
   if (file == nullptr) {
     document_->SetHostFlag(false);
     return false;

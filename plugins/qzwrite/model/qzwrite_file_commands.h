@@ -23,11 +23,14 @@ class QZWriteFileCommands {
   // The save dialog's file (the caller takes it) and type; null when the
   // user refuses. None without a dialog.
   virtual VFile* ChooseSaveFile(uint32_t* type) { return nullptr; }
+  // Whether the current document may be replaced by another file (its
+  // unsaved changes saved or given up); false keeps it.
+  virtual bool MayReplaceDocument() { return true; }
   // An alert with the item of the list.
   virtual void ShowMessage(int16_t list, int16_t item);
 
   // Opens the file (taken) into the document and reports the result: true
-  // when a file was given.
+  // when a file was given and the document could be replaced.
   bool OpenWithFile(VFile* file, uint32_t type);
   // A file from the save dialog, then the save; true when it was saved.
   bool SaveAsCommand();

@@ -10,7 +10,7 @@
 # when the stack is too short for a callback method.
 resource 'STR#' 12106
   strings
-    "QZWrite"
+    "There is not enough memory to complete the operation."
     "There is not enough memory to undo your changes any more."
     "The spelling check is complete."
     "The speller library refused its options."
@@ -21,7 +21,10 @@ resource 'STR#' 12106
     "The file is not a document of this kind."
     "There are no records to print."
     "The template could not be stored on the server."
-    "Save the changes to the document first?" "" "" ""
+    "Save the changes to the document first?"
+    "The area's default template exists already. Replace it?"
+    "The default template could not be saved."
+    ""
     "The word-processor areas without a form were closed."
     "This server expects a newer version of QZWrite."
     "Not enough stack to call the method."

@@ -59,8 +59,9 @@ end
 # negations (3, 4), separators (5, 6), capitals and positions (7 to 10),
 # the file names of the user and exclusion dictionaries in the structure
 # file's folder (11, 12), the labels of page and column breaks (13, 14),
-# the tab stop words (15, 16, 20 to 25), the headings (18, 19) and the two
-# titles of the invisible-characters command (33, 34).
+# the tab stop words (15, 16, 20 to 25), the headings (18, 19), the two
+# titles of the freeze-references command (33 with a selection, 34 without)
+# and the folder of the default templates of a server's client (35).
 resource 'STR#' 12110
   strings
     "The quick brown fox jumps over the lazy dog."
@@ -69,7 +70,8 @@ resource 'STR#' 12110
     "QZWrite Words.txt" "QZWrite Exclusions.txt" "Page Break" "Column Break" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
     "Left" "Centred" "Right" "Decimal" "Bar"
     "" "" "" "" "" "" ""
-    "Show Invisible Characters" "Hide Invisible Characters"
+    "Freeze Selected References" "Freeze All References"
+    "QZWrite Templates"
   end
 end
 

@@ -2,12 +2,15 @@
 // the document into files of a type, the old file kept whole on failure.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/core/files/vfile.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_file_dialogs.h"
+#include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
@@ -228,8 +231,23 @@ TEST_F(QZWriteFilesTest, OpenAndSaveFailuresShowTheirItems) {
 
 // The area's file commands through the command handler: the save dialog
 // is the framework's, answered by the layer's scripted dialog.
+// An area whose save-changes question answers from a list and counts
+// the times it was asked.
+class AnsweringArea : public QZWritePlugIn {
+ public:
+  AnsweringArea() : QZWritePlugIn(nullptr, nullptr, nullptr, nullptr, 12100) {}
+  int16_t AskSaveChanges(bool mayCancel) override {
+    ++asked;
+    lastMayCancel = mayCancel;
+    return answer;
+  }
+  int16_t answer = QZWriteCanDeleteDialog::kDontSave;
+  int asked = 0;
+  bool lastMayCancel = false;
+};
+
 TEST_F(QZWriteFilesTest, TheAreaFileCommandsSaveAskAndStartAgain) {
-  QZWritePlugIn area(nullptr, nullptr, nullptr, nullptr, 12100);
+  AnsweringArea area;
   area.SetDocument(document_.get());
   win::ClearFileDialogAnswers();
   const struct {
@@ -281,6 +299,149 @@ TEST_F(QZWriteFilesTest, TheAreaFileCommandsSaveAskAndStartAgain) {
   EXPECT_TRUE(document_->QZWriteDoEditCommand(102));  // refused: the document stays
   EXPECT_FALSE(document_->GetHostFlag());
   EXPECT_EQ(BodyText(), savedText);
+}
+
+// Before a changed document is replaced (new, open) the user is asked:
+// save writes it first and goes on, don't save goes on, cancel keeps it;
+// an unchanged document, the ask option off or a language command asks
+// nothing.
+TEST_F(QZWriteFilesTest, AChangedDocumentIsSavedOrKeptBeforeItIsReplaced) {
+  Put("other.qwr", "");
+  {  // a native file to open
+    Load(u"Other|");
+    ASSERT_EQ(Save("other.qwr", T("QWR7")), 0);
+  }
+  const struct {
+    const char* what;
+    int32_t command;
+    int16_t answer;
+    bool modified, askOption, inLanguage;
+    const char* saveAnswer;  // the save dialog's file, null: refused
+    int asked;
+    bool replaced;           // the document then holds no text of its own
+    const char* saved;       // the file then holding "Mine"
+  } cases[] = {
+      {"new, save", 101, QZWriteCanDeleteDialog::kSave, true, true, false, "C:\\mine1.qwr", 1, true, "mine1.qwr"},
+      {"new, save refused", 101, QZWriteCanDeleteDialog::kSave, true, true, false, nullptr, 1, false, nullptr},
+      {"new, don't save", 101, QZWriteCanDeleteDialog::kDontSave, true, true, false, nullptr, 1, true, nullptr},
+      {"new, cancel", 101, QZWriteCanDeleteDialog::kCancel, true, true, false, nullptr, 1, false, nullptr},
+      {"new, unchanged", 101, QZWriteCanDeleteDialog::kCancel, false, true, false, nullptr, 0, true, nullptr},
+      {"new, option off", 101, QZWriteCanDeleteDialog::kCancel, true, false, false, nullptr, 0, true, nullptr},
+      {"new, language", 101, QZWriteCanDeleteDialog::kCancel, true, true, true, nullptr, 0, true, nullptr},
+      {"open, save", 102, QZWriteCanDeleteDialog::kSave, true, true, false, "C:\\mine2.qwr", 1, true, "mine2.qwr"},
+      {"open, cancel", 102, QZWriteCanDeleteDialog::kCancel, true, true, false, nullptr, 1, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnsweringArea area;
+    area.SetDocument(document_.get());
+    area.answer = c.answer;
+    document_->StartNewDocument();
+    Load(u"Mine|");
+    if (c.modified) document_->MarkModified();
+    ASSERT_EQ(document_->IsModified(), c.modified);
+    ASSERT_EQ(document_->SetOption(0, c.askOption ? 1 : 0, u""), 0);
+    win::ClearFileDialogAnswers();
+    if (c.command == 102) win::QueueFileDialogAnswer("C:\\other.qwr", 1);
+    if (c.saveAnswer) win::QueueFileDialogAnswer(c.saveAnswer, 1);
+    document_->SetInLanguageCommand(c.inLanguage);
+    const bool done = c.command == 101 ? area.NewCommand() : area.OpenCommand();
+    document_->SetInLanguageCommand(false);
+    win::ClearFileDialogAnswers();
+    EXPECT_EQ(area.asked, c.asked);
+    if (c.asked) {
+      EXPECT_TRUE(area.lastMayCancel);
+    }
+    EXPECT_EQ(done, c.replaced);
+    std::u16string body = BodyText();
+    if (!body.empty() && body.back() == u'\r') body.pop_back();
+    EXPECT_EQ(body, c.replaced ? (c.command == 101 ? u"" : u"Other") : u"Mine");
+    if (c.saved) {  // what the question saved opens again
+      uint32_t type = 0;
+      ASSERT_EQ(Open(c.saved, &type), 0);
+      EXPECT_EQ(BodyText().substr(0, 4), u"Mine");
+    }
+  }
+}
+
+
+// An area named "Memo" whose template folder is the sandbox's drive C; it
+// records the replace questions and the messages shown.
+class TemplateArea : public QZWritePlugIn {
+ public:
+  explicit TemplateArea(const VString* name) : QZWritePlugIn(nullptr, name, nullptr, nullptr, 12100) {}
+  void TemplateFolder(VString* folder) override { folder->SetUniCString(u"C:\\"); }
+  bool ConfirmReplaceTemplate() override {
+    ++asked;
+    return replace;
+  }
+  void ShowAreaMessage(int16_t item) override { shown.push_back(item); }
+  bool replace = false;
+  int asked = 0;
+  std::vector<int16_t> shown;
+};
+
+// The default template: command 110 writes the document as a template
+// beside the area's name, asking before it replaces one, and leaves the
+// document's own file alone; loading fills an empty document from it,
+// reports a damaged or foreign one and passes over a missing one.
+TEST_F(QZWriteFilesTest, TheDefaultTemplateIsSavedAndLoadedByTheAreasName) {
+  VStr<31> name;
+  name.SetUniCString(u"Memo");
+  TemplateArea area(&name);
+  area.SetDocument(document_.get());
+  Load(u"Letterhead|");
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(110));
+  EXPECT_EQ(area.asked, 0);
+  const std::string path = sandbox_.Path("C/Memo_");
+  OSType type = 0, creator = 0;
+  GetTypeAndCreator(path, &type, &creator);
+  EXPECT_EQ(type, T("QWT7"));
+  EXPECT_EQ(creator, T("QZW7"));
+  EXPECT_EQ(document_->GetFile(), nullptr);
+  EXPECT_FALSE(document_->HasNativeFile());
+  // An existing template is replaced only when the user agrees.
+  const std::string first = Bytes("Memo_");
+  document_->StartNewDocument();
+  Load(u"Other heading|");
+  EXPECT_FALSE(area.SaveTemplateCommand());
+  EXPECT_EQ(area.asked, 1);
+  EXPECT_EQ(Bytes("Memo_"), first);
+  area.replace = true;
+  EXPECT_TRUE(area.SaveTemplateCommand());
+  EXPECT_NE(Bytes("Memo_"), first);
+  const std::string saved = Bytes("Memo_");
+  // Loaded into a new document: its text, unmodified, without a file.
+  document_->StartNewDocument();
+  EXPECT_EQ(area.LoadDefaultTemplate(), 0);
+  EXPECT_EQ(BodyText().substr(0, 13), u"Other heading");
+  EXPECT_FALSE(document_->IsModified());
+  EXPECT_EQ(document_->GetFile(), nullptr);
+  EXPECT_TRUE(area.shown.empty());
+  // What cannot be read is reported and leaves an empty document.
+  const struct {
+    const char* what;
+    std::string bytes;
+    uint32_t type;
+    int16_t result, item;
+  } bad[] = {
+      {"cut short", saved.substr(0, 12), T("QWT7"), 1015, 8},
+      {"version 2", saved, T("QWR6"), 1032, 9},
+      {"not a document", "plain words", T("QWT7"), 1032, 9},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    area.shown.clear();
+    Put("Memo_", c.bytes, c.type);
+    EXPECT_EQ(area.LoadDefaultTemplate(), c.result);
+    EXPECT_EQ(area.shown, std::vector<int16_t>{c.item});
+    EXPECT_EQ(BodyText(), u"");
+  }
+  // No template: nothing loaded, nothing said.
+  area.shown.clear();
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  EXPECT_EQ(area.LoadDefaultTemplate(), 1015);
+  EXPECT_TRUE(area.shown.empty());
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 
 #include "platform/rsrc/resource_files.h"
 #include "platform/rsrc/string_lists.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/strings/vuni_string.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace {
 
@@ -36,7 +42,7 @@ TEST(QZWriteTextsTest, TheListsOfTheModelAreAllThere) {
       {5, 3, "Page"},
       {6, 2, "There is not enough memory to undo your changes any more."},
       {9, 5, "Dotted underline"},
-      {10, 34, "Hide Invisible Characters"},
+      {10, 35, "QZWrite Templates"},
       {13, 4, "Justified"},
       {17, 18, "Pale violet"},
       {18, 12, "Dash and dot, 1 pixel"},
@@ -56,7 +62,36 @@ TEST(QZWriteTextsTest, TheListsOfTheModelAreAllThere) {
   EXPECT_EQ(Item(12101, 36), "Left indent");  // code 35
   EXPECT_EQ(Item(12110, 21), "Left");         // tab kind 1
   EXPECT_EQ(Item(12110, 18), "Characters:");
+  // The freeze command's titles with and without a selection.
+  EXPECT_EQ(Item(12110, 33), "Freeze Selected References");
+  EXPECT_EQ(Item(12110, 34), "Freeze All References");
+  // The package's out-of-memory message, and the save-changes question.
+  EXPECT_EQ(Item(12106, 1), "There is not enough memory to complete the operation.");
+  EXPECT_EQ(Item(12106, 12), "Save the changes to the document first?");
   CloseResourceFile(resources);
+}
+
+// The out-of-memory alert shows the installed message in the host's alert
+// once a call; without a message nothing is shown.
+TEST(QZWriteTextsTest, TheOutOfMemoryAlertShowsTheInstalledMessage) {
+  ConverterFixture converter;
+  ::ScriptedHost host(::ScriptedHost::Unscripted::kNotServed);
+  std::vector<std::string> alerts;
+  host.Answer(EX_ALERT, [&alerts](EntryParamBlock* block) {
+    const auto* text = reinterpret_cast<const uint8_t*>(block->long1);
+    alerts.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+  });
+  const HostEntryProc saved = gHostEntry;
+  gHostEntry = ::ScriptedHost::Entry();
+  VStr<255> message;
+  message.SetUniCString(u"No memory left.");
+  SetQZWriteOutOfMemoryText(&message);
+  QZWriteAlertOutOfMemory();
+  QZWriteAlertOutOfMemory();
+  SetQZWriteOutOfMemoryText(nullptr);
+  QZWriteAlertOutOfMemory();
+  gHostEntry = saved;
+  EXPECT_EQ(alerts, (std::vector<std::string>{"No memory left.", "No memory left."}));
 }
 
 }  // namespace
