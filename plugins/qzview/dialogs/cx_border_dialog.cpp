@@ -9,6 +9,7 @@
 #include "framework/views/port/vport.h"
 #include "plugins/qzview/document/cx_document.h"
 #include "plugins/qzview/document/cx_undo.h"
+#include "plugins/qzview/document/cx_view_routines.h"
 #include "plugins/qzview/model/cx_border_draw.h"
 
 namespace cx_border_dialog {
@@ -16,7 +17,6 @@ namespace cx_border_dialog {
 constexpr int32_t kChooserValues[16] = {256, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 // v - 1 to line type.
 constexpr uint8_t kLineTypes[15] = {0, 13, 14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr int16_t kMenuColours[8] = {10, 13, 12, 16, 11, 15, 14, 0};
 constexpr int16_t kBlack = 10;
 constexpr int16_t kGuideColour = 5;
 constexpr int16_t kGreyPattern = 3;
@@ -40,10 +40,9 @@ int16_t CellSize(int32_t pixels) { return int16_t(std::clamp<int32_t>(pixels, 1,
 using namespace cx_border_dialog;
 
 bool CXColourOfMenuItem(int32_t item, int32_t* colour) {
-  if (item >= 1 && item <= 8) {
-    *colour = GetStandardColor(kMenuColours[item - 1]);
-    return true;
-  }
+  // Items 1 to 8 are the sheet's standard colour items; item 9 asks the
+  // system's colour picker here, whatever picker the sheet has installed.
+  if (item >= 1 && item <= 8) return ColorFromMenuItem(int16_t(item), colour);
   if (item != 9 || !gSystem) return false;
   uint32_t picked = uint32_t(*colour) & 0xFFFFFF;
   if (!gSystem->ChooseColor(&picked)) return false;
