@@ -6,6 +6,7 @@
 
 #include "framework/framework.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzwrite/convert/qzwrite_v2_import.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -103,6 +104,7 @@ bool QZWriteMain::Init() {
 
   std::memset(flags_, 0, sizeof flags_);
   for (int16_t number : {0, 1, 2, 5, 10, 11}) flags_[number] = 1;
+  SetQZWriteKeepsCompiledMarks(false);
   numbers_[0] = 170;
   numbers_[1] = 80;
   texts_[0].Empty(false);
@@ -136,6 +138,8 @@ void QZWriteMain::OffscreenAreasClosed(int32_t count) {
 int16_t QZWriteMain::SetOption(int16_t number, int16_t value, const VString* text) {
   if (IsFlagOption(number)) {
     flags_[number] = value != 0;
+    // Option 12 is read by the version-2 import of every document.
+    if (number == 12) SetQZWriteKeepsCompiledMarks(flags_[number] != 0);
   } else if (number == 8 || number == 9) {
     numbers_[number - 8] = value;
   } else if (number == 6 || number == 7) {

@@ -214,8 +214,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // native template (type QWT7, the same replacement as a save) without
   // changing the document's file or flags: 0 or 1012. Read back into the
   // document: *found false (1015) when there is no such file; else the
-  // native reader's result (a QWR6 file or any other type: 1032); a read
-  // leaves the document unmodified.
+  // native reader's result, or on its 1032 the version-2 import's (a file
+  // of another type: 1032); a read leaves the document unmodified.
   int16_t WriteTemplateFile(const std::string& ansiPath);
   int16_t ReadTemplateFile(const std::string& ansiPath, bool* found);
   // The type of a file on disk: the one kept with it, else from its
@@ -245,6 +245,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // Paper and margins from the print record.
   void SyncWithPrintRecord(bool setPaper, bool adjustMargins);
   const VRect& GetPrintableArea() const { return printable_; }
+  // The printable area of a page setup read from a file (pixels, from the
+  // paper's origin).
+  void SetPrintableArea(const VRect& area) { printable_ = area; }
   // Stores the flag; a change lays the document out again. True when it
   // changed.
   bool SetPrinterMetrics(bool on);

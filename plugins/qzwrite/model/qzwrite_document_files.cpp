@@ -18,6 +18,7 @@
 #include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
 #include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/convert/qzwrite_text_convert.h"
+#include "plugins/qzwrite/convert/qzwrite_v2_import.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 
@@ -52,6 +53,13 @@ uint16_t Word16(const uint8_t* bytes) {
   uint16_t value = 0;
   std::memcpy(&value, bytes, 2);
   return value;
+}
+
+// A chunk file of the older version: 'FORM', its size, 'QWRT', in either
+// byte order.
+bool IsVersion2(const uint8_t* b, size_t size) {
+  return size >= 12 && ((std::memcmp(b, "FORM", 4) == 0 && std::memcmp(b + 8, "QWRT", 4) == 0) ||
+                        (std::memcmp(b, "MROF", 4) == 0 && std::memcmp(b + 8, "TRWQ", 4) == 0));
 }
 
 // The whole file; false when it cannot be read.
@@ -155,7 +163,13 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
         stream.Close();
         break;
       }
-      if (t == kVersion2 || t == kWord5 || t == kWord6 || t == kWord8 || t == kHtm || t == kHtml || t == kShtm) {
+      if (t == kVersion2) {
+        VFileStream stream(incoming.get(), 1);
+        result = stream.OpenForRead() == 0 ? QZWriteV2import().Import(this, &stream, false) : kNotOpened;
+        stream.Close();
+        break;
+      }
+      if (t == kWord5 || t == kWord6 || t == kWord8 || t == kHtm || t == kHtml || t == kShtm) {
         // No converter for these kinds is part of the plug-in yet.
         result = kNotThisKind;
         break;
@@ -179,6 +193,10 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
         }
         if (bytes.size() >= 6 && std::memcmp(b, "<HTML>", 6) == 0 && t != kText) {
           *type = kHtml;
+          continue;
+        }
+        if (IsVersion2(b, bytes.size())) {
+          *type = kVersion2;
           continue;
         }
         if (first == 0xFFFE || first == 0xFEFF) *type = kUnicodeText, mode = 2;
@@ -291,10 +309,15 @@ int16_t QZWriteDocument::ReadTemplateFile(const std::string& ansiPath, bool* fou
   if (!ReadAll(&file, &bytes)) return kDamaged;
   *found = true;
   const uint32_t type = StoredFileType(posix);
-  // A version-2 template has no reader in the plug-in yet.
-  if (type != kTemplate && type != kNative) return kNotThisKind;
+  if (type != kTemplate && type != kNative && type != kVersion2) return kNotThisKind;
   VFileStream stream(&file, 1);
-  const int16_t result = stream.OpenForRead() == 0 ? ReadNative(&stream, false) : kNotOpened;
+  int16_t result = kNotOpened;
+  if (stream.OpenForRead() == 0) {
+    result = ReadNative(&stream, false);
+    // Not a native document: a template of the older version, read again
+    // from the start.
+    if (result == kNotThisKind && stream.SetPosition(0) == 0) result = QZWriteV2import().Import(this, &stream, false);
+  }
   stream.Close();
   if (result == kOk || result == kRepaired) {
     RecomputeLines();

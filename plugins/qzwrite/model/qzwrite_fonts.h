@@ -64,10 +64,10 @@ class QZWriteFontTable : public VObject {
   // The names of a table written by WriteTo, read from the stream (either
   // byte order); false for another tag or version or damaged names.
   static bool ReadNames(VStream* stream, VStringArray* names);
-
- private:
   // The system's spelling of the name, or empty when it lacks the font.
   static std::u16string Installed(const std::u16string& name);
+
+ private:
   std::u16string defaultFont_;
   VStringArray names_;
   std::vector<bool> installed_;

@@ -60,8 +60,10 @@ end
 # the file names of the user and exclusion dictionaries in the structure
 # file's folder (11, 12), the labels of page and column breaks (13, 14),
 # the tab stop words (15, 16, 20 to 25), the headings (18, 19), the two
-# titles of the freeze-references command (33 with a selection, 34 without)
-# and the folder of the default templates of a server's client (35).
+# titles of the freeze-references command (33 with a selection, 34 without),
+# the name of the page number that marks of older documents begin with, up
+# to its parenthesis (27), and the folder of the default templates of a
+# server's client (35).
 resource 'STR#' 12110
   strings
     "The quick brown fox jumps over the lazy dog."
@@ -69,7 +71,7 @@ resource 'STR#' 12110
     "Not " "No " ": " ", " "Small capitals" "All capitals" "Superscript" "Subscript"
     "QZWrite Words.txt" "QZWrite Exclusions.txt" "Page Break" "Column Break" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
     "Left" "Centred" "Right" "Decimal" "Bar"
-    "" "" "" "" "" "" ""
+    "" "Page number(" "" "" "" "" ""
     "Freeze Selected References" "Freeze All References"
     "QZWrite Templates"
   end
