@@ -55,13 +55,6 @@ uint16_t Word16(const uint8_t* bytes) {
   return value;
 }
 
-// A chunk file of the older version: 'FORM', its size, 'QWRT', in either
-// byte order.
-bool IsVersion2(const uint8_t* b, size_t size) {
-  return size >= 12 && ((std::memcmp(b, "FORM", 4) == 0 && std::memcmp(b + 8, "QWRT", 4) == 0) ||
-                        (std::memcmp(b, "MROF", 4) == 0 && std::memcmp(b + 8, "TRWQ", 4) == 0));
-}
-
 // The whole file; false when it cannot be read.
 bool ReadAll(VFile* file, std::vector<uint8_t>* bytes) {
   VFileStream stream(file, 1);
@@ -195,10 +188,6 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
           *type = kHtml;
           continue;
         }
-        if (IsVersion2(b, bytes.size())) {
-          *type = kVersion2;
-          continue;
-        }
         if (first == 0xFFFE || first == 0xFEFF) *type = kUnicodeText, mode = 2;
       }
       // The text import: a new document holding the text.
@@ -313,10 +302,8 @@ int16_t QZWriteDocument::ReadTemplateFile(const std::string& ansiPath, bool* fou
   VFileStream stream(&file, 1);
   int16_t result = kNotOpened;
   if (stream.OpenForRead() == 0) {
-    result = ReadNative(&stream, false);
-    // Not a native document: a template of the older version, read again
-    // from the start.
-    if (result == kNotThisKind && stream.SetPosition(0) == 0) result = QZWriteV2import().Import(this, &stream, false);
+    // A template of the older version is read by its converter.
+    result = type == kVersion2 ? QZWriteV2import().Import(this, &stream, false) : ReadNative(&stream, false);
   }
   stream.Close();
   if (result == kOk || result == kRepaired) {

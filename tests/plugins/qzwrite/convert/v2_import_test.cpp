@@ -527,18 +527,16 @@ TEST_F(QZWriteV2ImportTest, DamagedFilesAreRefused) {
   }
 }
 
-// Opening a file: by its type, by its first bytes, and as the area's
+// Opening a file of that type (here by its extension), and as the area's
 // default template when that is of the older version.
 TEST_F(QZWriteV2ImportTest, FilesOfTheOlderVersionOpen) {
   V2Document doc(true);
   doc.Text("opened");
   sandbox_.WriteFile("C/old.qw6", doc.File());
-  sandbox_.WriteFile("C/unnamed", doc.File());
-  for (const char* name : {"C:\\old.qw6", "C:\\unnamed"}) {
-    SCOPED_TRACE(name);
+  {
     document_->StartNewDocument();
     uint32_t type = QZWriteTag("WANY");
-    ASSERT_EQ(document_->OpenFile(new VFile(name, 0, 0, 1), &type, nullptr), 0);
+    ASSERT_EQ(document_->OpenFile(new VFile("C:\\old.qw6", 0, 0, 1), &type, nullptr), 0);
     EXPECT_EQ(type, QZWriteTag("QWR6"));
     EXPECT_EQ(BodyText(), u"opened");
     EXPECT_FALSE(document_->HasNativeFile());

@@ -426,7 +426,7 @@ TEST_F(QZWriteFilesTest, TheDefaultTemplateIsSavedAndLoadedByTheAreasName) {
     int16_t result, item;
   } bad[] = {
       {"cut short", saved.substr(0, 12), T("QWT7"), 1015, 8},
-      {"older version, no such document", "plain words", T("QWR6"), 1032, 9},
+      {"older version, no such document", saved, T("QWR6"), 1032, 9},
       {"not a document", "plain words", T("QWT7"), 1032, 9},
   };
   for (const auto& c : bad) {
