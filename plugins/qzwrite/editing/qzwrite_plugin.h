@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,10 +72,19 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   bool IsBusy() const override { return busy_ != 0; }
   void SetBusy(bool on) { busy_ = on ? 1 : 0; }
   void RedrawArea() override;
+  // A command's error (command 49's code, 0 included): kept on the area
+  // and handed to the package's error reporting, the language's last error.
   void ReportCommandError(int16_t code) override;
   int16_t GetReportedError() const { return reportedError_; }
+  void SetErrorReporting(std::function<void(int16_t)> report) { errorReporting_ = std::move(report); }
   void RunAreaCommand(int32_t command) override;
   void MarkStatusStale() override { UpdateStatus(false); }
+  // The formatting tool bar is bar base + 1, the second tool bar base + 6,
+  // the palettes base + 2 to + 5. Showing or hiding one also sets the check
+  // mark of its command (310, 320, 331 to 334); while the area may not be
+  // entered the formatting bar and the palettes are not shown.
+  bool IsBarShown(int16_t selector) const override;
+  void ShowBar(int16_t selector, bool shown) override;
   // The area's idle turn runs the status texts' deadline.
   void OnIdle(int16_t flag) override;
 
@@ -87,6 +97,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   bool OpenCommand();
   bool SaveCommand();
   bool SaveAsCommand();
+  // The style sheets of a document file chosen in the open dialog (its
+  // types from list base + 3) added to the document's; false when none was
+  // chosen.
+  bool ImportStyleSheets();
   // The question before the document is replaced: true to go on (the
   // changes saved or given up), false to keep it. Asked only for a
   // modified document whose ask-before-closing option is on, outside the
@@ -118,8 +132,13 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
  private:
   // The bars of the tool bar chooser a command decides.
   void SetBarChoice(int32_t command, bool permitted);
+  // The bar of a property selector (9 to 14); 0 for none.
+  int16_t BarId(int16_t selector) const;
   void SetGroup(const int32_t (*ranges)[2], int32_t count, bool enabled);
   QZWriteFileCommands* FileCommands();
+  // The open dialog over the 'FGET' of that number: the file (the caller
+  // takes it) and the type chosen; null when refused.
+  VFile* ChooseOpenFile(int16_t list, uint32_t* type);
   std::u16string AreaName() const;
 
   QZWriteDocument* document_ = nullptr;
@@ -138,4 +157,5 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int32_t lastPageNumber_ = -1, lastPageCount_ = -1;
   uint8_t busy_ = 0;
   int16_t reportedError_ = 0;
+  std::function<void(int16_t)> errorReporting_;
 };

@@ -218,6 +218,15 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // leaves the document unmodified.
   int16_t WriteTemplateFile(const std::string& ansiPath);
   int16_t ReadTemplateFile(const std::string& ansiPath, bool* found);
+  // The style sheets of another stored document added to this one's (the
+  // document takes the file): those of a name it has already stay, the
+  // imported one comes beside them under a new number; the standard style
+  // sheet is left out. 0, 1095 when the file cannot be read, 1032 when it
+  // is no native document or template (also one that opens with a preview
+  // picture), 1015 when it is damaged (nothing added then). A type other
+  // than QWR7 or QWT7 leaves it to the file's own.
+  int16_t ImportStyleSheets(VFile* file, uint32_t type);
+  int16_t ReadStyleSheetsFrom(VStream* stream);
   // The type of a file on disk: the one kept with it, else from its
   // extension; 0 when neither tells.
   static uint32_t StoredFileType(const std::string& posixPath);

@@ -312,6 +312,22 @@ bool QZWriteDocument::SaveNative() {
   return false;
 }
 
+int16_t QZWriteDocument::ImportStyleSheets(VFile* file, uint32_t type) {
+  using namespace qzwfiles;
+  std::unique_ptr<VFile> source(file);
+  if (!source) return kNotOpened;
+  // A type that names no kind (all files) leaves it to the file's own.
+  if (type != kNative && type != kTemplate) {
+    const std::string path = PathOf(source.get());
+    if (!path.empty()) type = StoredFileType(path);
+  }
+  VFileStream stream(source.get(), 1);
+  if (stream.OpenForRead() != 0) return kNotOpened;
+  const int16_t result = type == kNative || type == kTemplate ? ReadStyleSheetsFrom(&stream) : kNotThisKind;
+  stream.Close();
+  return result;
+}
+
 void QZWriteDocument::StartNewDocument() {
   if (file_ && nativeFile_) (void)file_->Close(false);
   file_.reset();

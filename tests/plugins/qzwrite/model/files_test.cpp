@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "framework/core/files/vfile.h"
+#include "framework/core/io/vres_file.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_file_dialogs.h"
+#include "platform/rsrc/resource_files.h"
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace {
@@ -442,6 +447,62 @@ TEST_F(QZWriteFilesTest, TheDefaultTemplateIsSavedAndLoadedByTheAreasName) {
   ASSERT_EQ(std::remove(path.c_str()), 0);
   EXPECT_EQ(area.LoadDefaultTemplate(), 1015);
   EXPECT_TRUE(area.shown.empty());
+}
+
+// Importing style sheets: the file the open dialog gives (its types the
+// plug-in's list for style sheets), a failure told as an open's.
+TEST_F(QZWriteFilesTest, StyleSheetsAreImportedFromTheFileChosen) {
+  QZWriteStyleSheet letter;
+  int16_t number = 0;
+  ASSERT_TRUE(letter.Store(document_.get(), document_->GetChunks(), u"Letter", &number, -1));
+  ASSERT_EQ(Save("styles.qwt", T("QWT7")), 0);
+  Put("cut.qwr", Bytes("styles.qwt").substr(0, 20), T("QWR7"));
+  Put("notes.txt", "plain words");
+  document_->StartNewDocument();
+
+  RecordingFileCommands commands(document_.get());
+  EXPECT_FALSE(commands.ImportStyleSheets(nullptr, 0));
+  EXPECT_FALSE(document_->GetHostFlag());
+  const struct {
+    const char* file;
+    uint32_t type;  // as the dialog gives it
+    int16_t item;   // shown from the alert messages, 0: none
+  } cases[] = {
+      {"styles.qwt", T("????"), 0},  // the file's own type decides
+      {"gone.qwr", T("QWR7"), 7},
+      {"notes.txt", T("????"), 9},
+      {"cut.qwr", T("QWR7"), 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    commands.shown.clear();
+    EXPECT_TRUE(commands.ImportStyleSheets(At(c.file), c.type));
+    EXPECT_TRUE(document_->GetHostFlag());
+    using Shown = std::vector<std::pair<int16_t, int16_t>>;
+    EXPECT_EQ(commands.shown, (c.item ? Shown{{12106, c.item}} : Shown{}));
+    EXPECT_EQ(document_->GetStyleNumbers(), (std::vector<int16_t>{1, 2}));
+  }
+
+  // The area asks with the built plug-in's dialog for style sheets.
+  std::ifstream image(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+  const int16_t refNum = OpenResourceImage(bytes.data(), uint32_t(bytes.size()), "QZWrite");
+  ASSERT_GT(refNum, 0);
+  {
+    VResFile resources(refNum);
+    QZWritePlugIn area(nullptr, nullptr, nullptr, &resources, 12100);
+    area.SetDocument(document_.get());
+    win::ClearFileDialogAnswers();
+    EXPECT_FALSE(area.ImportStyleSheets());  // refused
+    EXPECT_FALSE(document_->GetHostFlag());
+    win::QueueFileDialogAnswer("C:\\styles.qwt", 1);
+    EXPECT_TRUE(area.ImportStyleSheets());
+    win::ClearFileDialogAnswers();
+    EXPECT_TRUE(document_->GetHostFlag());
+    ASSERT_EQ(document_->GetStyleNumbers(), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(QZWriteStyleSheet::GetName(document_->GetChunks(), 3), u"Letter");
+  }
+  CloseResourceFile(refNum);
 }
 
 }  // namespace
