@@ -196,6 +196,8 @@ bool QZWritePlugIn::SaveTemplateCommand() {
 
 int16_t QZWritePlugIn::LoadDefaultTemplate() {
   constexpr int16_t kNone = 1015;
+  // An area that only prints starts from no template.
+  if (document_->IsPrintingArea()) return kNone;
   VStr<255> path;
   DefaultTemplatePath(&path);
   const std::string ansi = qzwrite_plugin::AnsiOf(path);

@@ -51,10 +51,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
     return command < 1 || command > kLastCommand || permitted_[command] != 0;
   }
   void SetMenuItemEnabled(int32_t command, uint8_t enabled);
-  void SetReadOnlyMenus(uint8_t readOnly);
+  void SetReadOnlyMenus(uint8_t readOnly) override;
   void SetNotEnterableMenus(uint8_t notEnterable);
   bool IsReadOnlyMenus() const { return readOnly_ != 0; }
-  bool IsNotEnterable() const { return notEnterable_ != 0; }
+  bool IsNotEnterable() const override { return notEnterable_ != 0; }
   // false: the texts are marked stale; true: they are rebuilt now.
   void UpdateStatus(bool now);
   // The status part of the idle processing: a stale mark becomes a
@@ -116,7 +116,8 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // "_" in the template folder. Save (command 110) writes the document
   // there as a template, after the user agreed to replace one that
   // exists; the document keeps its own file. Load fills the document from
-  // it: 1015 when there is none (nothing shown), else the read's result
+  // it: 1015 when there is none or the area only prints (nothing shown),
+  // else the read's result
   // with its message (damaged 8, not a document 9); a repaired read is 0.
   void DefaultTemplatePath(VString* path);
   bool SaveTemplateCommand();

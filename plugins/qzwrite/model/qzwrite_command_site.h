@@ -35,6 +35,10 @@ class QZWriteCommandSite {
   // have reads as hidden.
   virtual bool IsBarShown(int16_t selector) const { return false; }
   virtual void ShowBar(int16_t selector, bool shown) {}
+  // The area's not-enterable state, and its read-only menus taking the
+  // document's locked state after a document came in.
+  virtual bool IsNotEnterable() const { return false; }
+  virtual void SetReadOnlyMenus(uint8_t readOnly) {}
   // The caret moved: the status texts are stale.
   virtual void MarkStatusStale() {}
 };

@@ -78,6 +78,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   static void ReadSetup(VResFileBase* resources, int16_t stringListBase, Setup* setup);
 
   explicit QZWriteDocument(const Setup& setup);
+  // Made for an area that only prints.
+  bool IsPrintingArea() const { return setup_.printingArea; }
   ~QZWriteDocument() override;
   QZWriteDocument(const QZWriteDocument&) = delete;
   QZWriteDocument& operator=(const QZWriteDocument&) = delete;
@@ -142,6 +144,11 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void InvalidateViews();
   void Update(bool placeInputWindow, bool second, bool resizeViews);
   void Refresh(bool placeInputWindow);
+  // The area in line with a document just opened: unless the area may not
+  // be entered, the rulers as the document shows them and the area's
+  // read-only menus as the document is locked; then the views redrawn.
+  // Nothing without an area.
+  void RefreshArea(bool keepTitle);
 
   // What lies under a point of a view whose pages' left edge is at
   // pageLeft: the page, the text (body, or the header or footer of that

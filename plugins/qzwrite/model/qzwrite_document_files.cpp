@@ -211,8 +211,19 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
     nativeFile_ = 0;
   }
   // 5. The area in line with the document.
-  Refresh(false);
+  RefreshArea(false);
   return result;
+}
+
+void QZWriteDocument::RefreshArea(bool keepTitle) {
+  // The area keeps no title of its own yet: keepTitle changes nothing.
+  (void)keepTitle;
+  if (commandSite_ == nullptr) return;
+  if (!commandSite_->IsNotEnterable()) {
+    ShowRulers(params_.showRulers_ != 0, false);
+    commandSite_->SetReadOnlyMenus(infos_.locked != 0 || IsReadOnly() ? 1 : 0);
+  }
+  Refresh(false);
 }
 
 int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {

@@ -447,6 +447,41 @@ TEST_F(QZWriteFilesTest, TheDefaultTemplateIsSavedAndLoadedByTheAreasName) {
   ASSERT_EQ(std::remove(path.c_str()), 0);
   EXPECT_EQ(area.LoadDefaultTemplate(), 1015);
   EXPECT_TRUE(area.shown.empty());
+  // An area that only prints takes no template.
+  ASSERT_EQ(document_->WriteTemplateFile("C:\\Memo_"), 0);
+  QZWriteDocument::Setup setup;
+  setup.resolution = 96;
+  setup.printingArea = true;
+  QZWriteDocument printing(setup);
+  printing.LoadParts();
+  area.SetDocument(&printing);
+  EXPECT_EQ(area.LoadDefaultTemplate(), 1015);
+  EXPECT_TRUE(area.shown.empty());
+  area.SetDocument(document_.get());
+  EXPECT_EQ(area.LoadDefaultTemplate(), 0);
+}
+
+// A document opened into the area brings its locked state to the area's
+// read-only menus, unless the area may not be entered.
+TEST_F(QZWriteFilesTest, AnOpenedDocumentGivesTheAreaItsLockedState) {
+  document_->Infos().locked = 1;
+  ASSERT_EQ(Save("locked.qwr", T("QWR7")), 0);
+  document_->Infos().locked = 0;
+  ASSERT_EQ(Save("open.qwr", T("QWR7")), 0);
+  AnsweringArea area;
+  area.SetDocument(document_.get());
+  const struct {
+    const char* file;
+    bool notEnterable, readOnly;
+  } steps[] = {{"C:\\locked.qwr", false, true}, {"C:\\open.qwr", false, false}, {"C:\\locked.qwr", true, false}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.file);
+    area.SetNotEnterableMenus(step.notEnterable ? 1 : 0);
+    win::QueueFileDialogAnswer(step.file, 1);
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(102));
+    win::ClearFileDialogAnswers();
+    EXPECT_EQ(area.IsReadOnlyMenus(), step.readOnly);
+  }
 }
 
 // Importing style sheets: the file the open dialog gives (its types the
