@@ -210,6 +210,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // The native file of the last open or save over itself (the same
   // replacement); false (native file off) when it fails or there is none.
   bool SaveNative();
+  // The document's title: its own when set, else the name of its native
+  // file while that is open; else empty.
+  void GetTitle(VUniString* title) const;
   // The document's file (null when it has none) and whether a save may
   // write it as it is.
   VFile* GetFile() const { return file_.get(); }

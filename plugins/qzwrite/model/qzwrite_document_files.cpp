@@ -339,6 +339,11 @@ int16_t QZWriteDocument::ImportStyleSheets(VFile* file, uint32_t type) {
   return result;
 }
 
+void QZWriteDocument::GetTitle(VUniString* title) const {
+  title->SetString(&infos_.title);
+  if (title->GetLength() == 0 && file_ && nativeFile_) file_->GetName(title);
+}
+
 void QZWriteDocument::StartNewDocument() {
   if (file_ && nativeFile_) (void)file_->Close(false);
   file_.reset();

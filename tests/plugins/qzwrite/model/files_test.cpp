@@ -540,4 +540,22 @@ TEST_F(QZWriteFilesTest, StyleSheetsAreImportedFromTheFileChosen) {
   CloseResourceFile(refNum);
 }
 
+// The title print jobs are named by: the document's own, else its open
+// native file's name.
+TEST_F(QZWriteFilesTest, TheTitleIsTheDocumentsOwnElseItsNativeFilesName) {
+  const auto title = [this] {
+    VUniString text;
+    document_->GetTitle(&text);
+    return QZWriteStringText(text);
+  };
+  EXPECT_EQ(title(), u"");
+  ASSERT_EQ(Save("Letter.qwr", T("QWR7")), 0);
+  EXPECT_EQ(title(), u"Letter");  // the name as the framework gives it
+  document_->Infos().title.SetUniCString(u"Own");
+  EXPECT_EQ(title(), u"Own");
+  document_->Infos().title.Empty(false);
+  ASSERT_EQ(Save("Letter.txt", T("ASCW")), 0);  // no native file now
+  EXPECT_EQ(title(), u"");
+}
+
 }  // namespace
