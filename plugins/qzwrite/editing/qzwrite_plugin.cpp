@@ -54,6 +54,8 @@ class AreaFileCommands : public QZWriteFileCommands {
 
 // The question before unsaved changes go: item 12 of the alert messages.
 constexpr int16_t kOpenMessages = 6, kSaveChangesItem = 12;
+// A mail merge over an empty selection, and its message.
+constexpr int16_t kEmptySelection = 1023, kEmptySelectionItem = 10;
 // The open dialog's types for importing style sheets.
 constexpr int16_t kStyleSheetFiles = 3;
 // The question before the default template is replaced, and the failure.
@@ -210,6 +212,16 @@ int16_t QZWritePlugIn::LoadDefaultTemplate() {
   if (result == 1032) ShowAreaMessage(9);
   if (result != 0) document_->StartNewDocument();
   document_->Update(true, false, true);
+  return result;
+}
+
+int16_t QZWritePlugIn::PrintPages(bool withDialog, int32_t first, int32_t last) {
+  return document_->PrintPages(withDialog, first, last, AreaName());
+}
+
+int16_t QZWritePlugIn::PrintMailMerge(bool withDialog, bool checkPaper, int16_t table) {
+  const int16_t result = document_->PrintMailMerge(withDialog, checkPaper, table, AreaName());
+  if (result == qzwrite_plugin::kEmptySelection && withDialog) ShowAreaMessage(qzwrite_plugin::kEmptySelectionItem);
   return result;
 }
 
@@ -439,8 +451,8 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
         document_->Update(true, false, true);
       }
       break;
-    case 108: (void)document_->PrintPages(true, 0, 0, AreaName()); break;
-    case 109: (void)document_->PrintMailMerge(true, true, 0, AreaName()); break;
+    case 108: (void)PrintPages(true, 0, 0); break;
+    case 109: (void)PrintMailMerge(true, true, 0); break;
     default: break;
   }
 }

@@ -112,6 +112,13 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // The save dialog's file (the caller's) and type, null when refused.
   virtual VFile* ChooseSaveFile(uint32_t* type);
 
+  // Printing under the area's name: pages first to last (0: the print
+  // record's range), and the mail merge over the table's selection, whose
+  // emptiness (1023) is told when the dialog was asked for (item 10 of the
+  // alert messages). The document's result codes.
+  int16_t PrintPages(bool withDialog, int32_t first, int32_t last);
+  int16_t PrintMailMerge(bool withDialog, bool checkPaper, int16_t table);
+
   // The area's default template: the file named by the area's name and
   // "_" in the template folder. Save (command 110) writes the document
   // there as a template, after the user agreed to replace one that
