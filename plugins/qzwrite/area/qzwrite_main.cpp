@@ -126,6 +126,11 @@ bool QZWriteMain::Init() {
 VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   if (selector != 1) return nullptr;
   auto* area = new QZWritePlugIn(nullptr, nullptr, block, GetResFile(), gQZWriteStringListBase);
+  // The package may go before an area it made: the global says whether it
+  // is still there.
+  area->SetErrorReporting([](int16_t code) {
+    if (gQZWriteMain) gQZWriteMain->ReportError(code);
+  });
   area->MakeOwnDocument();
   return area;
 }

@@ -28,6 +28,11 @@ constexpr int32_t kReadOnlyGroup[][2] = {{105, 105},   {210, 211}, {220, 224}, {
 constexpr int32_t kNotEnterableGroup[][2] = {{101, 102}, {110, 110}, {301, 304}, {310, 320}, {330, 334},
                                              {801, 801}};
 
+// The bars by the document's property selectors, and where the two tool
+// bars lie from the list base (the palettes are base + 2 to + 5).
+constexpr int16_t kSecondBarSelector = 9, kFormattingBarSelector = 10, kFirstPaletteSelector = 11;
+constexpr int16_t kFormattingBarOffset = 1, kSecondBarOffset = 6;
+
 // Notice codes handed on with the changes.
 constexpr int16_t kNoticePermission = 1, kNoticeEnabled = 2, kNoticeText = 1;
 
@@ -49,6 +54,10 @@ class AreaFileCommands : public QZWriteFileCommands {
 
 // The question before unsaved changes go: item 12 of the alert messages.
 constexpr int16_t kOpenMessages = 6, kSaveChangesItem = 12;
+// A mail merge over an empty selection, and its message.
+constexpr int16_t kEmptySelection = 1023, kEmptySelectionItem = 10;
+// The open dialog's types for importing style sheets.
+constexpr int16_t kStyleSheetFiles = 3;
 // The question before the default template is replaced, and the failure.
 constexpr int16_t kReplaceTemplateItem = 13, kTemplateNotSavedItem = 14;
 
@@ -189,6 +198,8 @@ bool QZWritePlugIn::SaveTemplateCommand() {
 
 int16_t QZWritePlugIn::LoadDefaultTemplate() {
   constexpr int16_t kNone = 1015;
+  // An area that only prints starts from no template.
+  if (document_->IsPrintingArea()) return kNone;
   VStr<255> path;
   DefaultTemplatePath(&path);
   const std::string ansi = qzwrite_plugin::AnsiOf(path);
@@ -204,6 +215,16 @@ int16_t QZWritePlugIn::LoadDefaultTemplate() {
   return result;
 }
 
+int16_t QZWritePlugIn::PrintPages(bool withDialog, int32_t first, int32_t last) {
+  return document_->PrintPages(withDialog, first, last, AreaName());
+}
+
+int16_t QZWritePlugIn::PrintMailMerge(bool withDialog, bool checkPaper, int16_t table) {
+  const int16_t result = document_->PrintMailMerge(withDialog, checkPaper, table, AreaName());
+  if (result == qzwrite_plugin::kEmptySelection && withDialog) ShowAreaMessage(qzwrite_plugin::kEmptySelectionItem);
+  return result;
+}
+
 bool QZWritePlugIn::NewCommand() {
   if (!MayReplaceDocument(true)) return false;
   document_->StartNewDocument();
@@ -212,12 +233,27 @@ bool QZWritePlugIn::NewCommand() {
   return true;
 }
 
-bool QZWritePlugIn::OpenCommand() {
-  OSType type = 0;
-  VFileSystemItem* item = gSystem ? gSystem->AskOpenFile(resources_, stringListBase_, &type) : nullptr;
+VFile* QZWritePlugIn::ChooseOpenFile(int16_t list, uint32_t* type) {
+  OSType chosen = 0;
+  VFileSystemItem* item = gSystem ? gSystem->AskOpenFile(resources_, list, &chosen) : nullptr;
   auto* file = dynamic_cast<VFile*>(item);
   if (item != nullptr && file == nullptr) delete item;
-  return FileCommands()->OpenWithFile(file, type != 0 ? uint32_t(type) : QZWriteTag("WANY"));
+  *type = uint32_t(chosen);
+  return file;
+}
+
+bool QZWritePlugIn::OpenCommand() {
+  uint32_t type = 0;
+  VFile* file = ChooseOpenFile(stringListBase_, &type);
+  return FileCommands()->OpenWithFile(file, type != 0 ? type : QZWriteTag("WANY"));
+}
+
+bool QZWritePlugIn::ImportStyleSheets() {
+  uint32_t type = 0;
+  VFile* file = ChooseOpenFile(int16_t(stringListBase_ + qzwrite_plugin::kStyleSheetFiles), &type);
+  const bool chosen = FileCommands()->ImportStyleSheets(file, type);
+  if (chosen) RedrawArea();
+  return chosen;
 }
 
 bool QZWritePlugIn::SaveCommand() { return FileCommands()->SaveCommand(); }
@@ -240,13 +276,46 @@ void QZWritePlugIn::SetMenuItemPermitted(int32_t command, uint8_t permitted) {
 }
 
 void QZWritePlugIn::SetBarChoice(int32_t command, bool permitted) {
-  auto listed = [this, permitted](int32_t id) {
-    if (VToolbar* bar = FindBar(int16_t(id))) bar->SetListed(permitted);
+  auto listed = [this, permitted](int16_t selector) {
+    if (VToolbar* bar = FindBar(BarId(selector))) bar->SetListed(permitted);
   };
-  if (command == 310) listed(stringListBase_ + 1);
-  if (command >= 331 && command <= 334) listed(stringListBase_ + 2 + (command - 331));
+  if (command == 310) listed(qzwrite_plugin::kFormattingBarSelector);
+  if (command >= 331 && command <= 334) listed(int16_t(qzwrite_plugin::kFirstPaletteSelector + (command - 331)));
   if (command == 330)
-    for (int32_t palette = 0; palette < 4; ++palette) listed(stringListBase_ + 2 + palette);
+    for (int16_t palette = 0; palette < 4; ++palette) listed(int16_t(qzwrite_plugin::kFirstPaletteSelector + palette));
+}
+
+int16_t QZWritePlugIn::BarId(int16_t selector) const {
+  using namespace qzwrite_plugin;
+  if (selector == kFormattingBarSelector) return int16_t(stringListBase_ + kFormattingBarOffset);
+  if (selector == kSecondBarSelector) return int16_t(stringListBase_ + kSecondBarOffset);
+  if (selector >= kFirstPaletteSelector && selector < kFirstPaletteSelector + 4)
+    return int16_t(stringListBase_ + 2 + (selector - kFirstPaletteSelector));
+  return 0;
+}
+
+bool QZWritePlugIn::IsBarShown(int16_t selector) const {
+  const int16_t id = BarId(selector);
+  VToolbar* bar = id != 0 ? const_cast<QZWritePlugIn*>(this)->FindBar(id) : nullptr;
+  return bar != nullptr && bar->IsShown();
+}
+
+void QZWritePlugIn::ShowBar(int16_t selector, bool shown) {
+  using namespace qzwrite_plugin;
+  const int16_t id = BarId(selector);
+  VToolbar* bar = id != 0 ? FindBar(id) : nullptr;
+  if (bar == nullptr) return;
+  // An area the user may not enter shows neither the formatting bar nor a
+  // palette.
+  if (shown && notEnterable_ && selector != kSecondBarSelector) return;
+  if (bar->IsShown() != shown) {
+    bar->SetShown(shown);
+    Layout(kInvalNative);
+  }
+  const int32_t command = selector == kSecondBarSelector       ? 320
+                          : selector == kFormattingBarSelector ? 310
+                                                               : 331 + (selector - kFirstPaletteSelector);
+  SetCommandCheck(command, bar->IsShown());
 }
 
 void QZWritePlugIn::SetMenuItemEnabled(int32_t command, uint8_t enabled) {
@@ -347,22 +416,25 @@ std::u16string QZWritePlugIn::GetControlText(int32_t control) const {
 
 void QZWritePlugIn::RedrawArea() { InvalidateFrameLater(this); }
 
-void QZWritePlugIn::ReportCommandError(int16_t code) { reportedError_ = code; }
+void QZWritePlugIn::ReportCommandError(int16_t code) {
+  reportedError_ = code;
+  if (errorReporting_) errorReporting_(code);
+}
 
 void QZWritePlugIn::RunAreaCommand(int32_t command) {
   // The bars: 310 the formatting tool bar, 320 the second one, 331 to 334
   // palettes 0 to 3 shown or hidden, 335 to 338 the palettes hidden.
-  auto bar = [this](int32_t id) { return FindBar(int16_t(id)); };
-  VToolbar* target = nullptr;
-  if (command == 310) target = bar(stringListBase_ + 1);
-  if (command == 320) target = bar(stringListBase_ + 6);
-  if (command >= 331 && command <= 334) target = bar(stringListBase_ + 2 + (command - 331));
-  if (target) {
-    target->SetShown(!target->IsVisible());
+  using namespace qzwrite_plugin;
+  int16_t selector = 0;
+  if (command == 310) selector = kFormattingBarSelector;
+  if (command == 320) selector = kSecondBarSelector;
+  if (command >= 331 && command <= 334) selector = int16_t(kFirstPaletteSelector + (command - 331));
+  if (selector != 0) {
+    ShowBar(selector, !IsBarShown(selector));
     return;
   }
   if (command >= 335 && command <= 338) {
-    if (VToolbar* palette = bar(stringListBase_ + 2 + (command - 335))) palette->SetShown(false);
+    ShowBar(int16_t(kFirstPaletteSelector + (command - 335)), false);
     return;
   }
   if (!document_) return;
@@ -379,8 +451,8 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
         document_->Update(true, false, true);
       }
       break;
-    case 108: (void)document_->PrintPages(true, 0, 0, AreaName()); break;
-    case 109: (void)document_->PrintMailMerge(true, true, 0, AreaName()); break;
+    case 108: (void)PrintPages(true, 0, 0); break;
+    case 109: (void)PrintMailMerge(true, true, 0); break;
     default: break;
   }
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,10 +51,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
     return command < 1 || command > kLastCommand || permitted_[command] != 0;
   }
   void SetMenuItemEnabled(int32_t command, uint8_t enabled);
-  void SetReadOnlyMenus(uint8_t readOnly);
+  void SetReadOnlyMenus(uint8_t readOnly) override;
   void SetNotEnterableMenus(uint8_t notEnterable);
   bool IsReadOnlyMenus() const { return readOnly_ != 0; }
-  bool IsNotEnterable() const { return notEnterable_ != 0; }
+  bool IsNotEnterable() const override { return notEnterable_ != 0; }
   // false: the texts are marked stale; true: they are rebuilt now.
   void UpdateStatus(bool now);
   // The status part of the idle processing: a stale mark becomes a
@@ -71,10 +72,19 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   bool IsBusy() const override { return busy_ != 0; }
   void SetBusy(bool on) { busy_ = on ? 1 : 0; }
   void RedrawArea() override;
+  // A command's error (command 49's code, 0 included): kept on the area
+  // and handed to the package's error reporting, the language's last error.
   void ReportCommandError(int16_t code) override;
   int16_t GetReportedError() const { return reportedError_; }
+  void SetErrorReporting(std::function<void(int16_t)> report) { errorReporting_ = std::move(report); }
   void RunAreaCommand(int32_t command) override;
   void MarkStatusStale() override { UpdateStatus(false); }
+  // The formatting tool bar is bar base + 1, the second tool bar base + 6,
+  // the palettes base + 2 to + 5. Showing or hiding one also sets the check
+  // mark of its command (310, 320, 331 to 334); while the area may not be
+  // entered the formatting bar and the palettes are not shown.
+  bool IsBarShown(int16_t selector) const override;
+  void ShowBar(int16_t selector, bool shown) override;
   // The area's idle turn runs the status texts' deadline.
   void OnIdle(int16_t flag) override;
 
@@ -87,6 +97,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   bool OpenCommand();
   bool SaveCommand();
   bool SaveAsCommand();
+  // The style sheets of a document file chosen in the open dialog (its
+  // types from list base + 3) added to the document's; false when none was
+  // chosen.
+  bool ImportStyleSheets();
   // The question before the document is replaced: true to go on (the
   // changes saved or given up), false to keep it. Asked only for a
   // modified document whose ask-before-closing option is on, outside the
@@ -98,11 +112,19 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // The save dialog's file (the caller's) and type, null when refused.
   virtual VFile* ChooseSaveFile(uint32_t* type);
 
+  // Printing under the area's name: pages first to last (0: the print
+  // record's range), and the mail merge over the table's selection, whose
+  // emptiness (1023) is told when the dialog was asked for (item 10 of the
+  // alert messages). The document's result codes.
+  int16_t PrintPages(bool withDialog, int32_t first, int32_t last);
+  int16_t PrintMailMerge(bool withDialog, bool checkPaper, int16_t table);
+
   // The area's default template: the file named by the area's name and
   // "_" in the template folder. Save (command 110) writes the document
   // there as a template, after the user agreed to replace one that
   // exists; the document keeps its own file. Load fills the document from
-  // it: 1015 when there is none (nothing shown), else the read's result
+  // it: 1015 when there is none or the area only prints (nothing shown),
+  // else the read's result
   // with its message (damaged 8, not a document 9); a repaired read is 0.
   void DefaultTemplatePath(VString* path);
   bool SaveTemplateCommand();
@@ -118,8 +140,13 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
  private:
   // The bars of the tool bar chooser a command decides.
   void SetBarChoice(int32_t command, bool permitted);
+  // The bar of a property selector (9 to 14); 0 for none.
+  int16_t BarId(int16_t selector) const;
   void SetGroup(const int32_t (*ranges)[2], int32_t count, bool enabled);
   QZWriteFileCommands* FileCommands();
+  // The open dialog over the 'FGET' of that number: the file (the caller
+  // takes it) and the type chosen; null when refused.
+  VFile* ChooseOpenFile(int16_t list, uint32_t* type);
   std::u16string AreaName() const;
 
   QZWriteDocument* document_ = nullptr;
@@ -138,4 +165,5 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int32_t lastPageNumber_ = -1, lastPageCount_ = -1;
   uint8_t busy_ = 0;
   int16_t reportedError_ = 0;
+  std::function<void(int16_t)> errorReporting_;
 };

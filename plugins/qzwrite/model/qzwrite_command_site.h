@@ -30,6 +30,15 @@ class QZWriteCommandSite {
   // A command of the area itself; nothing happens for one it does not
   // carry out.
   virtual void RunAreaCommand(int32_t command) = 0;
+  // The area's bars by property selector: 9 the second tool bar, 10 the
+  // formatting tool bar, 11 to 14 palettes 0 to 3. A bar the area does not
+  // have reads as hidden.
+  virtual bool IsBarShown(int16_t selector) const { return false; }
+  virtual void ShowBar(int16_t selector, bool shown) {}
+  // The area's not-enterable state, and its read-only menus taking the
+  // document's locked state after a document came in.
+  virtual bool IsNotEnterable() const { return false; }
+  virtual void SetReadOnlyMenus(uint8_t readOnly) {}
   // The caret moved: the status texts are stale.
   virtual void MarkStatusStale() {}
 };

@@ -78,6 +78,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   static void ReadSetup(VResFileBase* resources, int16_t stringListBase, Setup* setup);
 
   explicit QZWriteDocument(const Setup& setup);
+  // Made for an area that only prints.
+  bool IsPrintingArea() const { return setup_.printingArea; }
   ~QZWriteDocument() override;
   QZWriteDocument(const QZWriteDocument&) = delete;
   QZWriteDocument& operator=(const QZWriteDocument&) = delete;
@@ -142,6 +144,11 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void InvalidateViews();
   void Update(bool placeInputWindow, bool second, bool resizeViews);
   void Refresh(bool placeInputWindow);
+  // The area in line with a document just opened: unless the area may not
+  // be entered, the rulers as the document shows them and the area's
+  // read-only menus as the document is locked; then the views redrawn.
+  // Nothing without an area.
+  void RefreshArea(bool keepTitle);
 
   // What lies under a point of a view whose pages' left edge is at
   // pageLeft: the page, the text (body, or the header or footer of that
@@ -203,6 +210,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // The native file of the last open or save over itself (the same
   // replacement); false (native file off) when it fails or there is none.
   bool SaveNative();
+  // The document's title: its own when set, else the name of its native
+  // file while that is open; else empty.
+  void GetTitle(VUniString* title) const;
   // The document's file (null when it has none) and whether a save may
   // write it as it is.
   VFile* GetFile() const { return file_.get(); }
@@ -218,6 +228,15 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // of another type: 1032); a read leaves the document unmodified.
   int16_t WriteTemplateFile(const std::string& ansiPath);
   int16_t ReadTemplateFile(const std::string& ansiPath, bool* found);
+  // The style sheets of another stored document added to this one's (the
+  // document takes the file): those of a name it has already stay, the
+  // imported one comes beside them under a new number; the standard style
+  // sheet is left out. 0, 1095 when the file cannot be read, 1032 when it
+  // is no native document or template (also one that opens with a preview
+  // picture), 1015 when it is damaged (nothing added then). A type other
+  // than QWR7 or QWT7 leaves it to the file's own.
+  int16_t ImportStyleSheets(VFile* file, uint32_t type);
+  int16_t ReadStyleSheetsFrom(VStream* stream);
   // The type of a file on disk: the one kept with it, else from its
   // extension; 0 when neither tells.
   static uint32_t StoredFileType(const std::string& posixPath);

@@ -218,8 +218,19 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
     nativeFile_ = 0;
   }
   // 5. The area in line with the document.
-  Refresh(false);
+  RefreshArea(false);
   return result;
+}
+
+void QZWriteDocument::RefreshArea(bool keepTitle) {
+  // The area keeps no title of its own yet: keepTitle changes nothing.
+  (void)keepTitle;
+  if (commandSite_ == nullptr) return;
+  if (!commandSite_->IsNotEnterable()) {
+    ShowRulers(params_.showRulers_ != 0, false);
+    commandSite_->SetReadOnlyMenus(infos_.locked != 0 || IsReadOnly() ? 1 : 0);
+  }
+  Refresh(false);
 }
 
 int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
@@ -320,6 +331,27 @@ bool QZWriteDocument::SaveNative() {
   if (SaveFile(same.release(), &type) == 0) return true;
   nativeFile_ = 0;
   return false;
+}
+
+int16_t QZWriteDocument::ImportStyleSheets(VFile* file, uint32_t type) {
+  using namespace qzwfiles;
+  std::unique_ptr<VFile> source(file);
+  if (!source) return kNotOpened;
+  // A type that names no kind (all files) leaves it to the file's own.
+  if (type != kNative && type != kTemplate) {
+    const std::string path = PathOf(source.get());
+    if (!path.empty()) type = StoredFileType(path);
+  }
+  VFileStream stream(source.get(), 1);
+  if (stream.OpenForRead() != 0) return kNotOpened;
+  const int16_t result = type == kNative || type == kTemplate ? ReadStyleSheetsFrom(&stream) : kNotThisKind;
+  stream.Close();
+  return result;
+}
+
+void QZWriteDocument::GetTitle(VUniString* title) const {
+  title->SetString(&infos_.title);
+  if (title->GetLength() == 0 && file_ && nativeFile_) file_->GetName(title);
 }
 
 void QZWriteDocument::StartNewDocument() {

@@ -199,6 +199,12 @@ int16_t QZWriteDocument::GetProperty(int16_t selector, double* value) const {
   switch (selector) {
     case 0: *value = p.firstPageNumber_; break;
     case 1: *value = p.viewMode_; break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: *value = commandSite_ && commandSite_->IsBarShown(selector) ? 1 : 0; break;
     case 21: *value = p.unit_; break;
     case 22: *value = units(p.defaultTab_); break;
     case 23: *value = uint16_t(p.language_); break;
@@ -275,6 +281,10 @@ int16_t QZWriteDocument::SetProperty(int16_t selector, double value) {
       case 20: pages_->Paginate(0); break;
       default: break;
     }
+    return 0;
+  }
+  if (selector >= 9 && selector <= 14) {
+    if (commandSite_) commandSite_->ShowBar(int16_t(selector), value != 0);
     return 0;
   }
   if (IsAreaProperty(selector)) return 0;  // nothing without an area

@@ -15,8 +15,10 @@ namespace qzwprint {
 
 constexpr int16_t kPrinterRefused = 1002, kEmptySelection = 1023, kRecordNotLoaded = 1081;
 
-// "<area><separator><title>" as the job's name.
-void JobName(const std::u16string& area, char16_t separator, const VUniString& title, VStr<255>* name) {
+// "<area><separator><the document's title>" as the job's name.
+void JobName(const QZWriteDocument& document, const std::u16string& area, char16_t separator, VStr<255>* name) {
+  VUniString title;
+  document.GetTitle(&title);
   std::u16string text = area;
   text.push_back(separator);
   for (int32_t i = 0; i < title.GetLength(); ++i) text.push_back(title.GetUniChar(i + 1));
@@ -78,7 +80,7 @@ int16_t QZWriteDocument::PrintPages(bool withDialog, int32_t first, int32_t last
   from = std::min(from, to);
   // 5. The job.
   VStr<255> name;
-  qzwprint::JobName(areaName, u'-', infos_.title, &name);
+  qzwprint::JobName(*this, areaName, u'-', &name);
   VPrinterPort* port = record->StartDocument(&name);
   if (port == nullptr) return qzwprint::kPrinterRefused;
   int16_t result = 0;
@@ -116,7 +118,7 @@ int16_t QZWriteDocument::PrintMailMerge(bool withDialog, bool checkPaper, int16_
   const int32_t to = record->LastPage() < 0 || record->LastPage() > total ? total : record->LastPage();
   // 6. The job, references shown as values meanwhile.
   VStr<255> name;
-  qzwprint::JobName(areaName, u':', infos_.title, &name);
+  qzwprint::JobName(*this, areaName, u':', &name);
   VPrinterPort* port = record->StartDocument(&name);
   if (port == nullptr) return qzwprint::kPrinterRefused;
   const bool references = params_.showReferences_ != 0;

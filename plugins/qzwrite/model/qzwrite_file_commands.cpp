@@ -44,6 +44,14 @@ bool QZWriteFileCommands::OpenWithFile(VFile* file, uint32_t type) {
   return true;
 }
 
+bool QZWriteFileCommands::ImportStyleSheets(VFile* file, uint32_t type) {
+  document_->SetHostFlag(file != nullptr);
+  if (file == nullptr) return false;
+  const int16_t item = OpenMessageItem(document_->ImportStyleSheets(file, type));
+  if (item != 0) ShowMessage(int16_t(base_ + qzwfilecommands::kOpenMessages), item);
+  return true;
+}
+
 bool QZWriteFileCommands::SaveAsCommand() {
   uint32_t type = QZWriteTag("QWR7");
   VFile* file = ChooseSaveFile(&type);

@@ -36,6 +36,10 @@ class QZWriteFileCommands {
   bool SaveAsCommand();
   // Over the document's native file, else as SaveAsCommand.
   bool SaveCommand();
+  // The style sheets of the file (taken; null: none chosen) added to the
+  // document's, a failure reported as an open's: true when a file was
+  // given.
+  bool ImportStyleSheets(VFile* file, uint32_t type);
   // The item of list base + 6 an open's result shows; 0 for none.
   static int16_t OpenMessageItem(int16_t result);
   // The item of list base + 22 a save's error shows.

@@ -1,6 +1,9 @@
 // The document's stored form: preview picture, marker, lengths, the body's
 // header, the chunk collection's block and the body's text.
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/controls/printing/vprint_record.h"
@@ -14,6 +17,7 @@
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ constexpr int16_t kNativeNotADocument = 1032;
 constexpr int16_t kNativeDamaged = 1015;
 constexpr int16_t kNativeRepaired = 1097;
 constexpr int16_t kNativeNoStream = 1001;
+constexpr int16_t kNativeNoMemory = 1041;
 
 // Pixels to hundredths of a millimetre, to the whole millimetre.
 int32_t NativePixelsToHundredths(int32_t pixels, int32_t res) {
@@ -48,6 +53,22 @@ class NativeOrderKeeper {
   VStream* stream_;
   int16_t source_ = 0, target_ = 0;
 };
+
+// The chunk block after the body's header: its 32-bit size, which must lie
+// inside the stream, then its bytes. Null when it cannot be had.
+Handle ReadNativeChunkBlock(VStream* stream, int64_t size) {
+  const int32_t blockSize = stream->ReadLong();
+  if (stream->GetError() != 0 || blockSize < 0 || blockSize > size - stream->GetPosition() ||
+      gMemoryMgr == nullptr)
+    return nullptr;
+  Handle block = gMemoryMgr->NewHandle(blockSize, 0);
+  if (block == nullptr) return nullptr;
+  if (blockSize > 0) {
+    stream->ReadBytes(gMemoryMgr->LockHandle(block), blockSize);
+    gMemoryMgr->UnlockHandle(block);
+  }
+  return block;
+}
 
 }  // namespace
 
@@ -216,17 +237,8 @@ int16_t QZWriteDocument::ReadNative(VStream* stream, bool keepFile) {
   int32_t selStart = 0, selEnd = 0;
   bool headerSwapped = false;
   if (!body_->ReadHeader(stream, &selStart, &selEnd, &headerSwapped)) return kNativeDamaged;
-  // The block: its size must lie inside the stream.
-  const int32_t blockSize = stream->ReadLong();
-  if (stream->GetError() != 0 || blockSize < 0 || blockSize > size - stream->GetPosition() ||
-      gMemoryMgr == nullptr)
-    return kNativeDamaged;
-  Handle block = gMemoryMgr->NewHandle(blockSize, 0);
+  Handle block = ReadNativeChunkBlock(stream, size);
   if (block == nullptr) return kNativeDamaged;
-  if (blockSize > 0) {
-    stream->ReadBytes(gMemoryMgr->LockHandle(block), blockSize);
-    gMemoryMgr->UnlockHandle(block);
-  }
   chunks_.reset();
   chunks_ = std::make_unique<QZWriteChunkCollection>(block);
   if (stream->GetError() != 0 || !chunks_->IsOpen()) return kNativeDamaged;
@@ -252,4 +264,46 @@ int16_t QZWriteDocument::ReadNative(VStream* stream, bool keepFile) {
   SyncWithPrintRecord(false, false);
   RecomputeLines();
   return damaged ? kNativeRepaired : 0;
+}
+
+int16_t QZWriteDocument::ReadStyleSheetsFrom(VStream* stream) {
+  if (stream == nullptr) return kNativeNoStream;
+  NativeOrderKeeper orders(stream);
+  const int64_t size = stream->GetSize();
+  // The marker must open the stream: no preview picture is looked past.
+  const auto w0 = uint16_t(stream->ReadShortValue());
+  const auto w1 = uint16_t(stream->ReadShortValue());
+  if (stream->GetError() != 0 || w0 != 0 || (w1 != kNativeMarker && w1 != kNativeMarkerReversed))
+    return kNativeNotADocument;
+  if (w1 == kNativeMarkerReversed) {
+    int16_t source = 0, target = 0;
+    stream->GetByteOrders(&source, &target);
+    stream->SetByteOrder(source == kOrderLittle ? kOrderBig : kOrderLittle, kKeepOrder);
+  }
+  const int32_t length = stream->ReadLong();
+  stream->ReadLong();
+  if (stream->GetError() != 0 || length <= 7) return kNativeDamaged;
+  QZWriteEngine scratch(128);
+  int32_t selStart = 0, selEnd = 0;
+  bool headerSwapped = false;
+  if (!scratch.ReadHeader(stream, &selStart, &selEnd, &headerSwapped)) return kNativeDamaged;
+  Handle block = ReadNativeChunkBlock(stream, size);
+  if (block == nullptr) return kNativeDamaged;
+  QZWriteChunkCollection others(block);
+  if (stream->GetError() != 0 || !others.IsOpen()) return kNativeDamaged;
+  // Every style sheet is read before any is added, so a damaged one leaves
+  // the document as it was. Those of a name the document has already stay,
+  // and the imported one comes beside them under a number of its own.
+  std::vector<std::pair<std::u16string, std::unique_ptr<QZWriteStyleSheet>>> taken;
+  for (int16_t id : others.ChunkIds(kQZWriteStyleSheetChunk)) {
+    auto sheet = std::make_unique<QZWriteStyleSheet>();
+    if (!sheet->Load(this, &others, id)) return kNativeDamaged;
+    if (!sheet->IsStandard()) taken.emplace_back(others.GetChunkName(kQZWriteStyleSheetChunk, id), std::move(sheet));
+  }
+  for (auto& [name, sheet] : taken) {
+    int16_t stored = 0;
+    if (!sheet->Store(this, chunks_.get(), name, &stored, -1)) return kNativeNoMemory;
+  }
+  if (!taken.empty()) MarkModified();
+  return 0;
 }

@@ -141,6 +141,21 @@ resource 'FGET' 12100 "Open document"
   be16 0
 end
 
+# The open dialog of the style sheets' import (base + 3): stored documents
+# and templates, or any file (its own type decides).
+resource 'FGET' 12103 "Import style sheets"
+  be16 0 0 0
+  hex 18496d706f7274207374796c65207368656574732066726f6d00000000000000
+  be16 1 2
+  hex 10515a577269746520646f63756d656e74000000000000000000000000000000
+  be32 'QWR7'
+  be16 1
+  be32 'QWT7'
+  hex 09416c6c2066696c657300000000000000000000000000000000000000000000
+  be32 '????'
+  be16 0
+end
+
 # The speller library's open dialogs: the main dictionary (base + 1; ".lex"
 # is added to the chosen path) and the library (base + 2; its file name is
 # kept and ".dll" added), any kind of file.

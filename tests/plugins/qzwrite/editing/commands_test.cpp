@@ -211,6 +211,8 @@ TEST_F(QZWriteCommandsTest, FilterAndHandlerMethodsRunFirstUnlessALanguageComman
 
 TEST_F(QZWriteCommandsTest, TheDocumentCheckReportsItsCode) {
   MakeArea();
+  std::vector<int16_t> reported;  // what the package's error reporting got
+  area_->SetErrorReporting([&reported](int16_t code) { reported.push_back(code); });
   EXPECT_TRUE(Run(49));
   EXPECT_EQ(area_->GetReportedError(), 0);
   // A run naming a style sheet the document does not have.
@@ -220,6 +222,7 @@ TEST_F(QZWriteCommandsTest, TheDocumentCheckReportsItsCode) {
   document_->RelayoutAfter();
   EXPECT_TRUE(Run(49));
   EXPECT_EQ(area_->GetReportedError(), 1097);
+  EXPECT_EQ(reported, (std::vector<int16_t>{0, 1097}));
 }
 
 bool AnswerBlue(ConstStringPtr, const RGBColor&, RGBColor* chosen, void*) {
@@ -316,6 +319,53 @@ TEST_F(QZWriteCommandsTest, ForbiddingABarCommandTakesItsBarsOutOfTheChooser) {
   EXPECT_TRUE(palettes[1]->IsListed());
   area_->SetMenuItemPermitted(310, 0);
   EXPECT_FALSE(formatting->IsListed());
+}
+
+// The bar commands and the document's bar properties show and hide the
+// same bars, and the commands' check marks follow what is shown.
+TEST_F(QZWriteCommandsTest, BarCommandsShowTheirBarsAndCheckTheirItems) {
+  MakeArea();
+  const struct {
+    int32_t command;
+    int16_t selector, bar;
+  } bars[] = {{310, 10, kBase + 1}, {320, 9, kBase + 6}, {331, 11, kBase + 2},
+              {332, 12, kBase + 3}, {333, 13, kBase + 4}, {334, 14, kBase + 5}};
+  std::vector<VToolbar*> made;
+  for (const auto& b : bars) {
+    made.push_back(new VToolbar(area_.get(), b.bar));
+    area_->InsertBar(made.back(), kDockTop, 0, 0, false);
+    made.back()->SetShown(false);
+  }
+  double value = -1;
+  for (size_t i = 0; i < std::size(bars); ++i) {
+    SCOPED_TRACE(bars[i].command);
+    for (bool shown : {true, false}) {
+      EXPECT_TRUE(Run(bars[i].command));
+      EXPECT_EQ(made[i]->IsShown(), shown);
+      EXPECT_EQ(area_->GetCommandCheck(bars[i].command), shown);
+      ASSERT_EQ(document_->GetProperty(bars[i].selector, &value), 0);
+      EXPECT_EQ(value, shown ? 1 : 0);
+    }
+  }
+  // 335 to 338 only hide; the property shows.
+  ASSERT_EQ(document_->SetProperty(12, 1), 0);
+  EXPECT_TRUE(made[3]->IsShown());
+  EXPECT_TRUE(area_->GetCommandCheck(332));
+  EXPECT_TRUE(Run(336));
+  EXPECT_TRUE(Run(336));
+  EXPECT_FALSE(made[3]->IsShown());
+  EXPECT_FALSE(area_->GetCommandCheck(332));
+  // An area that may not be entered shows the second tool bar only.
+  area_->SetNotEnterableMenus(1);
+  for (int16_t selector = 9; selector <= 14; ++selector) ASSERT_EQ(document_->SetProperty(selector, 1), 0);
+  EXPECT_TRUE(made[1]->IsShown());
+  for (size_t i : {0u, 2u, 3u, 4u, 5u}) EXPECT_FALSE(made[i]->IsShown()) << bars[i].command;
+  EXPECT_EQ(document_->SetProperty(10, 2), 1080);
+  // Without an area nothing is shown and a set does nothing.
+  area_.reset();
+  ASSERT_EQ(document_->SetProperty(9, 1), 0);
+  ASSERT_EQ(document_->GetProperty(9, &value), 0);
+  EXPECT_EQ(value, 0);
 }
 
 TEST_F(QZWriteCommandsTest, StatusTextsFollowTheCaretAndThePages) {

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "framework/core/files/vfile.h"
+#include "framework/core/io/vres_file.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
 #include "platform/fs/win_file_dialogs.h"
+#include "platform/rsrc/resource_files.h"
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace {
@@ -442,6 +447,115 @@ TEST_F(QZWriteFilesTest, TheDefaultTemplateIsSavedAndLoadedByTheAreasName) {
   ASSERT_EQ(std::remove(path.c_str()), 0);
   EXPECT_EQ(area.LoadDefaultTemplate(), 1015);
   EXPECT_TRUE(area.shown.empty());
+  // An area that only prints takes no template.
+  ASSERT_EQ(document_->WriteTemplateFile("C:\\Memo_"), 0);
+  QZWriteDocument::Setup setup;
+  setup.resolution = 96;
+  setup.printingArea = true;
+  QZWriteDocument printing(setup);
+  printing.LoadParts();
+  area.SetDocument(&printing);
+  EXPECT_EQ(area.LoadDefaultTemplate(), 1015);
+  EXPECT_TRUE(area.shown.empty());
+  area.SetDocument(document_.get());
+  EXPECT_EQ(area.LoadDefaultTemplate(), 0);
+}
+
+// A document opened into the area brings its locked state to the area's
+// read-only menus, unless the area may not be entered.
+TEST_F(QZWriteFilesTest, AnOpenedDocumentGivesTheAreaItsLockedState) {
+  document_->Infos().locked = 1;
+  ASSERT_EQ(Save("locked.qwr", T("QWR7")), 0);
+  document_->Infos().locked = 0;
+  ASSERT_EQ(Save("open.qwr", T("QWR7")), 0);
+  AnsweringArea area;
+  area.SetDocument(document_.get());
+  const struct {
+    const char* file;
+    bool notEnterable, readOnly;
+  } steps[] = {{"C:\\locked.qwr", false, true}, {"C:\\open.qwr", false, false}, {"C:\\locked.qwr", true, false}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.file);
+    area.SetNotEnterableMenus(step.notEnterable ? 1 : 0);
+    win::QueueFileDialogAnswer(step.file, 1);
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(102));
+    win::ClearFileDialogAnswers();
+    EXPECT_EQ(area.IsReadOnlyMenus(), step.readOnly);
+  }
+}
+
+// Importing style sheets: the file the open dialog gives (its types the
+// plug-in's list for style sheets), a failure told as an open's.
+TEST_F(QZWriteFilesTest, StyleSheetsAreImportedFromTheFileChosen) {
+  QZWriteStyleSheet letter;
+  int16_t number = 0;
+  ASSERT_TRUE(letter.Store(document_.get(), document_->GetChunks(), u"Letter", &number, -1));
+  ASSERT_EQ(Save("styles.qwt", T("QWT7")), 0);
+  Put("cut.qwr", Bytes("styles.qwt").substr(0, 20), T("QWR7"));
+  Put("notes.txt", "plain words");
+  document_->StartNewDocument();
+
+  RecordingFileCommands commands(document_.get());
+  EXPECT_FALSE(commands.ImportStyleSheets(nullptr, 0));
+  EXPECT_FALSE(document_->GetHostFlag());
+  const struct {
+    const char* file;
+    uint32_t type;  // as the dialog gives it
+    int16_t item;   // shown from the alert messages, 0: none
+  } cases[] = {
+      {"styles.qwt", T("????"), 0},  // the file's own type decides
+      {"gone.qwr", T("QWR7"), 7},
+      {"notes.txt", T("????"), 9},
+      {"cut.qwr", T("QWR7"), 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    commands.shown.clear();
+    EXPECT_TRUE(commands.ImportStyleSheets(At(c.file), c.type));
+    EXPECT_TRUE(document_->GetHostFlag());
+    using Shown = std::vector<std::pair<int16_t, int16_t>>;
+    EXPECT_EQ(commands.shown, (c.item ? Shown{{12106, c.item}} : Shown{}));
+    EXPECT_EQ(document_->GetStyleNumbers(), (std::vector<int16_t>{1, 2}));
+  }
+
+  // The area asks with the built plug-in's dialog for style sheets.
+  std::ifstream image(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+  const int16_t refNum = OpenResourceImage(bytes.data(), uint32_t(bytes.size()), "QZWrite");
+  ASSERT_GT(refNum, 0);
+  {
+    VResFile resources(refNum);
+    QZWritePlugIn area(nullptr, nullptr, nullptr, &resources, 12100);
+    area.SetDocument(document_.get());
+    win::ClearFileDialogAnswers();
+    EXPECT_FALSE(area.ImportStyleSheets());  // refused
+    EXPECT_FALSE(document_->GetHostFlag());
+    win::QueueFileDialogAnswer("C:\\styles.qwt", 1);
+    EXPECT_TRUE(area.ImportStyleSheets());
+    win::ClearFileDialogAnswers();
+    EXPECT_TRUE(document_->GetHostFlag());
+    ASSERT_EQ(document_->GetStyleNumbers(), (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(QZWriteStyleSheet::GetName(document_->GetChunks(), 3), u"Letter");
+  }
+  CloseResourceFile(refNum);
+}
+
+// The title print jobs are named by: the document's own, else its open
+// native file's name.
+TEST_F(QZWriteFilesTest, TheTitleIsTheDocumentsOwnElseItsNativeFilesName) {
+  const auto title = [this] {
+    VUniString text;
+    document_->GetTitle(&text);
+    return QZWriteStringText(text);
+  };
+  EXPECT_EQ(title(), u"");
+  ASSERT_EQ(Save("Letter.qwr", T("QWR7")), 0);
+  EXPECT_EQ(title(), u"Letter");  // the name as the framework gives it
+  document_->Infos().title.SetUniCString(u"Own");
+  EXPECT_EQ(title(), u"Own");
+  document_->Infos().title.Empty(false);
+  ASSERT_EQ(Save("Letter.txt", T("ASCW")), 0);  // no native file now
+  EXPECT_EQ(title(), u"");
 }
 
 }  // namespace

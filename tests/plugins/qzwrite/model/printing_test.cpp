@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/host/vhost_expression.h"
@@ -179,6 +180,14 @@ TEST_F(QZWritePrintingTest, AMailMergeCountsItsRangeOverTheWholeJob) {
   }
 }
 
+// An area that keeps the messages it would show.
+class MessageArea : public QZWritePlugIn {
+ public:
+  MessageArea() : QZWritePlugIn(nullptr, nullptr, nullptr, nullptr, 12100) {}
+  void ShowAreaMessage(int16_t item) override { shown.push_back(item); }
+  std::vector<int16_t> shown;
+};
+
 // Errors: an empty selection, a record that cannot be loaded, the printer
 // refusing the job or a sheet. The host flag says the job did not complete.
 TEST_F(QZWritePrintingTest, FailuresAnswerTheirCodesAndLeaveTheFlagClear) {
@@ -186,6 +195,16 @@ TEST_F(QZWritePrintingTest, FailuresAnswerTheirCodesAndLeaveTheFlagClear) {
   SelectRecords({});
   EXPECT_EQ(document_->PrintMailMerge(false, false, kPeople, u"Letters"), 1023);
   EXPECT_FALSE(document_->GetHostFlag());
+  {  // through the area: told when the dialog was asked for
+    MessageArea area;
+    area.SetDocument(document_.get());
+    win::ClearPrintDialogAnswers();
+    EXPECT_EQ(area.PrintMailMerge(false, false, kPeople), 1023);
+    EXPECT_TRUE(area.shown.empty());
+    EXPECT_EQ(area.PrintMailMerge(true, false, kPeople), 1023);
+    EXPECT_EQ(area.shown, std::vector<int16_t>{10});
+    EXPECT_TRUE(win::PrintDialogsShown().empty());
+  }
   SelectRecords({0, 1, 4711});
   EXPECT_EQ(document_->PrintMailMerge(false, false, kPeople, u"Letters"), 1081);
   EXPECT_FALSE(document_->GetHostFlag());

@@ -622,4 +622,86 @@ TEST_F(QZWriteStyleSheetsTest, ASelectedPictureTravelsAloneAndPastesIntoTheText)
   EXPECT_EQ(std::make_pair(width, height), std::make_pair(20, 10));
 }
 
+// The style sheets of another stored document come in beside the
+// document's own: a name it has already gets a second style sheet under a
+// new number, the standard one is left out, and a font travels by name.
+// What is no stored document, or is damaged, adds nothing.
+TEST_F(QZWriteStyleSheetsTest, AnotherDocumentsStyleSheetsComeInBesideTheOwn) {
+  QZWriteDocument* source = Make(u"Arial");
+  ASSERT_EQ(source->GetFontTable()->GetFontIndex(u"Courier New"), 2);
+  QZWriteStyleSheet heading, quote;
+  heading.Attributes().Set(qzattr::kBold, 1);
+  heading.States().SetState(qzattr::kBold, 1);
+  heading.Attributes().Set(qzattr::kFont, 2);
+  heading.States().SetState(qzattr::kFont, 1);
+  quote.SetAppliesToParagraphs(false);
+  int16_t number = 0;
+  ASSERT_TRUE(heading.Store(source, source->GetChunks(), u"Heading", &number, -1));
+  ASSERT_TRUE(quote.Store(source, source->GetChunks(), u"Quote", &number, 6));
+  Type(source, u"Body text");
+  const auto stored = [&](bool picture) {
+    return qzwrite_test::Written(false, [&](VStream* s) { EXPECT_TRUE(source->WriteNative(s, picture, true)); });
+  };
+  const qzwrite_test::Bytes plain = stored(false);
+
+  QZWriteDocument* target = Make(u"Times New Roman");
+  QZWriteStyleSheet own;
+  own.Attributes().Set(qzattr::kSize, 30);
+  own.States().SetState(qzattr::kSize, 1);
+  ASSERT_TRUE(own.Store(target, target->GetChunks(), u"Heading", &number, 2));
+  Type(target, u"Mine");
+  const std::vector<uint8_t> ownBody = target->GetBody()->GetBytes();
+  const auto read = [&](const qzwrite_test::Bytes& bytes) {
+    int16_t code = -1;
+    qzwrite_test::ReadFrom(bytes, [&](VStream* s) { code = target->ReadStyleSheetsFrom(s); });
+    return code;
+  };
+
+  // Refused: nothing changes.
+  qzwrite_test::Bytes shortLength = plain;
+  shortLength[4] = 7, shortLength[5] = shortLength[6] = shortLength[7] = 0;
+  const struct {
+    const char* what;
+    qzwrite_test::Bytes bytes;
+    int16_t result;
+  } refused[] = {
+      {"a preview picture in front", stored(true), 1032},
+      {"no stored document", qzwrite_test::Bytes{'p', 'l', 'a', 'i', 'n', ' ', 't', 'e', 'x', 't'}, 1032},
+      {"a length below 8", shortLength, 1015},
+      {"cut inside the body's header", qzwrite_test::Bytes(plain.begin(), plain.begin() + 20), 1015},
+      {"cut inside the chunk block", qzwrite_test::Bytes(plain.begin(), plain.begin() + ptrdiff_t(plain.size() / 2)),
+       1015},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read(c.bytes), c.result);
+    EXPECT_EQ(target->GetStyleNumbers(), (std::vector<int16_t>{1, 2}));
+  }
+
+  ASSERT_EQ(read(plain), 0);
+  QZWriteChunkCollection* chunks = target->GetChunks();
+  ASSERT_EQ(target->GetStyleNumbers(), (std::vector<int16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(QZWriteStyleSheet::GetName(chunks, 1), u"Normal");
+  EXPECT_EQ(QZWriteStyleSheet::GetName(chunks, 2), u"Heading");
+  EXPECT_EQ(QZWriteStyleSheet::GetName(chunks, 3), u"Heading");
+  EXPECT_EQ(QZWriteStyleSheet::GetName(chunks, 4), u"Quote");
+  QZWriteStyleSheet back;
+  ASSERT_TRUE(back.Load(target, chunks, 2));
+  EXPECT_EQ(back.Attributes().Get(qzattr::kSize), 30) << "the document's own stays as it was";
+  ASSERT_TRUE(back.Load(target, chunks, 3));
+  EXPECT_EQ(back.Attributes().Get(qzattr::kBold), 1);
+  std::u16string font;
+  bool installed = false;
+  ASSERT_TRUE(target->GetFontTable()->GetFontName(back.Attributes().Get(qzattr::kFont), &font, &installed));
+  EXPECT_EQ(font, u"Courier New");
+  ASSERT_TRUE(back.Load(target, chunks, 4));
+  EXPECT_FALSE(back.AppliesToParagraphs());
+  EXPECT_EQ(target->GetBody()->GetBytes(), ownBody) << "only the style sheets come";
+  // A document that took style sheets has changed.
+  target = Make();
+  ASSERT_FALSE(target->IsModified());
+  ASSERT_EQ(read(plain), 0);
+  EXPECT_TRUE(target->IsModified());
+}
+
 }  // namespace qzwrite_style_sheets_test
