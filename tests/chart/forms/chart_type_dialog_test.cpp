@@ -1,5 +1,5 @@
-// The chart-type form: the button preselected for each type, the type each
-// button gives in the chart's family, cancelling, and the Chart menu's
+// The chart-type form: the button preselected for each type, the pictures
+// and the type each button gives in the chart's family, cancelling, and the Chart menu's
 // type item running it on the selected chart.
 #include <gtest/gtest.h>
 
@@ -59,6 +59,7 @@ TEST_F(ChartTypeFormTest, AChartStaysInItsFamily) {
   EXPECT_TRUE(ChartTypeDialog(1, &type));
   EXPECT_EQ(type, 3);
   EXPECT_EQ(dialog_.objects["type7"].enabled, -1);
+  for (int n = 1; n <= 7; ++n) EXPECT_GT(dialog_.objects["vPict" + std::to_string(n)].pictureBytes, 0) << n;
   // 3-D: the same buttons give 3-D codes; the seventh is disabled and a hit
   // on it is not taken.
   dialog_ = Dialog{};
@@ -67,6 +68,8 @@ TEST_F(ChartTypeFormTest, AChartStaysInItsFamily) {
   EXPECT_TRUE(ChartTypeDialog(0, &type));
   EXPECT_EQ(type, 104);
   EXPECT_EQ(dialog_.objects["type7"].enabled, 0);
+  for (int n = 1; n <= 6; ++n) EXPECT_GT(dialog_.objects["vPict" + std::to_string(n)].pictureBytes, 0) << n;
+  EXPECT_EQ(dialog_.objects["vPict7"].pictureBytes, 0);
 }
 
 TEST_F(ChartTypeFormTest, CancellingOrNothingQueuedLeavesTheType) {

@@ -22,6 +22,7 @@
 #include "foundation/text/date_rec.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
 #include "framework/core/host/entry_codes.h"
 #include "tests/chart/fake_host.h"
 
@@ -37,6 +38,7 @@ struct Object {
   bool limited = false;
   double minimum = 0;
   int16_t menu = 0;
+  int32_t pictureBytes = 0;  // the picture handed over, 0 for none
 };
 
 // One turn: what the user does, then the hit.
@@ -134,6 +136,9 @@ inline void Install(FakeHost& host, Dialog* dialog) {
     Object& o = Named(b);
     o.limited = b->long2 == 1;
     if (o.limited) std::memcpy(&o.minimum, &b->value.longs[0], sizeof o.minimum);
+  };
+  host.answers[EX_DIALOG_VALUE_HANDLE_SET] = [](EntryParamBlock* b) {
+    Named(b).pictureBytes = b->handle != nullptr ? int32_t(HandleByteSize(static_cast<Handle>(b->handle))) : 0;
   };
   host.answers[EX_DIALOG_ARRAY_FROM_RESOURCE] = [](EntryParamBlock* b) { Named(b).menu = int16_t(b->long3); };
   host.answers[EX_DIALOG_STRING_ARRAY_NEW] = [](EntryParamBlock* b) { Named(b).lines.clear(); };
