@@ -233,6 +233,17 @@ TEST_F(AxisFormTest, TheCategoryFormTakesItsCrossingMarksFrequencyAndLabelCodes)
   EXPECT_EQ(Run(chart, "ct_2DAxisCategory", 0, {Number("vLiOrient", 4), Number("vFreq", 0), Confirm()}), 0);
   EXPECT_EQ(r[kChart2DLabels + kLabelOrientation], 2);
   EXPECT_EQ(r[kChartCategoryStep], 1);
+  // On a date scale the crossing is a date, kept as its day number.
+  r[kChartScaleKind] = 2;
+  PutReal(r, kChartCrossingValue, 730501);  // 1 January 2000
+  EXPECT_EQ(Run(chart, "ct_2DAxisCategory", 0,
+                {Look([&](Objects& o) { opened = o; }),
+                 Turn{[](Objects& o) { o["vCross"].date = DateRec{1, 3, 2000}; }, "vCross"}, Confirm()}),
+            0);
+  EXPECT_EQ(opened["vCross"].date.day, 1);
+  EXPECT_EQ(opened["vCross"].date.month, 1);
+  EXPECT_EQ(opened["vCross"].date.year, 2000);
+  EXPECT_EQ(Real(r, kChartCrossingValue), 730501 + 31 + 29);  // 2000 is a leap year
 }
 
 TEST_F(AxisFormTest, TheXAxisOfAnXYChartHasItsOwnScaleAndNoCrossingCategory) {
