@@ -13,6 +13,7 @@
 #include "chart/document/chart_selection.h"
 #include "chart/engine/chart_record.h"
 #include "chart/forms/chart_axis_dialogs.h"
+#include "chart/types/chart_area.h"
 #include "chart/types/chart_xy.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
@@ -244,6 +245,22 @@ TEST_F(AxisFormTest, TheCategoryFormTakesItsCrossingMarksFrequencyAndLabelCodes)
   EXPECT_EQ(opened["vCross"].date.month, 1);
   EXPECT_EQ(opened["vCross"].date.year, 2000);
   EXPECT_EQ(Real(r, kChartCrossingValue), 730501 + 31 + 29);  // 2000 is a leap year
+}
+
+TEST_F(AxisFormTest, AHorizontalChartSwapsThePositionMenusOfItsAxes) {
+  Handle chart = Chart(1);
+  struct Case {
+    uint8_t horizontal;
+    const char* form;
+    int16_t axis, menu;
+  };
+  for (const Case& c : {Case{0, "ct_2DAxisCategory", 0, 14556}, Case{1, "ct_2DAxisCategory", 0, 14557},
+                        Case{0, "ct_2DAxisValues", 1, 14557}, Case{1, "ct_2DAxisValues", 1, 14556}}) {
+    R(chart)[kAreaHorizontal] = c.horizontal;
+    Objects opened;
+    EXPECT_EQ(Run(chart, c.form, c.axis, {Look([&](Objects& o) { opened = o; })}), 20);
+    EXPECT_EQ(opened["vLiPos"].menu, c.menu) << c.form << " " << int(c.horizontal);
+  }
 }
 
 TEST_F(AxisFormTest, TheXAxisOfAnXYChartHasItsOwnScaleAndNoCrossingCategory) {
