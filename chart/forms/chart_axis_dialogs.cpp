@@ -230,6 +230,10 @@ void ApplyUnitLimits(ChartDialog dialog) {
 void SetAxisFormBoxes(ChartDialog dialog, Handle chart, const AxisPlan& p) {
   const uint8_t* r = Bytes(chart);
   ChartDlgBeginUpdate(dialog);
+  // A list's selected line does not survive the opening of the form.
+  Str255 text;
+  LabelFormatText(r, p, text);
+  ChartDlgSetLong(dialog, p.format, ChartFormatLineOf(text));
   if (p.block >= 0) ChartDlgSetLong(dialog, "vReverse", r[p.block + kAxisReversed] != 0 ? 1 : 0);
   if (HasFrequency(p)) ChartDlgSetLong(dialog, "vChFreq", r[AutoFrequencyAt(p)] != 0 ? 1 : 0);
   if (IsValuesForm(p)) {

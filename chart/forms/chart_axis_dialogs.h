@@ -24,7 +24,9 @@ constexpr double kLogScaleFloor = 0.0001;
 // (case- and diacritics-sensitive), else 1.
 int16_t ChartFormatLineOf(ConstStringPtr text);
 // Makes `list` a string array of the 30 lines with the line of `text`
-// selected, and shows `text` in `textObject`.
+// selected, and shows `text` in `textObject`. Filled in the record's
+// context, the list loses its selected line when the form opens: select it
+// again on the open form (ChartFormatLineOf).
 void FillChartFormatList(ChartDialog dialog, const char* list, const char* textObject, ConstStringPtr text);
 // A hit on the list: a line above 1 puts its text into `textObject`, line 1
 // empties it.

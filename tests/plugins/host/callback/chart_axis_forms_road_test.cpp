@@ -11,6 +11,7 @@
 #include "chart/chart_document.h"
 #include "chart/chart_globals.h"
 #include "chart/document/chart_objects.h"
+#include "chart/engine/chart_record.h"
 #include "chart/forms/chart_axis_dialogs.h"
 #include "chart/forms/chart_type_dialog.h"
 #include "language/values/array_value.h"
@@ -19,6 +20,14 @@
 
 namespace axis_forms_road {
 using namespace chart_options_road;
+
+// The format list's selected line as the form's first modal turn sees it
+// (-1 until then).
+int32_t gFormatLineSeen = -1;
+void ModalSeeingTheFormatLine(EntryParamBlock* b) {
+  if (gFormatLineSeen < 0) gFormatLineSeen = ChartDlgGetLong(b->long1, "vLiFormat");
+  ToTheHost<EX_DIALOG_MODAL>(b);
+}
 
 class AxisFormsRoadTest : public ChartOptionsRoadTest {
  protected:
@@ -41,6 +50,7 @@ class AxisFormsRoadTest : public ChartOptionsRoadTest {
     host_.answers[EX_DIALOG_ARRAY_TEXT_SET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_SET>;
     host_.answers[EX_DIALOG_ARRAY_TEXT_GET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_GET>;
     host_.answers[EX_DIALOG_VALUE_HANDLE_SET] = ToTheHost<EX_DIALOG_VALUE_HANDLE_SET>;
+    host_.answers[EX_DIALOG_ARRAY_SIZE] = ToTheHost<EX_DIALOG_ARRAY_SIZE>;
     gChart = package_->globals();
     d_ = DocumentRecord(DefaultChartDocument());
     ASSERT_NE(d_, nullptr);
@@ -109,8 +119,24 @@ TEST_F(AxisFormsRoadTest, TheTypeFormAndTheAxisFormsOpenAndTakeClicks) {
   std::memset(r + kChartAutoFlags, 0, 4);
   PutReal(r, kChartAxisMin, -5);
   PutReal(r, kChartAxisMax, 50);
-  gOpened = [&](intptr_t dialog) { Press(dialog, {"vLog"}, win::VK_RETURN); };
+  // The lists filled in the record's context are the open form's, with the
+  // stored format's line selected.
+  Str255 format;
+  PString("0.00", format);
+  ASSERT_EQ(FormatCodesFromText(d_, format, r + kChart2DLabels + kLabelBytes + 12), 0);
+  int32_t orientations = 0, formats = 0;
+  gFormatLineSeen = -1;
+  host_.answers[EX_DIALOG_MODAL] = ModalSeeingTheFormatLine;
+  gOpened = [&](intptr_t dialog) {
+    orientations = ChartDlgArraySize(dialog, "vLiOrient");
+    formats = ChartDlgArraySize(dialog, "vLiFormat");
+    Press(dialog, {"vLog"}, win::VK_RETURN);
+  };
   EXPECT_EQ(RunAxisForm(d_, chart, "ct_2DAxisValues", 1), 0);
+  host_.answers[EX_DIALOG_MODAL] = ToTheHost<EX_DIALOG_MODAL>;
+  EXPECT_EQ(orientations, 6);
+  EXPECT_EQ(formats, 30);
+  EXPECT_EQ(gFormatLineSeen, 5);
   EXPECT_EQ(r[kChartScaleKind], 1);
   EXPECT_DOUBLE_EQ(Real(r, kChartAxisMin), -4);
   EXPECT_DOUBLE_EQ(Real(r, kChartAxisMax), std::log10(50.0));
