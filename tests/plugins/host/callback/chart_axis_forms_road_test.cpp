@@ -16,6 +16,7 @@
 #include "chart/forms/chart_type_dialog.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
+#include "platform/mem/handles.h"
 #include "tests/plugins/host/callback/chart_options_road.h"
 
 namespace axis_forms_road {
@@ -137,6 +138,9 @@ TEST_F(AxisFormsRoadTest, TheTypeFormAndTheAxisFormsOpenAndTakeClicks) {
   EXPECT_EQ(orientations, 6);
   EXPECT_EQ(formats, 30);
   EXPECT_EQ(gFormatLineSeen, 5);
+  Handle kept = SlotHandle(r + kChart2DLabels + kLabelBytes + kLabelFormat);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(*kept, size_t(HandleByteSize(kept))), "0.00");
   EXPECT_EQ(r[kChartScaleKind], 1);
   EXPECT_DOUBLE_EQ(Real(r, kChartAxisMin), -4);
   EXPECT_DOUBLE_EQ(Real(r, kChartAxisMax), std::log10(50.0));
