@@ -153,6 +153,12 @@ void ChartDlgSetMinimumReal(ChartDialog dialog, const char* name, double minimum
   c.Send(EX_DIALOG_ENTRY_MIN_SET);
 }
 
+void ChartDlgShowObject(ChartDialog dialog, const char* name, uint8_t flag) {
+  DialogCall c(dialog, name);
+  c.p.long2 = flag;
+  c.Send(EX_DIALOG_OBJECTS_SHOW);
+}
+
 int32_t ChartDlgGetLong(ChartDialog dialog, const char* name) {
   DialogCall c(dialog, name);
   c.Send(EX_DIALOG_LONG_GET);

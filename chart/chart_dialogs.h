@@ -45,6 +45,8 @@ void ChartDlgSetActiveIndex(ChartDialog dialog, int16_t index);
 int32_t ChartDlgGetActiveIndex(ChartDialog dialog);
 void ChartDlgClearMinimum(ChartDialog dialog, const char* name);
 void ChartDlgSetMinimumReal(ChartDialog dialog, const char* name, double minimum);
+// Shows (flag non-zero) or hides the object.
+void ChartDlgShowObject(ChartDialog dialog, const char* name, uint8_t flag);
 
 // Values by name.
 int32_t ChartDlgGetLong(ChartDialog dialog, const char* name);

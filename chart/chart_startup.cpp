@@ -14,6 +14,7 @@
 #include "chart/document/chart_shapes.h"
 #include "chart/chart_types.h"
 #include "chart/forms/chart_attribute_menus.h"
+#include "chart/forms/chart_axis_dialogs.h"
 #include "chart/forms/chart_format_menus.h"
 #include "chart/chart_windows.h"
 #include "platform/config/profiles.h"
@@ -234,6 +235,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   InstallChartCursorCalls();
   InstallChartTracking();
   InstallFormatMenus();
+  InstallAxisForms();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;
