@@ -129,6 +129,11 @@ struct ChartUndoStep {
   int32_t numbers[4];
   int16_t vertex;
   int16_t attributeCode;
+  // Kind 8: the number of each saved value's object (32-bit each), so that
+  // an object gone since is skipped. Kind 10: the text step has ended (a
+  // later key begins a new one).
+  Handle valueObjects;
+  uint8_t textEnded;
 };
 
 // The parts the view is cut into and its state (chart/chart_view_geometry.h):
