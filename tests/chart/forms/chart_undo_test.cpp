@@ -13,6 +13,7 @@
 #include "chart/chart_tracking.h"
 #include "chart/document/chart_arrange.h"
 #include "chart/document/chart_attributes.h"
+#include "chart/document/chart_hot_links.h"
 #include "chart/document/chart_object_drawing.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
@@ -31,6 +32,12 @@
 using namespace chart_layout;
 
 namespace {
+
+int gUndoPublished = 0;  // publications of links asked for
+int16_t CountUndoPublish(const ChartHotLink*, int16_t, int16_t, int16_t, ConstStringPtr, Handle, Handle) {
+  ++gUndoPublished;
+  return 0;
+}
 
 std::vector<uint8_t> gUndoItemStates;  // the step's direction each time the Undo item was updated
 void RecordUndoItem(ChartDocument* d) { gUndoItemStates.push_back(d->undo.inEffect); }
@@ -62,6 +69,7 @@ class UndoPage : public ::testing::Test {
     SetUndoItemUpdater(RecordUndoItem);
   }
   void TearDown() override {
+    ResetChartLinks();
     SetUndoItemUpdater(nullptr);
     FinishUndo(d_);
     ClearSelection(d_);
@@ -155,17 +163,38 @@ TEST_F(UndoPage, ResizeOfOneOrSeveralObjectsSwapsTheBounds) {
 }
 
 TEST_F(UndoPage, ClearIsUndoneInPlaceAndRedoneAsAFreshStep) {
+  // A link publishes objects 2 and 3; the clear takes 2 out of it.
+  ChartLinks().publish = CountUndoPublish;
+  Handle link = nullptr;
+  ASSERT_EQ(NewChartLink(1, &link), 0);
+  Handle members = nullptr;
+  ASSERT_EQ(NewChartObjectList(0, &members), 0);
+  ASSERT_EQ(AppendToChartObjectList(objects_[1], members), 0);
+  ASSERT_EQ(AppendToChartObjectList(objects_[2], members), 0);
+  SetSlotHandle(SlotIn(link, kLinkObjects), members);
+  AppendLink(d_, link);
+  const auto linked = [&] {
+    std::string out;
+    Handle list = SlotHandle(SlotIn(link, kLinkObjects));
+    for (int32_t n = 1; n <= ListCount(list); ++n) out += std::to_string(ObjectId(ListEntry(list, n)));
+    return out;
+  };
   Select({1, 3});
   DeleteSelection(d_);
   ASSERT_EQ(Page(), "1 3 5");
+  ASSERT_EQ(linked(), "3");
+  gUndoPublished = 0;
   UndoLastAction(d_);
   EXPECT_EQ(Page(), "1 2* 3 4* 5");
+  EXPECT_EQ(linked(), "23");
+  EXPECT_EQ(gUndoPublished, 1);
   EXPECT_EQ(ListCount(SelectionMembers(d_)), 2);
   EXPECT_EQ(d_->undo.inEffect, 0);
   EXPECT_EQ(ObjectFlags(objects_[1]) & kObjectMark15, 0);
   // Redo clears them again with a step of its own, which undoes as well.
   UndoLastAction(d_);
   EXPECT_EQ(Page(), "1 3 5");
+  EXPECT_EQ(linked(), "3");
   EXPECT_EQ(d_->undo.kind, kChartUndoDelete);
   EXPECT_EQ(d_->undo.inEffect, 1);
   UndoLastAction(d_);
