@@ -293,6 +293,55 @@ TEST_F(UndoPage, AttributeUndoSkipsAnObjectDeletedSince) {
   for (Handle o : objects_) EXPECT_EQ(S16(Bytes(o), kShapeLineWidth), 4096);
 }
 
+TEST_F(UndoPage, PositionAndAngleStepsPutObjectsBack) {
+  std::vector<ObjectRect> before;
+  for (Handle o : objects_) before.push_back(GetStoredBounds(o));
+  Select({1, 2, 4});
+  ASSERT_EQ(AlignSelectionToItself(d_, 1, 0), 0);  // left edges together
+  ASSERT_EQ(d_->undo.kind, kChartUndoValues);
+  EXPECT_EQ(GetStoredBounds(objects_[4]).left, before[1].left);
+  UndoLastAction(d_);
+  for (size_t k = 0; k < objects_.size(); ++k) EXPECT_TRUE(Same(GetStoredBounds(objects_[k]), before[k])) << k;
+  UndoLastAction(d_);
+  EXPECT_EQ(GetStoredBounds(objects_[4]).left, before[1].left);
+  // An absolute turn keeps each former angle.
+  SetObjectAngle(45, objects_[2]);
+  RotateSelection(d_, 90, true);
+  UndoLastAction(d_);
+  EXPECT_EQ(S16(Bytes(objects_[1]), 28), 0);
+  EXPECT_EQ(S16(Bytes(objects_[2]), 28), 45);
+  UndoLastAction(d_);
+  EXPECT_EQ(S16(Bytes(objects_[2]), 28), 90);
+}
+
+TEST_F(UndoPage, LineEndStepSwapsThePoint) {
+  Handle line = nullptr;
+  ASSERT_EQ(NewLineObject(d_, DocPoint{10 * 1024, 10 * 1024}, DocPoint{60 * 1024, 30 * 1024}, &line), 0);
+  ASSERT_EQ(AddObjectToChart(d_, line), 0);
+  const auto end = [&] { return DocPoint{S32(Bytes(line), kLineSecond), S32(Bytes(line), kLineSecond + 4)}; };
+  const DocPoint former = end();
+  const ObjectRect bounds = GetStoredBounds(line);
+  // The end was dragged to (90, 80) points; the step keeps where it was.
+  Handle saved = nullptr;
+  ASSERT_EQ(NewChartObjectList(0, &saved), 0);
+  ASSERT_EQ(AppendToChartObjectList(line, saved), 0);
+  BeginUndoAction(d_, kChartUndoLineEnd);
+  d_->undo.savedList = saved;
+  d_->undo.numbers[2] = former.y;
+  d_->undo.numbers[3] = former.x;
+  d_->undo.vertex = 1;
+  Put32(Bytes(line), kLineSecond, uint32_t(80 * 1024));
+  Put32(Bytes(line), kLineSecond + 4, uint32_t(90 * 1024));
+  ComputeLineBounds(d_, line);
+  UndoLastAction(d_);
+  EXPECT_EQ(end().x, former.x);
+  EXPECT_EQ(end().y, former.y);
+  EXPECT_TRUE(Same(GetStoredBounds(line), bounds));
+  UndoLastAction(d_);
+  EXPECT_EQ(end().x, 90 * 1024);
+  EXPECT_EQ(end().y, 80 * 1024);
+}
+
 class UndoText : public UndoPage {
  protected:
   void SetUp() override {
