@@ -1,5 +1,5 @@
 // Undo and redo of a chart page's steps: each step played back and forth
-// while it lives, over a small page of rectangles at full size.
+// while it lives, over a small page of rectangles.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,13 +21,12 @@
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view_geometry.h"
-#include "chart/engine/chart_drawing.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/forms/chart_undo.h"
-#include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/tbx/text_edit.h"
+#include "tests/chart/fake_host.h"
 
 using namespace chart_layout;
 
@@ -39,29 +38,22 @@ int16_t CountUndoPublish(const ChartHotLink*, int16_t, int16_t, int16_t, ConstSt
   return 0;
 }
 
+constexpr int32_t kUndoPoint = 1024;
+
 std::vector<uint8_t> gUndoItemStates;  // the step's direction each time the Undo item was updated
 void RecordUndoItem(ChartDocument* d) { gUndoItemStates.push_back(d->undo.inEffect); }
 
-// A 200 x 200 page at full size with five rectangles.
+// The package's default document with five rectangles.
 class UndoPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Rect bounds{0, 0, 200, 200};
-    ASSERT_EQ(NewOffscreenWorld(&world_, 32, &bounds, nullptr, nullptr, 0), 0);
-    SetCurrentWorld(world_, nullptr);
-    d_ = static_cast<ChartDocument*>(std::calloc(1, sizeof(ChartDocument)));
-    ResetChartTransform(d_);
-    SetChartZoom(d_, 0x10000);
-    d_->innerRect = bounds;
-    d_->layout.contentRect = bounds;
-    SetDocOrigin(d_, 0, 200 * 1024);
-    SetPixelOrigin(d_, 0, 0);
-    SetDrawingArea(d_, ChartArea{200 * 1024, 0, 0, 200 * 1024});
-    ASSERT_EQ(NewChartObjectList(0, &d_->objects), 0);
-    for (int16_t k = 0; k < 5; ++k) {
+    d_ = DocumentRecord(DefaultChartDocument());
+    ASSERT_NE(d_, nullptr);
+    SetDrawingArea(d_, ChartArea{200 * kUndoPoint, 0, 0, 200 * kUndoPoint});
+    for (int32_t k = 0; k < 5; ++k) {
       Handle object = nullptr;
-      const int16_t at = int16_t(10 + 35 * k);
-      ASSERT_EQ(NewRectangleObject(d_, Box(Rect{at, at, int16_t(at + 20), int16_t(at + 30)}), 0, &object), 0);
+      const int32_t at = (10 + 35 * k) * kUndoPoint;
+      ASSERT_EQ(NewRectangleObject(d_, ObjectRect{at + 20 * kUndoPoint, at, at, at + 30 * kUndoPoint}, 0, &object), 0);
       ASSERT_EQ(AddObjectToChart(d_, object), 0);
       objects_.push_back(object);
     }
@@ -72,14 +64,6 @@ class UndoPage : public ::testing::Test {
     ResetChartLinks();
     SetUndoItemUpdater(nullptr);
     FinishUndo(d_);
-    ClearSelection(d_);
-    DisposeChartContents(d_);
-    ForgetChartDrawingState(d_);
-    std::free(d_);
-    DisposeOffscreenWorld(world_);
-  }
-  static ObjectRect Box(const Rect& r) {
-    return ObjectRect{(200 - r.top) * 1024, r.left * 1024, (200 - r.bottom) * 1024, r.right * 1024};
   }
   void Select(std::vector<int> which) {
     SetListSelected(false, d_->objects);
@@ -102,7 +86,8 @@ class UndoPage : public ::testing::Test {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
   }
 
-  GrafPtr world_ = nullptr;
+  FakeHost host_;
+  ChartPackage package_{&host_};
   ChartDocument* d_ = nullptr;
   std::vector<Handle> objects_;
 };
@@ -258,7 +243,7 @@ TEST_F(UndoPage, TurnAndNewObjectsPlayBackAndForth) {
   // New objects leave the page on undo and come back on redo; finished
   // while undone they are freed.
   Handle made = nullptr;
-  ASSERT_EQ(NewRectangleObject(d_, Box(Rect{150, 150, 170, 170}), 0, &made), 0);
+  ASSERT_EQ(NewRectangleObject(d_, ObjectRect{170 * kUndoPoint, 150 * kUndoPoint, 150 * kUndoPoint, 170 * kUndoPoint}, 0, &made), 0);
   ASSERT_EQ(AddObjectToChart(d_, made), 0);
   RecordNewObjectUndo(d_, made);
   UndoLastAction(d_);
@@ -350,7 +335,7 @@ class UndoText : public UndoPage {
     TextEditRecord* te = NewStyledText(&r, &r);
     ASSERT_NE(te, nullptr);
     SetTextContent("ab cd", 5, te);
-    ASSERT_EQ(NewTextObject(d_, te, Box(r), &text_), 0);
+    ASSERT_EQ(NewTextObject(d_, te, ObjectRect{140 * kUndoPoint, 20 * kUndoPoint, 120 * kUndoPoint, 180 * kUndoPoint}, &text_), 0);
     ASSERT_EQ(AddObjectToChart(d_, text_), 0);
     SetListSelected(false, d_->objects);
     SetObjectSelected(true, text_);
