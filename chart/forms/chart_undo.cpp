@@ -440,7 +440,9 @@ void UndoPlayTextStyle(ChartDocument* d) {
 void UndoPlayChartPart(ChartDocument* d) {
   if (!IsSingleSelection(d)) return;
   Handle chart = ListEntry(SelectionMembers(d), 1);
-  if (chart == nullptr || ObjectKind(chart) != kChartKind || !UndoChartChange(d, chart)) return;
+  if (chart == nullptr || ObjectKind(chart) != kChartKind) return;
+  Handle record = SlotHandle(SlotIn(chart, kChartRecordSlot));
+  if (record == nullptr || !UndoChartChange(d, record)) return;
   MarkChanged(d, chart);
   DropCachedDrawing(d, chart);
   RecomputeObjectBounds(d, chart);

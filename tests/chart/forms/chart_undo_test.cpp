@@ -21,7 +21,10 @@
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view_geometry.h"
+#include "chart/engine/chart_elements.h"
+#include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_record.h"
 #include "chart/forms/chart_undo.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -325,6 +328,35 @@ TEST_F(UndoPage, LineEndStepSwapsThePoint) {
   UndoLastAction(d_);
   EXPECT_EQ(end().x, 90 * 1024);
   EXPECT_EQ(end().y, 80 * 1024);
+}
+
+TEST_F(UndoPage, ChartElementColourComesBack) {
+  const Rect laid{0, 0, 100, 150};
+  Handle record = nullptr;
+  ASSERT_EQ(CreateSampleChart(d_, 1, &laid, &record), 0);
+  ASSERT_EQ(SetChartFrame(d_, &laid, record), 0);
+  Handle chart = nullptr;
+  ASSERT_EQ(NewChartObject(d_, kChartKind, &chart), 0);
+  SetSlotHandle(SlotIn(chart, kChartRecordSlot), record);
+  StoreObjectBounds(ObjectRect{150 * kUndoPoint, 0, 50 * kUndoPoint, 150 * kUndoPoint}, chart);
+  ASSERT_EQ(AddObjectToChart(d_, chart), 0);
+  SetListSelected(false, d_->objects);
+  SetObjectSelected(true, chart);
+  RebuildSelection(d_);
+  SetChartPartSelection(d_, 1, chart);  // the plot area
+  FillStyle before{}, now{};
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &before, record));
+  ASSERT_NE(SetFillColour(d_, 0xFF000000u), 0u);
+  ASSERT_EQ(d_->undo.kind, kChartUndoChartPart);
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
+  ASSERT_EQ(now.colour, 0xFF000000u);
+  UndoLastAction(d_);
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
+  EXPECT_EQ(now.colour, before.colour);
+  EXPECT_NE(ObjectFlags(chart) & kObjectChanged, 0);
+  UndoLastAction(d_);
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
+  EXPECT_EQ(now.colour, 0xFF000000u);
 }
 
 class UndoText : public UndoPage {
