@@ -348,7 +348,6 @@ void UndoTradeTyped(ChartDocument* d) {
 // The clipboard's contents from before a cut or copy go back on it, and
 // the step keeps what it has now.
 void UndoSwapClipboard(ChartDocument* d, bool putBackCut) {
-  ChartUndoStep& u = d->undo;
   Handle object = d->editingText;
   TextEditRecord* te = UndoEditedRecord(d);
   int32_t start = d->typingSelection[0], end = d->typingSelection[1];
@@ -365,7 +364,6 @@ void UndoSwapClipboard(ChartDocument* d, bool putBackCut) {
       CopySelectionToScratch(d, start, end, 0);
     });
   }
-  (void)u;
   FitTextToBounds(d, object);
   InvalidateObject(d, object);
 }
@@ -558,6 +556,7 @@ void UndoLastAction(ChartDocument* d) {
     UndoInvalidate(d, before);
     UndoInvalidate(d, UndoSelectionArea(d));
     d->needsRedraw = 1;
+    d->menusDirty = 1;
     return;
   }
   UndoPlay(d, undoing);

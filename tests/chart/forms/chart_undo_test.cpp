@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_clipboard.h"
 #include "chart/chart_keys.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_tracking.h"
@@ -404,6 +405,17 @@ TEST_F(UndoText, TypingOverAWordAlternatesWithTheWord) {
   EXPECT_EQ(Text(), "ab cd!");
   UndoLastAction(d_);
   EXPECT_EQ(Text(), "ab cd");
+}
+
+TEST_F(UndoText, CutCharactersComeBackAndGoAgain) {
+  TextEditSelect(0, 3, Te());
+  ASSERT_EQ(CutText(d_), 0);
+  ASSERT_EQ(Text(), "cd");
+  ASSERT_EQ(d_->undo.kind, kChartUndoText);
+  for (int step = 0; step < 4; ++step) {
+    UndoLastAction(d_);
+    EXPECT_EQ(Text(), step % 2 == 0 ? "ab cd" : "cd") << step;
+  }
 }
 
 TEST_F(UndoText, JustificationOfTheEditedTextSwaps) {
