@@ -455,7 +455,7 @@ void UndoRunAgain(ChartDocument* d) {
     case kChartUndoDelete: DeleteSelection(d); break;
     case kChartUndoCut:
       if (d->editingText != nullptr) (void)CutText(d);
-      else (void)CutObjects(d);
+      else (void)CutObjectsEmbedding(d, d->undo.numbers[0] != 0);
       break;
     case kChartUndoFrontBack: BringToFrontOrBack(d, d->undo.numbers[0] != 0); break;
     case kChartUndoOneStep: MoveOneStep(d, d->undo.numbers[0] != 0); break;

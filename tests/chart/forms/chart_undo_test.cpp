@@ -194,6 +194,19 @@ TEST_F(UndoPage, ClearIsUndoneInPlaceAndRedoneAsAFreshStep) {
   EXPECT_TRUE(IsChartHandle(objects_[3]));
 }
 
+TEST_F(UndoPage, CutObjectsComeBackAndAreCutAgainTheSameWay) {
+  Select({1});
+  ASSERT_EQ(CutObjectsEmbedding(d_, false), 0);
+  ASSERT_EQ(Page(), "1 3 4 5");
+  ASSERT_EQ(d_->undo.kind, kChartUndoCut);
+  UndoLastAction(d_);
+  EXPECT_EQ(Page(), "1 2* 3 4 5");
+  UndoLastAction(d_);
+  EXPECT_EQ(Page(), "1 3 4 5");
+  EXPECT_EQ(d_->undo.kind, kChartUndoCut);
+  EXPECT_EQ(d_->undo.numbers[0], 0);  // without the document, as the first cut
+}
+
 TEST_F(UndoPage, ArrangingStepsUndoToTheFormerPageAndRedo) {
   struct Case {
     const char* what;
