@@ -15,6 +15,7 @@
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view_geometry.h"
+#include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_services.h"
@@ -443,7 +444,8 @@ void UndoPlayChartPart(ChartDocument* d) {
   if (record == nullptr || !UndoChartChange(d, record)) return;
   MarkChanged(d, chart);
   DropCachedDrawing(d, chart);
-  RecomputeObjectBounds(d, chart);
+  InvalidateObject(d, chart);
+  FitChartBounds(d, chart);  // the bounds from the record laid out again
   InvalidateObject(d, chart);
   UpdateSelectionBounds(d);
 }

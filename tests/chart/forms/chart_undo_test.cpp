@@ -22,6 +22,7 @@
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view_geometry.h"
+#include "chart/engine/chart_creation.h"
 #include "chart/engine/chart_elements.h"
 #include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
@@ -350,10 +351,9 @@ TEST_F(UndoPage, ChartElementColourComesBack) {
   ASSERT_EQ(CreateSampleChart(d_, 1, &laid, &record), 0);
   ASSERT_EQ(SetChartFrame(d_, &laid, record), 0);
   Handle chart = nullptr;
-  ASSERT_EQ(NewChartObject(d_, kChartKind, &chart), 0);
-  SetSlotHandle(SlotIn(chart, kChartRecordSlot), record);
-  StoreObjectBounds(ObjectRect{150 * kUndoPoint, 0, 50 * kUndoPoint, 150 * kUndoPoint}, chart);
+  ASSERT_EQ(NewChartObjectForRecord(d_, record, &chart), 0);
   ASSERT_EQ(AddObjectToChart(d_, chart), 0);
+  const ObjectRect bounds = GetStoredBounds(chart);
   SetListSelected(false, d_->objects);
   SetObjectSelected(true, chart);
   RebuildSelection(d_);
@@ -368,6 +368,7 @@ TEST_F(UndoPage, ChartElementColourComesBack) {
   ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
   EXPECT_EQ(now.colour, before.colour);
   EXPECT_NE(ObjectFlags(chart) & kObjectChanged, 0);
+  EXPECT_TRUE(Same(GetStoredBounds(chart), bounds));  // taken again from the laid-out record
   UndoLastAction(d_);
   ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
   EXPECT_EQ(now.colour, 0xFF000000u);
