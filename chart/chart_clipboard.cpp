@@ -38,6 +38,7 @@ constexpr int32_t kClipTrimmedFrom = 17;
 constexpr int16_t kClipOffscreenNear = -32000;
 constexpr int16_t kClipOffscreenFar = -30000;
 constexpr int16_t kClipTextBottom = 32000;
+constexpr uint8_t kClipTextModeTyping = 1;
 constexpr uint8_t kClipTextModeCut = 2;
 constexpr uint8_t kClipTextModeCopy = 3;
 constexpr uint8_t kClipTextModePaste = 4;
@@ -248,6 +249,44 @@ void BeginTextEdit(ChartDocument* d, uint8_t mode) {
     TextEditSelect(0, saved->teLength, saved);
     (void)TextEditStylePaste(saved);
   }
+}
+
+void BeginTyping(ChartDocument* d) {
+  TextEditRecord* te = ClipEditedRecord(d);
+  if (te == nullptr) return;
+  ChartUndoStep& u = d->undo;
+  if (u.kind == kChartUndoText && u.textMode == kClipTextModeTyping && u.inEffect != 0 && u.textEnded == 0) return;
+  BeginUndoAction(d, kChartUndoText);
+  InitDocumentText(d);
+  u.textMode = kClipTextModeTyping;
+  u.textSelectionEnd = te->selEnd;
+  SaveTextSelection(d);
+  if (u.textRecord == nullptr || te->selStart >= te->selEnd) return;
+  // The characters the typing replaces are what undo puts back.
+  std::swap(d->scratchText, u.textRecord);
+  std::swap(d->scratchRuns, u.textHandles);
+  CopySelectionToScratch(d, te->selStart, te->selEnd, 0);
+  std::swap(d->scratchText, u.textRecord);
+  std::swap(d->scratchRuns, u.textHandles);
+}
+
+void EndTypingStretch(ChartDocument* d) {
+  TextEditRecord* te = ClipEditedRecord(d);
+  ChartUndoStep& u = d->undo;
+  if (te == nullptr || u.kind != kChartUndoText || u.textEnded != 0) return;
+  if (u.textMode != kClipTextModeTyping && u.textMode != kClipTextModePaste) return;
+  d->typedStretch[1] = te->selEnd;
+  u.textEnded = 1;
+}
+
+void PrepareBackspace(ChartDocument* d) {
+  TextEditRecord* te = ClipEditedRecord(d);
+  const ChartUndoStep& u = d->undo;
+  // Only a typed character taken back keeps the typing step whole.
+  const bool typing = u.kind == kChartUndoText && u.textMode == kClipTextModeTyping && u.inEffect != 0 &&
+                      u.textEnded == 0;
+  if (te != nullptr && typing && te->selStart == te->selEnd && te->selStart > d->typedStretch[0]) return;
+  FinishUndo(d);
 }
 
 void BeginTextPaste(ChartDocument* d) {
@@ -504,7 +543,9 @@ int16_t CopyObjects(ChartDocument* d) {
   return PutObjectsOnClipboard(d, copy, !ClipOptionDown());
 }
 
-int16_t CutObjects(ChartDocument* d) {
+int16_t CutObjects(ChartDocument* d) { return CutObjectsEmbedding(d, !ClipOptionDown()); }
+
+int16_t CutObjectsEmbedding(ChartDocument* d, bool embed) {
   FinishUndo(d);
   Handle selection = GetSelectionList(d);
   if (ListCount(selection) == 0) return 0;
@@ -520,7 +561,6 @@ int16_t CutObjects(ChartDocument* d) {
     return e;
   }
   MarkChartModified(d);
-  const bool embed = !ClipOptionDown();
   const int16_t put = PutObjectsOnClipboard(d, copy, embed);
   DeleteObjects(d, kChartUndoCut, cell);
   if (d->undo.kind == kChartUndoCut) d->undo.numbers[0] = embed ? 1 : 0;

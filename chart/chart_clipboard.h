@@ -38,6 +38,9 @@ Handle GetSingleSelectedObject(ChartDocument* document, bool allowGroup);
 // Edit commands: objects (no text being edited) and text (while one is).
 int16_t CopyObjects(ChartDocument* document);
 int16_t CutObjects(ChartDocument* document);
+// The cut with the chart document put on the clipboard's picture or not
+// (the option key's choice, saved by the cut's undo step).
+int16_t CutObjectsEmbedding(ChartDocument* document, bool embed);
 int16_t PasteObjects(ChartDocument* document);
 int16_t DuplicateObjects(ChartDocument* document);
 int16_t CopyText(ChartDocument* document);
@@ -60,6 +63,12 @@ TextEditRecord* NewOffscreenText(ChartDocument* document);
 void InitDocumentText(ChartDocument* document);
 void BeginTextEdit(ChartDocument* document, uint8_t mode);
 void BeginTextPaste(ChartDocument* document);
+// Typing into the edited text: a key begins a typing step unless one is
+// going on; the arrows end its stretch; a backspace over anything but a
+// character just typed ends the step.
+void BeginTyping(ChartDocument* document);
+void EndTypingStretch(ChartDocument* document);
+void PrepareBackspace(ChartDocument* document);
 void PastePrivateText(ChartDocument* document, bool undo);
 // Run n of the text shows the document's display text of reference n of the
 // list (empty when it has none).

@@ -103,7 +103,7 @@ resource 'STR#' 14507 "Colours"
     "Line width" "" ""
     "Picture chart options"
     "Pie chart options"
-    "" "Round corners" "" "" "" "" "" ""
+    "Document preferences" "Round corners" "" "" "" "" "" ""
     "XY chart options"
   end
 end

@@ -50,6 +50,8 @@ int32_t LineStyleAt(uint8_t kind) { return kind == kTextKind ? kTextFrameLine : 
 bool CarriesFill(uint8_t kind) { return kind >= kRectangleKind && kind <= kArcKind; }
 
 Handle GroupMembers(Handle group) { return SlotHandle(SlotIn(group, kGroupMemberList)); }
+// The chart types take a chart's record, not its object.
+Handle ChartRecordOf(Handle chart) { return SlotHandle(SlotIn(chart, kChartRecordSlot)); }
 
 // Last object first; a group passes the change to its members and is
 // marked changed when one of them took it. `change` answers the flags of
@@ -258,7 +260,7 @@ uint32_t TextChangeToList(ChartDocument* d, const TextChange& change, Handle lis
       return TextResult(change.flags);
     }
     if (ObjectKind(object) != kChartKind) return 0;
-    const int16_t applied = SetSelectionText(d, int16_t(change.flags & 0x0F), &change.spec, object);
+    const int16_t applied = SetSelectionText(d, int16_t(change.flags & 0x0F), &change.spec, ChartRecordOf(object));
     if (applied != 0) MarkChanged(d, object);
     return TextResult(applied);
   });
@@ -273,11 +275,13 @@ uint32_t TextChangeToEdited(ChartDocument* d, const TextChange& change) {
   BeginUndoAction(d, kChartUndoData);
   Handle scrap = TextEditStyleScrap(te);
   const int32_t scrapBytes = scrap == nullptr ? 0 : HandleByteSize(scrap);
-  Handle data = NewChartHandle(4 + scrapBytes);
+  // The range, the justification (-128: unchanged) and the former runs.
+  Handle data = NewChartHandle(6 + scrapBytes);
   if (data != nullptr) {
     Put16(Bytes(data), 0, te->selStart);
     Put16(Bytes(data), 2, te->selEnd);
-    if (scrapBytes > 0) std::memcpy(Bytes(data) + 4, *scrap, size_t(scrapBytes));
+    Put16(Bytes(data), 4, uint16_t(-128));
+    if (scrapBytes > 0) std::memcpy(Bytes(data) + 6, *scrap, size_t(scrapBytes));
     d->undo.data = data;
   }
   if (scrap != nullptr) FreeHandle(scrap);
@@ -405,9 +409,20 @@ void SaveListAttributesForUndo(ChartDocument* d, int16_t code, uint32_t mask, Ha
     FinishUndo(d);
     return;
   }
+  // The values are kept with their objects' numbers: an object deleted
+  // since is then skipped rather than reached.
+  Handle numbers = NewChartHandle(4 * ListCount(saved));
+  if (numbers == nullptr) {
+    DisposeListShell(&saved);
+    DisposeHandleList(&values);
+    FinishUndo(d);
+    return;
+  }
+  for (int32_t n = 1; n <= ListCount(saved); ++n) Put32(Bytes(numbers), 4 * (n - 1), uint32_t(ObjectId(ListEntry(saved, n))));
+  DisposeListShell(&saved);
   BeginUndoAction(d, kChartUndoValues);
-  d->undo.savedList = saved;
   d->undo.values = values;
+  d->undo.valueObjects = numbers;
   d->undo.attributeCode = code;
 }
 
@@ -448,7 +463,7 @@ uint32_t ApplyLineChangeToList(ChartDocument* d, uint32_t flags, const LineStyle
     }
     if (kind != kChartKind) return 0;
     const int16_t chartFlags = ChartStyleFlags(flags, kLineKindPattern, kLineSolid, kLineColour, kLineWidthFlag);
-    const int16_t applied = SetSelectionLine(d, chartFlags, &change, object);
+    const int16_t applied = SetSelectionLine(d, chartFlags, &change, ChartRecordOf(object));
     if (applied != 0) MarkChanged(d, object);
     return LineResult(ColourToFlags(uint16_t(applied), kLineKindPattern, kLineSolid, kLineColour, kLineWidthFlag));
   });
@@ -473,7 +488,7 @@ uint32_t ApplyFillChangeToList(ChartDocument* d, uint32_t flags, const FillStyle
     }
     if (kind != kChartKind) return 0;
     const int16_t chartFlags = ChartStyleFlags(flags, kFillKindPattern, kFillSolid, kFillColour, 0);
-    const int16_t applied = SetSelectionFill(d, chartFlags, &change, object);
+    const int16_t applied = SetSelectionFill(d, chartFlags, &change, ChartRecordOf(object));
     if (applied != 0) MarkChanged(d, object);
     return FillResult(ColourToFlags(uint16_t(applied) & 7, kFillKindPattern, kFillSolid, kFillColour, 0));
   });
@@ -504,6 +519,13 @@ uint32_t SetTextJustification(ChartDocument* d, int16_t justification) {
     TextEditRecord* te = ObjectTextEdit(d->editingText);
     if (te == nullptr) return 0;
     BeginUndoAction(d, kChartUndoData);
+    // The range and the former justification; the runs stay as they are.
+    if (Handle data = NewChartHandle(6)) {
+      Put16(Bytes(data), 0, te->selStart);
+      Put16(Bytes(data), 2, te->selEnd);
+      Put16(Bytes(data), 4, uint16_t(te->just));
+      d->undo.data = data;
+    }
     TextEditSetAlignment(justification, te);
     MarkChartModified(d);
     InvalidateObject(d, d->editingText);
