@@ -1,0 +1,338 @@
+// HTML pages read into a document and documents written as HTML pages,
+// their pictures as JPEG files in an images folder beside the page.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/files/vfile.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "framework/core/pictures/quicktime.h"
+#include "framework/framework.h"
+#include "platform/fs/file_locations.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
+#include "plugins/qzwrite/convert/qzwrite_export_html.h"
+#include "plugins/qzwrite/convert/qzwrite_import_html.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
+#include "plugins/qzwrite/model/qzwrite_properties.h"
+#include "tests/plugins/qzwrite/convert/convert_support.h"
+#include "tests/plugins/qzwrite/model/text_notation.h"
+
+namespace {
+
+using qzwrite_test::DocumentFixture;
+
+class QZWriteHtmlTest : public DocumentFixture {
+ protected:
+  int16_t Import(const std::string& html, const FileSpec* source = nullptr) {
+    Handle handle = gMemoryMgr->NewHandle(int32_t(html.size()), 0);
+    if (!html.empty()) std::memcpy(gMemoryMgr->LockHandle(handle), html.data(), html.size());
+    gMemoryMgr->UnlockHandle(handle);
+    int16_t result = -1;
+    {
+      VHandleStream stream(&handle);
+      EXPECT_EQ(stream.OpenForRead(), 0);
+      result = QZWriteImportHTML().Import(document_.get(), &stream, false, source);
+      stream.CloseRead();
+    }
+    gMemoryMgr->DisposeHandle(handle);
+    return result;
+  }
+  // The body: characters as they are, a tab object '\t', a hyperlink '@',
+  // a picture '*', any other object '#'.
+  std::u16string Shown() const {
+    std::u16string out;
+    QZWriteEngine* body = document_->GetBody();
+    for (int32_t offset = 0;;) {
+      const QZWriteEngine::Item item = body->ItemAt(offset);
+      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) break;
+      if (item.kind == QZWriteEngine::Item::kCharacter) out += char16_t(item.unit);
+      if (item.kind == QZWriteEngine::Item::kObject)
+        out += item.unit == qzobj::kTab         ? u'\t'
+               : item.unit == qzobj::kHyperlink ? u'@'
+               : item.unit == qzobj::kPicture   ? u'*'
+                                                : u'#';
+      offset += item.size;
+    }
+    return out;
+  }
+  int32_t At(int32_t position, int16_t code) {
+    QZWriteEngine* body = document_->GetBody();
+    body->SetSelection(position, position + 1);
+    return body->GetProperty(code);
+  }
+  std::string Page(const VFile* file = nullptr) {
+    bool done = false;
+    const qzwrite_test::Bytes bytes = qzwrite_test::Written(
+        false, [&](VStream* stream) { done = QZWriteExportHTML().Export(document_.get(), stream, file, false); });
+    EXPECT_TRUE(done);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // The page between <BODY> and </BODY>.
+  std::string BodyOf(const std::string& page) {
+    const size_t from = page.find("<BODY>\r\n"), to = page.find("</BODY>");
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    return from == std::string::npos || to == std::string::npos ? page : page.substr(from + 8, to - from - 8);
+  }
+};
+
+// The reader's cases, each with the body it gives and what it formats.
+TEST_F(QZWriteHtmlTest, ImportsTheMarkup) {
+  using qzattr::kBold;
+  using qzattr::kItalic;
+  using qzattr::kSize;
+  const struct {
+    const char* html;
+    std::u16string shown;
+    std::function<void()> check;
+  } cases[] = {
+      {"<p>a</p><p>b</p>", u"a\r\rb\r\r",
+       [&] {
+         EXPECT_EQ(At(0, kSize), 12);
+         EXPECT_EQ(At(2, kSize), 10);
+         EXPECT_EQ(At(5, kSize), 10);
+       }},
+      {"  a \t\r\n  b  ", u"a b ", nullptr},
+      {"<pre>a\n b\tc</pre>", u"a\r b c", nullptr},
+      {"&eacute;&Eacute;&#233;&#x41;&lt;&amp;", u"\u00E9\u00C9\u00E9A<&", nullptr},
+      // An ampersand that starts no known reference stays text.
+      {"AT&T rocks &zz; &#; &", u"AT&T rocks &zz; &#; &", nullptr},
+      {"&<b>x</b>", u"&x", [&] { EXPECT_EQ(At(1, kBold), 1); }},
+      {"<font size=+2>x</font><font size=9>y</font>z",
+       u"xyz",
+       [&] {
+         EXPECT_EQ(At(0, kSize), 18);
+         EXPECT_EQ(At(1, kSize), 36);
+         EXPECT_EQ(At(2, kSize), 12);
+       }},
+      {"<ol type=I><li>a<li>b<li>c</ol>", u"\tI.\ta\r\tII.\tb\r\tIII.\tc\r\r", nullptr},
+      {"<ol type=a><li>a<li value=5>b</ol>", u"\ta.\ta\r\te.\tb\r\r", nullptr},
+      {"<ol type=i start=3><li value=4>a<li>b</ol>", u"\tiv.\ta\r\tv.\tb\r\r", nullptr},
+      {"<ol start=7><li>a</ol>", u"\t1.\ta\r\r", nullptr},
+      {"<ul><li>a<li type=square>b</ul>c", u"a\rb\r\rc",
+       [&] {
+         EXPECT_EQ(At(0, qzattr::kBullet), 108);
+         EXPECT_EQ(At(2, qzattr::kBullet), 111);
+         EXPECT_EQ(At(5, qzattr::kBullet), 0);
+       }},
+      {"<b><i>x</b>y</i>z", u"xyz",
+       [&] {
+         EXPECT_EQ(At(0, kBold), 1);
+         EXPECT_EQ(At(0, kItalic), 1);
+         EXPECT_EQ(At(1, kBold), 0);
+         EXPECT_EQ(At(1, kItalic), 1);
+         EXPECT_EQ(At(2, kItalic), 0);
+       }},
+      {"<table><tr><td>a<td>b<tr><td>c</table>", u"a\tb\rc\r\r", nullptr},
+      {"a<br/>b<br />c", u"ab\rc", nullptr},
+      {"<!-- a > b -->x<!DOCTYPE html>y", u"xy", nullptr},
+      {"<html><head><title>Title</title></head><body>x</body></html>", u"x", nullptr},
+      {"a<script>if (a<b) x();</SCRIPT>b<select><option>o</option></select>c", u"abc", nullptr},
+      {"<p align=center>a</p>", u"a\r\r", [&] { EXPECT_EQ(At(0, qzattr::kAlignment), 1); }},
+      {"<font color=red>r</font><font color=\"#00ff80\">g</font>", u"rg",
+       [&] {
+         EXPECT_EQ(At(0, qzattr::kColor), 0x0000FF);
+         EXPECT_EQ(At(1, qzattr::kColor), 0x80FF00);
+       }},
+      {"<h1>T</h1>x", u"T\r\rx",
+       [&] {
+         EXPECT_EQ(At(0, kSize), 24);
+         EXPECT_EQ(At(0, kBold), 1);
+         EXPECT_EQ(At(3, kBold), 0);
+       }},
+      {"<a href=\"http://q.z/\">go</a> on", u"@ on", nullptr},
+      {"<title><a href=x>t</a></title>x", u"x", nullptr},
+      {"</b></a></i>x", u"x", nullptr},
+      {"<hr>x", u"\r\r\rx",
+       [&] {
+         EXPECT_EQ(At(0, qzattr::kBottomBorder), 0);
+         EXPECT_EQ(At(1, qzattr::kBottomBorder), 1);
+         EXPECT_EQ(At(1, kSize), 3);
+         EXPECT_EQ(At(3, qzattr::kBottomBorder), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    ASSERT_EQ(Import(c.html), 0);
+    EXPECT_EQ(Shown(), c.shown);
+    if (c.check && Shown() == c.shown) c.check();
+  }
+}
+
+// A hyperlink keeps its address and the label read between its tags.
+TEST_F(QZWriteHtmlTest, LinksBecomeHyperlinkObjects) {
+  ASSERT_EQ(Import("<a href=\"http://q.z/a b\">go <b>now</b></a>"), 0);
+  QZWriteEngine* body = document_->GetBody();
+  const int32_t at = body->FindObject(qzobj::kHyperlink, true, false);
+  ASSERT_GE(at, 0);
+  int32_t offset = 0, size = 0;
+  ASSERT_TRUE(body->FieldPrivateAt(at, &offset, &size));
+  const std::vector<uint8_t> bytes = body->GetBytes();
+  QZWriteHyperlink link;
+  ASSERT_TRUE(link.ReadRecord(bytes.data() + offset, size));
+  EXPECT_EQ(link.GetKind(), QZWriteHyperlink::kUrl);
+  auto units = [](const VString* text) {
+    std::u16string out(size_t(text->GetLength()), u'\0');
+    if (!out.empty()) text->GetUniChars(out.data(), 0, int32_t(out.size()));
+    return out;
+  };
+  EXPECT_EQ(units(link.GetTarget()), u"http://q.z/a b");
+  EXPECT_EQ(units(link.GetLabel()), u"go now");
+}
+
+// Unterminated and oversized input ends cleanly with what was read.
+TEST_F(QZWriteHtmlTest, DamagedMarkupEndsCleanly) {
+  const std::string longName = "<" + std::string(500, 'x') + " a=\"" + std::string(300, 'v') + "\">t";
+  for (const std::string& html : {std::string("a<b"), std::string("a<!-- never"), std::string("a&eacute"),
+                                  std::string("a<script>x"), longName, std::string("\xE9\x80")}) {
+    SCOPED_TRACE(html.substr(0, 20));
+    EXPECT_EQ(Import(html), 0);
+  }
+  EXPECT_EQ(Import(longName), 0);
+  EXPECT_EQ(Shown(), u"t");
+}
+
+// Relative picture paths are walked from the page's folder; a path that
+// names no folder, or leaves the drive, inserts nothing.
+TEST_F(QZWriteHtmlTest, PicturesAreReadFromThePagesFolder) {
+  std::unique_ptr<VPicture> picture = qzwrite_test::SmallPicture();
+  sandbox_.WriteFile("C/site/pics/keep", "");
+  sandbox_.WriteFile("C/site/page/keep", "");
+  {
+    VFile jpeg("C:\\site\\pics\\p.jpg", 0, 0, 1);
+    ASSERT_EQ(ExportPictureToFile(picture->GetData(), &jpeg, 0x4A504547), 0);
+  }
+  FileSpec page{};
+  ASSERT_EQ(SpecFromNativePath("C:\\site\\page\\a.htm", &page), -43);  // the page need not exist
+  const struct {
+    std::string src;
+    std::u16string shown;
+  } cases[] = {{"../pics/p.jpg", u"x*y"},    {"..\\pics\\./p.jpg", u"x*y"},   {"../../../../site/pics/p.jpg", u"x*y"},
+               {"pics/p.jpg", u"xy"},        {"../none/p.jpg", u"xy"},        {"../pics/none.jpg", u"xy"},
+               {"C:/site/pics/p.jpg", u"xy"}, {"../pics/C:p.jpg", u"xy"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.src);
+    ASSERT_EQ(Import("x<img src=\"" + c.src + "\" width=40 height=30>y", &page), 0);
+    EXPECT_EQ(Shown(), c.shown);
+  }
+  ASSERT_EQ(Import("<img src=\"../pics/p.jpg\" width=40 height=30>", &page), 0);
+  int32_t width = 0, height = 0;
+  int16_t mode = 0;
+  QZWriteEngine* body = document_->GetBody();
+  ASSERT_NE(body->GetInlinePicture(body->FindObject(qzobj::kPicture, true, false), &width, &height, &mode),
+            nullptr);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
+}
+
+// The page's head, paragraphs, empty paragraphs, indents and characters.
+TEST_F(QZWriteHtmlTest, ExportsParagraphsAndCharacters) {
+  document_->Infos().title.SetCString("T&1", 1);
+  Load(u"Hello|");
+  const std::string page = Page();
+  EXPECT_EQ(page.substr(0, page.find("<P>")),
+            "<HTML>\r\n<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\r\n"
+            "<META NAME=\"Generator\" CONTENT=\"QZWrite 2003\">\r\n<TITLE>T&amp;1</TITLE>\r\n</HEAD>\r\n<BODY>\r\n");
+  EXPECT_EQ(BodyOf(page), "<P>Hello\r\n</P>\r\n");
+  EXPECT_EQ(page.substr(page.find("</BODY>")), "</BODY>\r\n</HTML>\r\n");
+
+  const struct {
+    std::u16string text;
+    std::string body;
+  } cases[] = {
+      {u"a|||b|", "<P>a\r\n<P>&nbsp;</P>\r\n<P>&nbsp;</P>\r\n<P>b\r\n</P>\r\n"},
+      {u"\u00E9<&\"|", "<P>&#233;&lt;&amp;\"\r\n</P>\r\n"},
+      {u"a|[35=74]b|", "<P>a\r\n<DIR><DIR><P>b\r\n</P>\r\n"},
+      {u"[0=1]a[0=0]b[5=1]c|", "<P><B>a</B>b<SUP>c</SUP>\r\n</P>\r\n"},
+      {u"[6=2]small|", "<P>SMALL\r\n</P>\r\n"},
+      {u"[32=1]c|", "<P ALIGN=\"CENTER\">c\r\n</P>\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    document_->LoadParts();
+    Load(c.text);
+    EXPECT_EQ(BodyOf(Page()), c.body);
+  }
+}
+
+// A paragraph boxed on all sides holding a tab is a one-row, two-cell
+// table; a second boxed paragraph is a second row.
+TEST_F(QZWriteHtmlTest, BoxedParagraphsBecomeTables) {
+  Load(u"[41=1][42=1][43=1][44=1]a\tb|[41=0][42=0][43=0][44=0]after|");
+  std::string body = BodyOf(Page());
+  EXPECT_NE(body.find("<Table width = \"100%\" border = 1 cellspacing=0 cellpadding=0>\r\n"
+                      "<tr bgcolor = \"#"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("><td>a &nbsp;</td><td>b&nbsp;</td></tr>\r\n</Table>\r\n</FONT><P>\r\n"), std::string::npos)
+      << body;
+  EXPECT_NE(body.find("after"), std::string::npos);
+
+  document_->LoadParts();
+  Load(u"[41=1][42=1][43=1][44=1]a\tb|c\td|");
+  body = BodyOf(Page());
+  EXPECT_NE(body.find("<td>a &nbsp;</td><td>b&nbsp;</td></tr>\r\n<tr"), std::string::npos) << body;
+  EXPECT_NE(body.find("<td>c &nbsp;</td><td>d&nbsp;</td></tr>"), std::string::npos) << body;
+}
+
+// Saved as HTML by type, the page names its pictures ./images/<page>NNN.jpg
+// and writes them as JPEG files there; xmllint reads the page and its body
+// text is the document's, and identify reads each picture at its size.
+TEST_F(QZWriteHtmlTest, SavedPagesCarryTheirPictures) {
+  QZ_REQUIRE_PROGRAM("xmllint", "libxml2-utils");
+  QZ_REQUIRE_PROGRAM("identify", "imagemagick");
+  std::unique_ptr<VPicture> picture = qzwrite_test::SmallPicture();
+  Load(u"Pictures: ");
+  QZWriteEngine* body = document_->GetBody();
+  body->SetSelection(body->GetLength(), body->GetLength());
+  qzwrite_test::InsertPicture(body, picture.get(), 40, 20);
+  body->SetSelection(body->GetLength(), body->GetLength());
+  qzwrite_test::InsertPicture(body, picture.get(), 20, 10);
+  uint32_t type = QZWriteTag("HTML");
+  ASSERT_EQ(document_->SaveFile(new VFile("C:\\report.htm", 0, 0, 1), &type), 0);
+  const std::string page = Sandbox::ReadFile(sandbox_.Path("C/report.htm"));
+  EXPECT_NE(page.find("<IMG WIDTH=40 HEIGHT=20 SRC=\"./images/report.htm001.jpg\">"), std::string::npos) << page;
+  EXPECT_NE(page.find("<IMG WIDTH=20 HEIGHT=10 SRC=\"./images/report.htm002.jpg\">"), std::string::npos);
+  int status = -1;
+  for (const char* name : {"report.htm001.jpg", "report.htm002.jpg"}) {
+    const std::string info =
+        testkit::RunProgram("identify -format '%m %w %h' '" + sandbox_.Path(std::string("C/images/") + name) + "'",
+                            &status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_EQ(info, "JPEG 20 10") << name;
+  }
+
+  // Pages of a table of documents read back by xmllint with their text.
+  const std::u16string documents[] = {
+      u"Hello|", u"a|||b|", u"caf\u00E9 & <tags> \"q\"|", u"[0=1]bold[1=1]both[0=0]italic|",
+      u"[41=1][42=1][43=1][44=1]a\tb|c\td|[41=0][42=0][43=0][44=0]after|", u"[34=108]item|[34=0]plain|",
+      u"a|[35=74]in|[35=0]out|"};
+  for (const std::u16string& text : documents) {
+    document_->LoadParts();
+    Load(text);
+    sandbox_.WriteFile("C/doc.htm", Page());
+    // Tags are closed without regard to nesting, which the parser reports
+    // and reads all the same.
+    (void)testkit::RunProgram("xmllint --html --noout '" + sandbox_.Path("C/doc.htm") + "' 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    const std::string words = testkit::RunProgram(
+        "xmllint --html --encode utf-8 --xpath 'string(//body)' '" + sandbox_.Path("C/doc.htm") +
+            "' 2>/dev/null | tr -s ' \\t\\r\\n\\302\\240' ' ' | sed 's/^ //; s/ $//'",
+        &status);
+    std::string plain;
+    for (char16_t c : Shown()) plain += c == u'\r' || c == u'\t' ? ' ' : c == u'\u00E9' ? '\x01' : char(c);
+    std::string squeezed;
+    for (char c : plain)
+      if (!(c == ' ' && (squeezed.empty() || squeezed.back() == ' '))) squeezed += c;
+    while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+    std::string utf8;
+    for (char c : squeezed) utf8 += c == '\x01' ? std::string("\xC3\xA9") : std::string(1, c);
+    // Tabs are written as spaces: "a\tb" reads "a b".
+    EXPECT_EQ(words, utf8) << std::string(text.begin(), text.end());
+  }
+}
+
+}  // namespace
