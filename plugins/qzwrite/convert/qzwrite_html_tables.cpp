@@ -59,6 +59,8 @@ const Entity kOthers[] = {
     {"lsquo", 8216},    {"rsquo", 8217},    {"sbquo", 8218},  {"ldquo", 8220},  {"rdquo", 8221},
     {"bdquo", 8222},    {"dagger", 8224},   {"Dagger", 8225}, {"permil", 8240}, {"lsaquo", 8249},
     {"rsaquo", 8250},   {"euro", 8364}};
+// With the Latin-1 and Greek names, the 252 references of HTML 4.01.
+static_assert(96 + 24 + 25 + sizeof kOthers / sizeof kOthers[0] == 252, "every named reference");
 
 struct ColorName {
   const char* name;
@@ -118,6 +120,7 @@ const ColorName kColors[] = {
     {"3dblue", 0x3399CC},          {"3dgreen", 0x33CC99},          {"3dyellow", 0x66CC33},
     {"3dorange", 0xCC6633},        {"3dred", 0x333333},            {"3dpink", 0xCC3366},
     {"3dviolet", 0xCC33CC}};
+static_assert(sizeof kColors / sizeof kColors[0] == 150, "140 colour names and the system's ten");
 
 constexpr int32_t kSizes[7] = {8, 10, 12, 14, 18, 24, 36};
 
@@ -128,7 +131,9 @@ int32_t HexDigit(char c) {
   return 0;
 }
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
+}  // namespace qzwhtmltables
+
+bool HTMLSameName(const std::string& a, const char* b) {
   const size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
@@ -136,11 +141,9 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
   return true;
 }
 
-}  // namespace qzwhtmltables
-
 const std::string* HTMLparams::Find(const char* name) const {
   for (size_t i = 0; i < names_.size(); ++i)
-    if (qzwhtmltables::SameIgnoringCase(names_[i], name)) return &values_[i];
+    if (HTMLSameName(names_[i], name)) return &values_[i];
   return nullptr;
 }
 
@@ -158,7 +161,7 @@ int32_t QZWriteImportHTML::ParseColor(const std::string& value) {
   } else {
     bool found = false;
     for (const ColorName& c : kColors)
-      if (SameIgnoringCase(value, c.name)) {
+      if (HTMLSameName(value, c.name)) {
         rgb = c.rgb;
         found = true;
         break;

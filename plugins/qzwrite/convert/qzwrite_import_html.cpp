@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "framework/core/files/vfile.h"
-#include "framework/core/object/vptr_stack.h"
 #include "framework/core/object/vstream.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/pictures/quicktime.h"
@@ -56,13 +55,7 @@ Tag TagOf(const std::string& name) {
 
 bool IsWhite(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-bool SameText(const std::string& a, const char* b) {
-  const size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-  return true;
-}
+bool SameText(const std::string& a, const char* b) { return HTMLSameName(a, b); }
 
 // The leading integer of a value (a sign allowed), 0 without digits.
 int32_t IntegerOf(const std::string& value) { return int32_t(std::strtol(value.c_str(), nullptr, 10)); }
@@ -472,51 +465,39 @@ namespace qzwhtmlin {
 constexpr double kLevelScale = 1000.0;
 }  // namespace qzwhtmlin
 
+int32_t* QZWriteImportHTML::Slot(int32_t which) {
+  switch (which) {
+    case sMode: return &mode_;
+    case sBold: return &bold_;
+    case sItalic: return &italic_;
+    case sUnderline: return &underline_;
+    case sStrike: return &strike_;
+    case sVertical: return &vertical_;
+    case sSize: return &sizeIndex_;
+    case sFont: return &font_;
+    case sAlign: return &align_;
+    case sColor: return &color_;
+    case sBack: return &back_;
+    case sListKind: return &listKind_;
+    case sListCounter: return &listCounter_;
+    default: return nullptr;  // the levels are no whole numbers
+  }
+}
+
 void QZWriteImportHTML::Push(int32_t which) {
   using namespace qzwhtmlin;
   int32_t value = 0;
-  switch (which) {
-    case sMode: value = mode_; break;
-    case sBold: value = bold_; break;
-    case sItalic: value = italic_; break;
-    case sUnderline: value = underline_; break;
-    case sStrike: value = strike_; break;
-    case sVertical: value = vertical_; break;
-    case sSize: value = sizeIndex_; break;
-    case sFont: value = font_; break;
-    case sAlign: value = align_; break;
-    case sColor: value = color_; break;
-    case sBack: value = back_; break;
-    case sLeft: value = int32_t(left_ * kLevelScale); break;
-    case sRight: value = int32_t(right_ * kLevelScale); break;
-    case sListKind: value = listKind_; break;
-    case sListCounter: value = listCounter_; break;
-    default: return;
-  }
+  if (which == sLeft || which == sRight) value = int32_t((which == sLeft ? left_ : right_) * kLevelScale);
+  else if (const int32_t* slot = Slot(which)) value = *slot;
+  else return;
   (void)stacks_[which]->PushLong(value);
 }
 
 void QZWriteImportHTML::Pop(int32_t which) {
   using namespace qzwhtmlin;
   const int32_t value = stacks_[which]->PopLong();
-  switch (which) {
-    case sMode: mode_ = value; break;
-    case sBold: bold_ = value; break;
-    case sItalic: italic_ = value; break;
-    case sUnderline: underline_ = value; break;
-    case sStrike: strike_ = value; break;
-    case sVertical: vertical_ = value; break;
-    case sSize: sizeIndex_ = value; break;
-    case sFont: font_ = value; break;
-    case sAlign: align_ = value; break;
-    case sColor: color_ = value; break;
-    case sBack: back_ = value; break;
-    case sLeft: left_ = value / kLevelScale; break;
-    case sRight: right_ = value / kLevelScale; break;
-    case sListKind: listKind_ = value; break;
-    case sListCounter: listCounter_ = value; break;
-    default: break;
-  }
+  if (which == sLeft || which == sRight) (which == sLeft ? left_ : right_) = value / kLevelScale;
+  else if (int32_t* slot = Slot(which)) *slot = value;
 }
 
 void QZWriteImportHTML::Change(int32_t which, bool closing, int32_t value) {
@@ -524,22 +505,7 @@ void QZWriteImportHTML::Change(int32_t which, bool closing, int32_t value) {
     Pop(which);
   } else {
     Push(which);
-    switch (which) {
-      case sMode: mode_ = value; break;
-      case sBold: bold_ = value; break;
-      case sItalic: italic_ = value; break;
-      case sUnderline: underline_ = value; break;
-      case sStrike: strike_ = value; break;
-      case sVertical: vertical_ = value; break;
-      case sSize: sizeIndex_ = value; break;
-      case sFont: font_ = value; break;
-      case sAlign: align_ = value; break;
-      case sColor: color_ = value; break;
-      case sBack: back_ = value; break;
-      case sListKind: listKind_ = value; break;
-      case sListCounter: listCounter_ = value; break;
-      default: break;
-    }
+    if (int32_t* slot = Slot(which)) *slot = value;
   }
   Apply(which);
 }

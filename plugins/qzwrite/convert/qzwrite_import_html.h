@@ -25,6 +25,9 @@ class QZWriteEngine;
 class VPtrStack;
 class VStream;
 
+// Names compared without regard to case (ASCII letters).
+bool HTMLSameName(const std::string& a, const char* b);
+
 // The attributes of one tag: names lower-cased, values as written.
 class HTMLparams {
  public:
@@ -84,6 +87,8 @@ class QZWriteImportHTML : public VObject {
   void InsertUnits(const std::u16string& text);
   void Break(int32_t kind);
   void Apply(int32_t which);
+  // The current value a stack saves (null for the indent levels).
+  int32_t* Slot(int32_t which);
   void Push(int32_t which);
   void Pop(int32_t which);
   // Pushes the value, sets the new one and applies it (opening), or pops

@@ -26,7 +26,8 @@ using qzwrite_test::DocumentFixture;
 
 class QZWriteHtmlTest : public DocumentFixture {
  protected:
-  int16_t Import(const std::string& html, const FileSpec* source = nullptr) {
+  int16_t Import(const std::string& html, const FileSpec* source = nullptr, bool paste = false,
+                 VStreamSizeGuard* guard = nullptr) {
     Handle handle = gMemoryMgr->NewHandle(int32_t(html.size()), 0);
     if (!html.empty()) std::memcpy(gMemoryMgr->LockHandle(handle), html.data(), html.size());
     gMemoryMgr->UnlockHandle(handle);
@@ -34,7 +35,8 @@ class QZWriteHtmlTest : public DocumentFixture {
     {
       VHandleStream stream(&handle);
       EXPECT_EQ(stream.OpenForRead(), 0);
-      result = QZWriteImportHTML().Import(document_.get(), &stream, false, source);
+      stream.SetSizeGuard(guard);
+      result = QZWriteImportHTML().Import(document_.get(), &stream, paste, source);
       stream.CloseRead();
     }
     gMemoryMgr->DisposeHandle(handle);
@@ -57,6 +59,22 @@ class QZWriteHtmlTest : public DocumentFixture {
       offset += item.size;
     }
     return out;
+  }
+  // The byte offset of the body's first object of the kind; -1 for none.
+  int32_t OffsetOf(uint16_t kind) const {
+    QZWriteEngine* body = document_->GetBody();
+    for (int32_t offset = 0;;) {
+      const QZWriteEngine::Item item = body->ItemAt(offset);
+      if (item.kind == QZWriteEngine::Item::kEnd || item.kind == QZWriteEngine::Item::kBroken) return -1;
+      if (item.kind == QZWriteEngine::Item::kObject && item.unit == kind) return offset;
+      offset += item.size;
+    }
+  }
+  // The displayed size of the body's first picture; false without one.
+  bool FirstPictureSize(int32_t* width, int32_t* height) {
+    int16_t mode = 0;
+    const int32_t at = OffsetOf(qzobj::kPicture);
+    return at >= 0 && document_->GetBody()->GetInlinePicture(at, width, height, &mode) != nullptr;
   }
   int32_t At(int32_t position, int16_t code) {
     QZWriteEngine* body = document_->GetBody();
@@ -164,9 +182,9 @@ TEST_F(QZWriteHtmlTest, ImportsTheMarkup) {
 
 // A hyperlink keeps its address and the label read between its tags.
 TEST_F(QZWriteHtmlTest, LinksBecomeHyperlinkObjects) {
-  ASSERT_EQ(Import("<a href=\"http://q.z/a b\">go <b>now</b></a>"), 0);
+  ASSERT_EQ(Import("Link: <a href=\"http://q.z/a b\">go <b>now</b></a>"), 0);
   QZWriteEngine* body = document_->GetBody();
-  const int32_t at = body->FindObject(qzobj::kHyperlink, true, false);
+  const int32_t at = OffsetOf(qzobj::kHyperlink);
   ASSERT_GE(at, 0);
   int32_t offset = 0, size = 0;
   ASSERT_TRUE(body->FieldPrivateAt(at, &offset, &size));
@@ -183,6 +201,40 @@ TEST_F(QZWriteHtmlTest, LinksBecomeHyperlinkObjects) {
   EXPECT_EQ(units(link.GetLabel()), u"go now");
 }
 
+// Refuses every transfer once `left` bytes went through, as a stopped
+// progress indicator does.
+class RefusingGuard : public VStreamSizeGuard {
+ public:
+  explicit RefusingGuard(int32_t left) : left_(left) {}
+  bool RefuseTransfer(int32_t count) override { return (left_ -= count) < 0; }
+
+ private:
+  int32_t left_;
+};
+
+// Pasted, the page goes in at the selection as one step that undoes whole;
+// a stopped read keeps what it inserted.
+TEST_F(QZWriteHtmlTest, PastesAsOneStepAndStopsWhenRefused) {
+  Load(u"ab|");
+  QZWriteEngine* body = document_->GetBody();
+  const std::vector<uint8_t> before = body->GetBytes();
+  body->SetSelection(1, 1);
+  ASSERT_EQ(Import("<b>X</b><br>Y", nullptr, true), 0);
+  EXPECT_EQ(Shown(), u"aX\rYb\r");
+  int32_t start = 0, end = 0;
+  body->GetSelection(&start, &end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 4);
+  EXPECT_EQ(At(1, qzattr::kBold), 1);
+  EXPECT_EQ(At(3, qzattr::kBold), 0);
+  document_->GetUndo()->Undo();
+  EXPECT_EQ(body->GetBytes(), before);
+
+  RefusingGuard guard(3);
+  EXPECT_EQ(Import("abcdef", nullptr, false, &guard), 0);
+  EXPECT_EQ(Shown(), u"abc");
+}
+
 // Unterminated and oversized input ends cleanly with what was read.
 TEST_F(QZWriteHtmlTest, DamagedMarkupEndsCleanly) {
   const std::string longName = "<" + std::string(500, 'x') + " a=\"" + std::string(300, 'v') + "\">t";
@@ -193,6 +245,22 @@ TEST_F(QZWriteHtmlTest, DamagedMarkupEndsCleanly) {
   }
   EXPECT_EQ(Import(longName), 0);
   EXPECT_EQ(Shown(), u"t");
+}
+
+// What LibreOffice wrote from written_by_writer.fodt beside it (a style
+// sheet in the head, UTF-8 text read as the system's 8-bit set).
+TEST_F(QZWriteHtmlTest, ReadsWhatLibreOfficeWrote) {
+  const std::string html =
+      Sandbox::ReadFile(std::string(QZ_QZWRITE_CONVERT_FIXTURES) + "/written_by_writer.html");
+  ASSERT_FALSE(html.empty());
+  ASSERT_EQ(Import(html), 0);
+  const std::u16string shown = Shown();
+  EXPECT_EQ(shown.substr(0, 26), u"Plain bold plain\r\rAccents ");
+  EXPECT_EQ(shown.substr(shown.size() - 6), u" tab\r\r");
+  const struct {
+    int32_t position, bold;
+  } runs[] = {{0, 0}, {5, 0}, {6, 1}, {9, 1}, {10, 0}, {15, 0}, {18, 0}};
+  for (const auto& r : runs) EXPECT_EQ(At(r.position, qzattr::kBold), r.bold) << r.position;
 }
 
 // Relative picture paths are walked from the page's folder; a path that
@@ -220,10 +288,7 @@ TEST_F(QZWriteHtmlTest, PicturesAreReadFromThePagesFolder) {
   }
   ASSERT_EQ(Import("<img src=\"../pics/p.jpg\" width=40 height=30>", &page), 0);
   int32_t width = 0, height = 0;
-  int16_t mode = 0;
-  QZWriteEngine* body = document_->GetBody();
-  ASSERT_NE(body->GetInlinePicture(body->FindObject(qzobj::kPicture, true, false), &width, &height, &mode),
-            nullptr);
+  ASSERT_TRUE(FirstPictureSize(&width, &height));
   EXPECT_EQ(width, 40);
   EXPECT_EQ(height, 30);
 }
@@ -299,11 +364,20 @@ TEST_F(QZWriteHtmlTest, SavedPagesCarryTheirPictures) {
   int status = -1;
   for (const char* name : {"report.htm001.jpg", "report.htm002.jpg"}) {
     const std::string info =
-        testkit::RunProgram("identify -format '%m %w %h' '" + sandbox_.Path(std::string("C/images/") + name) + "'",
+        testkit::RunProgram("identify -format '%m %w %h %[fx:mean<0.5?1:0]' '" + sandbox_.Path(std::string("C/images/") + name) + "'",
                             &status);
     EXPECT_EQ(status, 0) << name;
-    EXPECT_EQ(info, "JPEG 20 10") << name;
+    EXPECT_EQ(info, "JPEG 20 10 1") << name;  // dark: the rectangle was drawn
   }
+  // Opened by its extension, the page reads its pictures back from there.
+  uint32_t opened = QZWriteDocument::StoredFileType(sandbox_.Path("C/report.htm"));
+  EXPECT_EQ(opened, QZWriteTag("HTML"));
+  ASSERT_EQ(document_->OpenFile(new VFile("C:\\report.htm", 0, 0, 1), &opened, nullptr), 0);
+  EXPECT_EQ(Shown(), u"Pictures: ** \r\r");  // the line end before </P> reads as a space
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(FirstPictureSize(&width, &height));
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 20);
 
   // Pages of a table of documents read back by xmllint with their text.
   const std::u16string documents[] = {
