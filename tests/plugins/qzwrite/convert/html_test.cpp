@@ -314,6 +314,11 @@ TEST_F(QZWriteHtmlTest, ExportsParagraphsAndCharacters) {
       {u"[0=1]a[0=0]b[5=1]c|", "<P><B>a</B>b<SUP>c</SUP>\r\n</P>\r\n"},
       {u"[6=2]small|", "<P>SMALL\r\n</P>\r\n"},
       {u"[32=1]c|", "<P ALIGN=\"CENTER\">c\r\n</P>\r\n"},
+      {u"[8=18]big[8=12] [9=255]red[9=0] [10=65280]back|",
+       "\r\n<FONT SIZE=5><P>big</FONT>\r\n \r\n<FONT COLOR=\"#ff0000\">red</FONT>\r\n "
+       "<SPAN STYLE='BACKGROUND:#00ff00 ' >back</SPAN>\r\n</P>\r\n"},
+      {u"[34=108]a|b|[34=111]c|[34=0]d|",
+       "<P><li type=\"disc\">a\r\n<P>b\r\n<P><li type=\"square\">c</li>\r\n<P>d\r\n</P>\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
@@ -321,6 +326,34 @@ TEST_F(QZWriteHtmlTest, ExportsParagraphsAndCharacters) {
     Load(c.text);
     EXPECT_EQ(BodyOf(Page()), c.body);
   }
+}
+
+// Links, HTML expressions and the selection alone.
+TEST_F(QZWriteHtmlTest, ExportsLinksExpressionsAndSelections) {
+  Load(u"See  now|");
+  QZWriteEngine* body = document_->GetBody();
+  body->SetSelection(4, 4);
+  QZWriteHyperlink link;
+  link.SetKind(QZWriteHyperlink::kUrl);
+  VUniString target, label, html;
+  target.SetCString("http://q.z/?a=1&b=\"2\"", 1);
+  label.SetCString("here & <there>", 1);
+  html.SetCString("<HR SIZE=1>", 1);
+  link.SetTarget(&target);
+  link.SetLabel(&label);
+  ASSERT_EQ(body->InsertHyperlink(&link), 0);
+  body->SetSelection(body->GetLength() - 1, body->GetLength() - 1);
+  ASSERT_EQ(body->InsertHtmlExpression(&html), 0);
+  EXPECT_EQ(BodyOf(Page()),
+            "<P>See <A HREF=\"http://q.z/?a=1&amp;b=&quot;2&quot;\">here &amp; &lt;there&gt;</A> now<HR SIZE=1>\r\n"
+            "</P>\r\n");
+
+  body->SetSelection(0, 3);
+  bool done = false;
+  const qzwrite_test::Bytes bytes = qzwrite_test::Written(
+      false, [&](VStream* stream) { done = QZWriteExportHTML().Export(document_.get(), stream, nullptr, true); });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(BodyOf(std::string(bytes.begin(), bytes.end())), "<P>See\r\n</P>\r\n");
 }
 
 // A paragraph boxed on all sides holding a tab is a one-row, two-cell
