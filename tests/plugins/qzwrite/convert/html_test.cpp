@@ -10,7 +10,12 @@
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/pictures/quicktime.h"
 #include "framework/framework.h"
+#include "framework/core/io/vres_file.h"
 #include "platform/fs/file_locations.h"
+#include "platform/fs/volumes.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "platform/rsrc/resources.h"
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
 #include "plugins/qzwrite/convert/qzwrite_export_html.h"
@@ -440,6 +445,32 @@ TEST_F(QZWriteHtmlTest, SavedPagesCarryTheirPictures) {
     // Tabs are written as spaces: "a\tb" reads "a b".
     EXPECT_EQ(words, utf8) << std::string(text.begin(), text.end());
   }
+}
+
+// The area of the built plug-in saves as an HTML page through its save
+// dialog's HTML line, and opens the page again through its open dialog.
+TEST_F(QZWriteHtmlTest, TheAreasDialogsSaveAndOpenPages) {
+  ASSERT_EQ(SetDriveRoot('F', QZ_BUILT_PLUGINS), 0);
+  VStr<255> path;
+  path.SetCString("F:\\QZWrite.RSR", 0);
+  VResFile resources(&path, false);
+  ASSERT_TRUE(resources.IsOpen());
+  QZWritePlugIn area(nullptr, nullptr, nullptr, &resources, 12100);
+  area.SetDocument(document_.get());
+  Load(u"Saved [0=1]page|");
+  win::ClearFileDialogAnswers();
+  win::QueueFileDialogAnswer("C:\\page.htm", 5);  // the fifth line: HTML page
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(104));
+  win::ClearFileDialogAnswers();
+  EXPECT_TRUE(document_->GetHostFlag());
+  const std::string written = Sandbox::ReadFile(sandbox_.Path("C/page.htm"));
+  EXPECT_NE(written.find("<P>Saved <B>page</B>\r\n</P>"), std::string::npos) << written;
+
+  document_->LoadParts();
+  win::QueueFileDialogAnswer("C:\\page.htm", 3);
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(102));
+  win::ClearFileDialogAnswers();
+  EXPECT_EQ(Shown().substr(0, 11), u"Saved page ");
 }
 
 }  // namespace
