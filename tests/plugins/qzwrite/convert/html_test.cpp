@@ -434,17 +434,36 @@ TEST_F(QZWriteHtmlTest, SavedPagesCarryTheirPictures) {
         "xmllint --html --encode utf-8 --xpath 'string(//body)' '" + sandbox_.Path("C/doc.htm") +
             "' 2>/dev/null | tr -s ' \\t\\r\\n\\302\\240' ' ' | sed 's/^ //; s/ $//'",
         &status);
-    std::string plain;
-    for (char16_t c : Shown()) plain += c == u'\r' || c == u'\t' ? ' ' : c == u'\u00E9' ? '\x01' : char(c);
-    std::string squeezed;
-    for (char c : plain)
-      if (!(c == ' ' && (squeezed.empty() || squeezed.back() == ' '))) squeezed += c;
-    while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+    // The document's text in UTF-8, white space squeezed as above.
     std::string utf8;
-    for (char c : squeezed) utf8 += c == '\x01' ? std::string("\xC3\xA9") : std::string(1, c);
+    for (char16_t c : Shown()) {
+      if (c == u'\r' || c == u'\t' || c == u' ') {
+        if (!utf8.empty() && utf8.back() != ' ') utf8 += ' ';
+      } else if (c < 0x80) {
+        utf8 += char(c);
+      } else {
+        utf8 += char(0xC0 | (c >> 6));
+        utf8 += char(0x80 | (c & 0x3F));
+      }
+    }
+    if (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
     // Tabs are written as spaces: "a\tb" reads "a b".
     EXPECT_EQ(words, utf8) << std::string(text.begin(), text.end());
   }
+  // Chromium shows the page's text and decodes both pictures (a probe page
+  // beside it reads the page in a frame once everything has loaded).
+  QZ_REQUIRE_PROGRAM("chromium", "chromium");
+  sandbox_.WriteFile("C/probe.htm",
+                     "<html><body><iframe src=\"report.htm\"></iframe><script>window.onload = () => {"
+                     "const d = document.querySelector('iframe').contentDocument; const shown = [];"
+                     "for (const i of d.images) shown.push(i.naturalWidth + 'x' + i.naturalHeight);"
+                     "document.body.setAttribute('data-text', d.body.innerText.trim());"
+                     "document.body.setAttribute('data-pictures', shown.join(' '));};</script></body></html>");
+  const std::string dom = testkit::RunProgram(
+      "timeout 60 chromium --headless --no-sandbox --disable-gpu --allow-file-access-from-files --user-data-dir='" +
+          sandbox_.Path("chromium") + "' --dump-dom 'file://" + sandbox_.Path("C/probe.htm") + "' 2>/dev/null",
+      &status);
+  EXPECT_NE(dom.find("data-text=\"Pictures:\" data-pictures=\"20x10 20x10\""), std::string::npos) << dom;
 }
 
 // The area of the built plug-in saves as an HTML page through its save
