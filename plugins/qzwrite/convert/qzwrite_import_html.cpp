@@ -315,7 +315,7 @@ void QZWriteImportHTML::ReadTag() {
   while (stream_->GetError() == 0) {
     const uint8_t c = stream_->ReadByte();
     if (stream_->GetError() != 0) return;
-    if (c == '>' && !quoted) {
+    if (c == '>') {  // in any state, quoted values included
       if (state == kValue) params_.Add(attribute, value);
       HandleTag(name, closing);
       return;

@@ -167,6 +167,8 @@ TEST_F(QZWriteHtmlTest, ImportsTheMarkup) {
          EXPECT_EQ(At(3, kBold), 0);
        }},
       {"<a href=\"http://q.z/\">go</a> on", u"@ on", nullptr},
+      // '>' ends a tag even inside quotes: an unclosed quote loses no text.
+      {"<font color=\"red>t</font>", u"t", [&] { EXPECT_EQ(At(0, qzattr::kColor), 0x0000FF); }},
       {"<title><a href=x>t</a></title>x", u"x", nullptr},
       {"</b></a></i>x", u"x", nullptr},
       {"<hr>x", u"\r\r\rx",
