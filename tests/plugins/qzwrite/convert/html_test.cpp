@@ -15,6 +15,7 @@
 #include "platform/fs/volumes.h"
 #include "platform/fs/win_file_dialogs.h"
 #include "platform/rsrc/resources.h"
+#include "platform/text/script_system.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
@@ -268,6 +269,25 @@ TEST_F(QZWriteHtmlTest, ReadsWhatLibreOfficeWrote) {
     int32_t position, bold;
   } runs[] = {{0, 0}, {5, 0}, {6, 1}, {9, 1}, {10, 0}, {15, 0}, {18, 0}};
   for (const auto& r : runs) EXPECT_EQ(At(r.position, qzattr::kBold), r.bold) << r.position;
+}
+
+// Bytes from 128 up are ANSI characters; a lead byte of a two-byte
+// character takes the byte after it along.
+TEST_F(QZWriteHtmlTest, TwoByteCharactersTakeTheirTrailByte) {
+  ASSERT_EQ(Import("a\xE9\x82\x41" "b"), 0);
+  EXPECT_EQ(Shown(), u"a\u00E9\u201AAb");
+  SetByteKindProcForTests([](const void* text, int32_t offset) -> int16_t {
+    const uint8_t byte = static_cast<const uint8_t*>(text)[offset];
+    return byte >= 0x81 && byte <= 0x9F ? kByteFirst : kByteSingle;
+  });
+  const int16_t read = Import("a\x82\x41" "b");
+  SetByteKindProcForTests(nullptr);
+  ASSERT_EQ(read, 0);
+  const std::u16string shown = Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], u'a');
+  EXPECT_NE(shown[1], u'A');
+  EXPECT_EQ(shown[2], u'b');
 }
 
 // Relative picture paths are walked from the page's folder; a path that
