@@ -12,7 +12,6 @@
 #include "framework/core/strings/vtext_converter.h"
 #include "framework/core/strings/vuni_string.h"
 #include "framework/framework.h"
-#include "plugins/qzwrite/convert/qzwrite_convert_support.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
@@ -141,8 +140,6 @@ bool QZWriteExportHTML::Export(QZWriteDocument* document, VStream* stream, const
     }
   }
   QZWriteEngine* engine = selectionOnly ? document->GetCurrent() : document->GetBody();
-  const int32_t size = selectionOnly ? engine->GetSelectionLength() + 1000 : engine->GetBytesUsed() / 2 + 1000;
-  QZWriteProgressGuard guard(size > 4000 ? document->NewProgress(7, size) : nullptr, stream);
   WriteHead();
   // The walk, from the start of the range with the properties in force there.
   int32_t from = 0, to = engine->GetLength(), offset = 0;
