@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/files/vfile.h"
+#include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/values/varray_list.h"
 #include "platform/base/endian.h"
 #include "platform/base/errors.h"
@@ -327,6 +328,21 @@ OSErr SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype, 
   OSErr err = ExportLayerPicture(picture->GetData(), exporterSubtype, &bytes);
   if (err == qzerr::kNone) err = WriteFileBytes(file, bytes);
   return err;
+}
+
+OSErr ExportPictureToFile(Handle macPicture, VFile* file, OSType exporterSubtype) {
+  if (!macPicture || !*macPicture || !file) return qzerr::kParam;
+  std::vector<uint8_t> bytes;
+  OSErr err = ExportLayerPicture(macPicture, exporterSubtype, &bytes);
+  if (err == qzerr::kNone) err = WriteFileBytes(file, bytes);
+  return err;
+}
+
+Handle PictureToMacPicture(const VPicture* picture) {
+  if (!picture || !picture->GetData()) return nullptr;
+  if (picture->GetKind() == 1) return CloneQTHandle(picture->GetData());
+  VPICTPicture converted(picture);
+  return converted.GetData() ? converted.DetachData() : nullptr;
 }
 
 Handle LoadPictureFromFile(VFile* file, int16_t* error) {

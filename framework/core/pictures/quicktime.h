@@ -144,6 +144,15 @@ Handle ExportPictureQT(VPicture* picture, OSType exporterSubtype);
 // With no file (the dialog's answer without a screen): kProgressCancelled.
 OSErr SavePictureToFile(VFile* file, VPicture* picture, OSType exporterSubtype,
                           int32_t exporterOption, bool ask, VFile** newFile);
+// A Mac picture (a layer picture handle, not freed) written into the file
+// as an image of the exporter's type ('JPEG': drawn into a 32-bit surface
+// and encoded by the layer's JPEG encoder); the file is made or replaced.
+// 0, kParam for no picture or file, or the exporter's or the file's error.
+OSErr ExportPictureToFile(Handle macPicture, VFile* file, OSType exporterSubtype);
+// A new Mac picture handle of the picture's content: a PICT picture's data
+// copied, another kind converted where it has a route to PICT; null
+// otherwise. The caller owns the handle.
+Handle PictureToMacPicture(const VPicture* picture);
 // *error: 0, 100 memory, 600 other.
 Handle LoadPictureFromFile(VFile* file, int16_t* error);
 VFile* AskPictureFile();

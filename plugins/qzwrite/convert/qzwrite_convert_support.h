@@ -4,9 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/core/object/vstream.h"
 #include "framework/views/docks/vdelayed_progress.h"
+
+class QZWriteEngine;
+class QZWriteUndo;
 
 // Owns the indicator (none: nothing is attached); every transfer of the
 // stream advances it by its byte count, and an indicator stopped by the
@@ -32,4 +36,20 @@ class QZWriteProgressGuard : public VStreamSizeGuard {
  private:
   std::unique_ptr<VProgress> progress_;
   VStream* stream_;
+};
+
+// A paste into a text as one undo step (kind 5): the step is opened with
+// the state before it and the selection deleted; the insertions between
+// Begin and End go unlogged, and End logs the bytes that differ once,
+// selects what was inserted (when the result is 0) and closes the step.
+class QZWritePasteStep {
+ public:
+  void Begin(QZWriteEngine* target);
+  void End(int16_t result);
+
+ private:
+  QZWriteEngine* target_ = nullptr;
+  QZWriteUndo* log_ = nullptr;
+  std::vector<uint8_t> before_;
+  int32_t start_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "framework/framework.h"
 #include "framework/plugin/vpicture_holder.h"
 #include "framework/views/docks/vdelayed_progress.h"
+#include "plugins/qzwrite/convert/qzwrite_convert_support.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -26,7 +27,6 @@ constexpr int32_t kFontMapSize = 65537;
 constexpr int32_t kMaxColors = 512;
 constexpr size_t kMaxWord = 19;
 constexpr int32_t kProgressKind = 6, kProgressFrom = 5000;
-constexpr int16_t kPasteStep = 5;
 
 enum Kind : int32_t { kCharacterWord = 0, kDestinationWord = 1, kPropertyWord = 2, kSpecialWord = 3 };
 
@@ -281,19 +281,10 @@ int16_t QZWriteImportRTF::Import(QZWriteDocument* document, VStream* stream, boo
   paste_ = paste ? 1 : 0;
   QZWriteUndo* undo = document->GetUndo();
   QZWriteEngine* target = document->GetCurrent();
-  int32_t pasteStart = 0, pasteEnd = 0;
-  std::vector<uint8_t> before;
+  QZWritePasteStep step;
   const bool undoWasOn = undo->IsEnabled();
   if (paste) {
-    // One step over the whole change: the step is opened with the state
-    // before it, the insertions themselves go unlogged, and the bytes that
-    // differ are logged once at the end.
-    target->GetSelection(&pasteStart, &pasteEnd);
-    before = target->GetBytes();
-    target->BeginUndoAction(kPasteStep, 0);
-    target->SetUndoLog(nullptr);
-    if (target->HasSelection()) (void)target->DeleteSelection();
-    target->GetSelection(&pasteStart, &pasteEnd);
+    step.Begin(target);
   } else {
     document->LoadParts();
     undo->ResetAndDisable();
@@ -315,27 +306,7 @@ int16_t QZWriteImportRTF::Import(QZWriteDocument* document, VStream* stream, boo
   FreeStack();
   if (paste) {
     if (document->GetCurrent() != target) document->SetActiveText(target);
-    target->SetUndoLog(undo);
-    const std::vector<uint8_t> after = target->GetBytes();
-    size_t head = 0;
-    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
-    size_t tail = 0;
-    while (tail < before.size() - head && tail < after.size() - head &&
-           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-      ++tail;
-    // Changes are logged at even offsets: units are 16-bit.
-    head &= ~size_t(1);
-    if ((before.size() - head - tail) % 2 != 0 && tail > 0) --tail;
-    if (before.size() > head + tail)
-      undo->LogChange(kQZWriteRemoved, int32_t(head), before.data() + head, int32_t(before.size() - head - tail));
-    if (after.size() > head + tail)
-      undo->LogChange(kQZWriteInserted, int32_t(head), after.data() + head, int32_t(after.size() - head - tail));
-    if (result == 0) {
-      int32_t at = 0, end = 0;
-      target->GetSelection(&at, &end);
-      target->SetSelection(pasteStart, end);
-    }
-    target->EndUndoAction(result);
+    step.End(result);
   } else {
     if (undoWasOn) undo->Enable();
     document->EditBody();

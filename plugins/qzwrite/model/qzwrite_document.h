@@ -616,8 +616,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
     int16_t minimumWidth = 170, minimumHeight = 80;
   };
   // The document's bytes as a file of the type; false when they cannot be
-  // made.
-  bool EncodeForFile(uint32_t type, std::string* bytes);
+  // made. An HTML page writes its pictures beside the file given.
+  bool EncodeForFile(uint32_t type, std::string* bytes, const VFile* file = nullptr);
   // The bounds in pixels of a length property; false for another one.
   bool LengthBounds(int16_t selector, int32_t* minimum, int32_t* maximum) const;
 

@@ -15,7 +15,9 @@
 #include "platform/fs/catalog.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_locations.h"
+#include "plugins/qzwrite/convert/qzwrite_export_html.h"
 #include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_import_html.h"
 #include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/convert/qzwrite_text_convert.h"
 #include "plugins/qzwrite/convert/qzwrite_v2_import.h"
@@ -41,6 +43,8 @@ constexpr const char* kSavingSuffix = ".qzsave~";
 bool IsText(uint32_t type) {
   return type == kMacText || type == kDosText || type == kUnicodeText || type == kWinText;
 }
+
+bool IsHtml(uint32_t type) { return type == kHtm || type == kHtml || type == kShtm; }
 
 std::string PathOf(const VFile* file) {
   std::string posix;
@@ -162,7 +166,21 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
         stream.Close();
         break;
       }
-      if (t == kWord5 || t == kWord6 || t == kWord8 || t == kHtm || t == kHtml || t == kShtm) {
+      if (IsHtml(t)) {
+        // Pictures the page names are found from the page's folder.
+        VFileStream stream(incoming.get(), 1);
+        FileSpec source{};
+        const OSErr located = SpecFromNativePath(incoming->GetAnsiPath().c_str(), &source);
+        if (stream.OpenForRead() == 0) {
+          std::unique_ptr<QZWriteImportHTML> importer = std::make_unique<QZWriteImportHTML>();
+          result = importer->Import(this, &stream, false, located == 0 ? &source : nullptr);
+        } else {
+          result = kNotOpened;
+        }
+        stream.Close();
+        break;
+      }
+      if (t == kWord5 || t == kWord6 || t == kWord8) {
         // No converter for these kinds is part of the plug-in yet.
         result = kNotThisKind;
         break;
@@ -242,11 +260,11 @@ int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
   int16_t result = kNotWritten;
   const uint32_t t = *type;
   const bool native = t == kNative || t == kTemplate;
-  if (!path.empty() && (native || IsText(t) || t == kRtf)) {
+  if (!path.empty() && (native || IsText(t) || t == kRtf || IsHtml(t))) {
     // The document's bytes go into a file beside the target; the target is
     // replaced only once that one is whole.
     std::string bytes;
-    const bool made = EncodeForFile(t, &bytes);
+    const bool made = EncodeForFile(t, &bytes, target.get());
     if (made && WriteReplacing(target->GetAnsiPath(), t, bytes) == 0) result = kOk;
     // A saved RTF file stamps the document's information as modified now.
     if (result == kOk && t == kRtf && !infos_.Write(chunks_.get())) result = kNotWritten;
@@ -267,7 +285,7 @@ int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
   return kOk;
 }
 
-bool QZWriteDocument::EncodeForFile(uint32_t t, std::string* bytes) {
+bool QZWriteDocument::EncodeForFile(uint32_t t, std::string* bytes, const VFile* file) {
   using namespace qzwfiles;
   const bool native = t == kNative || t == kTemplate;
   bool made = false;
@@ -278,7 +296,8 @@ bool QZWriteDocument::EncodeForFile(uint32_t t, std::string* bytes) {
     if (made && native) made = WriteNative(&stream, false, true);
     if (made && t == kRtf) made = QZWriteExportRTF().Export(this, &stream, false);
     if (made && IsText(t)) made = QZWriteExportTEXT().Export(this, &stream, t);
-    if (made && !native && t != kRtf && !IsText(t)) made = false;
+    if (made && IsHtml(t)) made = QZWriteExportHTML().Export(this, &stream, file, false);
+    if (made && !native && t != kRtf && !IsText(t) && !IsHtml(t)) made = false;
     if (stream.CloseWrite(true) != 0) made = false;
   }
   if (handle != nullptr) {

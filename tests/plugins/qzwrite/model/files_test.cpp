@@ -72,7 +72,7 @@ TEST_F(QZWriteFilesTest, FirstBytesDecideTheKind) {
   } cases[] = {
       {native, T("TEXT"), 0, T("QWR7"), u"Native\r"},
       {"{\\rtf1 x}", 0, 0, T("RTF "), u"x"},
-      {"<HTML><BODY>", 0, 1032, T("HTML"), u""},
+      {"<HTML><BODY>x", 0, 0, T("HTML"), u"x"},
       {"<HTML>a", T("TEXT"), 0, T("TEXT"), u"<HTML>a"},
       {"<html>a", 0, 0, 0, u"<html>a"},
       {std::string("\xFF\xFEh\0i\0", 6), 0, 0, T("ASCU"), u"hi"},
@@ -124,7 +124,7 @@ TEST_F(QZWriteFilesTest, KindsWithoutAConverter) {
   Put("w.doc", "whatever");
   uint32_t type = 0;
   EXPECT_EQ(Open("w.doc", &type), 1032);
-  for (uint32_t t : {T("DOC8"), T("HTML"), T("QWR6"), T("XXXX")}) {
+  for (uint32_t t : {T("DOC8"), T("QWR6"), T("XXXX")}) {
     EXPECT_EQ(Save("out", t), 1012);
     EXPECT_FALSE(Sandbox::ReadFile(sandbox_.Path("C/out")).size());
   }
