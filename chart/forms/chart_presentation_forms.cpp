@@ -1,6 +1,7 @@
 #include "chart/forms/chart_presentation_forms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "chart/chart_dialogs.h"
@@ -163,8 +164,8 @@ int16_t RunForm(const char* form, int16_t titleItem, Prepare prepare, Opened ope
   Str255 title;
   title[0] = 0;
   if (titleItem > 0) GetIndexedString(title, kFormTitles, titleItem);
+  // Without a record of its own (0) the form opens on one the host makes.
   const ChartDialog record = ChartDlgNew();
-  if (record == 0) return kChartNotServed;
   intptr_t context = 0;
   ChartDlgEnterContext(record, &context);
   prepare(record);
@@ -172,7 +173,7 @@ int16_t RunForm(const char* form, int16_t titleItem, Prepare prepare, Opened ope
   const Rect anywhere{0, 0, 0, 0};
   const ChartDialog dialog = ChartDlgOpen(form, title, &anywhere, 1, kFormKind, 0, record);
   if (dialog == 0) {
-    ChartDlgClose(record);  // the record is freed with it
+    if (record != 0) ChartDlgClose(record);  // the record is freed with it
     SetCurrentPort(port);
     return kChartNotServed;
   }
