@@ -165,11 +165,7 @@ int16_t RunForm(const char* form, int16_t titleItem, Prepare prepare, Opened ope
   title[0] = 0;
   if (titleItem > 0) GetIndexedString(title, kFormTitles, titleItem);
   // Without a record of its own (0) the form opens on one the host makes.
-  const ChartDialog record = ChartDlgNew();
-  intptr_t context = 0;
-  ChartDlgEnterContext(record, &context);
-  prepare(record);
-  ChartDlgLeaveContext(record, context);
+  const ChartDialog record = ChartDlgNewFilled(prepare);
   const Rect anywhere{0, 0, 0, 0};
   const ChartDialog dialog = ChartDlgOpen(form, title, &anywhere, 1, kFormKind, 0, record);
   if (dialog == 0) {

@@ -284,6 +284,30 @@ TEST_F(PresentationFormsTest, TheLegendPlaceButtonsStoreTheirPairAndTheStackedFl
     EXPECT_EQ(l[kLegendShown], 1);
     EXPECT_EQ(form_.closed, 1);
   }
+  // The box turned on clears the place's button, turned off sets it; the
+  // place itself stays.
+  form_ = {};
+  R(chart)[kChartLegend + kLegendShown] = 0;
+  R(chart)[kChartLegend + kLegendHPlace] = 3;
+  R(chart)[kChartLegend + kLegendVPlace] = 3;
+  form_.turns = {Do(
+                     [&] {
+                       EXPECT_EQ(form_.numbers["vrb7"], 1);
+                       form_.Click("vDisplay");
+                     },
+                     "vDisplay"),
+                 Do(
+                     [&] {
+                       EXPECT_EQ(form_.numbers["vrb7"], 0);
+                       form_.Click("vDisplay");
+                     },
+                     "vDisplay"),
+                 Do([&] { EXPECT_EQ(form_.numbers["vrb7"], 1); }), kOK};
+  EXPECT_EQ(RunLegendForm(d_, chart), 0);
+  EXPECT_EQ(R(chart)[kChartLegend + kLegendShown], 0);
+  EXPECT_EQ(R(chart)[kChartLegend + kLegendHPlace], 3);
+  EXPECT_EQ(R(chart)[kChartLegend + kLegendVPlace], 3);
+
   // Place 0 (no button chosen) is stored as (0, 0).
   form_ = {};
   R(chart)[kChartLegend + kLegendHPlace] = 2;
