@@ -34,6 +34,17 @@ void ChartDlgLeaveContext(ChartDialog dialog, intptr_t context);
 void ChartDlgBeginUpdate(ChartDialog dialog);
 void ChartDlgEndUpdate(ChartDialog dialog);
 bool ChartDlgHitIs(ConstStringPtr hitName, const char* name);
+// A new dialog record whose objects `fill` sets in the record's own
+// variable context, before the form opens on it.
+template <typename Fill>
+ChartDialog ChartDlgNewFilled(Fill fill) {
+  const ChartDialog record = ChartDlgNew();
+  intptr_t context = 0;
+  ChartDlgEnterContext(record, &context);
+  fill(record);
+  ChartDlgLeaveContext(record, context);
+  return record;
+}
 
 // Object state.
 void ChartDlgEnable(ChartDialog dialog, const char* name, uint8_t enable);

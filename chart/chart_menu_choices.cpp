@@ -13,6 +13,7 @@
 #include "chart/chart_toolbox.h"
 #include "chart/chart_windows.h"
 #include "chart/forms/chart_object_dialogs.h"
+#include "chart/forms/chart_presentation_forms.h"
 #include "foundation/memory/tagged_value.h"
 #include "language/language.h"
 #include "platform/mem/handles.h"
@@ -36,7 +37,11 @@ int16_t ChoicesShapeNotAvailable(ChartDocument*, Point, int16_t, Handle* object)
   return kChartNotAvailable;
 }
 int16_t ChoicesHandleNotAvailable(ChartDocument*, Point, uint8_t, Handle) { return kChartNotAvailable; }
-int16_t ChoicesFormNotAvailable(ChartDocument*, Handle, const char*, int16_t) { return kChartNotAvailable; }
+// The chart-wide forms by name; any other is not available yet.
+int16_t ChoicesChartForm(ChartDocument* d, Handle object, const char* form, int16_t axis) {
+  if (IsPresentationForm(form)) return RunPresentationForm(d, object, form, axis);
+  return kChartNotAvailable;
+}
 bool ChoicesNoChartType(ChartDocument*, Handle, int16_t*) { return false; }
 int16_t ChoicesNoCreation(ChartDocument*, int16_t*, int16_t*, Handle* series, Handle* categories, Handle* names) {
   *series = *categories = *names = nullptr;
@@ -45,7 +50,7 @@ int16_t ChoicesNoCreation(ChartDocument*, int16_t*, int16_t*, Handle* series, Ha
 
 constexpr ChartEditingCalls kChoicesDefaults = {
     ChoicesMenuNotAvailable, ChoicesOptionsNotAvailable, ChoicesDragNotAvailable, ChoicesNewObjectNotAvailable,
-    ChoicesShapeNotAvailable, ChoicesHandleNotAvailable, ChoicesFormNotAvailable, ChoicesNoChartType,
+    ChoicesShapeNotAvailable, ChoicesHandleNotAvailable, ChoicesChartForm, ChoicesNoChartType,
     ChoicesNoCreation};
 
 ChartEditingCalls gChoicesCalls = kChoicesDefaults;

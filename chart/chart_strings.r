@@ -79,32 +79,42 @@ resource 'STR#' 14506 "Zoom"
 end
 
 # Colour texts; item 4 is the colour picker's prompt. From item 5 the
-# titles of the chart forms' windows (empty: not written yet); 9 to 14 the
-# 3-D types' options, 17 the area chart's options.
+# titles of the chart forms' windows (empty: not written yet); 5 to 8 and 40
+# the axis headings, 9 to 14 the 3-D types' options, 17 the area chart's
+# options.
 resource 'STR#' 14507 "Colours"
   strings
     "Colour"
     "Fill colour"
     "Pen colour"
     "Choose a colour:"
-    "" "" "" ""
+    "Category axis"
+    "Value axis"
+    "Value axis"
+    "Series axis"
     "3-D area chart options"
     "3-D column chart options"
     "3-D line chart options"
     "3-D spike chart options"
     "3-D surface chart options"
     "3-D triangle chart options"
-    "" "Align objects"
+    "3-D view"
+    "Align objects"
     "Area chart options"
     "Chart type"
     "Column chart options"
-    "" "" "Font size" "" "" "" ""
+    "Depth" "" "Font size" "" "" ""
+    "Legend"
     "Line chart options"
     "Line width" "" ""
     "Picture chart options"
     "Pie chart options"
-    "Document preferences" "Round corners" "" "" "" "" "" ""
+    "Document preferences" "Round corners"
+    "Value labels"
+    "" "" "" ""
+    "X axis"
     "XY chart options"
+    "Tips"
   end
 end
 
@@ -158,7 +168,7 @@ end
 # (2, 3), then the prompts of the save
 # dialogs (5 to 7), the printing progress (8, 9), a pop-up item's text when
 # it has none (11), the save-changes question (12) and the merge dialog's
-# record count (13); the tips and help lines of the info box (22, 23; with
+# record count (13), the format lists' first line (16); the tips and help lines of the info box (22, 23; with
 # one chart selected 24, 25) and of tools 0-6 (26 + 2k, 27 + 2k).
 resource 'STR#' 14512 "File types"
   strings
@@ -177,7 +187,7 @@ resource 'STR#' 14512 "File types"
     "^0 records selected"
     ""
     ""
-    ""
+    "Custom"
     ""
     ""
     ""
