@@ -74,7 +74,8 @@ resource 'STR#' 14506 "Zoom"
   strings
     "Open in Window"
     "Close Window"
-    "100%"
+    "Show References"
+    "Show Values"
   end
 end
 
@@ -374,5 +375,14 @@ resource 'STR#' 14522 "Area placeholder"
     "There is no field $: the chart is not kept."
     "Chart area"
     "Chart area without a name: it shows no chart."
+  end
+end
+
+# The hot-link alerts: a published name that is taken (1), objects that
+# subscribe to the link they would join (2).
+resource 'STR#' 14532 "Link alerts"
+  strings
+    "A link of that name is published already."
+    "An object of the selection subscribes to that link."
   end
 end
