@@ -13,6 +13,7 @@
 #include "chart/chart_tracking.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/chart_types.h"
+#include "chart/forms/chart_creation_dialog.h"
 #include "chart/forms/chart_attribute_menus.h"
 #include "chart/forms/chart_format_menus.h"
 #include "chart/chart_windows.h"
@@ -234,6 +235,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   InstallChartCursorCalls();
   InstallChartTracking();
   InstallFormatMenus();
+  InstallChartCreationForm();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;

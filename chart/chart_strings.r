@@ -79,14 +79,15 @@ resource 'STR#' 14506 "Zoom"
   end
 end
 
-# Colour texts; item 4 is the colour picker's prompt. From item 5 the
+# Items 1 to 3 title the link chooser (remove subscribers, remove a link,
+# add to a link); item 4 is the colour picker's prompt. From item 5 the
 # titles of the chart forms' windows (empty: not written yet); 9 to 14 the
 # 3-D types' options, 17 the area chart's options.
 resource 'STR#' 14507 "Colours"
   strings
-    "Colour"
-    "Fill colour"
-    "Pen colour"
+    "Remove subscribers"
+    "Remove link"
+    "Add to link"
     "Choose a colour:"
     "" "" "" ""
     "3-D area chart options"
@@ -99,12 +100,12 @@ resource 'STR#' 14507 "Colours"
     "Area chart options"
     ""
     "Column chart options"
-    "" "" "Font size" "" "" "" ""
+    "" "Reference format" "Font size" "" "New chart" "Publish" ""
     "Line chart options"
     "Line width" "" ""
     "Picture chart options"
     "Pie chart options"
-    "" "Round corners" "" "" "" "" "" ""
+    "" "Round corners" "" "Choose a field" "" "" "" ""
     "XY chart options"
   end
 end
@@ -147,11 +148,39 @@ resource 'STR#' 14510 "Alerts"
   end
 end
 
-# Window titles of documents.
-resource 'STR#' 14511 "Window titles"
+# Display formats of references and labels: numbers, then the date
+# formats 1 to 6 (items 19 to 24) and the time formats 1 to 5 (25 to 29).
+resource 'STR#' 14511 "Display formats"
   strings
-    "Untitled"
-    "Chart"
+    "###0"
+    "###0.0"
+    "###0.00"
+    "#,##0"
+    "#,##0.00"
+    "-###0"
+    "-###0.00"
+    "0000"
+    "###0%"
+    "###0.00%"
+    "$#,##0"
+    "$#,##0.00"
+    "#,##0.00 $"
+    "0.0E+00"
+    "0.00E+00"
+    "(#,##0)"
+    "(#,##0.00)"
+    "#,##0;(#,##0)"
+    "Date short"
+    "Date abbreviated"
+    "Date long"
+    "Date month day"
+    "Date month year"
+    "Date internal"
+    "Time hours minutes seconds"
+    "Time hours minutes"
+    "Time elapsed"
+    "Time AM PM"
+    "Time seconds"
   end
 end
 
@@ -179,11 +208,11 @@ resource 'STR#' 14512 "File types"
     ""
     ""
     ""
+    "Fields"
     ""
+    "Choose the chart's data: double-click or drag the fields."
     ""
-    ""
-    ""
-    ""
+    "Each X entry needs a Y entry."
     "New chart"
     "Makes a chart of the records selected"
     "Chart type"
@@ -375,6 +404,15 @@ resource 'STR#' 14522 "Area placeholder"
     "There is no field $: the chart is not kept."
     "Chart area"
     "Chart area without a name: it shows no chart."
+  end
+end
+
+# The creation form's tabs: the type gallery, the styles, the data.
+resource 'STR#' 14525 "Creation tabs"
+  strings
+    "Type"
+    "Style"
+    "Data"
   end
 end
 
