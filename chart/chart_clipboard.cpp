@@ -38,6 +38,7 @@ constexpr int32_t kClipTrimmedFrom = 17;
 constexpr int16_t kClipOffscreenNear = -32000;
 constexpr int16_t kClipOffscreenFar = -30000;
 constexpr int16_t kClipTextBottom = 32000;
+constexpr uint8_t kClipTextModeTyping = 1;
 constexpr uint8_t kClipTextModeCut = 2;
 constexpr uint8_t kClipTextModeCopy = 3;
 constexpr uint8_t kClipTextModePaste = 4;
@@ -248,6 +249,44 @@ void BeginTextEdit(ChartDocument* d, uint8_t mode) {
     TextEditSelect(0, saved->teLength, saved);
     (void)TextEditStylePaste(saved);
   }
+}
+
+void BeginTyping(ChartDocument* d) {
+  TextEditRecord* te = ClipEditedRecord(d);
+  if (te == nullptr) return;
+  ChartUndoStep& u = d->undo;
+  if (u.kind == kChartUndoText && u.textMode == kClipTextModeTyping && u.inEffect != 0 && u.textEnded == 0) return;
+  BeginUndoAction(d, kChartUndoText);
+  InitDocumentText(d);
+  u.textMode = kClipTextModeTyping;
+  u.textSelectionEnd = te->selEnd;
+  SaveTextSelection(d);
+  if (u.textRecord == nullptr || te->selStart >= te->selEnd) return;
+  // The characters the typing replaces are what undo puts back.
+  std::swap(d->scratchText, u.textRecord);
+  std::swap(d->scratchRuns, u.textHandles);
+  CopySelectionToScratch(d, te->selStart, te->selEnd, 0);
+  std::swap(d->scratchText, u.textRecord);
+  std::swap(d->scratchRuns, u.textHandles);
+}
+
+void EndTypingStretch(ChartDocument* d) {
+  TextEditRecord* te = ClipEditedRecord(d);
+  ChartUndoStep& u = d->undo;
+  if (te == nullptr || u.kind != kChartUndoText || u.textEnded != 0) return;
+  if (u.textMode != kClipTextModeTyping && u.textMode != kClipTextModePaste) return;
+  d->typedStretch[1] = te->selEnd;
+  u.textEnded = 1;
+}
+
+void PrepareBackspace(ChartDocument* d) {
+  TextEditRecord* te = ClipEditedRecord(d);
+  const ChartUndoStep& u = d->undo;
+  // Only a typed character taken back keeps the typing step whole.
+  const bool typing = u.kind == kChartUndoText && u.textMode == kClipTextModeTyping && u.inEffect != 0 &&
+                      u.textEnded == 0;
+  if (te != nullptr && typing && te->selStart == te->selEnd && te->selStart > d->typedStretch[0]) return;
+  FinishUndo(d);
 }
 
 void BeginTextPaste(ChartDocument* d) {

@@ -60,6 +60,12 @@ TextEditRecord* NewOffscreenText(ChartDocument* document);
 void InitDocumentText(ChartDocument* document);
 void BeginTextEdit(ChartDocument* document, uint8_t mode);
 void BeginTextPaste(ChartDocument* document);
+// Typing into the edited text: a key begins a typing step unless one is
+// going on; the arrows end its stretch; a backspace over anything but a
+// character just typed ends the step.
+void BeginTyping(ChartDocument* document);
+void EndTypingStretch(ChartDocument* document);
+void PrepareBackspace(ChartDocument* document);
 void PastePrivateText(ChartDocument* document, bool undo);
 // Run n of the text shows the document's display text of reference n of the
 // list (empty when it has none).

@@ -129,6 +129,11 @@ struct ChartUndoStep {
   int32_t numbers[4];
   int16_t vertex;
   int16_t attributeCode;
+  // Kind 8: the number of each saved value's object (32-bit each), so that
+  // an object gone since is skipped. Kind 10: the text step has ended (a
+  // later key begins a new one).
+  Handle valueObjects;
+  uint8_t textEnded;
 };
 
 // The parts the view is cut into and its state (chart/chart_view_geometry.h):
@@ -280,6 +285,8 @@ inline uint8_t& VerticalRulerShown(ChartDocument* d) { return d->settings[860 - 
 inline uint8_t& HorizontalRulerShown(ChartDocument* d) { return d->settings[861 - 763]; }
 inline uint8_t& AskToSave(ChartDocument* d) { return d->settings[1523 - 763]; }
 inline uint8_t& ZoomBoxShown(ChartDocument* d) { return d->settings[863 - 763]; }
+// Set: changing a 2-D chart's type asks first.
+inline uint8_t& ConfirmTypeChanges(ChartDocument* d) { return d->settings[852 - 763]; }
 // Set when a tool chosen by a command stays chosen after one use.
 inline uint8_t& ToolLocked(ChartDocument* d) { return d->settings[868 - 763]; }
 // The page: the drawing area (1/1024 point, top the larger y), the page

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/chart_clipboard.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_menu_choices.h"
 #include "chart/chart_tracking.h"
@@ -91,6 +92,7 @@ bool SpecialKey(uint8_t character, ChartDocument* document, bool command, bool c
       if (!command) {
         if (edited != nullptr) {
           MarkChartModified(document);
+          PrepareBackspace(document);
           Backspace(document, edited);
         } else {
           DeleteSelection(document);
@@ -100,6 +102,7 @@ bool SpecialKey(uint8_t character, ChartDocument* document, bool command, bool c
       return true;
     case 28: case 29: case 30: case 31:
       if (edited != nullptr) {
+        EndTypingStretch(document);
         TypeKey(document, character, edited);
         document->menusDirty = 1;
       } else {
@@ -149,6 +152,7 @@ bool ChartKeyDown(ChartDocument* document, uint8_t character, uint8_t keyCode, u
   if ((character > 31 && character != 127) || character == kChartReturnKey || character == kChartTabKey) {
     if (document->editingText == nullptr) return false;
     MarkChartModified(document);
+    BeginTyping(document);
     TypeKey(document, character, document->editingText);
     return true;
   }

@@ -506,3 +506,40 @@ resource 'MENU' 14525 "Arrange"
   byte 0 0 0 0
   byte 0
 end
+
+# The chart types the preferences form offers for new charts: lines 1 to 8
+# are the types 1 to 8, lines 9 to 14 the 3-D types 100 to 105.
+resource 'MENU' 14555 "Chart Types"
+  be16 14555 0 0 0 0
+  be32 0xFFFFFFFF
+  pstring "Chart Types"
+  pstring "Area"
+  byte 0 0 0 0
+  pstring "Column"
+  byte 0 0 0 0
+  pstring "Picture"
+  byte 0 0 0 0
+  pstring "Line"
+  byte 0 0 0 0
+  pstring "Line with symbols"
+  byte 0 0 0 0
+  pstring "Pie"
+  byte 0 0 0 0
+  pstring "Polar"
+  byte 0 0 0 0
+  pstring "XY"
+  byte 0 0 0 0
+  pstring "3-D Column"
+  byte 0 0 0 0
+  pstring "3-D Line"
+  byte 0 0 0 0
+  pstring "3-D Area"
+  byte 0 0 0 0
+  pstring "3-D Surface"
+  byte 0 0 0 0
+  pstring "3-D Triangle"
+  byte 0 0 0 0
+  pstring "3-D Spike"
+  byte 0 0 0 0
+  byte 0
+end

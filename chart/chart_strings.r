@@ -105,7 +105,7 @@ resource 'STR#' 14507 "Colours"
     "Line width" "" ""
     "Picture chart options"
     "Pie chart options"
-    "" "Round corners" "" "Choose a field" "" "" "" ""
+    "Document preferences" "Round corners" "" "Choose a field" "" "" "" ""
     "XY chart options"
   end
 end

@@ -127,10 +127,19 @@ bool HasMovableNeighbour(Handle list, bool forward) {
 
 // Links with two or more members that hold selected objects are reordered
 // as the page was.
+// The link's member list from before the step, kept once for its undo.
+void KeepLinkMembers(ChartDocument* d, Handle link) {
+  if (SlotHandle(SlotIn(link, kLinkPreviousObjects)) != nullptr) return;
+  Handle copy = nullptr;
+  if (CopyChartObjectList(d, SlotHandle(SlotIn(link, kLinkObjects)), &copy) == 0)
+    SetSlotHandle(SlotIn(link, kLinkPreviousObjects), copy);
+}
+
 void ReorderLinks(ChartDocument* d, bool oneStep, bool forward) {
   for (Handle link = d->links; link != nullptr; link = NextLink(link)) {
     Handle members = SlotHandle(SlotIn(link, kLinkObjects));
     if (ListCount(members) < 2 || CountSelected(members) == 0) continue;
+    KeepLinkMembers(d, link);
     const bool changed = oneStep ? StepSelected(members, forward) : MoveSelectedToEnd(members, forward);
     if (changed) d->linksChanged = 1;
   }
@@ -161,6 +170,7 @@ void ExpandGroupInLinks(ChartDocument* d, Handle group) {
       DisposeListShell(&expanded);
       continue;
     }
+    KeepLinkMembers(d, link);
     Handle old = TakeSlotHandle(SlotIn(link, kLinkObjects));
     DisposeListShell(&old);
     SetSlotHandle(SlotIn(link, kLinkObjects), expanded);
@@ -460,28 +470,36 @@ uint32_t RotateSelection(ChartDocument* d, int16_t angle, bool absolute) {
     d->undo.savedList = copy;
   }
   MarkChartModified(d);
-  for (int32_t n = ListCount(selected); n >= 1; --n) {
-    Handle object = ListEntry(selected, n);
-    InvalidateObject(d, object);
-    const int16_t old = AngleOf(object);
-    const int16_t turned = NormaliseAngle(absolute ? int32_t(angle) : int32_t(old) + angle);
-    if (ObjectKind(object) == kGroupKind) {
-      int32_t cv = 0, ch = 0;
-      GetObjectCentre(object, &cv, &ch);
-      Handle members = MembersOf(object);
-      for (int32_t m = 1; m <= ListCount(members); ++m) TurnAbout(d, ListEntry(members, m), ch, cv, turned - old);
-      SetObjectAngle(turned, object);
-      RecomputeObjectBounds(d, object);
-    } else {
-      SetObjectAngle(turned, object);
-      DropCachedDrawing(d, object);
-    }
-    MarkChanged(d, object);
-    InvalidateObject(d, object);
-  }
+  RotateList(d, angle, absolute, selected);
   d->changeMask |= kRedrawRotation;
   UpdateSelectionBounds(d);
   return kRedrawRotation;
+}
+
+void TurnObject(ChartDocument* d, int16_t angle, bool absolute, Handle object) {
+  const int16_t old = AngleOf(object);
+  const int16_t turned = NormaliseAngle(absolute ? int32_t(angle) : int32_t(old) + angle);
+  if (ObjectKind(object) == kGroupKind) {
+    int32_t cv = 0, ch = 0;
+    GetObjectCentre(object, &cv, &ch);
+    Handle members = MembersOf(object);
+    for (int32_t m = 1; m <= ListCount(members); ++m) TurnAbout(d, ListEntry(members, m), ch, cv, turned - old);
+    SetObjectAngle(turned, object);
+    RecomputeObjectBounds(d, object);
+  } else {
+    SetObjectAngle(turned, object);
+    DropCachedDrawing(d, object);
+  }
+}
+
+void RotateList(ChartDocument* d, int16_t angle, bool absolute, Handle list) {
+  for (int32_t n = ListCount(list); n >= 1; --n) {
+    Handle object = ListEntry(list, n);
+    InvalidateObject(d, object);
+    TurnObject(d, angle, absolute, object);
+    MarkChanged(d, object);
+    InvalidateObject(d, object);
+  }
 }
 
 uint32_t ResizeObjectToSize(ChartDocument* d, bool absolute, int16_t horizontal, int16_t vertical, int32_t width,

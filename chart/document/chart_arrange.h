@@ -78,6 +78,10 @@ int16_t AlignSelectionToItself(ChartDocument* document, int16_t horizontal, int1
 // (relative) or the angles saved (absolute). Answers 0x400, 0 with no
 // selection.
 uint32_t RotateSelection(ChartDocument* document, int16_t angle, bool absolute);
+// The same turn of each object of a list (the last first), and of one
+// object (a group carries its members about its centre).
+void RotateList(ChartDocument* document, int16_t angle, bool absolute, Handle list);
+void TurnObject(ChartDocument* document, int16_t angle, bool absolute, Handle object);
 
 // Size codes for one axis: 1 keeps the left (top) edge, 2 the centre, 3 the
 // right (bottom) edge; 0 leaves the axis alone. Absolute: the sizes are the

@@ -273,11 +273,13 @@ uint32_t TextChangeToEdited(ChartDocument* d, const TextChange& change) {
   BeginUndoAction(d, kChartUndoData);
   Handle scrap = TextEditStyleScrap(te);
   const int32_t scrapBytes = scrap == nullptr ? 0 : HandleByteSize(scrap);
-  Handle data = NewChartHandle(4 + scrapBytes);
+  // The range, the justification (-128: unchanged) and the former runs.
+  Handle data = NewChartHandle(6 + scrapBytes);
   if (data != nullptr) {
     Put16(Bytes(data), 0, te->selStart);
     Put16(Bytes(data), 2, te->selEnd);
-    if (scrapBytes > 0) std::memcpy(Bytes(data) + 4, *scrap, size_t(scrapBytes));
+    Put16(Bytes(data), 4, uint16_t(-128));
+    if (scrapBytes > 0) std::memcpy(Bytes(data) + 6, *scrap, size_t(scrapBytes));
     d->undo.data = data;
   }
   if (scrap != nullptr) FreeHandle(scrap);
@@ -405,9 +407,20 @@ void SaveListAttributesForUndo(ChartDocument* d, int16_t code, uint32_t mask, Ha
     FinishUndo(d);
     return;
   }
+  // The values are kept with their objects' numbers: an object deleted
+  // since is then skipped rather than reached.
+  Handle numbers = NewChartHandle(4 * ListCount(saved));
+  if (numbers == nullptr) {
+    DisposeListShell(&saved);
+    DisposeHandleList(&values);
+    FinishUndo(d);
+    return;
+  }
+  for (int32_t n = 1; n <= ListCount(saved); ++n) Put32(Bytes(numbers), 4 * (n - 1), uint32_t(ObjectId(ListEntry(saved, n))));
+  DisposeListShell(&saved);
   BeginUndoAction(d, kChartUndoValues);
-  d->undo.savedList = saved;
   d->undo.values = values;
+  d->undo.valueObjects = numbers;
   d->undo.attributeCode = code;
 }
 
@@ -504,6 +517,13 @@ uint32_t SetTextJustification(ChartDocument* d, int16_t justification) {
     TextEditRecord* te = ObjectTextEdit(d->editingText);
     if (te == nullptr) return 0;
     BeginUndoAction(d, kChartUndoData);
+    // The range and the former justification; the runs stay as they are.
+    if (Handle data = NewChartHandle(6)) {
+      Put16(Bytes(data), 0, te->selStart);
+      Put16(Bytes(data), 2, te->selEnd);
+      Put16(Bytes(data), 4, uint16_t(te->just));
+      d->undo.data = data;
+    }
     TextEditSetAlignment(justification, te);
     MarkChartModified(d);
     InvalidateObject(d, d->editingText);

@@ -36,6 +36,21 @@ void SelSetFlagBits(Handle object, uint16_t bits, bool on) {
   Put16(p, 2, on ? (flags | bits) : (flags & ~bits));
 }
 
+bool SelOnPage(Handle page, Handle object) {
+  if (object == nullptr) return false;
+  for (int32_t n = 1; n <= ListCount(page); ++n)
+    if (ListEntry(page, n) == object) return true;
+  return false;
+}
+
+// The member lists links kept from before a step go with the step.
+void SelForgetLinkLists(ChartDocument* document) {
+  for (Handle link = document->links; link != nullptr; link = NextLink(link)) {
+    Handle previous = TakeSlotHandle(SlotIn(link, kLinkPreviousObjects));
+    DisposeListShell(&previous);
+  }
+}
+
 void SelUpdateUndoItem(ChartDocument* document) {
   if (gSelUndoItemUpdater != nullptr) gSelUndoItemUpdater(document);
 }
@@ -111,6 +126,7 @@ void SelStoreChartPart(Handle chart, int32_t part) {
 }  // namespace
 
 void SetUndoItemUpdater(UndoItemUpdater updater) { gSelUndoItemUpdater = updater; }
+void UpdateUndoMenuItem(ChartDocument* document) { SelUpdateUndoItem(document); }
 
 void MarkChartModified(ChartDocument* document) {
   if (document == nullptr) return;
@@ -147,6 +163,12 @@ void FinishUndo(ChartDocument* document) {
         if (!inEffect) {
           SetListMark15(true, u.savedList);
           SelDropMarkedFromLinks(document);
+          // Objects an undo took off the page are the step's alone.
+          for (int32_t n = 1; n <= ListCount(u.savedList); ++n) {
+            if (SelOnPage(document->objects, ListEntry(u.savedList, n))) continue;
+            Handle object = TakeSlotHandle(SelEntrySlot(u.savedList, n));
+            DisposeChartObject(document, &object);
+          }
           (void)PurgeMarkedObjects(document, true, document->objects);
           RebuildSelection(document);  // it may have held them
         }
@@ -180,7 +202,12 @@ void FinishUndo(ChartDocument* document) {
     }
   }
   DisposeListShell(&u.savedList);
-  if (u.kind == kChartUndoValues) DisposeHandleList(&u.values);
+  SelForgetLinkLists(document);
+  if (u.kind == kChartUndoValues) {
+    DisposeHandleList(&u.values);
+    if (u.valueObjects != nullptr) DisposeChartHandle(u.valueObjects);
+    u.valueObjects = nullptr;
+  }
   if (u.kind == kChartUndoData && u.data != nullptr) {
     DisposeChartHandle(u.data);
     u.data = nullptr;
@@ -191,6 +218,7 @@ void FinishUndo(ChartDocument* document) {
     u.textMode = 0;
     u.textStarted = 0;
     u.textSelectionEnd = 0;
+    u.textEnded = 0;
   }
   u.kind = kChartUndoNone;
   SelUpdateUndoItem(document);
@@ -253,7 +281,8 @@ void DeleteObjects(ChartDocument* document, uint8_t kind, Handle list) {
   Handle copy = nullptr;
   (void)CopyObjectListHandle(document, document->objects, &copy);
   if (copy != nullptr) RememberSelectedBits(document->objects);
-  SelDropMarkedFromLinks(document);
+  // With a step the links keep their member lists for its undo.
+  SyncDeletedLinks(document, copy != nullptr);
   (void)PurgeMarkedObjects(document, copy == nullptr, document->objects);
   RebuildSelection(document);
   if (copy != nullptr) {

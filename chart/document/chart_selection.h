@@ -58,6 +58,7 @@ void RememberSelectedBits(Handle list);
 // state installs it (null: nothing to update).
 using UndoItemUpdater = void (*)(ChartDocument* document);
 void SetUndoItemUpdater(UndoItemUpdater updater);
+void UpdateUndoMenuItem(ChartDocument* document);
 
 // Objects and lists.
 int32_t PurgeMarkedObjects(ChartDocument* document, bool dispose, Handle list);
