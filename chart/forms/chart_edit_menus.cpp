@@ -22,6 +22,9 @@
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/forms/chart_format_menus.h"
+#include "chart/forms/chart_link_dialogs.h"
+#include "chart/forms/chart_preferences.h"
+#include "chart/forms/chart_undo.h"
 #include "foundation/text/message_strings.h"
 #include "platform/mem/handles.h"
 #include "platform/qd/picture_player.h"
@@ -39,17 +42,10 @@ constexpr int32_t kNoPictureSide = 73728;  // one inch
 constexpr int32_t kWholeText = 32767;
 constexpr OSType kPictureScrap = 0x50494354;  // 'PICT'
 
-void NoUndo(ChartDocument*) {}
-void NoPreferences(ChartDocument*) {}
-bool NoLink(ChartDocument*, int16_t, ChartHotLink*) { return false; }
-bool NoName(StringPtr) { return false; }
-bool NoField(ChartDocument*, bool, int16_t*, int16_t*) { return false; }
-bool NoFormat(ChartDocument*, int16_t* date, int16_t* time, StringPtr) {
-  *date = *time = 0;
-  return false;
-}
+void RunPreferences(ChartDocument* d) { (void)PreferencesDialog(d); }
 
-constexpr ChartEditMenuCalls kDefaults{NoUndo, NoPreferences, NoLink, NoLink, NoName, NoField, NoFormat};
+constexpr ChartEditMenuCalls kDefaults{UndoLastAction,      RunPreferences,      ChooseSubscribedLink, ChoosePublishedLink,
+                                      AskPublishName,      ChooseFieldReference, AskReferenceFormat};
 
 void Report(ChartDocument* d, int16_t error) {
   if (error != 0) ChartErrorAlert(d, error);

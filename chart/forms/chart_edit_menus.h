@@ -9,9 +9,9 @@
 // the selection to a link.
 //
 // The forms these open (undo playback, preferences, the link, field and
-// format choosers) are reached through ChartEditMenuCalls; each default
-// cancels (or does nothing), so that a menu item without its form changes
-// nothing.
+// format choosers) are reached through ChartEditMenuCalls: the defaults are
+// the real ones (chart_undo.h, chart_preferences.h, chart_link_dialogs.h);
+// tests may install stand-ins.
 #pragma once
 
 #include <cstdint>
