@@ -1,0 +1,200 @@
+// The Edit and Links menus of a chart document: removing the subscribers of
+// a link (inside a group the group shrinks to its other members; a link
+// nobody subscribes to changes nothing), adding a selection to a link (each
+// object once, in page order, and refused for a subscriber of that very
+// link), publishing under a taken name, toggling references and values
+// twice, clearing and selecting in an edited text, and the undo item handing
+// over to the undo step and back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/chart_globals.h"
+#include "chart/chart_menu_choices.h"
+#include "chart/document/chart_arrange.h"
+#include "chart/document/chart_hot_links.h"
+#include "chart/document/chart_link_edits.h"
+#include "chart/document/chart_objects.h"
+#include "chart/document/chart_selection.h"
+#include "chart/document/chart_shapes.h"
+#include "chart/document/chart_text_objects.h"
+#include "chart/engine/chart_layouts.h"
+#include "chart/forms/chart_edit_menus.h"
+#include "platform/tbx/text_edit.h"
+#include "tests/chart/fake_host.h"
+
+using namespace chart_layout;
+
+namespace {
+
+// What the stand-in choosers answer.
+ChartHotLink gEditMenuChosen{};
+bool gEditMenuChoose = true;
+int gEditMenuUndoCalls = 0;
+
+bool EditMenuChooseLink(ChartDocument*, int16_t, ChartHotLink* link) {
+  if (!gEditMenuChoose) return false;
+  *link = gEditMenuChosen;
+  return true;
+}
+bool EditMenuPublishName(StringPtr name) {
+  std::memcpy(name, gEditMenuChosen.name, size_t(gEditMenuChosen.name[0]) + 1);
+  return gEditMenuChoose;
+}
+void EditMenuUndo(ChartDocument*) { ++gEditMenuUndoCalls; }
+
+class EditMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d_ = DocumentRecord(DefaultChartDocument());
+    ASSERT_NE(d_, nullptr);
+    SetDrawingArea(d_, ChartArea{400 * 1024, 0, -400 * 1024, 400 * 1024});
+    ChartEditMenus().chooseSubscribedLink = EditMenuChooseLink;
+    ChartEditMenus().choosePublishedLink = EditMenuChooseLink;
+    ChartEditMenus().askPublishName = EditMenuPublishName;
+    ChartEditMenus().undoLastAction = EditMenuUndo;
+    gEditMenuChoose = true;
+    gEditMenuUndoCalls = 0;
+  }
+  void TearDown() override { ResetChartEditMenus(); }
+  Handle Rectangle(int32_t left) {
+    Handle object = nullptr;
+    EXPECT_EQ(NewRectangleObject(d_, ObjectRect{100 * 1024, left * 1024, 50 * 1024, (left + 40) * 1024}, 0, &object),
+              0);
+    EXPECT_EQ(AddObjectToChart(d_, object), 0);
+    return object;
+  }
+  void Subscribe(Handle object, const std::string& name) {
+    ObjectName n{};
+    n.type = kLinkSourcePicture;
+    PString(name, n.name);
+    ASSERT_EQ(SetObjectName(object, &n), 0);
+  }
+  void Select(std::vector<Handle> objects) {
+    SetListSelected(false, d_->objects);
+    for (Handle o : objects) SetObjectSelected(true, o);
+    RebuildSelection(d_);
+  }
+  void Choose(const std::string& name) {
+    gEditMenuChosen = ChartHotLink{};
+    gEditMenuChosen.id = int32_t(kLinkSourcePicture);
+    PString(name, gEditMenuChosen.name);
+  }
+  std::vector<Handle> Members(Handle link) {
+    std::vector<Handle> out;
+    Handle list = SlotHandle(SlotIn(link, kLinkObjects));
+    for (int16_t n = 1; n <= ListCount(list); ++n) out.push_back(ListEntry(list, n));
+    return out;
+  }
+
+  FakeHost host_;
+  ChartPackage package_{&host_};
+  ChartDocument* d_ = nullptr;
+};
+
+TEST_F(EditMenuTest, RemovingSubscribersShrinksTheirGroup) {
+  Handle a = Rectangle(0), b = Rectangle(100), c = Rectangle(200), e = Rectangle(300);
+  Subscribe(b, "Sales");
+  Subscribe(c, "Sales");
+  Subscribe(e, "Other");
+  const int32_t bId = ObjectId(b), cId = ObjectId(c);
+  Select({a, b});
+  GroupSelection(d_);
+  ASSERT_EQ(ListCount(d_->objects), 3);
+  Handle group = nullptr;
+  for (int16_t n = 1; n <= ListCount(d_->objects); ++n)
+    if (ObjectKind(ListEntry(d_->objects, n)) == kGroupKind) group = ListEntry(d_->objects, n);
+  ASSERT_NE(group, nullptr);
+
+  // Nobody subscribes to "None": nothing changes, nothing is marked.
+  d_->modified = 0;
+  Choose("None");
+  ASSERT_EQ(ChartLinkMenu(d_, 10), 0);
+  EXPECT_EQ(ListCount(d_->objects), 3);
+  EXPECT_EQ(d_->modified, 0);
+
+  Choose("Sales");
+  ASSERT_EQ(ChartLinkMenu(d_, 10), 0);
+  EXPECT_EQ(d_->modified, 1);
+  ASSERT_EQ(ListCount(d_->objects), 2);  // the group and e
+  EXPECT_NE(FindObjectById(false, ObjectId(e), d_->objects), nullptr);
+  EXPECT_EQ(FindObjectById(true, cId, d_->objects), nullptr);
+  EXPECT_EQ(FindObjectById(true, bId, d_->objects), nullptr);
+  Handle members = SlotHandle(SlotIn(group, kGroupMemberList));
+  ASSERT_EQ(ListCount(members), 1);
+  EXPECT_EQ(ListEntry(members, 1), a);
+  const ObjectRect g = GetStoredBounds(group), r = GetStoredBounds(a);
+  EXPECT_EQ(g.left, r.left);
+  EXPECT_EQ(g.right, r.right);
+  EXPECT_EQ(d_->undo.kind, kChartUndoNone);
+}
+
+TEST_F(EditMenuTest, AddingToALinkKeepsEachObjectOnceInPageOrder) {
+  Handle a = Rectangle(0), b = Rectangle(100), c = Rectangle(200), s = Rectangle(300);
+  Select({b});
+  Choose("Pub");
+  ASSERT_EQ(ChartLinkMenu(d_, 9), 0);
+  Handle link = FindNamedLink(d_, kLinkSourcePicture, gEditMenuChosen.name);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(Members(link), std::vector<Handle>({b}));
+
+  Select({a, b});
+  ASSERT_EQ(ChartLinkMenu(d_, 12), 0);
+  EXPECT_EQ(Members(link), std::vector<Handle>({a, b}));
+  Select({c, a});
+  ASSERT_EQ(ChartLinkMenu(d_, 12), 0);
+  EXPECT_EQ(Members(link), std::vector<Handle>({a, b, c}));
+
+  // A subscriber of the link stays out of it.
+  Subscribe(s, "Pub");
+  Select({s});
+  ASSERT_EQ(ChartLinkMenu(d_, 12), 0);
+  EXPECT_EQ(Members(link), std::vector<Handle>({a, b, c}));
+  // Publishing the name again makes no second link.
+  Select({a});
+  ASSERT_EQ(ChartLinkMenu(d_, 9), 0);
+  EXPECT_EQ(NextLink(d_->links), nullptr);
+  // Removing the link.
+  ASSERT_EQ(ChartLinkMenu(d_, 11), 0);
+  EXPECT_EQ(d_->links, nullptr);
+  EXPECT_EQ(ListCount(d_->objects), 4);
+}
+
+TEST_F(EditMenuTest, ShowingValuesTwiceGivesTheReferencesBack) {
+  ASSERT_EQ(ItemDisplayMode(d_), 0);
+  ASSERT_EQ(ChartLinkMenu(d_, 6), 0);
+  EXPECT_EQ(ItemDisplayMode(d_), 1);
+  ASSERT_EQ(ChartLinkMenu(d_, 6), 0);
+  EXPECT_EQ(ItemDisplayMode(d_), 0);
+}
+
+TEST_F(EditMenuTest, EditItemsOnAnEditedTextAndTheUndoItem) {
+  Handle text = nullptr;
+  const ObjectRect bounds{100 * 1024, 0, 50 * 1024, 200 * 1024};
+  TextEditRecord* te = NewTextRecordForBounds(d_, bounds);
+  ASSERT_NE(te, nullptr);
+  TextEditInsert("abcdef", 6, te);
+  ASSERT_EQ(NewTextObject(d_, te, bounds, &text), 0);
+  ASSERT_EQ(AddObjectToChart(d_, text), 0);
+  Select({text});
+  BeginTextObjectEdit(d_, text);
+  TextEditSelect(3, 3, te);
+  // Clear with no characters selected deletes nothing.
+  ASSERT_EQ(ChartEditMenu(d_, 6), 0);
+  EXPECT_EQ(te->teLength, 6);
+  ASSERT_EQ(ChartEditMenu(d_, 9), 0);
+  EXPECT_EQ(te->selStart, 0);
+  EXPECT_EQ(te->selEnd, 6);
+  ASSERT_EQ(ChartEditMenu(d_, 6), 0);
+  EXPECT_EQ(te->teLength, 0);
+  // Item 1 hands over to the undo step; 2, 8 and 10 have no command.
+  ASSERT_EQ(ChartEditMenu(d_, 1), 0);
+  EXPECT_EQ(gEditMenuUndoCalls, 1);
+  for (int16_t item : {2, 8, 10}) EXPECT_EQ(ChartEditMenu(d_, item), kChartNotAvailable) << item;
+  // Through the menu choice of the document's Edit menu.
+  EXPECT_TRUE(RunMenuChoice(d_, int32_t(uint32_t(uint16_t(d_->stripMenus[3])) << 16) | 1));
+  EXPECT_EQ(gEditMenuUndoCalls, 2);
+}
+
+}  // namespace
