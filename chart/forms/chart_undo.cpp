@@ -131,7 +131,7 @@ void UndoDropGroupShells(ChartDocument* d) {
   }
 }
 
-// The points of a line: its start (0) or end (1), y first as it is kept.
+// The points of a line: its start (0) or end (1), y first.
 DocPoint UndoLinePoint(Handle line, int16_t end) {
   const int32_t at = end == 0 ? kLineFirst : kLineSecond;
   return DocPoint{S32(Bytes(line), at), S32(Bytes(line), at + 4)};
@@ -634,7 +634,7 @@ void SwapVertexWithUndo(ChartDocument* d, ChartUndoStep* step) {
   int32_t centreV = 0, centreH = 0;
   GetObjectCentre(line, &centreV, &centreH);
   const DocPoint present = UndoLinePoint(line, end);
-  UndoSetLinePoint(line, end, DocPoint{step->numbers[3], step->numbers[2]});
+  UndoSetLinePoint(line, end, DocPoint{step->numbers[2], step->numbers[3]});
   ComputeLineBounds(d, line);
   step->numbers[0] = centreV, step->numbers[1] = centreH;
   step->numbers[2] = present.y, step->numbers[3] = present.x;

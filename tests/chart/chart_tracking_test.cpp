@@ -529,7 +529,9 @@ TEST_F(ChartTracking, AttributesGoToTheObjectsThatCarryThemOrToTheDefaults) {
   EXPECT_EQ(LoadFillStyle(Bytes(rect) + kShapeFill).colour, 0xFF000000u);
   EXPECT_EQ(d_->undo.kind, kChartUndoValues);
   EXPECT_EQ(ListCount(d_->undo.values), 1);
-  EXPECT_EQ(ListCount(d_->undo.savedList), 1);
+  // The value is kept with its object's number.
+  ASSERT_NE(d_->undo.valueObjects, nullptr);
+  EXPECT_EQ(S32(Bytes(d_->undo.valueObjects), 0), ObjectId(rect));
   // A line width goes to both; the line pattern 0 is all zeros.
   EXPECT_EQ(SetLineWidth(d_, 3072), kLineWidthFlag);
   EXPECT_EQ(LoadLineStyle(Bytes(line) + kShapePen).width, 3072);
