@@ -46,6 +46,21 @@ class ChartWindowTest : public ServedDatabaseTest {
         window->SetPixelAt(h, v, desk.PixelAt(kChartWindowLeft + h, kChartWindowTop + v));
     return true;
   }
+  // Serves the database and runs the method whose form's chart (chart 1,
+  // made with no error) asks for its own window; the chart's frame left and
+  // top as made.
+  void OpenChartWindow(std::unique_ptr<RawClient>* designer, int* left, int* top) {
+    const std::string structure = MakeDatabase("chartwindow.qzdb");
+    ASSERT_NO_FATAL_FAILURE(Serve(structure));
+    *designer = LoggedInClient("Designer", "boss");
+    ASSERT_NE(*designer, nullptr);
+    EXPECT_GT(StartMethod(**designer, "ChartWindow"), 0);
+    int id = 0, error = -1;
+    ASSERT_EQ(std::sscanf(AwaitFile(DatabaseFile("loaded.txt")).c_str(), "loaded %d %d %d %d", &id, &error, left, top), 4)
+        << program_.output();
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(error, 0);
+  }
   // Pops up the menu bar and chooses the item of the menu; false when the
   // bar does not show it.
   bool ChooseFromBar(const std::string& title, const std::string& item, std::string* menu);
@@ -91,17 +106,9 @@ bool ChartWindowTest::ChooseFromBar(const std::string& title, const std::string&
 }
 
 TEST_F(ChartWindowTest, AFormsChartOpensInAWindowOfItsOwnAndComesBack) {
-  const std::string structure = MakeDatabase("chartwindow.qzdb");
-  ASSERT_NO_FATAL_FAILURE(Serve(structure));
-  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
-  ASSERT_NE(designer, nullptr);
-  EXPECT_GT(StartMethod(*designer, "ChartWindow"), 0);
-  // Chart 1 made with no error, the window asked for without one.
-  int id = 0, error = -1, left = 0, top = 0;
-  ASSERT_EQ(std::sscanf(AwaitFile(DatabaseFile("loaded.txt")).c_str(), "loaded %d %d %d %d", &id, &error, &left, &top), 4)
-      << program_.output();
-  EXPECT_EQ(id, 1);
-  EXPECT_EQ(error, 0);
+  std::unique_ptr<RawClient> designer;
+  int left = 0, top = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenChartWindow(&designer, &left, &top));
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
@@ -137,14 +144,9 @@ TEST_F(ChartWindowTest, AFormsChartOpensInAWindowOfItsOwnAndComesBack) {
 // menu's Undo; Redo deletes it again and a second Undo leaves it as it was
 // made: in the window and, at the form's acceptance, at its frame.
 TEST_F(ChartWindowTest, UndoAndRedoFromTheEditMenuLeaveTheChartAsMade) {
-  const std::string structure = MakeDatabase("chartwindow.qzdb");
-  ASSERT_NO_FATAL_FAILURE(Serve(structure));
-  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
-  ASSERT_NE(designer, nullptr);
-  EXPECT_GT(StartMethod(*designer, "ChartWindow"), 0);
-  int id = 0, error = -1, left = 0, top = 0;
-  ASSERT_EQ(std::sscanf(AwaitFile(DatabaseFile("loaded.txt")).c_str(), "loaded %d %d %d %d", &id, &error, &left, &top), 4)
-      << program_.output();
+  std::unique_ptr<RawClient> designer;
+  int left = 0, top = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenChartWindow(&designer, &left, &top));
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
