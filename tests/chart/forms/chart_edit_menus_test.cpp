@@ -3,8 +3,9 @@
 // nobody subscribes to changes nothing), adding a selection to a link (each
 // object once, in page order, and refused for a subscriber of that very
 // link), publishing under a taken name, toggling references and values
-// twice, clearing and selecting in an edited text, and the undo item handing
-// over to the undo step and back.
+// twice, clearing and selecting in an edited text, the undo item handing
+// over to the undo step, and a field reference inserted as a new text or
+// picture object or into the edited text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,11 +17,13 @@
 #include "chart/document/chart_hot_links.h"
 #include "chart/document/chart_link_edits.h"
 #include "chart/document/chart_objects.h"
+#include "chart/document/chart_picture_objects.h"
 #include "chart/document/chart_selection.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/engine/chart_layouts.h"
 #include "chart/forms/chart_edit_menus.h"
+#include "framework/core/host/entry_codes.h"
 #include "platform/tbx/text_edit.h"
 #include "tests/chart/fake_host.h"
 
@@ -43,6 +46,18 @@ bool EditMenuPublishName(StringPtr name) {
   return gEditMenuChoose;
 }
 void EditMenuUndo(ChartDocument*) { ++gEditMenuUndoCalls; }
+int16_t gEditMenuField = 1;
+bool EditMenuChooseField(ChartDocument*, bool, int16_t* table, int16_t* field) {
+  *table = 1;
+  *field = gEditMenuField;
+  return true;
+}
+// Field 1 is a real, field 3 a picture.
+void EditMenuFieldInfo(EntryParamBlock* b) {
+  b->error = 0;
+  b->long1 = b->second == 3 ? 3 : 1;
+  b->long4 = 0;
+}
 
 class EditMenuTest : public ::testing::Test {
  protected:
@@ -54,6 +69,8 @@ class EditMenuTest : public ::testing::Test {
     ChartEditMenus().choosePublishedLink = EditMenuChooseLink;
     ChartEditMenus().askPublishName = EditMenuPublishName;
     ChartEditMenus().undoLastAction = EditMenuUndo;
+    ChartEditMenus().chooseFieldReference = EditMenuChooseField;
+    host_.answers[EX_FIELD_PROPERTIES] = EditMenuFieldInfo;
     gEditMenuChoose = true;
     gEditMenuUndoCalls = 0;
   }
@@ -195,6 +212,41 @@ TEST_F(EditMenuTest, EditItemsOnAnEditedTextAndTheUndoItem) {
   // Through the menu choice of the document's Edit menu.
   EXPECT_TRUE(RunMenuChoice(d_, int32_t(uint32_t(uint16_t(d_->stripMenus[3])) << 16) | 1));
   EXPECT_EQ(gEditMenuUndoCalls, 2);
+}
+
+TEST_F(EditMenuTest, InsertReferenceMakesATextOrAPictureObject) {
+  // A real field: a text showing it, selected, with the undo of new objects.
+  gEditMenuField = 1;
+  ASSERT_EQ(ChartLinkMenu(d_, 1), 0);
+  ASSERT_EQ(ListCount(d_->objects), 1);
+  Handle text = ListEntry(d_->objects, 1);
+  EXPECT_EQ(ObjectKind(text), kTextKind);
+  EXPECT_EQ(ListCount(SlotHandle(SlotIn(text, kTextReferences))), 1);
+  EXPECT_EQ(ListCount(SelectionMembers(d_)), 1);
+  EXPECT_EQ(d_->undo.kind, kChartUndoNewObjects);
+  EXPECT_EQ(d_->lastActionKind, kActionCreated);
+  // A picture field with no picture: an inch square bound to the field.
+  gEditMenuField = 3;
+  ASSERT_EQ(ChartLinkMenu(d_, 1), 0);
+  ASSERT_EQ(ListCount(d_->objects), 2);
+  Handle picture = ListEntry(d_->objects, 2);
+  ASSERT_EQ(ObjectKind(picture), kPictureKind);
+  const ObjectRect r = GetStoredBounds(picture);
+  EXPECT_EQ(r.right - r.left, 73728);
+  EXPECT_EQ(r.top - r.bottom, 73728);
+  int16_t table = 0, field = 0;
+  GetPictureField(&table, &field, picture);
+  EXPECT_EQ(table, 1);
+  EXPECT_EQ(field, 3);
+  // Into an edited text a picture field is refused; a real one goes in.
+  Select({text});
+  BeginTextObjectEdit(d_, text);
+  ASSERT_EQ(ChartLinkMenu(d_, 1), 0);
+  EXPECT_EQ(ListCount(SlotHandle(SlotIn(text, kTextReferences))), 1);
+  gEditMenuField = 1;
+  ASSERT_EQ(ChartLinkMenu(d_, 1), 0);
+  EXPECT_EQ(ListCount(SlotHandle(SlotIn(text, kTextReferences))), 2);
+  EXPECT_EQ(ListCount(d_->objects), 2);
 }
 
 }  // namespace
