@@ -543,7 +543,9 @@ int16_t CopyObjects(ChartDocument* d) {
   return PutObjectsOnClipboard(d, copy, !ClipOptionDown());
 }
 
-int16_t CutObjects(ChartDocument* d) {
+int16_t CutObjects(ChartDocument* d) { return CutObjectsEmbedding(d, !ClipOptionDown()); }
+
+int16_t CutObjectsEmbedding(ChartDocument* d, bool embed) {
   FinishUndo(d);
   Handle selection = GetSelectionList(d);
   if (ListCount(selection) == 0) return 0;
@@ -559,7 +561,6 @@ int16_t CutObjects(ChartDocument* d) {
     return e;
   }
   MarkChartModified(d);
-  const bool embed = !ClipOptionDown();
   const int16_t put = PutObjectsOnClipboard(d, copy, embed);
   DeleteObjects(d, kChartUndoCut, cell);
   if (d->undo.kind == kChartUndoCut) d->undo.numbers[0] = embed ? 1 : 0;

@@ -38,6 +38,9 @@ Handle GetSingleSelectedObject(ChartDocument* document, bool allowGroup);
 // Edit commands: objects (no text being edited) and text (while one is).
 int16_t CopyObjects(ChartDocument* document);
 int16_t CutObjects(ChartDocument* document);
+// The cut with the chart document put on the clipboard's picture or not
+// (the option key's choice, saved by the cut's undo step).
+int16_t CutObjectsEmbedding(ChartDocument* document, bool embed);
 int16_t PasteObjects(ChartDocument* document);
 int16_t DuplicateObjects(ChartDocument* document);
 int16_t CopyText(ChartDocument* document);

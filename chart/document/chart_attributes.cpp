@@ -50,6 +50,8 @@ int32_t LineStyleAt(uint8_t kind) { return kind == kTextKind ? kTextFrameLine : 
 bool CarriesFill(uint8_t kind) { return kind >= kRectangleKind && kind <= kArcKind; }
 
 Handle GroupMembers(Handle group) { return SlotHandle(SlotIn(group, kGroupMemberList)); }
+// The chart types take a chart's record, not its object.
+Handle ChartRecordOf(Handle chart) { return SlotHandle(SlotIn(chart, kChartRecordSlot)); }
 
 // Last object first; a group passes the change to its members and is
 // marked changed when one of them took it. `change` answers the flags of
@@ -258,7 +260,7 @@ uint32_t TextChangeToList(ChartDocument* d, const TextChange& change, Handle lis
       return TextResult(change.flags);
     }
     if (ObjectKind(object) != kChartKind) return 0;
-    const int16_t applied = SetSelectionText(d, int16_t(change.flags & 0x0F), &change.spec, object);
+    const int16_t applied = SetSelectionText(d, int16_t(change.flags & 0x0F), &change.spec, ChartRecordOf(object));
     if (applied != 0) MarkChanged(d, object);
     return TextResult(applied);
   });
@@ -461,7 +463,7 @@ uint32_t ApplyLineChangeToList(ChartDocument* d, uint32_t flags, const LineStyle
     }
     if (kind != kChartKind) return 0;
     const int16_t chartFlags = ChartStyleFlags(flags, kLineKindPattern, kLineSolid, kLineColour, kLineWidthFlag);
-    const int16_t applied = SetSelectionLine(d, chartFlags, &change, object);
+    const int16_t applied = SetSelectionLine(d, chartFlags, &change, ChartRecordOf(object));
     if (applied != 0) MarkChanged(d, object);
     return LineResult(ColourToFlags(uint16_t(applied), kLineKindPattern, kLineSolid, kLineColour, kLineWidthFlag));
   });
@@ -486,7 +488,7 @@ uint32_t ApplyFillChangeToList(ChartDocument* d, uint32_t flags, const FillStyle
     }
     if (kind != kChartKind) return 0;
     const int16_t chartFlags = ChartStyleFlags(flags, kFillKindPattern, kFillSolid, kFillColour, 0);
-    const int16_t applied = SetSelectionFill(d, chartFlags, &change, object);
+    const int16_t applied = SetSelectionFill(d, chartFlags, &change, ChartRecordOf(object));
     if (applied != 0) MarkChanged(d, object);
     return FillResult(ColourToFlags(uint16_t(applied) & 7, kFillKindPattern, kFillSolid, kFillColour, 0));
   });

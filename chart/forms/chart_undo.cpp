@@ -348,7 +348,6 @@ void UndoTradeTyped(ChartDocument* d) {
 // The clipboard's contents from before a cut or copy go back on it, and
 // the step keeps what it has now.
 void UndoSwapClipboard(ChartDocument* d, bool putBackCut) {
-  ChartUndoStep& u = d->undo;
   Handle object = d->editingText;
   TextEditRecord* te = UndoEditedRecord(d);
   int32_t start = d->typingSelection[0], end = d->typingSelection[1];
@@ -365,7 +364,6 @@ void UndoSwapClipboard(ChartDocument* d, bool putBackCut) {
       CopySelectionToScratch(d, start, end, 0);
     });
   }
-  (void)u;
   FitTextToBounds(d, object);
   InvalidateObject(d, object);
 }
@@ -440,7 +438,9 @@ void UndoPlayTextStyle(ChartDocument* d) {
 void UndoPlayChartPart(ChartDocument* d) {
   if (!IsSingleSelection(d)) return;
   Handle chart = ListEntry(SelectionMembers(d), 1);
-  if (chart == nullptr || ObjectKind(chart) != kChartKind || !UndoChartChange(d, chart)) return;
+  if (chart == nullptr || ObjectKind(chart) != kChartKind) return;
+  Handle record = SlotHandle(SlotIn(chart, kChartRecordSlot));
+  if (record == nullptr || !UndoChartChange(d, record)) return;
   MarkChanged(d, chart);
   DropCachedDrawing(d, chart);
   RecomputeObjectBounds(d, chart);
@@ -455,7 +455,7 @@ void UndoRunAgain(ChartDocument* d) {
     case kChartUndoDelete: DeleteSelection(d); break;
     case kChartUndoCut:
       if (d->editingText != nullptr) (void)CutText(d);
-      else (void)CutObjects(d);
+      else (void)CutObjectsEmbedding(d, d->undo.numbers[0] != 0);
       break;
     case kChartUndoFrontBack: BringToFrontOrBack(d, d->undo.numbers[0] != 0); break;
     case kChartUndoOneStep: MoveOneStep(d, d->undo.numbers[0] != 0); break;
@@ -556,6 +556,7 @@ void UndoLastAction(ChartDocument* d) {
     UndoInvalidate(d, before);
     UndoInvalidate(d, UndoSelectionArea(d));
     d->needsRedraw = 1;
+    d->menusDirty = 1;
     return;
   }
   UndoPlay(d, undoing);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_clipboard.h"
 #include "chart/chart_keys.h"
 #include "chart/chart_memory.h"
 #include "chart/chart_tracking.h"
@@ -21,7 +22,10 @@
 #include "chart/document/chart_text_bridge.h"
 #include "chart/document/chart_text_objects.h"
 #include "chart/document/chart_view_geometry.h"
+#include "chart/engine/chart_elements.h"
+#include "chart/engine/chart_handlers.h"
 #include "chart/engine/chart_layouts.h"
+#include "chart/engine/chart_record.h"
 #include "chart/forms/chart_undo.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -190,6 +194,19 @@ TEST_F(UndoPage, ClearIsUndoneInPlaceAndRedoneAsAFreshStep) {
   EXPECT_TRUE(IsChartHandle(objects_[3]));
 }
 
+TEST_F(UndoPage, CutObjectsComeBackAndAreCutAgainTheSameWay) {
+  Select({1});
+  ASSERT_EQ(CutObjectsEmbedding(d_, false), 0);
+  ASSERT_EQ(Page(), "1 3 4 5");
+  ASSERT_EQ(d_->undo.kind, kChartUndoCut);
+  UndoLastAction(d_);
+  EXPECT_EQ(Page(), "1 2* 3 4 5");
+  UndoLastAction(d_);
+  EXPECT_EQ(Page(), "1 3 4 5");
+  EXPECT_EQ(d_->undo.kind, kChartUndoCut);
+  EXPECT_EQ(d_->undo.numbers[0], 0);  // without the document, as the first cut
+}
+
 TEST_F(UndoPage, ArrangingStepsUndoToTheFormerPageAndRedo) {
   struct Case {
     const char* what;
@@ -327,6 +344,35 @@ TEST_F(UndoPage, LineEndStepSwapsThePoint) {
   EXPECT_EQ(end().y, 80 * 1024);
 }
 
+TEST_F(UndoPage, ChartElementColourComesBack) {
+  const Rect laid{0, 0, 100, 150};
+  Handle record = nullptr;
+  ASSERT_EQ(CreateSampleChart(d_, 1, &laid, &record), 0);
+  ASSERT_EQ(SetChartFrame(d_, &laid, record), 0);
+  Handle chart = nullptr;
+  ASSERT_EQ(NewChartObject(d_, kChartKind, &chart), 0);
+  SetSlotHandle(SlotIn(chart, kChartRecordSlot), record);
+  StoreObjectBounds(ObjectRect{150 * kUndoPoint, 0, 50 * kUndoPoint, 150 * kUndoPoint}, chart);
+  ASSERT_EQ(AddObjectToChart(d_, chart), 0);
+  SetListSelected(false, d_->objects);
+  SetObjectSelected(true, chart);
+  RebuildSelection(d_);
+  SetChartPartSelection(d_, 1, chart);  // the plot area
+  FillStyle before{}, now{};
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &before, record));
+  ASSERT_NE(SetFillColour(d_, 0xFF000000u), 0u);
+  ASSERT_EQ(d_->undo.kind, kChartUndoChartPart);
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
+  ASSERT_EQ(now.colour, 0xFF000000u);
+  UndoLastAction(d_);
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
+  EXPECT_EQ(now.colour, before.colour);
+  EXPECT_NE(ObjectFlags(chart) & kObjectChanged, 0);
+  UndoLastAction(d_);
+  ASSERT_TRUE(GetElementFillStyle(d_, 1, 0, &now, record));
+  EXPECT_EQ(now.colour, 0xFF000000u);
+}
+
 class UndoText : public UndoPage {
  protected:
   void SetUp() override {
@@ -372,6 +418,17 @@ TEST_F(UndoText, TypingOverAWordAlternatesWithTheWord) {
   EXPECT_EQ(Text(), "ab cd!");
   UndoLastAction(d_);
   EXPECT_EQ(Text(), "ab cd");
+}
+
+TEST_F(UndoText, CutCharactersComeBackAndGoAgain) {
+  TextEditSelect(0, 3, Te());
+  ASSERT_EQ(CutText(d_), 0);
+  ASSERT_EQ(Text(), "cd");
+  ASSERT_EQ(d_->undo.kind, kChartUndoText);
+  for (int step = 0; step < 4; ++step) {
+    UndoLastAction(d_);
+    EXPECT_EQ(Text(), step % 2 == 0 ? "ab cd" : "cd") << step;
+  }
 }
 
 TEST_F(UndoText, JustificationOfTheEditedTextSwaps) {
