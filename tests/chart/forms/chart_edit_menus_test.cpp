@@ -5,7 +5,8 @@
 // link), publishing under a taken name, toggling references and values
 // twice, clearing and selecting in an edited text, the undo item handing
 // over to the undo step, and a field reference inserted as a new text or
-// picture object or into the edited text.
+// picture object or into the edited text, and a pasted picture taken by
+// the selected series of a picture chart.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,13 @@
 #include "chart/forms/chart_edit_menus.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/tbx/text_edit.h"
+#include "language/values/array_value.h"
+#include "language/values/value_ops.h"
+#include "platform/ui/clipboard_store.h"
+#include "chart/engine/chart_elements.h"
+#include "chart/types/chart_picture.h"
+#include "platform/base/endian.h"
+#include "platform/mem/handles.h"
 #include "tests/chart/fake_host.h"
 
 using namespace chart_layout;
@@ -53,6 +61,7 @@ bool EditMenuChooseField(ChartDocument*, bool, int16_t* table, int16_t* field) {
   return true;
 }
 // Field 1 is a real, field 3 a picture.
+void EditMenuStack(EntryParamBlock* b) { b->long2 = 1 << 20; }
 void EditMenuFieldInfo(EntryParamBlock* b) {
   b->error = 0;
   b->long1 = b->second == 3 ? 3 : 1;
@@ -71,6 +80,7 @@ class EditMenuTest : public ::testing::Test {
     ChartEditMenus().undoLastAction = EditMenuUndo;
     ChartEditMenus().chooseFieldReference = EditMenuChooseField;
     host_.answers[EX_FIELD_PROPERTIES] = EditMenuFieldInfo;
+    host_.answers[255] = EditMenuStack;
     gEditMenuChoose = true;
     gEditMenuUndoCalls = 0;
   }
@@ -247,6 +257,41 @@ TEST_F(EditMenuTest, InsertReferenceMakesATextOrAPictureObject) {
   ASSERT_EQ(ChartLinkMenu(d_, 1), 0);
   EXPECT_EQ(ListCount(SlotHandle(SlotIn(text, kTextReferences))), 2);
   EXPECT_EQ(ListCount(d_->objects), 2);
+}
+
+TEST_F(EditMenuTest, PasteGivesAPictureToTheSelectedSeriesOfAPictureChart) {
+  TaggedValue categories{}, names{}, values{};
+  NewArrayValue(&categories, kTagRealArray, 0);
+  NewArrayValue(&names, kTagRealArray, 0);
+  NewArrayValue(&values, kTagRealArray, 0);
+  for (double v : {1.0, 2.0}) ValueArrayAppendNumber(&categories, v);
+  ValueArrayAppendNumber(&names, 1);
+  for (double v : {5.0, 7.0}) ValueArrayAppendNumber(&values, v);
+  int32_t area = -1;
+  int16_t type = 3, orientation = 2;
+  const int32_t id = int32_t(package_.Command(27, {&area, &type, &orientation, &categories, &names, &values}, 0));
+  ClearValue(&categories);
+  ClearValue(&names);
+  ClearValue(&values);
+  ASSERT_GT(id, 0);
+  Handle chart = FindObjectById(false, id, d_->objects);
+  ASSERT_NE(chart, nullptr);
+  Select({chart});
+  // The scrap's picture: a frame of 10 x 10 and nothing drawn.
+  Handle picture = AllocZeroedHandle(20);
+  StoreBE16(*picture + 6, 10);
+  StoreBE16(*picture + 8, 10);
+  ClearClipboard();
+  ASSERT_EQ(WriteClipboard(20, 0x50494354, *picture), 0);
+  FreeHandle(picture);
+  const int16_t objects = ListCount(d_->objects);
+  SetChartPartSelection(d_, (1 << 16) | kElementSeries, chart);
+  ASSERT_EQ(ChartEditMenu(d_, 5), 0);
+  Handle record = SlotHandle(SlotIn(chart, kChartRecordSlot));
+  Handle shown = SeriesPictureOf(record, 1);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(HandleByteSize(shown), 20);
+  EXPECT_EQ(ListCount(d_->objects), objects);  // nothing pasted besides
 }
 
 }  // namespace
