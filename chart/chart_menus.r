@@ -62,11 +62,15 @@ resource 'MENU' 14503 "Edit"
   byte 0 86 0 0
   pstring "Clear"
   byte 0 0 0 0
+  pstring "Duplicate"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
   pstring "Select All"
   byte 0 65 0 0
   pstring "-"
   byte 0 0 0 0
-  pstring "Duplicate"
+  pstring "Preferences..."
   byte 0 0 0 0
   byte 0
 end
@@ -140,29 +144,34 @@ resource 'MENU' 14506 "Shape"
   byte 0
 end
 
-resource 'MENU' 14507 "Graph"
+# Menu 7: references and hot links.
+resource 'MENU' 14507 "Links"
   be16 14507 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "Graph"
-  pstring "New Graph..."
+  pstring "Links"
+  pstring "Insert Reference..."
   byte 0 0 0 0
-  pstring "Graph Type..."
+  pstring "Reference Format..."
   byte 0 0 0 0
-  pstring "-"
+  pstring "Make Reference"
   byte 0 0 0 0
-  pstring "Legend..."
-  byte 0 0 0 0
-  pstring "Titles..."
-  byte 0 0 0 0
-  pstring "Grid Lines..."
-  byte 0 0 0 0
-  pstring "Values..."
-  byte 0 0 0 0
-  pstring "Tips..."
+  pstring "Update"
   byte 0 0 0 0
   pstring "-"
   byte 0 0 0 0
-  pstring "Update Data"
+  pstring "Show Values"
+  byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Subscribe..."
+  byte 0 0 0 0
+  pstring "Publish..."
+  byte 0 0 0 0
+  pstring "Remove Subscribers..."
+  byte 0 0 0 0
+  pstring "Remove Link..."
+  byte 0 0 0 0
+  pstring "Add to Link..."
   byte 0 0 0 0
   byte 0
 end

@@ -13,6 +13,7 @@
 #include "chart/chart_tracking.h"
 #include "chart/document/chart_shapes.h"
 #include "chart/chart_types.h"
+#include "chart/forms/chart_creation_dialog.h"
 #include "chart/forms/chart_attribute_menus.h"
 #include "chart/forms/chart_axis_dialogs.h"
 #include "chart/forms/chart_format_menus.h"
@@ -236,6 +237,7 @@ int16_t ChartPackageStart(ChartDocument* defaultDocument) {
   InstallChartTracking();
   InstallFormatMenus();
   InstallAxisForms();
+  InstallChartCreationForm();
   gChart->defaultDocument = nullptr;
   gChart->defaultDocumentMade = 0;
   return 0;

@@ -74,19 +74,21 @@ resource 'STR#' 14506 "Zoom"
   strings
     "Open in Window"
     "Close Window"
-    "100%"
+    "Show References"
+    "Show Values"
   end
 end
 
-# Colour texts; item 4 is the colour picker's prompt. From item 5 the
+# Items 1 to 3 title the link chooser (remove subscribers, remove a link,
+# add to a link); item 4 is the colour picker's prompt. From item 5 the
 # titles of the chart forms' windows (empty: not written yet); 5 to 8 and 40
 # the axis headings, 9 to 14 the 3-D types' options, 17 the area chart's
 # options.
 resource 'STR#' 14507 "Colours"
   strings
-    "Colour"
-    "Fill colour"
-    "Pen colour"
+    "Remove subscribers"
+    "Remove link"
+    "Add to link"
     "Choose a colour:"
     "Category axis"
     "Value axis"
@@ -103,7 +105,7 @@ resource 'STR#' 14507 "Colours"
     "Area chart options"
     "Chart type"
     "Column chart options"
-    "Depth" "" "Font size" "" "" ""
+    "Depth" "Reference format" "Font size" "" "New chart" "Publish"
     "Legend"
     "Line chart options"
     "Line width" "" ""
@@ -111,7 +113,7 @@ resource 'STR#' 14507 "Colours"
     "Pie chart options"
     "Document preferences" "Round corners"
     "Value labels"
-    "" "" "" ""
+    "Choose a field" "" "" ""
     "X axis"
     "XY chart options"
     "Tips"
@@ -156,11 +158,39 @@ resource 'STR#' 14510 "Alerts"
   end
 end
 
-# Window titles of documents.
-resource 'STR#' 14511 "Window titles"
+# Display formats of references and labels: numbers, then the date
+# formats 1 to 6 (items 19 to 24) and the time formats 1 to 5 (25 to 29).
+resource 'STR#' 14511 "Display formats"
   strings
-    "Untitled"
-    "Chart"
+    "###0"
+    "###0.0"
+    "###0.00"
+    "#,##0"
+    "#,##0.00"
+    "-###0"
+    "-###0.00"
+    "0000"
+    "###0%"
+    "###0.00%"
+    "$#,##0"
+    "$#,##0.00"
+    "#,##0.00 $"
+    "0.0E+00"
+    "0.00E+00"
+    "(#,##0)"
+    "(#,##0.00)"
+    "#,##0;(#,##0)"
+    "Date short"
+    "Date abbreviated"
+    "Date long"
+    "Date month day"
+    "Date month year"
+    "Date internal"
+    "Time hours minutes seconds"
+    "Time hours minutes"
+    "Time elapsed"
+    "Time AM PM"
+    "Time seconds"
   end
 end
 
@@ -188,11 +218,11 @@ resource 'STR#' 14512 "File types"
     ""
     ""
     "Custom"
+    "Fields"
     ""
+    "Choose the chart's data: double-click or drag the fields."
     ""
-    ""
-    ""
-    ""
+    "Each X entry needs a Y entry."
     "New chart"
     "Makes a chart of the records selected"
     "Chart type"
@@ -384,5 +414,23 @@ resource 'STR#' 14522 "Area placeholder"
     "There is no field $: the chart is not kept."
     "Chart area"
     "Chart area without a name: it shows no chart."
+  end
+end
+
+# The creation form's tabs: the type gallery, the styles, the data.
+resource 'STR#' 14525 "Creation tabs"
+  strings
+    "Type"
+    "Style"
+    "Data"
+  end
+end
+
+# The hot-link alerts: a published name that is taken (1), objects that
+# subscribe to the link they would join (2).
+resource 'STR#' 14532 "Link alerts"
+  strings
+    "A link of that name is published already."
+    "An object of the selection subscribes to that link."
   end
 end

@@ -11,6 +11,7 @@
 #include "chart/engine/chart_create_commands.h"
 #include "chart/engine/chart_object_commands.h"
 #include "chart/engine/chart_settings_commands.h"
+#include "chart/engine/chart_text_link_commands.h"
 #include "chart/types/chart_3d_types.h"
 #include "chart/types/chart_area.h"
 #include "chart/types/chart_column.h"
@@ -48,5 +49,6 @@ inline void ChartTypesStop() {
 inline ChartCommandHandler ChartTypeCommandHandler(int16_t command) {
   if (ChartCommandHandler h = ChartCreationCommandHandler(command)) return h;
   if (ChartCommandHandler h = ChartObjectCommandHandler(command)) return h;
+  if (ChartCommandHandler h = ChartTextLinkCommandHandler(command)) return h;
   return ChartSettingsCommandHandler(command);
 }

@@ -14,6 +14,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/engine/chart_lists.h"
 #include "chart/engine/chart_record.h"
+#include "chart/forms/chart_creation_dialog.h"
 #include "foundation/foundation.h"
 #include "foundation/text/message_strings.h"
 #include "language/language.h"
@@ -260,13 +261,25 @@ int16_t ChartFromArraysCommand(ChartDocument* document, intptr_t* result, void**
 int16_t CrossTabulation(ChartDocument* document, int16_t table, int16_t categoryField, int16_t seriesField,
                         int16_t valueField, Handle* series, Handle* categories, Handle* names) {
   int32_t selected = 0;
-  Handle values = nullptr, categoryMap = nullptr, seriesMap = nullptr;
+  Handle values = nullptr;
   int16_t error = ChartSelectionSize(table, &selected);
   if (error == 0)
     error = ReadThreeFields(document, table, selected, categoryField, seriesField, valueField, categories, names,
                             &values);
+  if (error == 0) return CrossTabulateLists(document, categories, names, &values, series);
+  DisposeValueList(&values);
+  DisposeLists(document, series, categories, names);
+  return error;
+}
+
+}  // namespace
+
+int16_t CrossTabulateLists(ChartDocument* document, Handle* categories, Handle* names, Handle* valueList,
+                           Handle* series) {
+  Handle values = *valueList, categoryMap = nullptr, seriesMap = nullptr;
+  *valueList = nullptr;
   const int32_t records = ValueListCount(values);
-  if (error == 0) error = MakeGroups(document, &categoryMap, *categories);
+  int16_t error = MakeGroups(document, &categoryMap, *categories);
   if (error == 0 && ValueListCount(*categories) > kLongestArray) error = kChartTooManyCategories;
   if (error == 0) error = MakeGroups(document, &seriesMap, *names);
   if (error == 0 && ValueListCount(*names) > kLongestArray) error = kChartTooManySeriesNames;
@@ -278,6 +291,8 @@ int16_t CrossTabulation(ChartDocument* document, int16_t table, int16_t category
   if (error != 0) DisposeLists(document, series, categories, names);
   return error;
 }
+
+namespace {
 
 int16_t ChartFromCrossTabCommand(ChartDocument* document, intptr_t* result, void** parameters) {
   *result = kChartNoValueResult;
@@ -301,15 +316,21 @@ int16_t ChartFromCrossTabCommand(ChartDocument* document, intptr_t* result, void
                    categories, names);
 }
 
-// The creation form is not part of this package yet: it answers as the
-// user's cancel does.
-int16_t ChartCreationFormCommand(ChartDocument*, intptr_t* result, void**) {
+// The creation form on the given table; the result is the form's outcome
+// (0 made, 20 cancelled, or the error that stopped the chart).
+int16_t ChartCreationFormCommand(ChartDocument* document, intptr_t* result, void** parameters) {
   if (StackIsShort()) {
     *result = kChartStackShort;
     return 0;
   }
-  *result = kChartCancelled;
-  return 0;
+  if (document == nullptr) {
+    *result = kChartNotOpen;
+    return kChartNotOpen;
+  }
+  int32_t id = 0;
+  const int16_t outcome = MakeChartFromCreationForm(document, Integer(parameters, 1), &id);
+  *result = outcome;
+  return outcome == kChartCancelled ? int16_t(0) : outcome;
 }
 
 }  // namespace

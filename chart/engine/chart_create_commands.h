@@ -6,7 +6,7 @@
 //       of three arrays, series s taking values s x C + 1 to s x C + C;
 //   28 (area; type; orientation; flag; flag; table; category field; series
 //       field; value field) a chart of a cross-tabulation of three fields;
-//  500 (area; table) the chart creation form.
+//  500 (area; table) the chart creation form on the table.
 //
 // Integers arrive as 16-bit values, the area as a 32-bit one and arrays as
 // the language's array values. The function result is the new chart
@@ -41,6 +41,14 @@ constexpr int16_t kReloadQuestion = 7;
 // without a source table is left as it is (*changed false). With ask set
 // the user confirms first (20 when not).
 int16_t ReloadChartData(ChartDocument* document, bool ask, Handle object, bool* changed);
+
+// The cross-tabulation of three lists read together (categories, series
+// names, values; one entry each per record): the categories and names
+// compacted to their distinct values and one series per name, each value
+// the sum of the records that meet there. The values list is taken (and
+// *valueList cleared); on failure no list is left.
+int16_t CrossTabulateLists(ChartDocument* document, Handle* categories, Handle* names, Handle* valueList,
+                           Handle* series);
 
 // The handler of a creation command (26, 27, 28, 500), null for others.
 ChartCommandHandler ChartCreationCommandHandler(int16_t command);

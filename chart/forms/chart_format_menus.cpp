@@ -16,6 +16,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "chart/forms/chart_attribute_menus.h"
 #include "chart/forms/chart_common_values.h"
+#include "chart/forms/chart_edit_menus.h"
 #include "chart/forms/chart_object_dialogs.h"
 #include "platform/qd/text_drawing.h"
 #include "platform/tbx/menus.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int16_t kEditMenuIndex = 3;
+constexpr int16_t kLinkMenuIndex = 7;
 constexpr int16_t kFontMenuIndex = 8;
 constexpr int16_t kSizeMenuIndex = 9;
 constexpr int16_t kStyleMenuIndex = 10;
@@ -86,7 +88,8 @@ int16_t FormatMenuHandler(ChartDocument* d, int16_t index, int32_t choice) {
     case kArrowMenuIndex: ArrowMenu(d, item); return 0;
     case kShapeMenuIndex: ShapeMenu(d, item); return 0;
     case kArrangeMenuIndex: ArrangeMenu(d, item); return 0;
-    case kEditMenuIndex: return EditMenuCommand(d, item);
+    case kEditMenuIndex: return ChartEditMenu(d, item);
+    case kLinkMenuIndex: return ChartLinkMenu(d, item);
     default: return kChartNotAvailable;
   }
 }

@@ -184,7 +184,7 @@ TEST(ChartEntryTest, NumbersWithoutAHandlerDoNothingAndAreNotErrors) {
   FakeHost host;
   ChartPackage package(&host);
   int32_t area = 12345;
-  for (int16_t command : {int16_t(1), int16_t(120), int16_t(121), int16_t(122), int16_t(501)}) {
+  for (int16_t command : {int16_t(1), int16_t(122), int16_t(499), int16_t(501)}) {
     EXPECT_EQ(package.Command(command, {&area}, 9), 9) << command;
     EXPECT_EQ(package.LastError(), 0) << command;
   }

@@ -405,7 +405,8 @@ TEST(ChartCommandDeclarations, MatchTheHandlers) {
       EXPECT_GT(declaration[0], 0) << n;
     }
   }
-  for (int16_t n : {58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 88, 99, 118, 119}) {
+  for (int16_t n : {58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 88, 99, 118, 119,
+                    51, 52, 53, 54, 55, 78, 79, 80, 81, 82, 83, 84, 85, 100, 101, 102, 103, 120, 121}) {
     Str255 declaration;
     GetIndexedString(declaration, 14500, n);
     EXPECT_GT(declaration[0], 0) << n;

@@ -46,6 +46,24 @@ class ChartWindowTest : public ServedDatabaseTest {
         window->SetPixelAt(h, v, desk.PixelAt(kChartWindowLeft + h, kChartWindowTop + v));
     return true;
   }
+  // Serves the database and runs the method whose form's chart (chart 1,
+  // made with no error) asks for its own window; the chart's frame left and
+  // top as made.
+  void OpenChartWindow(std::unique_ptr<RawClient>* designer, int* left, int* top) {
+    const std::string structure = MakeDatabase("chartwindow.qzdb");
+    ASSERT_NO_FATAL_FAILURE(Serve(structure));
+    *designer = LoggedInClient("Designer", "boss");
+    ASSERT_NE(*designer, nullptr);
+    EXPECT_GT(StartMethod(**designer, "ChartWindow"), 0);
+    int id = 0, error = -1;
+    ASSERT_EQ(std::sscanf(AwaitFile(DatabaseFile("loaded.txt")).c_str(), "loaded %d %d %d %d", &id, &error, left, top), 4)
+        << program_.output();
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(error, 0);
+  }
+  // Pops up the menu bar and chooses the item of the menu; false when the
+  // bar does not show it.
+  bool ChooseFromBar(const std::string& title, const std::string& item, std::string* menu);
   // The menu the program pops up, once it is written.
   std::string AwaitMenu() {
     const std::string path = sandbox_.Path("screen/menu.txt");
@@ -77,18 +95,20 @@ std::string BarItemPositions(const std::string& menu, const std::string& title, 
   return std::string();
 }
 
+bool ChartWindowTest::ChooseFromBar(const std::string& title, const std::string& item, std::string* menu) {
+  std::filesystem::remove(sandbox_.Path("screen/menu.txt"));
+  Type("click " + std::to_string(kChartWindowLeft + 100) + " 32");
+  *menu = AwaitMenu();
+  const std::string positions = BarItemPositions(*menu, title, item);
+  if (positions.empty()) return false;
+  Type("choose " + positions);
+  return true;
+}
+
 TEST_F(ChartWindowTest, AFormsChartOpensInAWindowOfItsOwnAndComesBack) {
-  const std::string structure = MakeDatabase("chartwindow.qzdb");
-  ASSERT_NO_FATAL_FAILURE(Serve(structure));
-  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
-  ASSERT_NE(designer, nullptr);
-  EXPECT_GT(StartMethod(*designer, "ChartWindow"), 0);
-  // Chart 1 made with no error, the window asked for without one.
-  int id = 0, error = -1, left = 0, top = 0;
-  ASSERT_EQ(std::sscanf(AwaitFile(DatabaseFile("loaded.txt")).c_str(), "loaded %d %d %d %d", &id, &error, &left, &top), 4)
-      << program_.output();
-  EXPECT_EQ(id, 1);
-  EXPECT_EQ(error, 0);
+  std::unique_ptr<RawClient> designer;
+  int left = 0, top = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenChartWindow(&designer, &left, &top));
   testkit::GoldenOptions options;
   options.channelThreshold = 8;
   options.pixelBudget = 40;
@@ -116,6 +136,43 @@ TEST_F(ChartWindowTest, AFormsChartOpensInAWindowOfItsOwnAndComesBack) {
   EXPECT_EQ(AwaitFile(DatabaseFile("done.txt")), "done -32000 -32000") << program_.output();
   EXPECT_GT(left, 0);
   EXPECT_GT(top, 0);
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The chart deleted with the backspace key comes back, selected, by the Edit
+// menu's Undo; Redo deletes it again and a second Undo leaves it as it was
+// made: in the window and, at the form's acceptance, at its frame.
+TEST_F(ChartWindowTest, UndoAndRedoFromTheEditMenuLeaveTheChartAsMade) {
+  std::unique_ptr<RawClient> designer;
+  int left = 0, top = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenChartWindow(&designer, &left, &top));
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 40;
+  gfx::Surface window;
+  Type("click " + std::to_string(kChartWindowLeft + 150) + " " + std::to_string(kChartWindowTop + 150));
+  Type("key BACK");
+  ASSERT_TRUE(WindowShot("deleted", &window)) << program_.output();
+  EXPECT_TRUE(testkit::MatchesGolden(window, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "chart_window_deleted", options));
+  struct Step {
+    const char* item;
+    const char* golden;
+  } steps[] = {{"Undo Clear", "chart_window_selected"}, {"Redo Clear", "chart_window_deleted"},
+               {"Undo Clear", "chart_window_selected"}};
+  int n = 0;
+  for (const Step& step : steps) {
+    std::string menu;
+    ASSERT_TRUE(ChooseFromBar("Edit", step.item, &menu)) << step.item << "\n" << menu << program_.output();
+    ASSERT_TRUE(WindowShot("step" + std::to_string(++n), &window)) << program_.output();
+    EXPECT_TRUE(testkit::MatchesGolden(window, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, step.golden, options)) << step.item;
+  }
+  std::string menu;
+  ASSERT_TRUE(ChooseFromBar("File", "Close Window", &menu)) << menu << program_.output();
+  Type("click " + std::to_string(204 + 380) + " " + std::to_string(162 + 310));
+  // The chart is still the form's, where it was made.
+  EXPECT_EQ(AwaitFile(DatabaseFile("done.txt")), "done " + std::to_string(left) + " " + std::to_string(top))
+      << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
