@@ -27,8 +27,16 @@ constexpr int16_t kFirstDateLine = 19, kLastDateLine = 24;
 constexpr int16_t kFirstTimeLine = 25, kLastTimeLine = 29;
 constexpr int32_t kLongestLinkName = 31;
 constexpr int32_t kLongestTable = 32767;
-// Field types never offered for a reference, and pictures unless allowed.
-constexpr char kSubtableField = 7, kBlobField = 30, kPictureField = 3;
+// Field types a reference never takes (subtables, BLOBs), and pictures
+// unless allowed. The host's field list takes the types it shows, so the
+// list shows every field and these leave OK off.
+constexpr int16_t kSubtableField = 7, kBlobField = 30, kPictureField = 3;
+
+bool ReferenceTakes(int16_t table, int16_t field, bool picturesAllowed) {
+  int16_t type = -1, flags = 0;
+  if (field < 1 || ChartFieldInfo(table, field, &type, &flags, nullptr, false) != 0) return false;
+  return type != kSubtableField && type != kBlobField && (picturesAllowed || type != kPictureField);
+}
 
 struct LinkLine {
   uint32_t type;
@@ -187,14 +195,13 @@ bool AskPublishName(StringPtr name) {
 
 bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, int16_t* field) {
   const GrafPtr port = CurrentPort();
-  const char excluded[4] = {kSubtableField, kBlobField, picturesAllowed ? '\0' : kPictureField, 0};
   const ChartDialog record = ChartDlgNew();
   intptr_t context = 0;
   ChartDlgEnterContext(record, &context);
   ChartDlgFillTableList(record, "vListTables", 0, true);
   ChartDlgSetLong(record, "vListTables", 1);
   int16_t current = ChartTableFromVisibleIndex(1);
-  ChartDlgFillFieldList(record, "vListFields", current, true, reinterpret_cast<intptr_t>(excluded));
+  ChartDlgFillFieldList(record, "vListFields", current, true, 0);
   ChartDlgSetLong(record, "vListFields", 0);
   ChartDlgLeaveContext(record, context);
   Str255 title;
@@ -214,11 +221,12 @@ bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, 
     ChartDlgBeginUpdate(dialog);
     if (ChartDlgHitIs(hit, "vListTables")) {
       current = ChartTableFromVisibleIndex(int16_t(ChartDlgGetLong(dialog, "vListTables")));
-      ChartDlgFillFieldList(dialog, "vListFields", current, true, reinterpret_cast<intptr_t>(excluded));
+      ChartDlgFillFieldList(dialog, "vListFields", current, true, 0);
       ChartDlgSetLong(dialog, "vListFields", 0);
       chosenField = 0;
     } else if (ChartDlgHitIs(hit, "vListFields")) {
-      chosenField = ChartFieldFromVisibleIndex(current, int16_t(ChartDlgGetLong(dialog, "vListFields")), excluded);
+      chosenField = ChartFieldFromVisibleIndex(current, int16_t(ChartDlgGetLong(dialog, "vListFields")), nullptr);
+      if (!ReferenceTakes(current, chosenField, picturesAllowed)) chosenField = 0;
     }
     ChartDlgEnable(dialog, "vOK", chosenField > 0 ? 1 : 0);
     ChartDlgEndUpdate(dialog);

@@ -237,7 +237,7 @@ TEST_F(ChartArraysCommandTest, ANearlyFullStackStopsTheCreationCommands) {
   EXPECT_EQ(package_.LastError(), 0);
   gStackLeft = 18000;
   EXPECT_GT(FromArrays(-1, 1, 2, &three.value, &two.value, &six.value), 0);
-  // Until the creation form is there, it answers as a cancel.
+  // A host without forms opens none: the creation form answers as a cancel.
   EXPECT_EQ(package_.Command(500, {&area, &table}), kChartCancelled);
 }
 
