@@ -43,11 +43,23 @@ struct LinkLine {
   uint8_t name[32];
 };
 
-// The dialog opened on a record the caller filled; the port and title are
-// the caller's.
-ChartDialog OpenOn(const char* form, ConstStringPtr title, ChartDialog record) {
+// The current port, put back when the form is done.
+struct KeptPort {
+  GrafPtr port = CurrentPort();
+  ~KeptPort() { SetCurrentPort(port); }
+};
+
+// The dialog opened on a record the caller filled (0 when none opened);
+// OK starts off when asked.
+ChartDialog OpenOn(const char* form, ConstStringPtr title, ChartDialog record, bool okOff = false) {
   const Rect anywhere{0, 0, 0, 0};
-  return ChartDlgOpen(form, title, &anywhere, 1, kMovableModal, 0, record);
+  const ChartDialog dialog = ChartDlgOpen(form, title, &anywhere, 1, kMovableModal, 0, record);
+  if (dialog != 0 && okOff) {
+    ChartDlgBeginUpdate(dialog);
+    ChartDlgEnable(dialog, "vOK", 0);
+    ChartDlgEndUpdate(dialog);
+  }
+  return dialog;
 }
 
 void FourCharacters(uint32_t type, StringPtr out) {
@@ -65,6 +77,22 @@ void CopyName(ConstStringPtr from, uint8_t* to) {
   const uint8_t length = from[0] > kLongestLinkName ? uint8_t(kLongestLinkName) : from[0];
   to[0] = length;
   std::memcpy(to + 1, from + 1, length);
+}
+
+// Runs the form until it ends; after each hit on "vList" `chosen` gets the
+// line selected, in one update batch. True when the form was not cancelled.
+template <typename Chosen>
+bool RunListForm(ChartDialog dialog, int32_t* line, Chosen chosen) {
+  Str255 hit;
+  uint8_t cancelled = 0;
+  while (!ChartDlgModal(dialog, hit, &cancelled)) {
+    if (!ChartDlgHitIs(hit, "vList")) continue;
+    *line = ChartDlgGetLong(dialog, "vList");
+    ChartDlgBeginUpdate(dialog);
+    chosen(*line);
+    ChartDlgEndUpdate(dialog);
+  }
+  return cancelled == 0;
 }
 
 // The subscriptions of a list, groups walked in place (members depth first).
@@ -108,7 +136,7 @@ std::vector<LinkLine> PublishedLines(ChartDocument* document) {
 }
 
 bool RunLinkChooser(int16_t titleItem, const std::vector<LinkLine>& lines, ChartHotLink* chosen) {
-  const GrafPtr port = CurrentPort();
+  const KeptPort kept;
   Str255 title;
   GetIndexedString(title, kTitles, titleItem);
   const ChartDialog record = ChartDlgNew();
@@ -125,25 +153,12 @@ bool RunLinkChooser(int16_t titleItem, const std::vector<LinkLine>& lines, Chart
   }
   ChartDlgSetLong(record, "vList", 0);
   ChartDlgLeaveContext(record, context);
-  const ChartDialog dialog = OpenOn("ct_HLChoose", title, record);
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
-  ChartDlgBeginUpdate(dialog);
-  ChartDlgEnable(dialog, "vOK", 0);
-  ChartDlgEndUpdate(dialog);
+  const ChartDialog dialog = OpenOn("ct_HLChoose", title, record, true);
+  if (dialog == 0) return false;
   int32_t line = 0;
-  Str255 hit;
-  uint8_t cancelled = 0;
-  while (!ChartDlgModal(dialog, hit, &cancelled)) {
-    if (!ChartDlgHitIs(hit, "vList")) continue;
-    line = ChartDlgGetLong(dialog, "vList");
-    ChartDlgBeginUpdate(dialog);
-    ChartDlgEnable(dialog, "vOK", line > 0 ? 1 : 0);
-    ChartDlgEndUpdate(dialog);
-  }
-  const bool taken = !cancelled && line > 0 && line <= int32_t(lines.size());
+  const bool accepted =
+      RunListForm(dialog, &line, [dialog](int32_t chosen) { ChartDlgEnable(dialog, "vOK", chosen > 0 ? 1 : 0); });
+  const bool taken = accepted && line > 0 && line <= int32_t(lines.size());
   if (taken) {
     Str255 name, type;
     ChartDlgGetTextElement(dialog, "vList", line, name);
@@ -153,7 +168,6 @@ bool RunLinkChooser(int16_t titleItem, const std::vector<LinkLine>& lines, Chart
     CopyName(name, chosen->name);
   }
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
   return taken;
 }
 
@@ -172,14 +186,11 @@ bool ChoosePublishedLink(ChartDocument* document, int16_t titleItem, ChartHotLin
 }
 
 bool AskPublishName(StringPtr name) {
-  const GrafPtr port = CurrentPort();
+  const KeptPort kept;
   Str255 title;
   GetIndexedString(title, kTitles, kPublishTitle);
   const ChartDialog dialog = OpenOn("ct_HLPublish", title, ChartDlgNew());
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
+  if (dialog == 0) return false;
   Str255 hit;
   uint8_t cancelled = 0;
   while (!ChartDlgModal(dialog, hit, &cancelled)) {
@@ -187,14 +198,13 @@ bool AskPublishName(StringPtr name) {
   Str255 typed{};
   if (!cancelled) ChartDlgGetText(dialog, "vName", typed);
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
   if (cancelled || typed[0] == 0) return false;
   std::memcpy(name, typed, size_t(typed[0]) + 1);
   return true;
 }
 
 bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, int16_t* field) {
-  const GrafPtr port = CurrentPort();
+  const KeptPort kept;
   const ChartDialog record = ChartDlgNew();
   intptr_t context = 0;
   ChartDlgEnterContext(record, &context);
@@ -206,14 +216,8 @@ bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, 
   ChartDlgLeaveContext(record, context);
   Str255 title;
   GetIndexedString(title, kTitles, kFieldTitle);
-  const ChartDialog dialog = OpenOn("ct_ChooseField", title, record);
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
-  ChartDlgBeginUpdate(dialog);
-  ChartDlgEnable(dialog, "vOK", 0);
-  ChartDlgEndUpdate(dialog);
+  const ChartDialog dialog = OpenOn("ct_ChooseField", title, record, true);
+  if (dialog == 0) return false;
   int16_t chosenField = 0;
   Str255 hit;
   uint8_t cancelled = 0;
@@ -232,7 +236,6 @@ bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, 
     ChartDlgEndUpdate(dialog);
   }
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
   // OK is offered only with a field; a host that ends the form otherwise
   // has given nothing to take.
   if (cancelled || chosenField < 1) return false;
@@ -243,7 +246,7 @@ bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, 
 
 bool AskReferenceFormat(ChartDocument*, int16_t* dateFormat, int16_t* timeFormat, StringPtr formatText) {
   *dateFormat = *timeFormat = 0;
-  const GrafPtr port = CurrentPort();
+  const KeptPort kept;
   const ChartDialog record = ChartDlgNew();
   intptr_t context = 0;
   ChartDlgEnterContext(record, &context);
@@ -255,30 +258,20 @@ bool AskReferenceFormat(ChartDocument*, int16_t* dateFormat, int16_t* timeFormat
   Str255 title;
   GetIndexedString(title, kTitles, kFormatTitle);
   const ChartDialog dialog = OpenOn("ct_FieldFormat", title, record);
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
+  if (dialog == 0) return false;
   int32_t line = 0;
-  Str255 hit;
-  uint8_t cancelled = 0;
-  while (!ChartDlgModal(dialog, hit, &cancelled)) {
-    if (!ChartDlgHitIs(hit, "vList")) continue;
-    line = ChartDlgGetLong(dialog, "vList");
+  const bool accepted = RunListForm(dialog, &line, [dialog](int32_t chosen) {
     Str255 text{};
-    if (line > 0) ChartDlgGetTextElement(dialog, "vList", line, text);
-    ChartDlgBeginUpdate(dialog);
+    if (chosen > 0) ChartDlgGetTextElement(dialog, "vList", chosen, text);
     ChartDlgSetText(dialog, "vFormat", text);
-    ChartDlgEndUpdate(dialog);
-  }
-  if (!cancelled) {
+  });
+  if (accepted) {
     ChartDlgGetText(dialog, "vFormat", formatText);
     if (line >= kFirstDateLine && line <= kLastDateLine) *dateFormat = int16_t(line - (kFirstDateLine - 1));
     if (line >= kFirstTimeLine && line <= kLastTimeLine) *timeFormat = int16_t(line - (kFirstTimeLine - 1));
   }
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
-  return !cancelled;
+  return accepted;
 }
 
 int16_t CreateChartFromClipboard(ChartDocument*, Handle text, int16_t xColumn, Handle series, Handle* categories,

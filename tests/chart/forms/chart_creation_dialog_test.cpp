@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_data_sources.h"
 #include "chart/chart_entry.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_memory.h"
@@ -32,7 +33,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/ui/clipboard_store.h"
 #include "tests/chart/forms/scripted_dialogs.h"
-#include "tests/engine/queries/queries_fixture.h"
+#include "tests/chart/engine/chart_people_fixture.h"
 
 using namespace chart_layout;
 using scripted_dialogs::Dialogs;
@@ -42,23 +43,11 @@ namespace {
 
 constexpr int16_t kChartCancelledForm = 20;
 
-class CreationFormTest : public QueriesTest {
+class CreationFormTest : public ChartPeopleTest {
  protected:
   void SetUp() override {
-    QueriesTest::SetUp();
-    const char* names[] = {"a", "b", "a"};
-    ASSERT_EQ(RunDirectoryScope([&] {
-                for (int32_t i = 0; i < 3; ++i) {
-                  Person p = MakePerson(i);
-                  p.name = names[i];
-                  p.salary = i + 1;
-                  std::vector<uint8_t> form = Stored(p);
-                  int32_t record = kNewRecord;
-                  if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
-                }
-                return OSErr(0);
-              }),
-              0);
+    ChartPeopleTest::SetUp();
+    ASSERT_EQ(SaveChartPeople(), 0);
     ASSERT_EQ(SelectAllRecords(kPeople), 0);
     ClearClipboard();
     dialogs_.next = HostEntryDispatch;
@@ -335,6 +324,24 @@ TEST_F(CreationFormTest, CommandFiveHundredMakesTheChosenChart) {
   ChartAreaEntry(500, parameters, &data_, &result);
   EXPECT_EQ(result, kChartCancelledForm);
   EXPECT_EQ(ListCount(hidden->objects), 1);
+}
+
+TEST_F(CreationFormTest, TheChartMenusNewChartRunsTheFormOnTheFirstTable) {
+  ChooseType('B');
+  DoubleClickField(1);
+  DoubleClickField(2);
+  Hit("vTab");  // any tab but the styles goes back to the gallery
+  Hit("typeB");
+  Accept();
+  ASSERT_EQ(NewChart(d_, false), 0);
+  ASSERT_EQ(ListCount(d_->objects), 1);
+  Handle chart = SlotHandle(SlotIn(ListEntry(d_->objects, 1), kChartRecordSlot));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(::Bytes(chart)[0], 4);  // a line chart
+  EXPECT_EQ(ValueListCount(SlotHandle(::Bytes(chart) + kChartCategories)), 2);
+  // Cancelled: nothing more on the page.
+  EXPECT_EQ(NewChart(d_, false), kChartCancelledForm);
+  EXPECT_EQ(ListCount(d_->objects), 1);
 }
 
 // Links: objects subscribing by name, the document's published chain.
