@@ -257,6 +257,24 @@ TEST_F(CreationFormTest, AClipboardColumnReachesTheSeriesAsItsNumber) {
   FreeHandle(text);
 }
 
+TEST_F(CreationFormTest, AThreeDChartCrossTabulatesClipboardColumns) {
+  const std::string table = "Region\tYear\tAmount\rN\t96\t1\rS\t96\t2\rN\t97\t4\rN\t96\t8\r";
+  ASSERT_EQ(WriteClipboard(int32_t(table.size()), FourCC("TEXT"), table.data()), 0);
+  ChooseType('J');
+  Queue([this] { dialogs_.Toggle("vClip"); }, "vClip");
+  for (int32_t line : {1, 2, 3}) DoubleClickField(line);
+  Accept();
+  ChartCreationChoice choice;
+  ASSERT_EQ(Run(&choice), 0);
+  EXPECT_EQ(choice.type, 103);
+  EXPECT_EQ((std::vector<int16_t>{choice.x, choice.y, choice.z}), (std::vector<int16_t>{1, 2, 3}));
+  // Regions N and S by years 96 and 97; N in 96 adds 1 and 8.
+  EXPECT_EQ(ValueListCount(categories_), 2);
+  ASSERT_EQ(SeriesCount(series_), 2);
+  EXPECT_EQ(Values(1), (std::vector<double>{9, 2}));
+  EXPECT_EQ(Values(2), (std::vector<double>{4, 0}));
+}
+
 TEST_F(CreationFormTest, AFormulaSeriesIsFieldZeroWithItsText) {
   ChooseType('A');
   DoubleClickField(1);
