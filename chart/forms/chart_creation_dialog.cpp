@@ -46,8 +46,10 @@ constexpr int16_t kFirst3DType = 100;
 constexpr int16_t kNameLength = 80;
 constexpr int16_t kNewChartMode = 2;
 constexpr OSType kClipText = 0x54455854;  // 'TEXT'
-// Picture, boolean, BLOB and subtable fields give no chart data.
-const char kNotCharted[5] = {3, 6, 30, 7, 0};
+// Picture, boolean, BLOB and subtable fields give no chart data. The
+// host's field list takes a list of the types it shows, so the list shows
+// every field and these are refused when chosen.
+bool ChartsNoData(int16_t type) { return type == 3 || type == 6 || type == 30 || type == 7; }
 
 enum Page : int16_t { kGalleryPage = 1, kStylePage = 2, kPiePage = 3, kSeriesPage = 4, kXYZPage = 5, kPairsPage = 6 };
 
@@ -127,10 +129,10 @@ int16_t TableOfLine(int16_t line) { return gForm->viewDefined ? line : ChartTabl
 Handle ClipboardTable() {
   int32_t offset = 0;
   if (ReadClipboard(nullptr, kClipText, &offset) <= 0) return nullptr;
-  Handle text = NewChartHandle(0);
+  Handle text = AllocHandle(0);
   if (text == nullptr) return nullptr;
   if (ReadClipboard(text, kClipText, &offset) <= 0) {
-    DisposeChartHandle(text);
+    FreeHandle(text);
     return nullptr;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(*text);
@@ -139,13 +141,13 @@ Handle ClipboardTable() {
   int32_t columns = 0, rows = 0;
   const bool table = CheckTextShape(length, bytes, &columns, &rows) && rows > 1 && rows < kMostRows && columns > 1 &&
                      columns < kMostRows;
-  if (!table) DisposeChartHandle(text);
+  if (!table) FreeHandle(text);
   return table ? text : nullptr;
 }
 
 void FillFieldList(ChartDialog dialog) {
   if (ClipboardOn(dialog)) ChartDlgFillListFromText(dialog, "vListF", gForm->clipboard, 3);
-  else ChartDlgFillFieldList(dialog, "vListF", gForm->choice->table, true, reinterpret_cast<intptr_t>(kNotCharted));
+  else ChartDlgFillFieldList(dialog, "vListF", gForm->choice->table, true, 0);
   ChartDlgSetLong(dialog, "vListF", 0);
 }
 
@@ -225,7 +227,7 @@ void Assign(ChartDialog dialog, Target target, int16_t table, int16_t field) {
   } else {
     int16_t type = -1, flags = 0;
     (void)ChartFieldInfo(table, field, &type, &flags, nullptr, false);
-    if (!TypeFits(target, type)) {
+    if (ChartsNoData(type) || !TypeFits(target, type)) {
       SysBeep(0);
       return;
     }
@@ -276,7 +278,7 @@ bool SelectedSource(ChartDialog dialog, int16_t* table, int16_t* field) {
     return true;
   }
   *table = gForm->choice->table;
-  *field = ChartFieldFromVisibleIndex(*table, int16_t(line), kNotCharted);
+  *field = ChartFieldFromVisibleIndex(*table, int16_t(line), nullptr);
   return *field >= 1;
 }
 
@@ -595,7 +597,7 @@ int16_t ChartCreationDialog(ChartDocument* document, ChartCreationChoice* choice
   } else {
     ChartDlgSetLong(record, "vListT", state.viewDefined ? choice->table : TableListLine(choice->table));
   }
-  ChartDlgFillFieldList(record, "vListF", choice->table, true, reinterpret_cast<intptr_t>(kNotCharted));
+  ChartDlgFillFieldList(record, "vListF", choice->table, true, 0);
   Message(record, "vListTitle", kMessages, kFieldListTitle);
   Message(record, "vMessage", kMessages, kChooseDataMessage);
   ChartDlgSetLong(record, "vListF", 0);
@@ -631,7 +633,7 @@ int16_t ChartCreationDialog(ChartDocument* document, ChartCreationChoice* choice
   if (dialog != 0 && !cancelled) result = BuildData(document, dialog, series, categories, names);
   if (dialog != 0) ChartDlgClose(dialog);
   SetCurrentPort(port);
-  DisposeChartHandle(state.clipboard);
+  if (state.clipboard != nullptr) FreeHandle(state.clipboard);
   gForm = outer;
   return result;
 }

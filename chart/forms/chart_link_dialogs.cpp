@@ -27,19 +27,39 @@ constexpr int16_t kFirstDateLine = 19, kLastDateLine = 24;
 constexpr int16_t kFirstTimeLine = 25, kLastTimeLine = 29;
 constexpr int32_t kLongestLinkName = 31;
 constexpr int32_t kLongestTable = 32767;
-// Field types never offered for a reference, and pictures unless allowed.
-constexpr char kSubtableField = 7, kBlobField = 30, kPictureField = 3;
+// Field types a reference never takes (subtables, BLOBs), and pictures
+// unless allowed. The host's field list takes the types it shows, so the
+// list shows every field and these leave OK off.
+constexpr int16_t kSubtableField = 7, kBlobField = 30, kPictureField = 3;
+
+bool ReferenceTakes(int16_t table, int16_t field, bool picturesAllowed) {
+  int16_t type = -1, flags = 0;
+  if (field < 1 || ChartFieldInfo(table, field, &type, &flags, nullptr, false) != 0) return false;
+  return type != kSubtableField && type != kBlobField && (picturesAllowed || type != kPictureField);
+}
 
 struct LinkLine {
   uint32_t type;
   uint8_t name[32];
 };
 
-// The dialog opened on a record the caller filled; the port and title are
-// the caller's.
-ChartDialog OpenOn(const char* form, ConstStringPtr title, ChartDialog record) {
+// The current port, put back when the form is done.
+struct KeptPort {
+  GrafPtr port = CurrentPort();
+  ~KeptPort() { SetCurrentPort(port); }
+};
+
+// The dialog opened on a record the caller filled (0 when none opened);
+// OK starts off when asked.
+ChartDialog OpenOn(const char* form, ConstStringPtr title, ChartDialog record, bool okOff = false) {
   const Rect anywhere{0, 0, 0, 0};
-  return ChartDlgOpen(form, title, &anywhere, 1, kMovableModal, 0, record);
+  const ChartDialog dialog = ChartDlgOpen(form, title, &anywhere, 1, kMovableModal, 0, record);
+  if (dialog != 0 && okOff) {
+    ChartDlgBeginUpdate(dialog);
+    ChartDlgEnable(dialog, "vOK", 0);
+    ChartDlgEndUpdate(dialog);
+  }
+  return dialog;
 }
 
 void FourCharacters(uint32_t type, StringPtr out) {
@@ -57,6 +77,22 @@ void CopyName(ConstStringPtr from, uint8_t* to) {
   const uint8_t length = from[0] > kLongestLinkName ? uint8_t(kLongestLinkName) : from[0];
   to[0] = length;
   std::memcpy(to + 1, from + 1, length);
+}
+
+// Runs the form until it ends; after each hit on "vList" `chosen` gets the
+// line selected, in one update batch. True when the form was not cancelled.
+template <typename Chosen>
+bool RunListForm(ChartDialog dialog, int32_t* line, Chosen chosen) {
+  Str255 hit;
+  uint8_t cancelled = 0;
+  while (!ChartDlgModal(dialog, hit, &cancelled)) {
+    if (!ChartDlgHitIs(hit, "vList")) continue;
+    *line = ChartDlgGetLong(dialog, "vList");
+    ChartDlgBeginUpdate(dialog);
+    chosen(*line);
+    ChartDlgEndUpdate(dialog);
+  }
+  return cancelled == 0;
 }
 
 // The subscriptions of a list, groups walked in place (members depth first).
@@ -100,7 +136,7 @@ std::vector<LinkLine> PublishedLines(ChartDocument* document) {
 }
 
 bool RunLinkChooser(int16_t titleItem, const std::vector<LinkLine>& lines, ChartHotLink* chosen) {
-  const GrafPtr port = CurrentPort();
+  const KeptPort kept;
   Str255 title;
   GetIndexedString(title, kTitles, titleItem);
   const ChartDialog record = ChartDlgNew();
@@ -117,25 +153,12 @@ bool RunLinkChooser(int16_t titleItem, const std::vector<LinkLine>& lines, Chart
   }
   ChartDlgSetLong(record, "vList", 0);
   ChartDlgLeaveContext(record, context);
-  const ChartDialog dialog = OpenOn("ct_HLChoose", title, record);
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
-  ChartDlgBeginUpdate(dialog);
-  ChartDlgEnable(dialog, "vOK", 0);
-  ChartDlgEndUpdate(dialog);
+  const ChartDialog dialog = OpenOn("ct_HLChoose", title, record, true);
+  if (dialog == 0) return false;
   int32_t line = 0;
-  Str255 hit;
-  uint8_t cancelled = 0;
-  while (!ChartDlgModal(dialog, hit, &cancelled)) {
-    if (!ChartDlgHitIs(hit, "vList")) continue;
-    line = ChartDlgGetLong(dialog, "vList");
-    ChartDlgBeginUpdate(dialog);
-    ChartDlgEnable(dialog, "vOK", line > 0 ? 1 : 0);
-    ChartDlgEndUpdate(dialog);
-  }
-  const bool taken = !cancelled && line > 0 && line <= int32_t(lines.size());
+  const bool accepted =
+      RunListForm(dialog, &line, [dialog](int32_t chosen) { ChartDlgEnable(dialog, "vOK", chosen > 0 ? 1 : 0); });
+  const bool taken = accepted && line > 0 && line <= int32_t(lines.size());
   if (taken) {
     Str255 name, type;
     ChartDlgGetTextElement(dialog, "vList", line, name);
@@ -145,7 +168,6 @@ bool RunLinkChooser(int16_t titleItem, const std::vector<LinkLine>& lines, Chart
     CopyName(name, chosen->name);
   }
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
   return taken;
 }
 
@@ -164,14 +186,11 @@ bool ChoosePublishedLink(ChartDocument* document, int16_t titleItem, ChartHotLin
 }
 
 bool AskPublishName(StringPtr name) {
-  const GrafPtr port = CurrentPort();
+  const KeptPort kept;
   Str255 title;
   GetIndexedString(title, kTitles, kPublishTitle);
   const ChartDialog dialog = OpenOn("ct_HLPublish", title, ChartDlgNew());
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
+  if (dialog == 0) return false;
   Str255 hit;
   uint8_t cancelled = 0;
   while (!ChartDlgModal(dialog, hit, &cancelled)) {
@@ -179,34 +198,26 @@ bool AskPublishName(StringPtr name) {
   Str255 typed{};
   if (!cancelled) ChartDlgGetText(dialog, "vName", typed);
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
   if (cancelled || typed[0] == 0) return false;
   std::memcpy(name, typed, size_t(typed[0]) + 1);
   return true;
 }
 
 bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, int16_t* field) {
-  const GrafPtr port = CurrentPort();
-  const char excluded[4] = {kSubtableField, kBlobField, picturesAllowed ? '\0' : kPictureField, 0};
+  const KeptPort kept;
   const ChartDialog record = ChartDlgNew();
   intptr_t context = 0;
   ChartDlgEnterContext(record, &context);
   ChartDlgFillTableList(record, "vListTables", 0, true);
   ChartDlgSetLong(record, "vListTables", 1);
   int16_t current = ChartTableFromVisibleIndex(1);
-  ChartDlgFillFieldList(record, "vListFields", current, true, reinterpret_cast<intptr_t>(excluded));
+  ChartDlgFillFieldList(record, "vListFields", current, true, 0);
   ChartDlgSetLong(record, "vListFields", 0);
   ChartDlgLeaveContext(record, context);
   Str255 title;
   GetIndexedString(title, kTitles, kFieldTitle);
-  const ChartDialog dialog = OpenOn("ct_ChooseField", title, record);
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
-  ChartDlgBeginUpdate(dialog);
-  ChartDlgEnable(dialog, "vOK", 0);
-  ChartDlgEndUpdate(dialog);
+  const ChartDialog dialog = OpenOn("ct_ChooseField", title, record, true);
+  if (dialog == 0) return false;
   int16_t chosenField = 0;
   Str255 hit;
   uint8_t cancelled = 0;
@@ -214,17 +225,17 @@ bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, 
     ChartDlgBeginUpdate(dialog);
     if (ChartDlgHitIs(hit, "vListTables")) {
       current = ChartTableFromVisibleIndex(int16_t(ChartDlgGetLong(dialog, "vListTables")));
-      ChartDlgFillFieldList(dialog, "vListFields", current, true, reinterpret_cast<intptr_t>(excluded));
+      ChartDlgFillFieldList(dialog, "vListFields", current, true, 0);
       ChartDlgSetLong(dialog, "vListFields", 0);
       chosenField = 0;
     } else if (ChartDlgHitIs(hit, "vListFields")) {
-      chosenField = ChartFieldFromVisibleIndex(current, int16_t(ChartDlgGetLong(dialog, "vListFields")), excluded);
+      chosenField = ChartFieldFromVisibleIndex(current, int16_t(ChartDlgGetLong(dialog, "vListFields")), nullptr);
+      if (!ReferenceTakes(current, chosenField, picturesAllowed)) chosenField = 0;
     }
     ChartDlgEnable(dialog, "vOK", chosenField > 0 ? 1 : 0);
     ChartDlgEndUpdate(dialog);
   }
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
   // OK is offered only with a field; a host that ends the form otherwise
   // has given nothing to take.
   if (cancelled || chosenField < 1) return false;
@@ -235,7 +246,7 @@ bool ChooseFieldReference(ChartDocument*, bool picturesAllowed, int16_t* table, 
 
 bool AskReferenceFormat(ChartDocument*, int16_t* dateFormat, int16_t* timeFormat, StringPtr formatText) {
   *dateFormat = *timeFormat = 0;
-  const GrafPtr port = CurrentPort();
+  const KeptPort kept;
   const ChartDialog record = ChartDlgNew();
   intptr_t context = 0;
   ChartDlgEnterContext(record, &context);
@@ -247,30 +258,20 @@ bool AskReferenceFormat(ChartDocument*, int16_t* dateFormat, int16_t* timeFormat
   Str255 title;
   GetIndexedString(title, kTitles, kFormatTitle);
   const ChartDialog dialog = OpenOn("ct_FieldFormat", title, record);
-  if (dialog == 0) {
-    SetCurrentPort(port);
-    return false;
-  }
+  if (dialog == 0) return false;
   int32_t line = 0;
-  Str255 hit;
-  uint8_t cancelled = 0;
-  while (!ChartDlgModal(dialog, hit, &cancelled)) {
-    if (!ChartDlgHitIs(hit, "vList")) continue;
-    line = ChartDlgGetLong(dialog, "vList");
+  const bool accepted = RunListForm(dialog, &line, [dialog](int32_t chosen) {
     Str255 text{};
-    if (line > 0) ChartDlgGetTextElement(dialog, "vList", line, text);
-    ChartDlgBeginUpdate(dialog);
+    if (chosen > 0) ChartDlgGetTextElement(dialog, "vList", chosen, text);
     ChartDlgSetText(dialog, "vFormat", text);
-    ChartDlgEndUpdate(dialog);
-  }
-  if (!cancelled) {
+  });
+  if (accepted) {
     ChartDlgGetText(dialog, "vFormat", formatText);
     if (line >= kFirstDateLine && line <= kLastDateLine) *dateFormat = int16_t(line - (kFirstDateLine - 1));
     if (line >= kFirstTimeLine && line <= kLastTimeLine) *timeFormat = int16_t(line - (kFirstTimeLine - 1));
   }
   ChartDlgClose(dialog);
-  SetCurrentPort(port);
-  return !cancelled;
+  return accepted;
 }
 
 int16_t CreateChartFromClipboard(ChartDocument*, Handle text, int16_t xColumn, Handle series, Handle* categories,

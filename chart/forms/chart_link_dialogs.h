@@ -30,9 +30,9 @@ bool ChoosePublishedLink(ChartDocument* document, int16_t titleItem, ChartHotLin
 // The name typed (length-prefixed, up to 255 characters); true when
 // accepted with a name that is not empty.
 bool AskPublishName(StringPtr name);
-// A table and one of its fields (subtable and BLOB fields never offered,
+// A table and one of its fields (subtable and BLOB fields never taken,
 // picture fields only when allowed); true when accepted, OK being offered
-// only once a field is chosen.
+// only once a field it takes is chosen.
 bool ChooseFieldReference(ChartDocument* document, bool picturesAllowed, int16_t* table, int16_t* field);
 // A format from STR# 14511 (lines 19-24 the date formats 1-6, lines 25-29
 // the time formats 1-5) or as typed. Both codes are 0 unless a date or time

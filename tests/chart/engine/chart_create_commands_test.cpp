@@ -32,7 +32,7 @@
 #include "platform/rsrc/resource_files.h"
 #include "platform/testkit/golden_images.h"
 #include "tests/chart/fake_host.h"
-#include "tests/engine/queries/queries_fixture.h"
+#include "tests/chart/engine/chart_people_fixture.h"
 
 using namespace chart_layout;
 
@@ -237,7 +237,7 @@ TEST_F(ChartArraysCommandTest, ANearlyFullStackStopsTheCreationCommands) {
   EXPECT_EQ(package_.LastError(), 0);
   gStackLeft = 18000;
   EXPECT_GT(FromArrays(-1, 1, 2, &three.value, &two.value, &six.value), 0);
-  // Until the creation form is there, it answers as a cancel.
+  // A host without forms opens none: the creation form answers as a cancel.
   EXPECT_EQ(package_.Command(500, {&area, &table}), kChartCancelled);
 }
 
@@ -259,23 +259,11 @@ TEST(ChartFieldElementTest, ElementsNamingFieldsAreReadAsSixteenBits) {
 
 // The package over the real host and a table of three people: names a, b,
 // a with salaries 1, 2, 3 and three different birth dates.
-class ChartRecordsCommandTest : public QueriesTest {
+class ChartRecordsCommandTest : public ChartPeopleTest {
  protected:
   void SetUp() override {
-    QueriesTest::SetUp();
-    const char* names[] = {"a", "b", "a"};
-    ASSERT_EQ(RunDirectoryScope([&] {
-                for (int32_t i = 0; i < 3; ++i) {
-                  Person p = MakePerson(i);
-                  p.name = names[i];
-                  p.salary = i + 1;
-                  std::vector<uint8_t> form = Stored(p);
-                  int32_t record = kNewRecord;
-                  if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
-                }
-                return OSErr(0);
-              }),
-              0);
+    ChartPeopleTest::SetUp();
+    ASSERT_EQ(SaveChartPeople(), 0);
     ASSERT_EQ(SelectAllRecords(kPeople), 0);
     program_ = OpenProgramResources();
     PackInitBlock init{kPackHostVersion, 20, 3, HostEntryDispatch, 0};

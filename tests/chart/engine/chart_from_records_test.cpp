@@ -18,7 +18,7 @@
 #include "plugins/host/loader/pack_init_block.h"
 #include "platform/rsrc/module_resources.h"
 #include "platform/rsrc/resource_files.h"
-#include "tests/engine/queries/queries_fixture.h"
+#include "tests/chart/engine/chart_people_fixture.h"
 
 using namespace chart_layout;
 
@@ -26,23 +26,11 @@ namespace {
 
 std::string Alpha(const uint8_t* item) { return std::string(reinterpret_cast<const char*>(item) + 1, item[0]); }
 
-class ChartFromRecordsTest : public QueriesTest {
+class ChartFromRecordsTest : public ChartPeopleTest {
  protected:
   void SetUp() override {
-    QueriesTest::SetUp();
-    const char* names[] = {"a", "b", "a"};
-    ASSERT_EQ(RunDirectoryScope([&] {
-                for (int32_t i = 0; i < 3; ++i) {
-                  Person p = MakePerson(i);
-                  p.name = names[i];
-                  p.salary = i + 1;
-                  std::vector<uint8_t> form = Stored(p);
-                  int32_t record = kNewRecord;
-                  if (OSErr err = SaveStoredForm(kPeople, &record, form.data(), int32_t(form.size()))) return err;
-                }
-                return OSErr(0);
-              }),
-              0);
+    ChartPeopleTest::SetUp();
+    ASSERT_EQ(SaveChartPeople(), 0);
     ASSERT_EQ(SelectAllRecords(kPeople), 0);
     program_ = OpenProgramResources();
     PackInitBlock init{kPackHostVersion, 20, 3, HostEntryDispatch, 0};

@@ -68,10 +68,10 @@ TEST_F(ChartAreaTest, AMethodMakesAreaChartsFromArraysRecordsAndACrossTab) {
   // categories of two series: 29 and no id; type 80: 31; orientation 0:
   // 32; an area of its own numbers from 1; an area that is not open: 1;
   // the records grouped by region and the cross-tab of region, year
-  // and amount (charts 3 and 4); an alpha field gives no values: 34; the
-  // creation form is not there yet and answers as cancelled (20); GRAPH
-  // made the first chart of an area of its own.
-  const std::string expected = "<p>1 0|2|-32000 29|31|32|1|1|3 0|4 0|34|20|2</p>";
+  // and amount (charts 3 and 4); an alpha field gives no values: 34; GRAPH
+  // made the first chart of an area of its own. (The creation form, a form
+  // of its own, is the creation test's.)
+  const std::string expected = "<p>1 0|2|-32000 29|31|32|1|1|3 0|4 0|34|2</p>";
   EXPECT_EQ(reply.body.rfind(expected, 0), 0u) << reply.body << program_.output();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }

@@ -1,0 +1,92 @@
+// The creation form in the running QZServer: a form's method runs the
+// creation command on a table of sales; the user goes to the data tab,
+// double-clicks the region and the amount in the field list and accepts,
+// and the form's chart area shows the column chart made.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/testkit/golden_images.h"
+#include "tests/shell/endtoend/served_database.h"
+
+namespace chart_creation_served {
+
+// The creation form opens with its content at 232, 186 of the display; the
+// "Make" window (OPEN WINDOW at 300, 180) shows its content 4 right and 22
+// down, its chart area at 10, 10 to 410, 290 in it.
+constexpr int kFormLeft = 232, kFormTop = 186;
+constexpr int kAreaLeft = 314, kAreaTop = 212, kAreaWidth = 400, kAreaHeight = 280;
+
+class ChartCreationTest : public ServedDatabaseTest {
+ protected:
+  void SetUp() override {
+    ServedDatabaseTest::SetUp();
+    ShowOnDisplay();
+  }
+  // A click at a point of the creation form.
+  void Click(int h, int v) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << kFormLeft + h << " " << kFormTop + v << "\n";
+  }
+  void DoubleClick(int h, int v) {
+    Click(h, v);
+    Click(h, v);
+  }
+  // The server's window of processes comes forward at its first refresh,
+  // over where the forms open: the method starts once it is up.
+  void AwaitServerWindow() {
+    for (int k = 0; k < 120; ++k) {
+      gfx::Surface desk;
+      if (!Shot("server_" + std::to_string(k), &desk)) continue;
+      for (int32_t v = 240; v < 560; v += 8)
+        for (int32_t h = 320; h < 740; h += 8)
+          if ((desk.PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ADD_FAILURE() << "the server window did not come up";
+  }
+  // The chart area once it matches (shots are taken again for a while, as
+  // the chart is drawn after the form closes).
+  ::testing::AssertionResult AreaMatches(const std::string& golden) {
+    testkit::GoldenOptions options;
+    options.channelThreshold = 8;
+    options.pixelBudget = 20;
+    ::testing::AssertionResult result = ::testing::AssertionFailure() << "no shot";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      gfx::Surface desk, area;
+      if (!Shot("area_" + std::to_string(attempt), &desk) || area.Create(kAreaWidth, kAreaHeight, 0) != 0)
+        return result;
+      for (int32_t v = 0; v < kAreaHeight; ++v)
+        for (int32_t h = 0; h < kAreaWidth; ++h) area.SetPixelAt(h, v, desk.PixelAt(kAreaLeft + h, kAreaTop + v));
+      result = testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, golden, options);
+      if (result) return result;
+    }
+    return result;
+  }
+};
+
+TEST_F(ChartCreationTest, AMethodsCreationCommandMakesTheChartChosenInTheForm) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("chartmake.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  AwaitServerWindow();
+  EXPECT_GT(StartMethod(*designer, "OpenMake"), 0);
+  // The form's data tab, the region as categories and the amount as the
+  // series (double clicks on lines 1 and 2 of the field list), then OK.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Click(98, 18);
+  DoubleClick(60, 154);
+  DoubleClick(60, 170);
+  Click(507, 374);
+  EXPECT_EQ(AwaitFile(DatabaseFile("made.txt"), 20), "made 0 0") << program_.output();
+  // Two regions, the amounts of North (20 and 60) added up.
+  EXPECT_TRUE(AreaMatches("chart_creation_made")) << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace chart_creation_served
