@@ -34,24 +34,7 @@ class AxisFormsRoadTest : public ChartOptionsRoadTest {
  protected:
   void SetUp() override {
     ChartOptionsRoadTest::SetUp();
-    host_.answers[EX_DIALOG_NEW] = ToTheHost<EX_DIALOG_NEW>;
-    host_.answers[EX_DIALOG_CONTEXT_ENTER] = ToTheHost<EX_DIALOG_CONTEXT_ENTER>;
-    host_.answers[EX_DIALOG_CONTEXT_LEAVE] = ToTheHost<EX_DIALOG_CONTEXT_LEAVE>;
-    host_.answers[EX_DIALOG_REAL_GET] = ToTheHost<EX_DIALOG_REAL_GET>;
-    host_.answers[EX_DIALOG_REAL_SET] = ToTheHost<EX_DIALOG_REAL_SET>;
-    host_.answers[EX_DIALOG_TEXT_GET] = ToTheHost<EX_DIALOG_TEXT_GET>;
-    host_.answers[EX_DIALOG_TEXT_SET] = ToTheHost<EX_DIALOG_TEXT_SET>;
-    host_.answers[EX_DIALOG_DATE_GET] = ToTheHost<EX_DIALOG_DATE_GET>;
-    host_.answers[EX_DIALOG_DATE_SET] = ToTheHost<EX_DIALOG_DATE_SET>;
-    host_.answers[EX_DIALOG_OBJECT_FLAG] = ToTheHost<EX_DIALOG_OBJECT_FLAG>;
-    host_.answers[EX_DIALOG_ENTRY_MIN_SET] = ToTheHost<EX_DIALOG_ENTRY_MIN_SET>;
-    host_.answers[EX_DIALOG_OBJECTS_SHOW] = ToTheHost<EX_DIALOG_OBJECTS_SHOW>;
-    host_.answers[EX_DIALOG_ARRAY_FROM_RESOURCE] = ToTheHost<EX_DIALOG_ARRAY_FROM_RESOURCE>;
-    host_.answers[EX_DIALOG_STRING_ARRAY_NEW] = ToTheHost<EX_DIALOG_STRING_ARRAY_NEW>;
-    host_.answers[EX_DIALOG_ARRAY_TEXT_SET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_SET>;
-    host_.answers[EX_DIALOG_ARRAY_TEXT_GET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_GET>;
-    host_.answers[EX_DIALOG_VALUE_HANDLE_SET] = ToTheHost<EX_DIALOG_VALUE_HANDLE_SET>;
-    host_.answers[EX_DIALOG_ARRAY_SIZE] = ToTheHost<EX_DIALOG_ARRAY_SIZE>;
+    SendTheFormsCodesToTheHost();
     gChart = package_->globals();
     d_ = DocumentRecord(DefaultChartDocument());
     ASSERT_NE(d_, nullptr);

@@ -89,6 +89,29 @@ class ChartOptionsRoadTest : public ExecutorTest {
     ASSERT_EQ(NewOffscreenWorld(&world_, 32, &kWorld, nullptr, nullptr, 0), 0);
     SetCurrentWorld(world_, nullptr);
   }
+  // The rest of the dialog codes the chart-wide forms call go to the host
+  // too: their texts, reals, dates, lists and objects.
+  void SendTheFormsCodesToTheHost() {
+    host_.answers[EX_DIALOG_NEW] = ToTheHost<EX_DIALOG_NEW>;
+    host_.answers[EX_DIALOG_CONTEXT_ENTER] = ToTheHost<EX_DIALOG_CONTEXT_ENTER>;
+    host_.answers[EX_DIALOG_CONTEXT_LEAVE] = ToTheHost<EX_DIALOG_CONTEXT_LEAVE>;
+    host_.answers[EX_DIALOG_REAL_GET] = ToTheHost<EX_DIALOG_REAL_GET>;
+    host_.answers[EX_DIALOG_REAL_SET] = ToTheHost<EX_DIALOG_REAL_SET>;
+    host_.answers[EX_DIALOG_TEXT_GET] = ToTheHost<EX_DIALOG_TEXT_GET>;
+    host_.answers[EX_DIALOG_TEXT_SET] = ToTheHost<EX_DIALOG_TEXT_SET>;
+    host_.answers[EX_DIALOG_DATE_GET] = ToTheHost<EX_DIALOG_DATE_GET>;
+    host_.answers[EX_DIALOG_DATE_SET] = ToTheHost<EX_DIALOG_DATE_SET>;
+    host_.answers[EX_DIALOG_OBJECT_FLAG] = ToTheHost<EX_DIALOG_OBJECT_FLAG>;
+    host_.answers[EX_DIALOG_OBJECT_REDRAW] = ToTheHost<EX_DIALOG_OBJECT_REDRAW>;
+    host_.answers[EX_DIALOG_ENTRY_MIN_SET] = ToTheHost<EX_DIALOG_ENTRY_MIN_SET>;
+    host_.answers[EX_DIALOG_OBJECTS_SHOW] = ToTheHost<EX_DIALOG_OBJECTS_SHOW>;
+    host_.answers[EX_DIALOG_ARRAY_FROM_RESOURCE] = ToTheHost<EX_DIALOG_ARRAY_FROM_RESOURCE>;
+    host_.answers[EX_DIALOG_STRING_ARRAY_NEW] = ToTheHost<EX_DIALOG_STRING_ARRAY_NEW>;
+    host_.answers[EX_DIALOG_ARRAY_TEXT_SET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_SET>;
+    host_.answers[EX_DIALOG_ARRAY_TEXT_GET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_GET>;
+    host_.answers[EX_DIALOG_VALUE_HANDLE_SET] = ToTheHost<EX_DIALOG_VALUE_HANDLE_SET>;
+    host_.answers[EX_DIALOG_ARRAY_SIZE] = ToTheHost<EX_DIALOG_ARRAY_SIZE>;
+  }
   // The chart the form is run on: a sample of the type code.
   void Make(int16_t type) { ASSERT_EQ(CreateSampleChart(nullptr, type, &kWorld, &chart_), 0); }
   void TearDown() override {

@@ -20,19 +20,7 @@ class PresentationRoadTest : public ChartOptionsRoadTest {
  protected:
   void SetUp() override {
     ChartOptionsRoadTest::SetUp();
-    // The forms' other dialog codes go to the host too.
-    host_.answers[EX_DIALOG_NEW] = ToTheHost<EX_DIALOG_NEW>;
-    host_.answers[EX_DIALOG_CONTEXT_ENTER] = ToTheHost<EX_DIALOG_CONTEXT_ENTER>;
-    host_.answers[EX_DIALOG_CONTEXT_LEAVE] = ToTheHost<EX_DIALOG_CONTEXT_LEAVE>;
-    host_.answers[EX_DIALOG_TEXT_GET] = ToTheHost<EX_DIALOG_TEXT_GET>;
-    host_.answers[EX_DIALOG_TEXT_SET] = ToTheHost<EX_DIALOG_TEXT_SET>;
-    host_.answers[EX_DIALOG_STRING_ARRAY_NEW] = ToTheHost<EX_DIALOG_STRING_ARRAY_NEW>;
-    host_.answers[EX_DIALOG_ARRAY_TEXT_SET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_SET>;
-    host_.answers[EX_DIALOG_ARRAY_TEXT_GET] = ToTheHost<EX_DIALOG_ARRAY_TEXT_GET>;
-    host_.answers[EX_DIALOG_ARRAY_SIZE] = ToTheHost<EX_DIALOG_ARRAY_SIZE>;
-    host_.answers[EX_DIALOG_ARRAY_FROM_RESOURCE] = ToTheHost<EX_DIALOG_ARRAY_FROM_RESOURCE>;
-    host_.answers[EX_DIALOG_OBJECT_FLAG] = ToTheHost<EX_DIALOG_OBJECT_FLAG>;
-    host_.answers[EX_DIALOG_OBJECT_REDRAW] = ToTheHost<EX_DIALOG_OBJECT_REDRAW>;
+    SendTheFormsCodesToTheHost();
     // The forms' events reach the package's filter as in the program.
     FormShellHooks shell = FormShell();
     shell.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
