@@ -546,7 +546,9 @@ int16_t QZWriteOleFile::StoreStream(OpenStreamRecord* record) {
   if (buffer->CloseWrite(true) > verr::kEndOfData) return 4;
   entry.size = uint32_t(length < 0 ? 0 : length);
   entry.mini = entry.size < kCutoff;
-  entry.start = entry.mini ? nextMiniSector_ : nextSector_;
+  // An empty stream owns no sector: readers take any other start as a
+  // broken chain.
+  entry.start = entry.size == 0 ? kEndOfChain : entry.mini ? nextMiniSector_ : nextSector_;
   if (entry.size == 0) return 0;
   const int32_t unit = entry.mini ? kMiniSector : kSector;
   uint32_t previous = kFreeSect;
@@ -690,12 +692,14 @@ int16_t QZWriteOleFile::Commit() {
 }
 
 // The Root Entry's size, then the file closed unless it is the caller's;
-// 9 when either fails.
+// 9 when either fails. The size is the mini stream's (the mini sectors in
+// use x 64), not the file's length: readers size the mini stream by it and
+// refuse a file whose Root Entry claims more than its container holds.
 int16_t QZWriteOleFile::EndFile() {
   int16_t result = 0;
   if (rootSizePosition_ >= 0) {
     uint8_t size[4];
-    Store32(size, uint32_t(file_->GetSize()));
+    Store32(size, nextMiniSector_ * uint32_t(kMiniSector));
     if (!PutAt(rootSizePosition_, size, 4)) result = 9;
   }
   if (!callersFile_ && file_->CloseWrite(true) != 0) result = 9;
