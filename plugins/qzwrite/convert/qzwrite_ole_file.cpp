@@ -13,7 +13,7 @@
 #include "framework/core/strings/vuni_string.h"
 #include "platform/fs/volumes.h"
 
-namespace qzwrite_ole {
+namespace qzole {
 
 constexpr int32_t kSector = 512;
 constexpr int32_t kMiniSector = 64;
@@ -69,9 +69,7 @@ void PutEntry(uint8_t* out, const QZWriteOleFile::Entry& entry, uint32_t nowHigh
   Store32(out + 120, entry.size);
 }
 
-}  // namespace qzwrite_ole
-
-using namespace qzwrite_ole;
+}  // namespace qzole
 
 QZWriteOleFile::QZWriteOleFile(VStream* file) : file_(file) {}
 
@@ -91,17 +89,17 @@ QZWriteOleFile::~QZWriteOleFile() {
 
 uint32_t QZWriteOleFile::FileBlocks() {
   const int32_t length = file_->GetSize();
-  return length <= 0 ? 0 : Units(uint64_t(length), kSector);
+  return length <= 0 ? 0 : qzole::Units(uint64_t(length), qzole::kSector);
 }
 
 // A sector that lies (at least in part) in the file; what the file lacks of
 // its last block reads as zeros.
 bool QZWriteOleFile::ReadSector(uint32_t sector, uint8_t* buffer) {
   if (uint64_t(sector) + 1 >= FileBlocks()) return false;
-  const int32_t position = int32_t((sector + 1) * uint32_t(kSector));
+  const int32_t position = int32_t((sector + 1) * uint32_t(qzole::kSector));
   int32_t count = file_->GetSize() - position;
-  if (count > kSector) count = kSector;
-  std::memset(buffer, 0, size_t(kSector));
+  if (count > qzole::kSector) count = qzole::kSector;
+  std::memset(buffer, 0, size_t(qzole::kSector));
   if (file_->SetPosition(position) != 0) return false;
   return file_->ReadBytes(buffer, count) == 0;
 }
@@ -110,7 +108,7 @@ bool QZWriteOleFile::ReadSector(uint32_t sector, uint8_t* buffer) {
 // longer than the file has sectors (a cycle).
 int16_t QZWriteOleFile::LoadChain(uint32_t first, std::vector<uint32_t>* sectors) {
   const uint32_t blocks = FileBlocks();
-  for (uint32_t sector = first; sector != kEndOfChain;) {
+  for (uint32_t sector = first; sector != qzole::kEndOfChain;) {
     if (uint64_t(sector) + 1 >= blocks || sector >= fat_.size() || sectors->size() >= blocks) return 2;
     sectors->push_back(sector);
     sector = fat_[sector];
@@ -120,30 +118,30 @@ int16_t QZWriteOleFile::LoadChain(uint32_t first, std::vector<uint32_t>* sectors
 
 int16_t QZWriteOleFile::LoadFat(const uint8_t* header) {
   const uint32_t blocks = FileBlocks();
-  uint8_t sector[kSector];
-  fat_.reserve(kTableReserve);
+  uint8_t sector[qzole::kSector];
+  fat_.reserve(qzole::kTableReserve);
   // At most one FAT sector per block of the file.
   auto append = [&](uint32_t fatSector) {
-    if (fat_.size() / (kSector / 4) >= blocks || !ReadSector(fatSector, sector)) return false;
-    for (int32_t i = 0; i < kSector; i += 4) fat_.push_back(Load32(sector + i));
+    if (fat_.size() / (qzole::kSector / 4) >= blocks || !ReadSector(fatSector, sector)) return false;
+    for (int32_t i = 0; i < qzole::kSector; i += 4) fat_.push_back(qzole::Load32(sector + i));
     return true;
   };
-  for (int32_t slot = 0; slot < kHeaderSlots; ++slot) {
-    const uint32_t fatSector = Load32(header + 76 + 4 * slot);
-    if (fatSector == kFreeSect) break;
+  for (int32_t slot = 0; slot < qzole::kHeaderSlots; ++slot) {
+    const uint32_t fatSector = qzole::Load32(header + 76 + 4 * slot);
+    if (fatSector == qzole::kFreeSect) break;
     if (!append(fatSector)) return 2;
   }
-  uint32_t next = Load32(header + 68);
-  const uint32_t count = Load32(header + 72);
-  uint8_t difat[kSector];
+  uint32_t next = qzole::Load32(header + 68);
+  const uint32_t count = qzole::Load32(header + 72);
+  uint8_t difat[qzole::kSector];
   for (uint32_t k = 0; k < count; ++k) {
     if (k >= blocks || !ReadSector(next, difat)) return 2;
-    for (int32_t slot = 0; slot < kDifatSlots; ++slot) {
-      const uint32_t fatSector = Load32(difat + 4 * slot);
-      if (fatSector == kFreeSect) break;
+    for (int32_t slot = 0; slot < qzole::kDifatSlots; ++slot) {
+      const uint32_t fatSector = qzole::Load32(difat + 4 * slot);
+      if (fatSector == qzole::kFreeSect) break;
       if (!append(fatSector)) return 2;
     }
-    next = Load32(difat + 4 * kDifatSlots);
+    next = qzole::Load32(difat + 4 * qzole::kDifatSlots);
   }
   return 0;
 }
@@ -153,12 +151,12 @@ int16_t QZWriteOleFile::LoadFat(const uint8_t* header) {
 int16_t QZWriteOleFile::LoadDirectory(uint32_t first) {
   std::vector<uint32_t> sectors;
   if (int16_t result = LoadChain(first, &sectors); result != 0) return result;
-  uint8_t sector[kSector];
+  uint8_t sector[qzole::kSector];
   for (uint32_t at : sectors) {
     if (!ReadSector(at, sector)) return 2;
     bool ended = false;
-    for (int32_t i = 0; i < kSector / kEntryBytes; ++i) {
-      const uint8_t* in = sector + i * kEntryBytes;
+    for (int32_t i = 0; i < qzole::kSector / qzole::kEntryBytes; ++i) {
+      const uint8_t* in = sector + i * qzole::kEntryBytes;
       Entry entry;
       ended = ended || in[66] == 0;
       if (!ended) {
@@ -168,12 +166,12 @@ int16_t QZWriteOleFile::LoadDirectory(uint32_t first) {
           entry.name += c;
         }
         entry.type = in[66];
-        entry.left = EntryNumber(Load32(in + 68));
-        entry.right = EntryNumber(Load32(in + 72));
-        entry.child = EntryNumber(Load32(in + 76));
-        entry.start = Load32(in + 116);
-        entry.size = Load32(in + 120);
-        entry.mini = !(entry.type == 2 && entry.size >= kCutoff);
+        entry.left = qzole::EntryNumber(qzole::Load32(in + 68));
+        entry.right = qzole::EntryNumber(qzole::Load32(in + 72));
+        entry.child = qzole::EntryNumber(qzole::Load32(in + 76));
+        entry.start = qzole::Load32(in + 116);
+        entry.size = qzole::Load32(in + 120);
+        entry.mini = !(entry.type == 2 && entry.size >= qzole::kCutoff);
       }
       entries_.push_back(entry);
     }
@@ -187,30 +185,30 @@ int16_t QZWriteOleFile::LoadDirectory(uint32_t first) {
 }
 
 int16_t QZWriteOleFile::LoadTables() {
-  uint8_t header[kSector];
+  uint8_t header[qzole::kSector];
   std::memset(header, 0xFF, sizeof header);
   const int32_t length = file_->GetSize();
   if (length < 80 || file_->SetPosition(0) != 0 ||
-      file_->ReadBytes(header, length < kSector ? length : kSector) != 0)
+      file_->ReadBytes(header, length < qzole::kSector ? length : qzole::kSector) != 0)
     return 1;
-  if (std::memcmp(header, kSignature, sizeof kSignature) != 0) return 1;
+  if (std::memcmp(header, qzole::kSignature, sizeof qzole::kSignature) != 0) return 1;
   for (int32_t i = 8; i < 24; ++i)
     if (header[i] != 0) return 1;
   if (int16_t result = LoadFat(header); result != 0) return result;
-  if (int16_t result = LoadDirectory(Load32(header + 48)); result != 0) return result;
-  const uint32_t firstMiniFat = Load32(header + 60);
-  if (firstMiniFat != kEndOfChain && firstMiniFat != kFreeSect) {
+  if (int16_t result = LoadDirectory(qzole::Load32(header + 48)); result != 0) return result;
+  const uint32_t firstMiniFat = qzole::Load32(header + 60);
+  if (firstMiniFat != qzole::kEndOfChain && firstMiniFat != qzole::kFreeSect) {
     std::vector<uint32_t> sectors;
     if (int16_t result = LoadChain(firstMiniFat, &sectors); result != 0) return result;
-    uint8_t sector[kSector];
-    miniFat_.reserve(kTableReserve);
+    uint8_t sector[qzole::kSector];
+    miniFat_.reserve(qzole::kTableReserve);
     for (uint32_t at : sectors) {
       if (!ReadSector(at, sector)) return 2;
-      for (int32_t i = 0; i < kSector; i += 4) miniFat_.push_back(Load32(sector + i));
+      for (int32_t i = 0; i < qzole::kSector; i += 4) miniFat_.push_back(qzole::Load32(sector + i));
     }
   }
   const uint32_t containerStart = entries_[0].start;
-  if (containerStart != kEndOfChain && containerStart != kFreeSect) {
+  if (containerStart != qzole::kEndOfChain && containerStart != qzole::kFreeSect) {
     if (int16_t result = LoadChain(containerStart, &container_); result != 0) return result;
   }
   return file_->GetError() > verr::kEndOfData ? 2 : 0;
@@ -267,26 +265,28 @@ int32_t QZWriteOleFile::FindInRootTree(const char16_t* name) {
 }
 
 int16_t QZWriteOleFile::ReadStreamInto(const Entry& entry, VStream* buffer) {
-  uint8_t sector[kSector];
+  uint8_t sector[qzole::kSector];
   if (entry.mini) {
-    uint32_t loaded = kFreeSect;
+    uint32_t loaded = qzole::kFreeSect;
     size_t steps = 0;
-    for (uint32_t mini = entry.start; mini != kEndOfChain; mini = miniFat_[mini]) {
-      const uint32_t index = mini / (kSector / kMiniSector);
+    for (uint32_t mini = entry.start; mini != qzole::kEndOfChain; mini = miniFat_[mini]) {
+      const uint32_t index = mini / (qzole::kSector / qzole::kMiniSector);
       if (mini >= miniFat_.size() || ++steps > miniFat_.size() || index >= container_.size()) return 2;
       if (loaded != container_[index]) {
         if (!ReadSector(container_[index], sector)) return 2;
         loaded = container_[index];
       }
-      if (buffer->WriteBytes(sector + (mini % (kSector / kMiniSector)) * kMiniSector, kMiniSector) != 0) return 4;
+      if (buffer->WriteBytes(sector + (mini % (qzole::kSector / qzole::kMiniSector)) * qzole::kMiniSector,
+                             qzole::kMiniSector) != 0)
+        return 4;
     }
     return 0;
   }
   const uint32_t blocks = FileBlocks();
   size_t steps = 0;
-  for (uint32_t at = entry.start; at != kEndOfChain; at = fat_[at]) {
+  for (uint32_t at = entry.start; at != qzole::kEndOfChain; at = fat_[at]) {
     if (++steps >= blocks || at >= fat_.size() || !ReadSector(at, sector)) return 2;
-    if (buffer->WriteBytes(sector, kSector) != 0) return 4;
+    if (buffer->WriteBytes(sector, qzole::kSector) != 0) return 4;
   }
   return 0;
 }
@@ -300,9 +300,9 @@ int16_t QZWriteOleFile::OpenStream(const char16_t* name, VStream** stream) {
   const Entry& entry = entries_[size_t(found - 1)];
   if (entry.size == 0) return 5;
   // Whole units of the recorded size, but never more than the file holds.
-  uint64_t capacity = uint64_t(Units(entry.size, entry.mini ? kMiniSector : kSector)) *
-      uint32_t(entry.mini ? kMiniSector : kSector);
-  if (capacity > uint64_t(FileBlocks()) * kSector) capacity = uint64_t(FileBlocks()) * kSector;
+  uint64_t capacity = uint64_t(qzole::Units(entry.size, entry.mini ? qzole::kMiniSector : qzole::kSector)) *
+                      uint32_t(entry.mini ? qzole::kMiniSector : qzole::kSector);
+  if (capacity > uint64_t(FileBlocks()) * qzole::kSector) capacity = uint64_t(FileBlocks()) * qzole::kSector;
   OpenStreamRecord record;
   if (MakeBuffer(int32_t(capacity), &record) != 0) return 4;
   VStream* buffer = record.buffer;
@@ -370,7 +370,7 @@ int16_t QZWriteOleFile::MakeBuffer(int32_t capacity, OpenStreamRecord* record) {
     FreeRecord(record);
     return 4;
   }
-  record->tempFile = new VFile(path.c_str(), kTempType, kTempCreator, 1);
+  record->tempFile = new VFile(path.c_str(), qzole::kTempType, qzole::kTempCreator, 1);
   record->buffer = new VFileStream(record->tempFile, 1);
   if (record->buffer->OpenForWrite() == 0) return 0;
   FreeRecord(record);
@@ -416,9 +416,9 @@ int16_t QZWriteOleFile::Create() {
   const int16_t opened = file_->OpenForWrite();
   callersFile_ = opened == verr::kAlreadyOpen;
   if (opened != 0 && !callersFile_) return 9;
-  uint8_t placeholder[kSector];
+  uint8_t placeholder[qzole::kSector];
   std::memset(placeholder, 0xFF, sizeof placeholder);
-  if (!PutAt(0, placeholder, kSector)) {
+  if (!PutAt(0, placeholder, qzole::kSector)) {
     if (!callersFile_) (void)file_->CloseWrite(true);  // the failed write is the answer
     return 9;
   }
@@ -430,7 +430,7 @@ int16_t QZWriteOleFile::Create() {
   Entry root;
   root.name = u"Root Entry";
   root.type = 5;
-  root.start = kEndOfChain;
+  root.start = qzole::kEndOfChain;
   entries_.push_back(root);
   return 0;
 }
@@ -478,9 +478,7 @@ int16_t QZWriteOleFile::SetChildOf(VStream* stream, int32_t entry) {
 
 int16_t QZWriteOleFile::SetLeftSibling(VStream* stream, int32_t entry) { return LinkOf(stream, entry, &Entry::left); }
 
-int16_t QZWriteOleFile::SetRightSibling(VStream* stream, int32_t entry) {
-  return LinkOf(stream, entry, &Entry::right);
-}
+int16_t QZWriteOleFile::SetRightSibling(VStream* stream, int32_t entry) { return LinkOf(stream, entry, &Entry::right); }
 
 int16_t QZWriteOleFile::SetLeftSiblingTo(VStream* stream, VStream* sibling) {
   const int32_t index = FindRecord(sibling);
@@ -497,9 +495,9 @@ bool QZWriteOleFile::PutAt(int32_t position, const void* bytes, int32_t count) {
 }
 
 bool QZWriteOleFile::PutZeros(int32_t position, int32_t count) {
-  static const uint8_t zeros[kSector] = {};
-  for (int32_t done = 0; done < count; done += kSector)
-    if (!PutAt(position + done, zeros, count - done < kSector ? count - done : kSector)) return false;
+  static const uint8_t zeros[qzole::kSector] = {};
+  for (int32_t done = 0; done < count; done += qzole::kSector)
+    if (!PutAt(position + done, zeros, count - done < qzole::kSector ? count - done : qzole::kSector)) return false;
   return true;
 }
 
@@ -509,17 +507,17 @@ bool QZWriteOleFile::PutZeros(int32_t position, int32_t count) {
 int16_t QZWriteOleFile::StoreUnit(const uint8_t* bytes, int32_t count, bool mini, uint32_t* previous) {
   if (planned_) return 10;  // no chains after the tables' plan
   int32_t position = 0;
-  int32_t unit = kSector;
+  int32_t unit = qzole::kSector;
   if (mini) {
-    unit = kMiniSector;
+    unit = qzole::kMiniSector;
     const uint32_t sector = nextMiniSector_++;
-    miniFat_.push_back(kEndOfChain);
-    if (*previous != kFreeSect) miniFat_[*previous] = sector;
+    miniFat_.push_back(qzole::kEndOfChain);
+    if (*previous != qzole::kFreeSect) miniFat_[*previous] = sector;
     *previous = sector;
-    const size_t index = sector / (kSector / kMiniSector);
+    const size_t index = sector / (qzole::kSector / qzole::kMiniSector);
     if (index >= container_.size()) {
       const uint32_t grown = nextSector_++;
-      fat_.push_back(kEndOfChain);
+      fat_.push_back(qzole::kEndOfChain);
       if (container_.empty()) {
         entries_[0].start = grown;
       } else {
@@ -527,13 +525,14 @@ int16_t QZWriteOleFile::StoreUnit(const uint8_t* bytes, int32_t count, bool mini
       }
       container_.push_back(grown);
     }
-    position = int32_t((container_[index] + 1) * uint32_t(kSector) + (sector % (kSector / kMiniSector)) * kMiniSector);
+    position = int32_t((container_[index] + 1) * uint32_t(qzole::kSector) +
+                       (sector % (qzole::kSector / qzole::kMiniSector)) * qzole::kMiniSector);
   } else {
     const uint32_t sector = nextSector_++;
-    fat_.push_back(kEndOfChain);
-    if (*previous != kFreeSect) fat_[*previous] = sector;
+    fat_.push_back(qzole::kEndOfChain);
+    if (*previous != qzole::kFreeSect) fat_[*previous] = sector;
     *previous = sector;
-    position = int32_t((sector + 1) * uint32_t(kSector));
+    position = int32_t((sector + 1) * uint32_t(qzole::kSector));
   }
   if (!PutAt(position, bytes, count) || !PutZeros(position + count, unit - count)) return 4;
   return 0;
@@ -545,13 +544,13 @@ int16_t QZWriteOleFile::StoreStream(OpenStreamRecord* record) {
   const int32_t length = buffer->GetSize();
   if (buffer->CloseWrite(true) > verr::kEndOfData) return 4;
   entry.size = uint32_t(length < 0 ? 0 : length);
-  entry.mini = entry.size < kCutoff;
+  entry.mini = entry.size < qzole::kCutoff;
   // An empty stream owns no sector: readers take any other start as a
   // broken chain.
-  entry.start = entry.size == 0 ? kEndOfChain : entry.mini ? nextMiniSector_ : nextSector_;
+  entry.start = entry.size == 0 ? qzole::kEndOfChain : entry.mini ? nextMiniSector_ : nextSector_;
   if (entry.size == 0) return 0;
-  const int32_t unit = entry.mini ? kMiniSector : kSector;
-  uint32_t previous = kFreeSect;
+  const int32_t unit = entry.mini ? qzole::kMiniSector : qzole::kSector;
+  uint32_t previous = qzole::kFreeSect;
   int16_t result = 0;
   if (record->memory != nullptr) {
     const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(record->memory));
@@ -562,9 +561,9 @@ int16_t QZWriteOleFile::StoreStream(OpenStreamRecord* record) {
   } else {
     // The temporary file comes back in 512-byte pieces, each whole units.
     if (buffer->OpenForRead() != 0) return 2;
-    uint8_t piece[kSector];
-    for (int32_t at = 0; at < length && result == 0; at += kSector) {
-      const int32_t count = length - at < kSector ? length - at : kSector;
+    uint8_t piece[qzole::kSector];
+    for (int32_t at = 0; at < length && result == 0; at += qzole::kSector) {
+      const int32_t count = length - at < qzole::kSector ? length - at : qzole::kSector;
       if (buffer->ReadBytes(piece, count) != 0) result = 2;
       for (int32_t part = 0; part < count && result == 0; part += unit)
         result = StoreUnit(piece + part, count - part < unit ? count - part : unit, entry.mini, &previous);
@@ -580,33 +579,34 @@ int16_t QZWriteOleFile::StoreStream(OpenStreamRecord* record) {
 int16_t QZWriteOleFile::PlanTables() {
   if (planned_) return 11;
   const uint32_t used = nextSector_;
-  directorySectors_ = Units(entries_.size(), kSector / kEntryBytes);
-  miniFatSectors_ = Units(miniFat_.size(), kSector / 4);
+  directorySectors_ = qzole::Units(entries_.size(), qzole::kSector / qzole::kEntryBytes);
+  miniFatSectors_ = qzole::Units(miniFat_.size(), qzole::kSector / 4);
   fatSectors_ = 0;
-  while (uint64_t(fatSectors_) * (kSector / 4) < uint64_t(used) + fatSectors_ + directorySectors_ + miniFatSectors_)
+  while (uint64_t(fatSectors_) * (qzole::kSector / 4) <
+         uint64_t(used) + fatSectors_ + directorySectors_ + miniFatSectors_)
     ++fatSectors_;
   firstFat_ = used;
   firstDirectory_ = used + fatSectors_;
-  firstMiniFat_ = miniFatSectors_ != 0 ? firstDirectory_ + directorySectors_ : kEndOfChain;
-  fat_.resize(used, kFreeSect);
-  for (uint32_t i = 0; i < fatSectors_; ++i) fat_.push_back(kFatSect);
+  firstMiniFat_ = miniFatSectors_ != 0 ? firstDirectory_ + directorySectors_ : qzole::kEndOfChain;
+  fat_.resize(used, qzole::kFreeSect);
+  for (uint32_t i = 0; i < fatSectors_; ++i) fat_.push_back(qzole::kFatSect);
   for (uint32_t i = 1; i <= directorySectors_; ++i)
-    fat_.push_back(i < directorySectors_ ? firstDirectory_ + i : kEndOfChain);
+    fat_.push_back(i < directorySectors_ ? firstDirectory_ + i : qzole::kEndOfChain);
   for (uint32_t i = 1; i <= miniFatSectors_; ++i)
-    fat_.push_back(i < miniFatSectors_ ? firstMiniFat_ + i : kEndOfChain);
+    fat_.push_back(i < miniFatSectors_ ? firstMiniFat_ + i : qzole::kEndOfChain);
   planned_ = true;
   return 0;
 }
 
 // A table's entries over consecutive sectors, the rest of the last one free.
 int16_t QZWriteOleFile::WriteTable(const std::vector<uint32_t>& table, uint32_t first, uint32_t sectors) {
-  uint8_t sector[kSector];
+  uint8_t sector[qzole::kSector];
   for (uint32_t s = 0; s < sectors; ++s) {
-    for (uint32_t i = 0; i < kSector / 4; ++i) {
-      const size_t at = size_t(s) * (kSector / 4) + i;
-      Store32(sector + 4 * i, at < table.size() ? table[at] : kFreeSect);
+    for (uint32_t i = 0; i < qzole::kSector / 4; ++i) {
+      const size_t at = size_t(s) * (qzole::kSector / 4) + i;
+      qzole::Store32(sector + 4 * i, at < table.size() ? table[at] : qzole::kFreeSect);
     }
-    if (!PutAt(int32_t((first + s + 1) * uint32_t(kSector)), sector, kSector)) return 9;
+    if (!PutAt(int32_t((first + s + 1) * uint32_t(qzole::kSector)), sector, qzole::kSector)) return 9;
   }
   return 0;
 }
@@ -616,11 +616,11 @@ int16_t QZWriteOleFile::WriteFat() { return planned_ ? WriteTable(fat_, firstFat
 int16_t QZWriteOleFile::WriteDirectory() {
   uint32_t high = 0, low = 0;
   if (gSystem != nullptr) gSystem->GetSystemFileTime(&high, &low);
-  std::vector<uint8_t> bytes(size_t(directorySectors_) * kSector);
+  std::vector<uint8_t> bytes(size_t(directorySectors_) * qzole::kSector);
   Entry unused;
-  for (size_t i = 0; i < bytes.size() / kEntryBytes; ++i)
-    PutEntry(bytes.data() + i * kEntryBytes, i < entries_.size() ? entries_[i] : unused, high, low);
-  const int32_t position = int32_t((firstDirectory_ + 1) * uint32_t(kSector));
+  for (size_t i = 0; i < bytes.size() / qzole::kEntryBytes; ++i)
+    qzole::PutEntry(bytes.data() + i * qzole::kEntryBytes, i < entries_.size() ? entries_[i] : unused, high, low);
+  const int32_t position = int32_t((firstDirectory_ + 1) * uint32_t(qzole::kSector));
   if (!PutAt(position, bytes.data(), int32_t(bytes.size()))) return 9;
   rootSizePosition_ = position + 120;
   return 0;
@@ -628,10 +628,10 @@ int16_t QZWriteOleFile::WriteDirectory() {
 
 int16_t QZWriteOleFile::WriteMiniFat() {
   if (!planned_) return 10;
-  const uint32_t inLastSector = nextMiniSector_ % (kSector / kMiniSector);
+  const uint32_t inLastSector = nextMiniSector_ % (qzole::kSector / qzole::kMiniSector);
   if (!container_.empty() && inLastSector != 0 &&
-      !PutZeros(int32_t((container_.back() + 1) * uint32_t(kSector) + inLastSector * kMiniSector),
-                int32_t(kSector - inLastSector * kMiniSector)))
+      !PutZeros(int32_t((container_.back() + 1) * uint32_t(qzole::kSector) + inLastSector * qzole::kMiniSector),
+                int32_t(qzole::kSector - inLastSector * qzole::kMiniSector)))
     return 9;
   return miniFatSectors_ != 0 ? WriteTable(miniFat_, firstMiniFat_, miniFatSectors_) : 0;
 }
@@ -639,35 +639,35 @@ int16_t QZWriteOleFile::WriteMiniFat() {
 // The header, and past 109 FAT sectors the DIFAT sectors at the end of the
 // file (127 numbers each, the last slot naming the next one).
 int16_t QZWriteOleFile::WriteHeader() {
-  const uint32_t beyond = fatSectors_ > uint32_t(kHeaderSlots) ? fatSectors_ - kHeaderSlots : 0;
-  const uint32_t difatSectors = Units(beyond, kDifatSlots);
+  const uint32_t beyond = fatSectors_ > uint32_t(qzole::kHeaderSlots) ? fatSectors_ - qzole::kHeaderSlots : 0;
+  const uint32_t difatSectors = qzole::Units(beyond, qzole::kDifatSlots);
   const uint32_t firstDifat = uint32_t(fat_.size());
-  uint8_t header[kSector] = {};
-  std::memcpy(header, kSignature, sizeof kSignature);
-  Store16(header + 24, 0x003B);
-  Store16(header + 26, 3);
-  Store16(header + 28, 0xFFFE);
-  Store16(header + 30, 9);
-  Store16(header + 32, 6);
-  Store32(header + 44, fatSectors_);
-  Store32(header + 48, firstDirectory_);
-  Store32(header + 56, kCutoff);
-  Store32(header + 60, firstMiniFat_);
-  Store32(header + 64, miniFatSectors_);
-  Store32(header + 68, difatSectors != 0 ? firstDifat : kEndOfChain);
-  Store32(header + 72, difatSectors);
-  for (uint32_t i = 0; i < uint32_t(kHeaderSlots); ++i)
-    Store32(header + 76 + 4 * i, i < fatSectors_ ? firstFat_ + i : kFreeSect);
-  uint8_t difat[kSector];
+  uint8_t header[qzole::kSector] = {};
+  std::memcpy(header, qzole::kSignature, sizeof qzole::kSignature);
+  qzole::Store16(header + 24, 0x003B);
+  qzole::Store16(header + 26, 3);
+  qzole::Store16(header + 28, 0xFFFE);
+  qzole::Store16(header + 30, 9);
+  qzole::Store16(header + 32, 6);
+  qzole::Store32(header + 44, fatSectors_);
+  qzole::Store32(header + 48, firstDirectory_);
+  qzole::Store32(header + 56, qzole::kCutoff);
+  qzole::Store32(header + 60, firstMiniFat_);
+  qzole::Store32(header + 64, miniFatSectors_);
+  qzole::Store32(header + 68, difatSectors != 0 ? firstDifat : qzole::kEndOfChain);
+  qzole::Store32(header + 72, difatSectors);
+  for (uint32_t i = 0; i < uint32_t(qzole::kHeaderSlots); ++i)
+    qzole::Store32(header + 76 + 4 * i, i < fatSectors_ ? firstFat_ + i : qzole::kFreeSect);
+  uint8_t difat[qzole::kSector];
   for (uint32_t d = 0; d < difatSectors; ++d) {
-    for (uint32_t slot = 0; slot < uint32_t(kDifatSlots); ++slot) {
-      const uint32_t n = kHeaderSlots + d * kDifatSlots + slot;
-      Store32(difat + 4 * slot, n < fatSectors_ ? firstFat_ + n : kFreeSect);
+    for (uint32_t slot = 0; slot < uint32_t(qzole::kDifatSlots); ++slot) {
+      const uint32_t n = qzole::kHeaderSlots + d * qzole::kDifatSlots + slot;
+      qzole::Store32(difat + 4 * slot, n < fatSectors_ ? firstFat_ + n : qzole::kFreeSect);
     }
-    Store32(difat + 4 * kDifatSlots, d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
-    if (!PutAt(int32_t((firstDifat + d + 1) * uint32_t(kSector)), difat, kSector)) return 9;
+    qzole::Store32(difat + 4 * qzole::kDifatSlots, d + 1 < difatSectors ? firstDifat + d + 1 : qzole::kEndOfChain);
+    if (!PutAt(int32_t((firstDifat + d + 1) * uint32_t(qzole::kSector)), difat, qzole::kSector)) return 9;
   }
-  return PutAt(0, header, kSector) ? 0 : 9;
+  return PutAt(0, header, qzole::kSector) ? 0 : 9;
 }
 
 int16_t QZWriteOleFile::Commit() {
@@ -699,7 +699,7 @@ int16_t QZWriteOleFile::EndFile() {
   int16_t result = 0;
   if (rootSizePosition_ >= 0) {
     uint8_t size[4];
-    Store32(size, nextMiniSector_ * uint32_t(kMiniSector));
+    qzole::Store32(size, nextMiniSector_ * uint32_t(qzole::kMiniSector));
     if (!PutAt(rootSizePosition_, size, 4)) result = 9;
   }
   if (!callersFile_ && file_->CloseWrite(true) != 0) result = 9;
