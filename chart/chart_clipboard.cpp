@@ -694,18 +694,3 @@ int16_t PasteText(ChartDocument* d) {
   return 0;
 }
 
-int16_t EditMenuCommand(ChartDocument* d, int16_t item) {
-  const bool text = d->editingText != nullptr;
-  switch (item) {
-    case 3: return text ? CutText(d) : CutObjects(d);
-    case 4: return text ? CopyText(d) : CopyObjects(d);
-    case 5: return text ? PasteText(d) : PasteObjects(d);
-    case 6:
-      if (text) DeleteSelection(d, d->editingText);
-      else DeleteSelection(d);
-      return 0;
-    case 7: SelectAll(d); return 0;
-    case 9: return DuplicateObjects(d);
-    default: return kChartNotAvailable;
-  }
-}

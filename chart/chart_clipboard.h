@@ -46,10 +46,6 @@ int16_t DuplicateObjects(ChartDocument* document);
 int16_t CopyText(ChartDocument* document);
 int16_t CutText(ChartDocument* document);
 int16_t PasteText(ChartDocument* document);
-// The Edit menu's items: 3 cut, 4 copy, 5 paste, 6 clear, 7 select all,
-// 9 duplicate, each in its text form while a text is edited; 55 for any
-// other item.
-int16_t EditMenuCommand(ChartDocument* document, int16_t item);
 
 // The private clipboard.
 void ClearPrivateClipboard(ChartDocument* document);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/chart_clipboard.h"
+#include "chart/forms/chart_edit_menus.h"
 #include "chart/chart_cursor.h"
 #include "chart/chart_document.h"
 #include "chart/chart_globals.h"
@@ -350,23 +351,23 @@ TEST_F(ChartClipboard, CopiedTextPastesAsATextObjectFromEitherClipboard) {
   BeginTextObjectEdit(a_, text);
   ASSERT_EQ(a_->editingText, text);
   TextEditSelect(10, 15, te);
-  ASSERT_EQ(EditMenuCommand(a_, 4), 0);
+  ASSERT_EQ(ChartEditMenu(a_, 4), 0);
   EXPECT_EQ(ScrapBytes(kText), std::vector<uint8_t>({'s', 'a', 'l', 'e', 's'}));
   ASSERT_NE(gChart->clipText, nullptr);
   // Cut takes the words out of the text; paste at the end brings them back
   // from the private text.
   auto edited = [&] { return std::string(*TextEditTextHandle(te), size_t(te->teLength)); };
   TextEditSelect(0, 10, te);
-  ASSERT_EQ(EditMenuCommand(a_, 3), 0);
+  ASSERT_EQ(ChartEditMenu(a_, 3), 0);
   EXPECT_EQ(edited(), "sales");
   const std::vector<uint8_t> cut = ScrapBytes(kText);
   EXPECT_EQ(std::string(cut.begin(), cut.end()), "quarterly ");
   TextEditSelect(5, 5, te);
-  ASSERT_EQ(EditMenuCommand(a_, 5), 0);
+  ASSERT_EQ(ChartEditMenu(a_, 5), 0);
   EXPECT_EQ(edited(), "salesquarterly ");
   EXPECT_EQ(a_->undo.kind, kChartUndoText);
   TextEditSelect(0, 5, te);
-  ASSERT_EQ(EditMenuCommand(a_, 4), 0);
+  ASSERT_EQ(ChartEditMenu(a_, 4), 0);
   const std::vector<uint8_t> scrap = ScrapBytes(kText);
   EndTextObjectEdit(a_, text);
   // The private text first, then the scrap's text alone.
@@ -479,12 +480,12 @@ TEST_F(ChartClipboard, PastedReferencesShowWhatTheReceivingTextShows) {
   const std::string named = chars(from);
   ASSERT_GT(named.size(), 2u);
   TextEditSelect(0, from->teLength, from);
-  ASSERT_EQ(EditMenuCommand(a_, 4), 0);
+  ASSERT_EQ(ChartEditMenu(a_, 4), 0);
   EndTextObjectEdit(a_, a_->editingText);
   TextEditRecord* into = EditedText(b_, "x", true);
   ASSERT_EQ(chars(into), "x12");
   TextEditSelect(into->teLength, into->teLength, into);
-  ASSERT_EQ(EditMenuCommand(b_, 5), 0);
+  ASSERT_EQ(ChartEditMenu(b_, 5), 0);
   EXPECT_EQ(chars(into), "x12ab12");
   ASSERT_EQ(ListCount(SlotHandle(SlotIn(b_->editingText, kTextReferences))), 2);
   EndTextObjectEdit(b_, b_->editingText);
@@ -493,13 +494,13 @@ TEST_F(ChartClipboard, PastedReferencesShowWhatTheReceivingTextShows) {
 TEST_F(ChartClipboard, TextPastedIntoTheEditedTextIsDrawnAtOnce) {
   TextEditRecord* from = EditedText(a_, "Hello", false);
   TextEditSelect(0, from->teLength, from);
-  ASSERT_EQ(EditMenuCommand(a_, 4), 0);
+  ASSERT_EQ(ChartEditMenu(a_, 4), 0);
   EndTextObjectEdit(a_, a_->editingText);
   TextEditRecord* into = EditedText(b_, "", false);
   const Rect whole{0, 0, 400, 600};
   SetCurrentWorld(world_, nullptr);
   EraseRectArea(&whole);
-  ASSERT_EQ(EditMenuCommand(b_, 5), 0);
+  ASSERT_EQ(ChartEditMenu(b_, 5), 0);
   const Rect view = into->viewRect;
   const gfx::Surface* s = PortSurface(world_);
   int32_t inked = 0;
