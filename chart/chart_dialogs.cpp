@@ -6,12 +6,14 @@
 #include "chart/chart_alerts.h"
 #include "chart/chart_host_call.h"
 #include "chart/chart_memory.h"
+#include "chart/forms/chart_object_dialogs.h"
 #include "foundation/foundation.h"
 #include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "platform/rsrc/resources.h"
 #include "platform/tbx/dialog_resources.h"
 #include "platform/tbx/events.h"
+#include "plugins/plugins.h"
 
 namespace {
 
@@ -38,7 +40,69 @@ void SecondText(const EntryParamBlock& p, StringPtr out) {
   CopyPStringMax(out, p.text2, kSecondTextMax);
 }
 
+// The user areas whose routines the chart's open forms gave: the host
+// serves every one through ChartUserAreaRoutine, which finds the routine by
+// the area's name (the latest given wins, so a form opened over another
+// with a like-named area draws its own). A dialog's entries go when it
+// closes.
+struct ChartUserArea {
+  ChartDialog dialog;
+  char name[32];
+  intptr_t routine;
+};
+constexpr int kChartUserAreaRoom = 8;
+ChartUserArea gChartUserAreas[kChartUserAreaRoom];
+int gChartUserAreaCount = 0;
+
+void ForgetChartUserAreas(ChartDialog dialog) {
+  int kept = 0;
+  for (int k = 0; k < gChartUserAreaCount; ++k)
+    if (gChartUserAreas[k].dialog != dialog) gChartUserAreas[kept++] = gChartUserAreas[k];
+  gChartUserAreaCount = kept;
+}
+
+void RememberChartUserArea(ChartDialog dialog, const char* name, intptr_t routine) {
+  int at = 0;
+  while (at < gChartUserAreaCount &&
+         (gChartUserAreas[at].dialog != dialog || std::strcmp(gChartUserAreas[at].name, name) != 0))
+    ++at;
+  if (at < gChartUserAreaCount) {  // given again: moves to the end as the latest
+    for (int k = at; k + 1 < gChartUserAreaCount; ++k) gChartUserAreas[k] = gChartUserAreas[k + 1];
+    --gChartUserAreaCount;
+  }
+  if (routine == 0) return;
+  if (gChartUserAreaCount == kChartUserAreaRoom) {  // the oldest makes room
+    for (int k = 0; k + 1 < gChartUserAreaCount; ++k) gChartUserAreas[k] = gChartUserAreas[k + 1];
+    --gChartUserAreaCount;
+  }
+  ChartUserArea& area = gChartUserAreas[gChartUserAreaCount++];
+  area.dialog = dialog;
+  CopyCString(area.name, name, int32_t(sizeof area.name));
+  area.routine = routine;
+}
+
+intptr_t ChartUserAreaRoutineNamed(ConstStringPtr name) {
+  if (name == nullptr) return 0;
+  for (int k = gChartUserAreaCount - 1; k >= 0; --k) {
+    const char* n = gChartUserAreas[k].name;
+    if (std::strlen(n) == name[0] && std::memcmp(n, name + 1, name[0]) == 0) return gChartUserAreas[k].routine;
+  }
+  return 0;
+}
+
 }  // namespace
+
+void ChartUserAreaRoutine(int32_t*, ConstStringPtr areaName, const Rect* areaRect, EventRecord* event) {
+  if (event == nullptr) return;
+  const intptr_t routine = ChartUserAreaRoutineNamed(areaName);
+  if (routine == 0) {
+    event->message = kChartUserAreaNotHandled;
+    return;
+  }
+  ChartUserAreaEvent e{int16_t(event->kind), areaRect != nullptr ? *areaRect : Rect{0, 0, 0, 0}, 0};
+  reinterpret_cast<void (*)(ChartUserAreaEvent*)>(routine)(&e);
+  if (e.answer != 0) event->message = e.answer;
+}
 
 ChartDialog ChartDlgNew() {
   DialogCall c(0, nullptr);
@@ -60,7 +124,10 @@ ChartDialog ChartDlgOpen(const char* form, ConstStringPtr title, const Rect* rec
   return c.p.long1;
 }
 
-void ChartDlgClose(ChartDialog dialog) { DialogCall(dialog, nullptr).Send(EX_DIALOG_CLOSE); }
+void ChartDlgClose(ChartDialog dialog) {
+  ForgetChartUserAreas(dialog);
+  DialogCall(dialog, nullptr).Send(EX_DIALOG_CLOSE);
+}
 
 bool ChartDlgModalFiltered(ChartDialog dialog, intptr_t filter, StringPtr hitName, uint8_t* cancelled) {
   DialogCall c(dialog, nullptr);
@@ -113,9 +180,12 @@ void ChartDlgSetObjectFlag(ChartDialog dialog, const char* name, uint8_t flag) {
 void ChartDlgRedrawObject(ChartDialog dialog, const char* name) { DialogCall(dialog, name).Send(EX_DIALOG_OBJECT_REDRAW); }
 
 void ChartDlgSetObjectProc(ChartDialog dialog, const char* name, intptr_t routine) {
+  if (name == nullptr) return;
+  RememberChartUserArea(dialog, name, routine);
+  RegisterAreaRoutine(kChartUserAreaKey, &ChartUserAreaRoutine);
+  // The area's "name#" variable holds the key the host serves it under.
   DialogCall c(dialog, name);
-  c.p.objectValue = routine;
-  c.p.long3 = kNativeRoutineMark;
+  c.p.long2 = routine != 0 ? kChartUserAreaKey : 0;
   c.Send(EX_DIALOG_OBJECT_SETUP);
 }
 

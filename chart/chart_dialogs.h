@@ -14,13 +14,23 @@
 
 #include "platform/base/types.h"
 #include "platform/tbx/display_devices.h"
+#include "platform/tbx/events.h"
 #include "platform/tbx/window_records.h"
 
 struct ChartDocument;
 
 using ChartDialog = intptr_t;
-// The marker of a native routine passed with codes 203 and 221.
+// The marker of a native routine passed with code 203.
 constexpr int32_t kNativeRoutineMark = 0x4D414348;  // 'MACH'
+
+// The key of the chart's user areas with the host, and the area routine
+// the host calls for them: the area's event kind (6 draw, 1 click) and
+// rectangle go to the routine given for the area's name; its answer, when
+// not 0, becomes the event's message (102 for an area without a routine).
+constexpr int32_t kChartUserAreaKey = 14500;
+constexpr int32_t kChartUserAreaNotHandled = 102;
+void ChartUserAreaRoutine(int32_t* privateData, ConstStringPtr areaName, const Rect* areaRect,
+                          EventRecord* event);
 
 // Dialog life cycle.
 ChartDialog ChartDlgNew();
@@ -50,6 +60,10 @@ ChartDialog ChartDlgNewFilled(Fill fill) {
 void ChartDlgEnable(ChartDialog dialog, const char* name, uint8_t enable);
 void ChartDlgSetObjectFlag(ChartDialog dialog, const char* name, uint8_t flag);
 void ChartDlgRedrawObject(ChartDialog dialog, const char* name);
+// Gives the user area `name` its routine (a void (*)(ChartUserAreaEvent*);
+// 0 takes it away). The host serves a form's user areas through its area
+// routines: the area's "name#" variable is set to kChartUserAreaKey and
+// ChartUserAreaRoutine, registered under it, hands the events on.
 void ChartDlgSetObjectProc(ChartDialog dialog, const char* name, intptr_t routine);
 void ChartDlgSetObjectOption(ChartDialog dialog, const char* name, uint8_t option);
 void ChartDlgSetActiveIndex(ChartDialog dialog, int16_t index);

@@ -307,7 +307,8 @@ inline uint8_t& ItemDisplayMode(ChartDocument* d) { return d->settings[102]; }
 // The page margins in pixels at 100 %: left, right, top, bottom.
 int16_t PageMargin(const ChartDocument* d, int32_t which);
 void SetPageMargin(ChartDocument* d, int32_t which, int16_t pixels);
-// The id the next object added gets; ids are never given twice.
+// The last id given to an object of the document (the next one added gets
+// a larger one, TakeNextObjectId); ids are never given twice.
 int32_t NextObjectId(const ChartDocument* d);
 void SetNextObjectId(ChartDocument* d, int32_t id);
 int16_t CurrentTool(const ChartDocument* d);

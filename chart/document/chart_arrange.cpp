@@ -298,9 +298,7 @@ void GroupSelection(ChartDocument* d) {
     DisposeListShell(&members);
     return;
   }
-  const int32_t id = NextObjectId(d);
-  SetObjectId(id, group);
-  SetNextObjectId(d, id + 1);
+  SetObjectId(TakeNextObjectId(d), group);
   Handle saved = nullptr;
   if (CopyChartObjectList(d, d->objects, &saved) == 0) BeginUndoAction(d, kChartUndoGroup);
   Handle page = d->objects;

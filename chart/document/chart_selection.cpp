@@ -82,6 +82,12 @@ int32_t SelTakeNextId(ChartDocument* document) {
   return last + 1;
 }
 
+}  // namespace
+
+int32_t TakeNextObjectId(ChartDocument* document) { return SelTakeNextId(document); }
+
+namespace {
+
 void SelNumberObject(ChartDocument* document, Handle object) {
   SetObjectId(SelTakeNextId(document), object);
   if (ObjectKind(object) != kGroupKind) return;

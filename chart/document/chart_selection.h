@@ -68,6 +68,9 @@ void DeleteObjects(ChartDocument* document, uint8_t kind, Handle list);
 void DeleteSelection(ChartDocument* document);
 int16_t CopyObjectListHandle(ChartDocument* document, Handle list, Handle* cell);
 int16_t AddObjectToChart(ChartDocument* document, Handle object);
+// A new object id for the document: one past the last given and past every
+// id its objects hold.
+int32_t TakeNextObjectId(ChartDocument* document);
 int16_t AddObjectsToChart(ChartDocument* document, Handle list);
 void RenumberObjects(ChartDocument* document, Handle list);
 

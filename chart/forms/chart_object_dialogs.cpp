@@ -58,7 +58,7 @@ bool AskWholePoints(const char* form, int16_t titleItem, const char* name, int32
 }
 
 // The first of the three buttons that is on gives 1 to 3; none keeps the mode.
-void ReadAlignMode(ChartDialog dialog, const char* names[3], int16_t* mode) {
+void ReadAlignMode(ChartDialog dialog, const char* const names[3], int16_t* mode) {
   for (int16_t k = 0; k < 3; ++k)
     if (ChartDlgGetLong(dialog, names[k]) != 0) {
       *mode = int16_t(k + 1);
@@ -75,6 +75,14 @@ constexpr int16_t kRedrawEvent = 4;
 int32_t gSampleRadius = 0;
 int16_t gSampleHorizontal = 0, gSampleVertical = 0;
 
+// The alignment form's buttons into the sample's modes.
+void ReadAlignModes(ChartDialog dialog) {
+  static const char* const kHorizontal[3] = {"h1", "h2", "h3"};
+  static const char* const kVertical[3] = {"v1", "v2", "v3"};
+  ReadAlignMode(dialog, kHorizontal, &gSampleHorizontal);
+  ReadAlignMode(dialog, kVertical, &gSampleVertical);
+}
+
 void CornerSampleRoutine(ChartUserAreaEvent* e) {
   if (e->event != kUserAreaDraw) {
     e->answer = kUserAreaNotHandled;
@@ -90,18 +98,18 @@ void AlignmentSampleRoutine(ChartUserAreaEvent* e) {
   DrawAlignmentSample(e->area, gSampleHorizontal, gSampleVertical);
 }
 
-// The forms' filters: the corner sample follows the typed radius (a value
-// change), the alignment sample is drawn again on the form's redraw.
-int32_t CornerFilter(int16_t event, ChartDialog dialog, ConstStringPtr) {
-  if (event == kValueChangedEvent) {
-    gSampleRadius = ChartDlgGetLong(dialog, "vRound");
-    ChartDlgRedrawObject(dialog, "us1");
-  }
-  return 0;
+// The forms' filters, in the shape the host calls them (dialog, event,
+// object, form event): the corner sample follows the typed radius (a value
+// change), the alignment sample follows its buttons on every click.
+void CornerFilter(intptr_t dialog, EventRecord*, const char*, int16_t formEvent) {
+  if (formEvent != kValueChangedEvent) return;
+  gSampleRadius = ChartDlgGetLong(dialog, "vRound");
+  ChartDlgRedrawObject(dialog, "us1");
 }
-int32_t AlignmentFilter(int16_t event, ChartDialog dialog, ConstStringPtr) {
-  if (event == kRedrawEvent) ChartDlgRedrawObject(dialog, "us1");
-  return 0;
+void AlignmentFilter(intptr_t dialog, EventRecord*, const char*, int16_t formEvent) {
+  if (formEvent != kRedrawEvent) return;
+  ReadAlignModes(dialog);
+  ChartDlgRedrawObject(dialog, "us1");
 }
 
 struct SavedDrawing {
@@ -196,26 +204,16 @@ bool AskCornerRadius(int32_t* radius) {
 }
 
 bool AskAlignment(int16_t* horizontal, int16_t* vertical) {
-  static const char* kHorizontal[3] = {"h1", "h2", "h3"};
-  static const char* kVertical[3] = {"v1", "v2", "v3"};
-  int16_t h = 0, v = 0;
   gSampleHorizontal = gSampleVertical = 0;
   const bool accepted = RunObjectForm(
       "ct_AlignObjects", 16,
       [&](ChartDialog record) {
-        for (int16_t k = 0; k < 3; ++k) {
-          ChartDlgSetLong(record, kHorizontal[k], 0);
-          ChartDlgSetLong(record, kVertical[k], 0);
-        }
+        for (const char* name : {"h1", "h2", "h3", "v1", "v2", "v3"}) ChartDlgSetLong(record, name, 0);
       },
-      [&](ChartDialog dialog, bool) {
-        ReadAlignMode(dialog, kHorizontal, &h);
-        ReadAlignMode(dialog, kVertical, &v);
-        gSampleHorizontal = h, gSampleVertical = v;
-      },
+      [&](ChartDialog dialog, bool) { ReadAlignModes(dialog); },
       reinterpret_cast<intptr_t>(&AlignmentSampleRoutine), reinterpret_cast<intptr_t>(&AlignmentFilter));
-  *horizontal = accepted ? h : int16_t(0);
-  *vertical = accepted ? v : int16_t(0);
+  *horizontal = accepted ? gSampleHorizontal : int16_t(0);
+  *vertical = accepted ? gSampleVertical : int16_t(0);
   return accepted;
 }
 

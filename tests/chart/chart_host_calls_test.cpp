@@ -98,12 +98,13 @@ TEST_F(ChartHostCallsTest, EachWrapperFillsExactlyItsFields) {
          Name(b, "vEdMin");
          b->flag = 1;
        }},
+      // The area's variable gets the key the host serves the chart's areas
+      // under; the routine stays with the chart (ChartUserAreaRoutine).
       {"ChartDlgSetObjectProc", [&] { ChartDlgSetObjectProc(d, "us1", 0x99); }, 221,
        [&](EntryParamBlock* b) {
          b->long1 = d;
          Name(b, "us1");
-         b->objectValue = 0x99;
-         b->long3 = kNativeRoutineMark;
+         b->long2 = kChartUserAreaKey;
        }},
       {"ChartDlgSetLong", [&] { ChartDlgSetLong(d, "vHoriz", -7); }, 208,
        [&](EntryParamBlock* b) {
@@ -261,6 +262,7 @@ TEST_F(ChartHostCallsTest, EachWrapperFillsExactlyItsFields) {
     c.fields(&expected);
     ExpectSameBlock(host_.calls[0].block, expected, c.name);
   }
+  ChartDlgClose(d);  // forgets the area's routine
   FreeHandle(picture);
 }
 

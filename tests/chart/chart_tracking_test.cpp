@@ -397,6 +397,8 @@ TEST_F(ChartTracking, GroupingOrderingAndUngroupingKeepThePageInOrder) {
   EXPECT_EQ(d_->undo.kind, kChartUndoGroup);
   EXPECT_EQ(ListCount(SelectionMembers(d_)), 1);
   EXPECT_EQ(ListEntry(SelectionMembers(d_), 1), group);
+  // The group's number is a new one: none of the page's objects has it.
+  EXPECT_GT(ObjectId(group), ObjectId(five[4]));
   // Ungrouped, the members take the group's place in their order.
   UngroupSelection(d_);
   page = Page();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "chart/chart_dialogs.h"
 #include "chart/chart_globals.h"
 #include "chart/document/chart_objects.h"
 #include "chart/document/chart_selection.h"
@@ -178,6 +179,62 @@ TEST_F(ObjectFormTest, AlignmentStartsWithNoModeAndReadsTheButtons) {
   ASSERT_TRUE(AskAlignment(&h, &v));
   EXPECT_EQ(h, 3);
   EXPECT_EQ(v, 2);
+}
+
+std::vector<uint32_t> Pixels(const gfx::Surface& s) {
+  std::vector<uint32_t> out;
+  for (int32_t v = 0; v < s.Height(); ++v) out.insert(out.end(), s.Row(v), s.Row(v) + s.Width());
+  return out;
+}
+
+// The samples follow their forms as the host reports the changes to the
+// forms' filters: the typed radius, the clicked alignment buttons. What the
+// host's area routine draws for "us1" is compared with the sample drawn
+// directly.
+TEST_F(ObjectFormTest, TheSamplesFollowTheChangesTheirFiltersHear) {
+  const Rect bounds{0, 0, 60, 120}, area{4, 4, 56, 116};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  auto shown = [&] {
+    EraseRectArea(&bounds);
+    EventRecord draw{};
+    draw.kind = 6;
+    const uint8_t name[] = {3, 'u', 's', '1'};
+    int32_t data = 0;
+    ChartUserAreaRoutine(&data, name, &area, &draw);
+    return Pixels(*PortSurface(world));
+  };
+  auto expected = [&](auto drawSample) {
+    EraseRectArea(&bounds);
+    drawSample();
+    return Pixels(*PortSurface(world));
+  };
+  form_.reportsToFilter = true;
+  int turn = 0;
+  form_.atTurn = [&] {
+    if (++turn != 2) return;
+    EXPECT_EQ(shown(), expected([&] { DrawCornerSample(area, 12); }));
+  };
+  form_.turns.push_back({"", "", false, false, "vRound", 12});
+  form_.turns.push_back({"", "bOK", true, false, "", 0});
+  int32_t radius = 2048;
+  ASSERT_TRUE(AskCornerRadius(&radius));
+  EXPECT_EQ(radius, 12 * 1024);
+
+  turn = 0;
+  form_.atTurn = [&] {
+    if (++turn != 3) return;
+    EXPECT_EQ(shown(), expected([&] { DrawAlignmentSample(area, 3, 1); }));
+  };
+  form_.turns.push_back({"h3", "", false, false, "", 0});
+  form_.turns.push_back({"v1", "", false, false, "", 0});
+  form_.turns.push_back({"", "", true, true, "", 0});
+  int16_t h = 9, v = 9;
+  EXPECT_FALSE(AskAlignment(&h, &v));
+  EXPECT_EQ(turn, 3);
+  form_.atTurn = nullptr;
+  DisposeOffscreenWorld(world);
 }
 
 // The forms' samples: square and round corners, then the alignments 0/0,

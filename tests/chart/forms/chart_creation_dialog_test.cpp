@@ -26,6 +26,14 @@
 #include "chart/engine/chart_text_table.h"
 #include "chart/forms/chart_creation_dialog.h"
 #include "chart/forms/chart_link_dialogs.h"
+#include "language/tokens/symbols.h"
+#include "platform/gfx/surface.h"
+#include "platform/qd/offscreen_worlds.h"
+#include "platform/qd/picture_player.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
+#include "platform/rsrc/resources.h"
+#include "platform/testkit/golden_images.h"
 #include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/host/loader/pack_init_block.h"
 #include "platform/mem/handles.h"
@@ -53,6 +61,8 @@ class CreationFormTest : public ChartPeopleTest {
     dialogs_.next = HostEntryDispatch;
     Dialogs::Current() = &dialogs_;
     program_ = OpenProgramResources();
+    // Formulas are read with the language's symbols.
+    ASSERT_EQ(LoadLanguageSymbols(), 0);
     PackInitBlock init{kPackHostVersion, 20, 3, Dialogs::Entry, 0};
     ChartAreaEntry(kPackInit, &init, &data_, nullptr);
     ASSERT_NE(data_, nullptr);
@@ -177,6 +187,31 @@ TEST_F(CreationFormTest, ATargetRefusesAFieldOfTheWrongTypeAndADropChoosesItsTar
   EXPECT_EQ(Sources(), (std::vector<int16_t>{kSalary}));
 }
 
+// Every picture the gallery and the style page show is in the program's
+// resources and draws: one row per type, its styles left to right.
+TEST_F(CreationFormTest, EveryGalleryAndStylePictureDraws) {
+  const std::vector<std::vector<int16_t>> rows = {
+      {14550, 14551, 14552, 14553, 14554, 14555},
+      {14556, 14557, 14558, 14559, 14560, 14561, 14562, 14563},
+      {14564}, {14565, 14566, 14567}, {14568}, {14580, 14569},
+      {14570, 14571}, {14572}, {14573}, {14574, 14575}, {14576, 14577}, {14578, 14579}};
+  const Rect bounds{0, 0, int16_t(rows.size() * 36), 8 * 52};
+  GrafPtr world = nullptr;
+  ASSERT_EQ(NewOffscreenWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  SetCurrentWorld(world, nullptr);
+  EraseRectArea(&bounds);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t k = 0; k < rows[r].size(); ++k) {
+      Handle picture = FetchResource(FourCC("PICT"), rows[r][k]);
+      ASSERT_NE(picture, nullptr) << rows[r][k];
+      const int16_t top = int16_t(r * 36 + 2), left = int16_t(k * 52 + 2);
+      const Rect at{top, left, int16_t(top + 32), int16_t(left + 48)};
+      EXPECT_EQ(DrawPictureInRect(reinterpret_cast<PicHandle>(picture), &at), 0) << rows[r][k];
+    }
+  EXPECT_TRUE(testkit::MatchesGolden(*PortSurface(world), QZ_CHART_GOLDEN, QZ_CHART_IMAGES, "chart_creation_pictures"));
+  DisposeOffscreenWorld(world);
+}
+
 TEST_F(CreationFormTest, TheGalleryResetsAStyleTheNewTypeLacks) {
   struct Case {
     const char* what;
@@ -299,15 +334,7 @@ TEST_F(CreationFormTest, AFormulaSeriesIsFieldZeroWithItsText) {
   choice.table = kPeople;
   const int16_t error = Run(&choice);
   EXPECT_TRUE(checked);
-  if (error != 0) {
-    // The language's tables are loaded only once another test has run the
-    // language: without them the formula cannot be read, the error comes
-    // back and nothing is left.
-    EXPECT_EQ(series_, nullptr);
-    EXPECT_EQ(categories_, nullptr);
-    EXPECT_EQ(names_, nullptr);
-    return;
-  }
+  ASSERT_EQ(error, 0);
   ASSERT_EQ(SeriesCount(series_), 1);
   const uint8_t* entry = SeriesEntry(series_, 1);
   EXPECT_EQ(S16(entry, kSeriesSource), 0);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_dialogs.h"
 #include "chart/chart_data_sources.h"
 #include "chart/chart_editing_calls.h"
 #include "chart/chart_globals.h"
@@ -85,11 +86,16 @@ struct ShownForm {
     }
     Event(object.c_str(), 4);
   }
-  // The user area's routine asked to handle an event.
+  // The host's area routine asked to serve an event of "us1", as the host
+  // calls it for an area whose "us1#" variable holds the chart's key.
   int32_t AreaEvent(int16_t event, const Rect& area) {
-    ChartUserAreaEvent e{event, area, 0};
-    reinterpret_cast<void (*)(ChartUserAreaEvent*)>(areaRoutine)(&e);
-    return e.answer;
+    EXPECT_EQ(areaRoutine, kChartUserAreaKey);
+    EventRecord record{};
+    record.kind = event;
+    const uint8_t name[] = {3, 'u', 's', '1'};
+    int32_t data = 0;
+    ChartUserAreaRoutine(&data, name, &area, &record);
+    return int32_t(record.message);
   }
 };
 
@@ -120,7 +126,7 @@ void Answer(FakeHost& host) {
   host.answers[EX_DIALOG_OBJECT_ENABLE] = [](EntryParamBlock* b) { gForm->enabled[Name(b)] = b->flag; };
   host.answers[EX_DIALOG_OBJECT_FLAG] = [](EntryParamBlock* b) { gForm->enterable[Name(b)] = b->flag; };
   host.answers[EX_DIALOG_OBJECT_REDRAW] = [](EntryParamBlock* b) { ++gForm->redrawn[Name(b)]; };
-  host.answers[EX_DIALOG_OBJECT_SETUP] = [](EntryParamBlock* b) { gForm->areaRoutine = intptr_t(b->objectValue); };
+  host.answers[EX_DIALOG_OBJECT_SETUP] = [](EntryParamBlock* b) { gForm->areaRoutine = b->long2; };
   host.answers[EX_DIALOG_UPDATE_BEGIN] = [](EntryParamBlock*) {};
   host.answers[EX_DIALOG_UPDATE_END] = [](EntryParamBlock*) {};
   host.answers[EX_DIALOG_ARRAY_FROM_RESOURCE] = [](EntryParamBlock* b) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,6 +38,11 @@ struct Form {
   std::map<std::string, int> enabled;
   std::deque<Turn> turns;
   bool inContext = false;
+  // When set, the form's filter hears each turn's change as the host
+  // reports it (a typed entry: form event 20; a click: 4), and `atTurn`
+  // runs before each turn.
+  bool reportsToFilter = false;
+  std::function<void()> atTurn;
 };
 
 inline Form*& Current() {
@@ -78,6 +84,7 @@ inline void HitIs(EntryParamBlock* b) { b->flag = Matches(ToText(b->text), Name(
 inline void Close(EntryParamBlock*) { ++Current()->closed; }
 inline void Modal(EntryParamBlock* b) {
   Form* f = Current();
+  if (f->atTurn) f->atTurn();
   Turn t;
   if (!f->turns.empty()) {
     t = f->turns.front();
@@ -97,6 +104,12 @@ inline void Modal(EntryParamBlock* b) {
     }
   }
   if (!t.set.empty()) f->values[t.set] = t.value;
+  if (f->reportsToFilter && b->long2 != 0) {
+    using Filter = void (*)(intptr_t, EventRecord*, const char*, int16_t);
+    const auto filter = reinterpret_cast<Filter>(b->long2);
+    if (!t.toggle.empty()) filter(b->long1, nullptr, t.toggle.c_str(), 4);
+    if (!t.set.empty()) filter(b->long1, nullptr, t.set.c_str(), 20);
+  }
   PString(t.hit, b->text2);
   b->flag = t.cancelled ? 1 : 0;
   b->flag2 = t.ended ? 1 : 0;

@@ -89,4 +89,57 @@ TEST_F(ChartCreationTest, AMethodsCreationCommandMakesTheChartChosenInTheForm) {
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
+// The alignment form opens with its content at 332, 244 of the display;
+// its sample ("us1") lies at 200, 12 to 344, 110 in it.
+constexpr int kAlignLeft = 332, kAlignTop = 244;
+constexpr int kSampleLeft = 200, kSampleTop = 12, kSampleWidth = 144, kSampleHeight = 98;
+
+class ChartSampleFormsTest : public ChartCreationTest {
+ protected:
+  void Input(const std::string& line) {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << line << "\n";
+  }
+  void ClickForm(int h, int v) { Input("click " + std::to_string(kAlignLeft + h) + " " + std::to_string(kAlignTop + v)); }
+  // The sample as the display shows it, once it matches the golden.
+  ::testing::AssertionResult SampleMatches(const std::string& golden) {
+    testkit::GoldenOptions options;
+    options.channelThreshold = 8;
+    options.pixelBudget = 10;
+    ::testing::AssertionResult result = ::testing::AssertionFailure() << "no shot";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      gfx::Surface desk, sample;
+      if (!Shot("sample_" + std::to_string(attempt), &desk) || sample.Create(kSampleWidth, kSampleHeight, 0) != 0)
+        return result;
+      for (int32_t v = 0; v < kSampleHeight; ++v)
+        for (int32_t h = 0; h < kSampleWidth; ++h)
+          sample.SetPixelAt(h, v, desk.PixelAt(kAlignLeft + kSampleLeft + h, kAlignTop + kSampleTop + v));
+      result = testkit::MatchesGolden(sample, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, golden, options);
+      if (result) return result;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return result;
+  }
+};
+
+// The Arrange menu's alignment item, run by a method on the selected chart,
+// opens the alignment form; its sample is drawn by the chart through the
+// host's area routine, first with no mode, then, after clicks on "Right
+// edges" and "Bottom edges", with both boxes at the right and bottom.
+TEST_F(ChartSampleFormsTest, TheAlignmentSampleDrawsAndFollowsTheButtons) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("chartsamples.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  AwaitServerWindow();
+  EXPECT_GT(StartMethod(*designer, "OpenSamples"), 0);
+  EXPECT_TRUE(SampleMatches("chart_align_sample_start")) << program_.output();
+  ClickForm(30, 87);
+  ClickForm(30, 179);
+  EXPECT_TRUE(SampleMatches("chart_align_sample_right_bottom")) << program_.output();
+  Input("key ESCAPE");
+  EXPECT_EQ(AwaitFile(DatabaseFile("samples.txt"), 20), "samples 0") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
 }  // namespace chart_creation_served

@@ -8,6 +8,8 @@
 #include "chart/chart_globals.h"
 #include "chart/document/chart_objects.h"
 #include "chart/engine/chart_create_commands.h"
+#include "chart/forms/chart_preferences.h"
+#include "forms/dialogs/dialog_variables.h"
 #include "chart/forms/chart_presentation_forms.h"
 #include "language/values/array_value.h"
 #include "language/values/value_ops.h"
@@ -134,6 +136,32 @@ TEST_F(PresentationRoadTest, ASliderOfTheViewFormMovesItsAngle) {
   EXPECT_GT(S32(Record(chart), kChartRotation), 80 << 16);
   EXPECT_LE(S32(Record(chart), kChartRotation), 90 << 16);
   EXPECT_EQ(S32(Record(chart), kChartRotation) & 0xFFFF, 0);  // whole degrees
+  EXPECT_EQ(DialogNestingDepth, 0);
+}
+
+// The preferences form's type pop-up is filled by the host from the chart's
+// menu of types (its dialog code for an array from a resource) and comes
+// up on the line of the document's default type.
+TEST_F(PresentationRoadTest, ThePreferencesTypeListComesUpFilledOnItsLine) {
+  SetDefaultChartType(document_, 4);
+  InputScript script;
+  int32_t lines = -1, selected = -1;
+  std::string first;
+  gOpened = [&](intptr_t dialog) {
+    auto* d = reinterpret_cast<DialogRecord*>(dialog);
+    TaggedValue list{};
+    DlgGetValue(d, "vList", &list);
+    lines = ValueArraySize(&list);
+    Str255 text = {0};
+    ValueArrayGetText(&list, 1, 255, text);
+    first = ToText(text);
+    selected = DlgGetLong(d, "vList");
+    script.Key(win::VK_ESCAPE);
+  };
+  EXPECT_FALSE(PreferencesDialog(document_));
+  EXPECT_EQ(lines, 14);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(selected, PreferencesLineOfType(4));
   EXPECT_EQ(DialogNestingDepth, 0);
 }
 
