@@ -385,7 +385,7 @@ TEST_F(QZWriteLayoutDialogsTest, ParagraphDialogAppliesTheSwitchedAttributes) {
       {"bullet", {{"droBullet", nullptr, 4}, {"butOK"}}, true, qzattr::kBullet, 108, 1},
       {"interline", {{"vInterline"}, {nullptr, "2"}, {"butOK"}}, true, qzattr::kInterline, 20, 1},
       {"interline held", {{"vInterline"}, {nullptr, "50"}, {"butOK"}}, true, qzattr::kInterline, 100, 1},
-      {"first-line indent below -left", {{"vFirstIndent"}, {nullptr, "20"}, {"butOK"}}, true, qzattr::kFirstIndent, 20,
+      {"first-line indent typed", {{"vFirstIndent"}, {nullptr, "20"}, {"butOK"}}, true, qzattr::kFirstIndent, 20,
        1},
       {"left indent too large", {{"vLeftIndent"}, {nullptr, "900"}, {"butOK"}}, true, qzattr::kLeftIndent, w - 50, 1},
       {"right indent too large", {{"vRightIndent"}, {nullptr, "900"}, {"butOK"}}, true, qzattr::kRightIndent, w - 50,
@@ -443,6 +443,39 @@ TEST_F(QZWriteLayoutDialogsTest, ParagraphIndentLimits) {
     dialog.IndentLimits(c.code, &minimum, &maximum);
     EXPECT_EQ(minimum, c.minimum) << c.code << " " << c.left << " " << c.first;
     EXPECT_EQ(maximum, c.maximum) << c.code << " " << c.left << " " << c.first;
+  }
+}
+
+// Indents not uniform over the selection open with all three switches
+// off; ticking "useIndent" takes them all. A typed indent below its least
+// is raised to it.
+TEST_F(QZWriteLayoutDialogsTest, ParagraphIndentSwitchesGoTogether) {
+  QZWriteProperties properties;
+  properties.Set(qzattr::kFirstIndent, -30);
+  properties.Set(qzattr::kLeftIndent, 30);
+  QZWritePropertiesStates mixed;
+  mixed.SetState(qzattr::kFirstIndent, 0);
+  struct Case {
+    const char* what;
+    const QZWritePropertiesStates* states;
+    std::vector<Step> steps;
+    uint8_t state;
+    int32_t left;
+  } cases[] = {
+      {"mixed", &mixed, {{"butOK"}}, 0, 30},
+      {"mixed, then ticked", &mixed, {{"useIndent"}, {"butOK"}}, 1, 30},
+      {"left below -first", nullptr, {{"vLeftIndent"}, {nullptr, "10"}, {"butOK"}}, 1, 30},
+      {"left above it", nullptr, {{"vLeftIndent"}, {nullptr, "40"}, {"butOK"}}, 1, 40},
+  };
+  const QZWritePropertiesStates all;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QZWriteParagraphDialog dialog(nullptr, document_.get(), properties, c.states ? *c.states : all);
+    EXPECT_TRUE(Run(&dialog, "wrParagraphs", c.steps));
+    for (int16_t code = qzattr::kLeftIndent; code <= qzattr::kRightIndent; ++code)
+      EXPECT_EQ(dialog.States().Get(code), c.state) << code;
+    EXPECT_EQ(dialog.Properties().Get(qzattr::kLeftIndent), c.left);
+    EXPECT_EQ(dialog.Properties().Get(qzattr::kFirstIndent), -30);
   }
 }
 
