@@ -25,6 +25,8 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "platform/rsrc/resource_files.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
 #include "platform/tbx/colour_picker.h"
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/menu_responder.h"
@@ -103,13 +105,25 @@ class QZWriteLayoutDialogsTest : public DialogTest {
       ASSERT_FALSE(text.str().empty()) << form;
       ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text.str()));
     }
-    // The plug-in's string lists, below the test's forms.
+    // The plug-in's string lists the dialogs fill their pop-ups from,
+    // copied into the test's file: lookups stop there.
     std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
-    image_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(image_.empty());
-    imageFile_ = OpenResourceImageBelow(image_.data(), uint32_t(image_.size()), "QZWrite");
-    ASSERT_GT(imageFile_, 0);
-    resources_ = std::make_unique<VResFile>(imageFile_);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(image.empty());
+    const int16_t imageFile = OpenResourceImage(image.data(), uint32_t(image.size()), "QZWrite");
+    ASSERT_GT(imageFile, 0);
+    std::vector<std::pair<int16_t, std::vector<uint8_t>>> lists;
+    for (int16_t offset : {13, 14, 21, 23, 220, 221}) {
+      Handle h = FetchResourceFromCurrent(FourCC("STR#"), int16_t(kBase + offset));
+      if (!h) continue;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
+      lists.emplace_back(int16_t(kBase + offset), std::vector<uint8_t>(bytes, bytes + HandleByteSize(h)));
+    }
+    CloseResourceFile(imageFile);
+    SelectResourceFile(file_);
+    ASSERT_EQ(lists.size(), 6u);
+    for (const auto& [id, bytes] : lists) AddBytes(FourCC("STR#"), id, "", bytes);
+    resources_ = std::make_unique<VResFile>(file_);
     SetQZWriteTextSource(resources_.get(), kBase);
     converter_ = std::make_unique<ConverterFixture>();
     savedSystem_ = gSystem;
@@ -149,7 +163,6 @@ class QZWriteLayoutDialogsTest : public DialogTest {
     converter_.reset();
     SetQZWriteTextSource(nullptr, 0);
     resources_.reset();
-    if (imageFile_ > 0) CloseResourceFile(imageFile_);
     CloseResourceFile(file_);
     file_ = -1;
     handles_ = LiveHandleCount();
@@ -222,8 +235,6 @@ class QZWriteLayoutDialogsTest : public DialogTest {
     return dialog->DoModal(0);
   }
 
-  std::vector<uint8_t> image_;
-  int16_t imageFile_ = -1;
   std::unique_ptr<VResFile> resources_;
   VOpenDialogList openDialogs_;
   VOpenDialogList* savedDialogs_ = nullptr;
