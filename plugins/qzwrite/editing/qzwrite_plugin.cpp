@@ -453,6 +453,10 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
       break;
     case 108: (void)PrintPages(true, 0, 0); break;
     case 109: (void)PrintMailMerge(true, true, 0); break;
+    case 724:
+    case 752:
+    case 754:
+    case 756: RunLayoutDialogCommand(command); break;
     default: break;
   }
 }

@@ -78,6 +78,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int16_t GetReportedError() const { return reportedError_; }
   void SetErrorReporting(std::function<void(int16_t)> report) { errorReporting_ = std::move(report); }
   void RunAreaCommand(int32_t command) override;
+  // The paragraph, interline, border and columns dialogs of commands 752,
+  // 724, 754 and 756 on the selection or the document; the document's host
+  // flag takes the answer and an accepted one is applied.
+  void RunLayoutDialogCommand(int32_t command);
   void MarkStatusStale() override { UpdateStatus(false); }
   // The formatting tool bar is bar base + 1, the second tool bar base + 6,
   // the palettes base + 2 to + 5. Showing or hiding one also sets the check

@@ -118,10 +118,32 @@ resource 'STR#' 12118
 end
 
 # Bullets: none, then the squares, circles and other marks of the symbol
-# font.
+# font, then any other character (chosen in the symbol font).
 resource 'STR#' 12121
   strings
-    "None" "Black square" "White square" "Black circle" "White circle" "Diamond" "Cross"
+    "None" "Black square" "White square" "Black circle" "White circle" "Diamond" "Cross" "Other..."
+  end
+end
+
+# The column counts the columns dialog offers: item n for n columns.
+resource 'STR#' 12123
+  strings
+    "1" "2" "3" "4" "5" "6" "7" "8" "9" "10"
+  end
+end
+
+# The line and text colour pop-ups' items 1 to 12, then the background
+# pop-ups' (item 11 no colour, item 12 the colour dialog).
+resource 'STR#' 12320
+  strings
+    "Red" "Orange" "Yellow" "Green" "Blue" "Violet" "White" "Light grey" "Grey" "Dark grey" "Black" "Other..."
+  end
+end
+
+resource 'STR#' 12321
+  strings
+    "Pale red" "Pale orange" "Pale yellow" "Pale green" "Pale blue" "Pale violet" "White" "Light grey" "Grey"
+    "Dark grey" "None" "Other..."
   end
 end
 

@@ -46,7 +46,7 @@ TEST(QZWriteTextsTest, TheListsOfTheModelAreAllThere) {
       {13, 4, "Justified"},
       {17, 18, "Pale violet"},
       {18, 12, "Dash and dot, 1 pixel"},
-      {21, 7, "Cross"},
+      {21, 8, "Other..."},
       {16, 10, "RTF"},
       {118, 7, "Saturday"},
       {119, 12, "December"},
