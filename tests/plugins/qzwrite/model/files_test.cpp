@@ -559,3 +559,68 @@ TEST_F(QZWriteFilesTest, TheTitleIsTheDocumentsOwnElseItsNativeFilesName) {
 }
 
 }  // namespace
+
+// An area that answers the question before an older document is converted
+// and counts the repair notices.
+class QuestionArea : public TemplateArea {
+ public:
+  using TemplateArea::TemplateArea;
+  bool MayConvertOlder() override {
+    ++convertAsked;
+    return convert;
+  }
+  void RepairNotice() override { ++notices; }
+  bool convert = false;
+  int convertAsked = 0, notices = 0;
+};
+
+// Opening a file of the older version asks first (refused: the document
+// stays as it was, the file unread); a document or default template read
+// with repairs brings the repair notice.
+TEST_F(QZWriteFilesTest, OlderFilesAskFirstAndRepairedReadsBringTheNotice) {
+  VStr<31> name;
+  name.SetUniCString(u"Memo");
+  QuestionArea area(&name);
+  area.SetDocument(document_.get());
+  // A native file whose body holds a control code reads with repairs.
+  Load(u"abc|");
+  ASSERT_EQ(Save("mended.qwr", T("QWR7")), 0);
+  std::string mended = Bytes("mended.qwr");
+  const size_t at = mended.rfind(std::string("b\0c", 3));
+  ASSERT_NE(at, std::string::npos);
+  mended[at] = '\x01';
+  Put("mended.qwr", mended, T("QWR7"));
+  Put("Memo_", mended, T("QWT7"));
+  Put("old.qw6", "not of the older version either");
+  const struct {
+    const char* what;
+    const char* file;
+    bool convert;
+    int asked, notices;
+    bool hostFlag;
+    std::u16string body;
+  } cases[] = {
+      {"older, refused", "C:\\old.qw6", false, 1, 0, false, u"Mine"},
+      {"older, converted", "C:\\old.qw6", true, 1, 0, true, u""},
+      {"repaired", "C:\\mended.qwr", false, 0, 1, true, u"a?c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document_->StartNewDocument();
+    Load(u"Mine|");
+    area.convertAsked = area.notices = 0;
+    area.convert = c.convert;
+    win::QueueFileDialogAnswer(c.file, 1);
+    EXPECT_EQ(area.OpenCommand(), c.hostFlag);
+    win::ClearFileDialogAnswers();
+    EXPECT_EQ(area.convertAsked, c.asked);
+    EXPECT_EQ(area.notices, c.notices);
+    EXPECT_EQ(document_->GetHostFlag(), c.hostFlag);
+    EXPECT_EQ(BodyText().substr(0, c.body.size()), c.body);
+  }
+  area.notices = 0;
+  document_->StartNewDocument();
+  EXPECT_EQ(area.LoadDefaultTemplate(), 0);
+  EXPECT_EQ(area.notices, 1);
+  EXPECT_EQ(BodyText().substr(0, 3), u"a?c");
+}
