@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,9 @@
 #include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/root/swap_rsrc.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/testkit/input_script.h"
 #include "platform/time/clock.h"
 #include "plugins/host/callback/dialog_entries.h"
@@ -360,6 +364,45 @@ TEST_F(QZWriteSmallDialogsTest, TheLanguageDialogNeedsItsTable) {
   EXPECT_EQ(dialog.InitialItem(), 2);
   EXPECT_EQ(document_->Params().language_, 1031);
   EXPECT_FALSE(document_->IsModified());
+}
+
+// The shipped resource file: the five forms under their names, as many
+// language names as codes, and the about box's version.
+TEST_F(QZWriteSmallDialogsTest, TheBuiltResourcesHoldTheFormsTheLanguagesAndTheVersion) {
+  std::ifstream image(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const int16_t refNum = OpenResourceImageBelow(bytes.data(), uint32_t(bytes.size()), "QZWrite");
+  ASSERT_GT(refNum, 0);
+  {
+    VResFile built(refNum);
+    SetResourceSwapProc(refNum, SwapRsrcProc);
+    int16_t id = 12110;
+    for (const char* form : {"wrAbout", "wrPaperSize", "wrConvert", "wrRepair", "wrLanguage"}) {
+      VStr<255> name;
+      built.GetResourceNameById(&name, FourCC("FOQZ"), id++);
+      EXPECT_EQ(SmallDialogText(name), form);
+    }
+    // The table is read as the file holds it (most significant byte first).
+    Handle table = built.GetResource(FourCC("LGCD"), kBase, nullptr);
+    ASSERT_NE(table, nullptr);
+    const auto* codes = static_cast<const uint8_t*>(built.LockResourceData(table));
+    const int32_t count = codes[0] << 8 | codes[1];
+    EXPECT_EQ(built.GetResourceSize(table), 2 + 2 * count);
+    built.UnlockResourceData(table);
+    built.ReleaseResourceHandle(table);
+    EXPECT_GT(count, 1);
+    for (int16_t item = 1; item <= count + 1; ++item) {
+      VStr<255> name;
+      built.GetIndString(&name, kBase + QZWriteLanguageDialog::kNamesOffset, item);
+      EXPECT_EQ(name.GetLength() > 0, item <= count) << item;
+    }
+    AboutProbe dialog(&built, nullptr);
+    InputScript none;
+    dialog.DoModal(0);
+    EXPECT_EQ(dialog.version, "6.6");
+  }
+  CloseResourceFile(refNum);
 }
 
 }  // namespace qzwrite_small_dialogs_test
