@@ -37,13 +37,8 @@ bool QZWriteAboutDialog::LoadValues() {
   return true;
 }
 
-bool QZWriteCanConvertDialog::SaveValues() {
-  always_ = GetObjectLong("ckbAlwaysConvert") == 1;
-  return true;
-}
-
-bool QZWriteRepairDialog::SaveValues() {
-  always_ = GetObjectLong("ckbAlwaysRepair") == 1;
+bool QZWriteBoxQuestion::SaveValues() {
+  checked_ = GetObjectLong(box_) == 1;
   return true;
 }
 
@@ -58,7 +53,7 @@ bool QZWriteMayConvertOlder(VResFileBase* prefs, int16_t packageId) {
   if (prefs != nullptr && prefs->HasResource(kQZWriteConvertedMark, packageId)) return true;
   QZWriteCanConvertDialog dialog;
   if (!dialog.DoModal(0)) return false;
-  if (dialog.AlwaysConvert()) {
+  if (dialog.BoxChecked()) {
     switches.askBeforeConverting = false;
     if (prefs != nullptr && prefs->AddResource(kQZWriteConvertedMark, packageId, nullptr, nullptr, 0) == packageId)
       (void)prefs->Update();
@@ -70,5 +65,5 @@ void QZWriteShowRepairNotice() {
   QZWriteDialogSwitches& switches = QZWriteSwitches();
   if (!switches.offerRepair) return;
   QZWriteRepairDialog dialog;
-  if (dialog.DoModal(0) && dialog.AlwaysRepair()) switches.offerRepair = false;
+  if (dialog.DoModal(0) && dialog.BoxChecked()) switches.offerRepair = false;
 }

@@ -41,30 +41,32 @@ class QZWritePaperChangeDialog : public QZWriteCanDeleteDialog {
   QZWritePaperChangeDialog() : QZWriteCanDeleteDialog("wrPaperSize", nullptr, true) {}
 };
 
-class QZWriteCanConvertDialog : public VDialQZ {
+// A question with one check box that the caller reads after an accepted
+// run.
+class QZWriteBoxQuestion : public VDialQZ {
  public:
-  QZWriteCanConvertDialog() : VDialQZ(nullptr, "wrConvert") {}
-  // After an accepted run: "ckbAlwaysConvert" was checked.
-  bool AlwaysConvert() const { return always_; }
+  // After an accepted run: the box was checked.
+  bool BoxChecked() const { return checked_; }
 
  protected:
+  QZWriteBoxQuestion(const char* formName, const char* boxName) : VDialQZ(nullptr, formName), box_(boxName) {}
   bool SaveValues() override;
 
  private:
-  bool always_ = false;
+  const char* box_;
+  bool checked_ = false;
 };
 
-class QZWriteRepairDialog : public VDialQZ {
+// Its box "ckbAlwaysConvert": convert from now on without asking.
+class QZWriteCanConvertDialog : public QZWriteBoxQuestion {
  public:
-  QZWriteRepairDialog() : VDialQZ(nullptr, "wrRepair") {}
-  // After an accepted run: "ckbAlwaysRepair" was checked.
-  bool AlwaysRepair() const { return always_; }
+  QZWriteCanConvertDialog() : QZWriteBoxQuestion("wrConvert", "ckbAlwaysConvert") {}
+};
 
- protected:
-  bool SaveValues() override;
-
- private:
-  bool always_ = false;
+// Its box "ckbAlwaysRepair": no more notices while the plug-in is loaded.
+class QZWriteRepairDialog : public QZWriteBoxQuestion {
+ public:
+  QZWriteRepairDialog() : QZWriteBoxQuestion("wrRepair", "ckbAlwaysRepair") {}
 };
 
 // The package's switches over the two questions; both on when the plug-in

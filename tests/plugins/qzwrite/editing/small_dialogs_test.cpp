@@ -306,7 +306,7 @@ TEST_F(QZWriteSmallDialogsTest, TheRepairNoticeCanBeTurnedOff) {
   EXPECT_EQ(none.CancelsTyped(), 0) << "no notice once turned off";
 }
 
-// The language command (806): the list shows the names, the document's code
+// The language command (806, from the menu): the list shows the names, the document's code
 // chosen; accepted, the chosen code becomes the document's, marked changed
 // only when it differs; a code the table lacks opens with nothing chosen
 // and stays; cancelled, the stored document is byte for byte the same.
@@ -334,7 +334,7 @@ TEST_F(QZWriteSmallDialogsTest, TheLanguageCommandSetsTheDocumentsCode) {
     const qzwrite_test::Bytes stored = Stream();
     InputScript script;
     Queue(&script, "wrLanguage", c.steps);
-    area_->RunAreaCommand(806);
+    EXPECT_TRUE(area_->DoCommand(nullptr, 806, 0));
     EXPECT_EQ(document_->Params().language_, c.after);
     EXPECT_EQ(document_->GetHostFlag(), c.accepted);
     EXPECT_EQ(document_->IsModified(), c.modified);
