@@ -7,7 +7,10 @@
 #include "framework/framework.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzwrite/convert/qzwrite_v2_import.h"
+#include "framework/core/host/host_services.h"
+#include "framework/core/files/vfolder.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
+#include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
@@ -83,7 +86,11 @@ void SwapArrayTemplate(bool toNative, int32_t size, uint8_t* data) {
 
 QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
     : VPackage(hostVersion, versionAnswer, resFile),
-      spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)) {}
+      spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)) {
+  // The conversion question and the repair notice are asked again each
+  // time the plug-in is loaded.
+  QZWriteSwitches().Reset();
+}
 
 QZWriteMain::~QZWriteMain() {
   // The resource file goes with the package.
@@ -131,6 +138,12 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   area->SetErrorReporting([](int16_t code) {
     if (gQZWriteMain) gQZWriteMain->ReportError(code);
   });
+  QZWritePlugIn::PackageLink link;
+  link.prefsFile = [] { return gQZWriteMain ? static_cast<VResFileBase*>(gQZWriteMain->GetPrefsFile()) : nullptr; };
+  link.prefsPath = [](VString* path) {
+    if (gQZWriteMain) gQZWriteMain->PrefsPath(path);
+  };
+  area->SetPackageLink(std::move(link));
   area->MakeOwnDocument();
   return area;
 }
@@ -239,3 +252,14 @@ bool SwapQZWriteResource(bool toNative, ResType type, int32_t byteSize, uint8_t*
 }
 
 void QZWriteMain::AlertOutOfMemory() { QZWriteAlertOutOfMemory(); }
+
+void QZWriteMain::PrefsPath(VString* path) const {
+  path->Empty(false);
+  VFolder* folder = StructureFolder();
+  if (folder == nullptr) return;
+  folder->GetPath(path);
+  delete folder;
+  if (path->GetLength() > 0 && path->GetUniChar(path->GetLength()) != u'\\') path->AppendUniChar(u'\\');
+  path->AppendString(GetPackageName());
+  path->AppendCStringAs(" Prefs.RSR", kCharSetAnsi);
+}

@@ -75,6 +75,9 @@ class QZWriteMain : public VPackage {
   // What the documents' speller library asks of the package (the
   // preferences, dialogs and texts); the package owns it.
   QZWriteSpellerHost* GetSpellerHost() const;
+  // The path of the package's Prefs file (the structure's folder, the
+  // package's name and " Prefs"); empty without a structure.
+  void PrefsPath(VString* path) const;
 
  private:
   struct CommandState {

@@ -3,7 +3,10 @@
 #include <cstring>
 
 QZWriteCanDeleteDialog::QZWriteCanDeleteDialog(const VString* prompt, bool mayCancel)
-    : VDialQZ(nullptr, "wrCanDelete"),
+    : QZWriteCanDeleteDialog("wrCanDelete", prompt, mayCancel) {}
+
+QZWriteCanDeleteDialog::QZWriteCanDeleteDialog(const char* formName, const VString* prompt, bool mayCancel)
+    : VDialQZ(nullptr, formName),
       hasPrompt_(prompt != nullptr),
       mayCancel_(mayCancel),
       answer_(mayCancel ? kCancel : kSave) {

@@ -18,6 +18,8 @@ class QZWriteCanDeleteDialog : public VDialQZ {
   int16_t Answer() const { return answer_; }
 
  protected:
+  // The same question on another form of the same three buttons.
+  QZWriteCanDeleteDialog(const char* formName, const VString* prompt, bool mayCancel);
   bool LoadValues() override;
   void ObjectHit(const char* name, int16_t option) override;
 

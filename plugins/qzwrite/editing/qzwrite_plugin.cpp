@@ -10,6 +10,8 @@
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
+#include "plugins/qzwrite/editing/qzwrite_language_dialog.h"
+#include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
@@ -47,6 +49,8 @@ class AreaFileCommands : public QZWriteFileCommands {
       : QZWriteFileCommands(area->GetDocument(), resources, base), area_(area) {}
   VFile* ChooseSaveFile(uint32_t* type) override { return area_->ChooseSaveFile(type); }
   bool MayReplaceDocument() override { return area_->MayReplaceDocument(true); }
+  bool MayConvertOlder() override { return area_->MayConvertOlder(); }
+  void RepairNotice() override { area_->RepairNotice(); }
 
  private:
   QZWritePlugIn* area_;
@@ -207,7 +211,10 @@ int16_t QZWritePlugIn::LoadDefaultTemplate() {
   bool found = false;
   int16_t result = document_->ReadTemplateFile(ansi, &found);
   if (!found) return kNone;
-  if (result == 1097) result = 0;
+  if (result == 1097) {
+    RepairNotice();
+    result = 0;
+  }
   if (result == 1015) ShowAreaMessage(8);
   if (result == 1032) ShowAreaMessage(9);
   if (result != 0) document_->StartNewDocument();
@@ -444,13 +451,9 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 103: (void)SaveCommand(); break;
     case 104: (void)SaveAsCommand(); break;
     case 110: (void)SaveTemplateCommand(); break;
-    case 106:
-      if (document_->GetPrintRecord()->PageSetupDialog()) {
-        document_->SyncWithPrintRecord(true, true);
-        document_->RecomputeLines();
-        document_->Update(true, false, true);
-      }
-      break;
+    case 10: AboutCommand(); break;
+    case 106: (void)PageSetupCommand(); break;
+    case 806: (void)LanguageCommand(); break;
     case 108: (void)PrintPages(true, 0, 0); break;
     case 109: (void)PrintMailMerge(true, true, 0); break;
     case 724:
@@ -460,3 +463,59 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     default: break;
   }
 }
+
+void QZWritePlugIn::AboutCommand() {
+  VStr<255> path;
+  if (package_.prefsPath) package_.prefsPath(&path);
+  QZWriteAboutDialog dialog(resources_, path.GetLength() > 0 ? &path : nullptr);
+  (void)dialog.DoModal(0);
+}
+
+int16_t QZWritePlugIn::AskPaperChange() {
+  QZWritePaperChangeDialog dialog;
+  (void)dialog.DoModal(0);
+  return dialog.Answer();
+}
+
+bool QZWritePlugIn::PageSetupCommand() {
+  VPrintRecord* record = document_->GetPrintRecord();
+  PrintSettings before;
+  record->GetSettings(&before);
+  if (!record->PageSetupDialog()) return false;
+  PrintSettings after;
+  record->GetSettings(&after);
+  const bool newPage = after.paperWidth != before.paperWidth || after.paperHeight != before.paperHeight ||
+                       after.landscape != before.landscape;
+  if (newPage) {
+    switch (AskPaperChange()) {
+      case QZWriteCanDeleteDialog::kSave: break;
+      case QZWriteCanDeleteDialog::kDontSave: return true;
+      default:
+        record->SetSettings(before);
+        return false;
+    }
+  }
+  document_->SyncWithPrintRecord(true, true);
+  document_->RecomputeLines();
+  document_->Update(true, false, true);
+  if (newPage) {
+    const int32_t pages = document_->GetPages()->GetCount();
+    if (record->LastPage() > pages) record->SetLastPage(pages);
+  }
+  return true;
+}
+
+bool QZWritePlugIn::LanguageCommand() {
+  // The next check opens a connection for the new language.
+  document_->CloseSpeller();
+  QZWriteLanguageDialog dialog(document_, resources_, stringListBase_);
+  const bool accepted = dialog.DoModal(0);
+  document_->SetHostFlag(accepted);
+  return accepted;
+}
+
+bool QZWritePlugIn::MayConvertOlder() {
+  return QZWriteMayConvertOlder(package_.prefsFile ? package_.prefsFile() : nullptr, stringListBase_);
+}
+
+void QZWritePlugIn::RepairNotice() { QZWriteShowRepairNotice(); }

@@ -25,6 +25,7 @@ class QZWriteDocument;
 class QZWriteFileCommands;
 class VFile;
 class VResFile;
+class VResFileBase;
 
 class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
  public:
@@ -141,6 +142,31 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // Item `item` of the alert messages in the host's alert.
   virtual void ShowAreaMessage(int16_t item);
 
+  // What the area asks of its package: the package's Prefs file (opened
+  // when asked; null when it cannot be) and that file's path.
+  struct PackageLink {
+    std::function<VResFileBase*()> prefsFile;
+    std::function<void(VString*)> prefsPath;
+  };
+  void SetPackageLink(PackageLink link) { package_ = std::move(link); }
+  // Dialog commands. About (10): the plug-in's version and the Prefs
+  // file's path. Page setup (106): a new page asks whether to lay the
+  // document out on it (QZWritePaperChangeDialog); false when nothing was
+  // accepted. Language (806): the open speller connection closed, then the
+  // language dialog; the host flag takes its answer.
+  void AboutCommand();
+  bool PageSetupCommand();
+  bool LanguageCommand();
+  // The answer to the paper-change question (0 take the new page, 1 keep
+  // the layout, 2 give the settings up).
+  virtual int16_t AskPaperChange();
+  // Before a document of the older version is converted on opening: true
+  // to go on (QZWriteMayConvertOlder over the package's Prefs file).
+  virtual bool MayConvertOlder();
+  // After a read with repairs (the document's file, a default template,
+  // style sheets imported).
+  virtual void RepairNotice();
+
  private:
   // The bars of the tool bar chooser a command decides.
   void SetBarChoice(int32_t command, bool permitted);
@@ -170,4 +196,5 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   uint8_t busy_ = 0;
   int16_t reportedError_ = 0;
   std::function<void(int16_t)> errorReporting_;
+  PackageLink package_;
 };

@@ -3,10 +3,12 @@
 #include "framework/core/files/vfile.h"
 #include "framework/core/host/host_services.h"
 #include "framework/framework.h"
+#include "platform/fs/win_files.h"
+#include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 
 namespace qzwfilecommands {
-constexpr int16_t kOpenMessages = 6, kSaveErrors = 22, kNotWritten = 1012;
+constexpr int16_t kOpenMessages = 6, kSaveErrors = 22, kNotWritten = 1012, kRepaired = 1097;
 }  // namespace qzwfilecommands
 
 void QZWriteFileCommands::ShowMessage(int16_t list, int16_t item) {
@@ -26,7 +28,19 @@ int16_t QZWriteFileCommands::OpenMessageItem(int16_t result) {
   }
 }
 
+bool QZWriteFileCommands::IsOlderVersion(const VFile* file, uint32_t type) {
+  constexpr uint32_t kOlder = QZWriteTag("QWR6");
+  if (type == kOlder) return true;
+  if (file == nullptr || type != QZWriteTag("WANY")) return false;
+  std::string posix;
+  return win::NativeFromWin(file->GetAnsiPath().c_str(), &posix) && QZWriteDocument::StoredFileType(posix) == kOlder;
+}
+
 bool QZWriteFileCommands::OpenWithFile(VFile* file, uint32_t type) {
+  if (file != nullptr && IsOlderVersion(file, type) && !MayConvertOlder()) {
+    delete file;
+    file = nullptr;
+  }
   if (file != nullptr && !MayReplaceDocument()) {
     delete file;
     file = nullptr;
@@ -38,6 +52,7 @@ bool QZWriteFileCommands::OpenWithFile(VFile* file, uint32_t type) {
   std::u16string report;
   const int16_t result = document_->OpenFile(file, &type, &report);
   document_->Update(true, false, true);
+  if (result == qzwfilecommands::kRepaired) RepairNotice();
   const int16_t item = OpenMessageItem(result);
   if (item != 0) ShowMessage(int16_t(base_ + qzwfilecommands::kOpenMessages), item);
   document_->SetHostFlag(true);
@@ -47,7 +62,9 @@ bool QZWriteFileCommands::OpenWithFile(VFile* file, uint32_t type) {
 bool QZWriteFileCommands::ImportStyleSheets(VFile* file, uint32_t type) {
   document_->SetHostFlag(file != nullptr);
   if (file == nullptr) return false;
-  const int16_t item = OpenMessageItem(document_->ImportStyleSheets(file, type));
+  const int16_t result = document_->ImportStyleSheets(file, type);
+  if (result == qzwfilecommands::kRepaired) RepairNotice();
+  const int16_t item = OpenMessageItem(result);
   if (item != 0) ShowMessage(int16_t(base_ + qzwfilecommands::kOpenMessages), item);
   return true;
 }

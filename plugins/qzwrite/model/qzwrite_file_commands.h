@@ -28,6 +28,14 @@ class QZWriteFileCommands {
   virtual bool MayReplaceDocument() { return true; }
   // An alert with the item of the list.
   virtual void ShowMessage(int16_t list, int16_t item);
+  // Before a file of the older version (QWR6) is converted on opening:
+  // false leaves the document as it is.
+  virtual bool MayConvertOlder() { return true; }
+  // After a file was read with repairs (1097).
+  virtual void RepairNotice() {}
+  // Whether the file opens as the older version: its type asked for, or
+  // the file's own for any type.
+  static bool IsOlderVersion(const VFile* file, uint32_t type);
 
   // Opens the file (taken) into the document and reports the result: true
   // when a file was given and the document could be replaced.

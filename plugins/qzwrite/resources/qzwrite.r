@@ -88,10 +88,35 @@ resource 'XPPR' 12100
   be32 21000 29700 2000 2000 2000 2000
 end
 
-# Language codes of the language dialog: a count, then the codes.
+# Language codes of the language dialog: a count, then the codes (the
+# system's language identifiers, as a new document takes the system's);
+# code n goes with name n of list 12115.
 resource 'LGCD' 12100
-  be16 4
-  be16 0 1 2 3
+  be16 8
+  be16 1033 2057 1036 1031 1034 1040 1043 2070
+end
+
+# The language dialog's names, in the order of the codes above.
+resource 'STR#' 12115
+  strings
+    "English (United States)"
+    "English (United Kingdom)"
+    "French"
+    "German"
+    "Spanish"
+    "Italian"
+    "Dutch"
+    "Portuguese"
+  end
+end
+
+# The version the about box shows: 4 version bytes, 2 region bytes, the
+# short text and the long one.
+resource 'vers' 1
+  byte 6 0x60 0x80 0
+  be16 0
+  pstring "6.6"
+  pstring "QZWrite 6.6, the word-processor area of QZ Server"
 end
 
 # Array templates of the new-array dialog: two values, then eight groups of

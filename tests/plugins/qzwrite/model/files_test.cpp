@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/files/vfile.h"
+#include "framework/controls/printing/vprint_record.h"
 #include "framework/core/io/vres_file.h"
 #include "platform/fs/data_forks.h"
 #include "platform/fs/file_meta.h"
@@ -559,3 +560,154 @@ TEST_F(QZWriteFilesTest, TheTitleIsTheDocumentsOwnElseItsNativeFilesName) {
 }
 
 }  // namespace
+
+// An area that answers the question before an older document is converted
+// and counts the repair notices.
+class QuestionArea : public TemplateArea {
+ public:
+  using TemplateArea::TemplateArea;
+  bool MayConvertOlder() override {
+    ++convertAsked;
+    return convert;
+  }
+  void RepairNotice() override { ++notices; }
+  bool convert = false;
+  int convertAsked = 0, notices = 0;
+};
+
+// Opening a file of the older version asks first (refused: the document
+// stays as it was, the file unread); a document or default template read
+// with repairs brings the repair notice.
+TEST_F(QZWriteFilesTest, OlderFilesAskFirstAndRepairedReadsBringTheNotice) {
+  VStr<31> name;
+  name.SetUniCString(u"Memo");
+  QuestionArea area(&name);
+  area.SetDocument(document_.get());
+  // A native file whose body holds a control code reads with repairs.
+  Load(u"abc|");
+  ASSERT_EQ(Save("mended.qwr", T("QWR7")), 0);
+  std::string mended = Bytes("mended.qwr");
+  const size_t at = mended.rfind(std::string("b\0c", 3));
+  ASSERT_NE(at, std::string::npos);
+  mended[at] = '\x01';
+  Put("mended.qwr", mended, T("QWR7"));
+  Put("Memo_", mended, T("QWT7"));
+  Put("old.qw6", "not of the older version either");
+  const struct {
+    const char* what;
+    const char* file;
+    bool convert;
+    int asked, notices;
+    bool hostFlag;
+    std::u16string body;
+  } cases[] = {
+      {"older, refused", "C:\\old.qw6", false, 1, 0, false, u"Mine"},
+      {"older, converted", "C:\\old.qw6", true, 1, 0, true, u""},
+      {"repaired", "C:\\mended.qwr", false, 0, 1, true, u"a?c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    document_->StartNewDocument();
+    Load(u"Mine|");
+    area.convertAsked = area.notices = 0;
+    area.convert = c.convert;
+    win::QueueFileDialogAnswer(c.file, 1);
+    EXPECT_EQ(area.OpenCommand(), c.hostFlag);
+    win::ClearFileDialogAnswers();
+    EXPECT_EQ(area.convertAsked, c.asked);
+    EXPECT_EQ(area.notices, c.notices);
+    EXPECT_EQ(document_->GetHostFlag(), c.hostFlag);
+    EXPECT_EQ(BodyText().substr(0, c.body.size()), c.body);
+  }
+  area.notices = 0;
+  document_->StartNewDocument();
+  EXPECT_EQ(area.LoadDefaultTemplate(), 0);
+  EXPECT_EQ(area.notices, 1);
+  EXPECT_EQ(BodyText().substr(0, 3), u"a?c");
+}
+
+// A print record whose page setup takes the settings given, or is refused;
+// and an area that answers the paper question as told.
+class SetupRecord : public VPrintRecord {
+ public:
+  bool PageSetupDialog() override {
+    if (!accept) return false;
+    SetSettings(next);
+    return true;
+  }
+  PrintSettings next;
+  bool accept = true;
+};
+
+class PaperArea : public QZWritePlugIn {
+ public:
+  PaperArea() : QZWritePlugIn(nullptr, nullptr, nullptr, nullptr, 12100) {}
+  int16_t AskPaperChange() override {
+    ++asked;
+    return answer;
+  }
+  int16_t answer = 0;
+  int asked = 0;
+};
+
+// Page setup (106): a new page is taken only when the user agrees to lay
+// the document out on it (the print range then ends at the last page);
+// kept, the settings stay without a new layout; cancelled, the old
+// settings come back. Settings on the same page need no question.
+TEST_F(QZWriteFilesTest, PageSetupAsksBeforeTheDocumentTakesANewPage) {
+  auto owned = std::make_unique<SetupRecord>();
+  SetupRecord* record = owned.get();
+  document_->UsePrintRecord(std::move(owned));
+  PrintSettings a4;
+  a4.paperWidth = 21000;
+  a4.paperHeight = 29700;
+  a4.marginLeft = a4.marginRight = a4.marginTop = a4.marginBottom = 2000;
+  PrintSettings letter = a4;
+  letter.paperWidth = 21590;
+  letter.paperHeight = 27940;
+  PrintSettings margins = a4;
+  margins.marginLeft = 3000;
+  const struct {
+    const char* what;
+    bool accept;
+    const PrintSettings* next;
+    int16_t answer;
+    bool result;
+    int asked;
+    int32_t recordWidth;
+    bool documentTakesLetter;
+    int32_t lastPage;
+  } cases[] = {
+      {"refused", false, &letter, 0, false, 0, 21000, false, 99},
+      {"same page", true, &margins, 2, true, 0, 21000, false, 99},
+      {"new page, laid out", true, &letter, 0, true, 1, 21590, true, 1},
+      {"new page, layout kept", true, &letter, 1, true, 1, 21590, false, 99},
+      {"new page, cancelled", true, &letter, 2, false, 1, 21000, false, 99},
+  };
+  // The document's page width in pixels on each paper.
+  record->SetSettings(letter);
+  document_->SyncWithPrintRecord(true, true);
+  const int32_t letterPixels = document_->Params().GetPaperWidth();
+  record->SetSettings(a4);
+  document_->SyncWithPrintRecord(true, true);
+  const int32_t a4Pixels = document_->Params().GetPaperWidth();
+  ASSERT_NE(letterPixels, a4Pixels);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    record->SetSettings(a4);
+    document_->SyncWithPrintRecord(true, true);
+    record->SetLastPage(99);
+    PaperArea area;
+    area.SetDocument(document_.get());
+    record->accept = c.accept;
+    record->next = *c.next;
+    area.answer = c.answer;
+    EXPECT_EQ(area.PageSetupCommand(), c.result);
+    EXPECT_EQ(area.asked, c.asked);
+    int32_t width = 0, height = 0;
+    record->GetPaperSize(&width, &height);
+    EXPECT_EQ(width, c.recordWidth);
+    EXPECT_EQ(document_->Params().GetPaperWidth(), c.documentTakesLetter ? letterPixels : a4Pixels);
+    EXPECT_EQ(record->LastPage(), c.lastPage);
+  }
+}

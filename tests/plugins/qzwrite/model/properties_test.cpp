@@ -249,9 +249,9 @@ class QZWriteDescribeTest : public ::testing::Test {
     std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     ASSERT_FALSE(image_.empty());
-    const int16_t number = OpenResourceImage(image_.data(), uint32_t(image_.size()), "QZWrite");
-    ASSERT_GT(number, 0);
-    resources_ = std::make_unique<VResFile>(number);
+    number_ = OpenResourceImage(image_.data(), uint32_t(image_.size()), "QZWrite");
+    ASSERT_GT(number_, 0);
+    resources_ = std::make_unique<VResFile>(number_);
     SetQZWriteTextSource(resources_.get(), 12100);
     QZWriteDocument::Setup setup;
     setup.resolution = 96;
@@ -262,11 +262,14 @@ class QZWriteDescribeTest : public ::testing::Test {
     SetQZWriteTextSource(nullptr, 0);
     document_.reset();
     resources_.reset();
+    // The image stays in the chain until closed: it goes before its bytes.
+    if (number_ > 0) CloseResourceFile(number_);
   }
 
   ConverterFixture converters_;
   QZWriteGraphicsScope graphics_;
   std::vector<uint8_t> image_;
+  int16_t number_ = -1;
   std::unique_ptr<VResFile> resources_;
   std::unique_ptr<QZWriteDocument> document_;
 };

@@ -1,0 +1,408 @@
+// The area's small dialogs and the language dialog through the program's
+// host chain: the forms of the plug-in's resources (compiled from their
+// texts), opened by the host's dialog codes and answered by scripted
+// clicks; input that runs out closes a dialog as cancelled.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/dialogs/dialog_objects.h"
+#include "forms/dialogs/dialog_record.h"
+#include "forms/dialogs/dialog_variables_entries.h"
+#include "forms/runtime/form_host.h"
+#include "framework/core/host/vdial_qz.h"
+#include "framework/core/host/vhost_bridge.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/core/io/vsystem.h"
+#include "framework/root/swap_rsrc.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
+#include "platform/testkit/input_script.h"
+#include "platform/time/clock.h"
+#include "plugins/host/callback/dialog_entries.h"
+#include "plugins/host/callback/dialog_variable_entries.h"
+#include "plugins/host/callback/entry_dispatch.h"
+#include "plugins/qzwrite/editing/qzwrite_language_dialog.h"
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
+#include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
+#include "shell/wiring/screen_wiring.h"
+#include "tests/forms/dialogs/dialog_fixture.h"
+#include "tests/forms/endtoend/program_form_handlers.h"
+#include "tests/forms/endtoend/program_form_reset.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/qzwrite/model/stream_support.h"
+
+namespace qzwrite_small_dialogs_test {
+
+constexpr int16_t kBase = 12100;
+
+std::string SmallDialogText(const VString& text) {
+  char out[512];
+  text.GetCString(out, sizeof out, 0);
+  return out;
+}
+
+// A 'STR#' list: a big-endian count, then the texts with their lengths.
+std::vector<uint8_t> SmallDialogStrings(const std::vector<std::string>& texts) {
+  std::vector<uint8_t> bytes = {uint8_t(texts.size() >> 8), uint8_t(texts.size())};
+  for (const std::string& t : texts) {
+    bytes.push_back(uint8_t(t.size()));
+    bytes.insert(bytes.end(), t.begin(), t.end());
+  }
+  return bytes;
+}
+
+// 16-bit numbers in this machine's order, as the resource file hands the
+// language table to the plug-in.
+std::vector<uint8_t> SmallDialogWords(const std::vector<int16_t>& words) {
+  std::vector<uint8_t> bytes(words.size() * 2);
+  std::memcpy(bytes.data(), words.data(), bytes.size());
+  return bytes;
+}
+
+class QZWriteSmallDialogsTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    int16_t id = 12110;
+    for (const char* form : {"wrAbout", "wrPaperSize", "wrConvert", "wrRepair", "wrLanguage"}) {
+      std::ifstream in(std::string(QZ_QZWRITE_FORMS) + "/" + form + ".qzform");
+      std::stringstream text;
+      text << in.rdbuf();
+      ASSERT_FALSE(text.str().empty()) << form;
+      ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text.str()));
+    }
+    converter_ = std::make_unique<ConverterFixture>();
+    savedSystem_ = gSystem;
+    gSystem = new VSystem();
+    savedEntry_ = gHostEntry;
+    gHostEntry = HostEntryDispatch;
+    savedDialogs_ = gOpenDialogs;
+    gOpenDialogs = &openDialogs_;
+    static DialogEntryServices entries{};
+    FillDialogEntryServices(&entries);
+    InstallDialogEntryServices(&entries);
+    InstallDialogVariableEntryFamily(DialogVariableEntry);
+    InstallProgramFormHandlers();
+    static FormShellHooks forms{};
+    forms = FormShell();
+    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
+    InstallFormShellHooks(&forms);
+    // The first dialog through the program's handlers sets up what the
+    // run time keeps for good.
+    {
+      InputScript idle;
+      QZWritePaperChangeDialog warm;
+      warm.DoModal(0);
+    }
+    QZWriteSwitches().Reset();
+    resources_ = std::make_unique<VResFile>(file_);
+  }
+  void TearDown() override {
+    area_.reset();
+    document_.reset();
+    resources_.reset();
+    ForgetProgramFormHandlers();
+    InstallDialogVariableEntryFamily(nullptr);
+    InstallDialogEntryServices(nullptr);
+    gOpenDialogs = savedDialogs_;
+    gHostEntry = savedEntry_;
+    delete gSystem;
+    gSystem = savedSystem_;
+    converter_.reset();
+    QZWriteSwitches().Reset();
+    // The run time keeps what its first dialog made; the forms go with the file.
+    CloseResourceFile(file_);
+    file_ = -1;
+    handles_ = LiveHandleCount();
+    DialogTest::TearDown();
+  }
+
+  // Where the form's object is on the screen once the form is open; a
+  // list's row `row` (1-based) of rows `rowHeight` high.
+  static Point ObjectPoint(const char* form, const char* object, int32_t row = 0) {
+    DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr) << form;
+    if (!d) return Point{0, 0};
+    Rect r{}, content{};
+    DlgGetObjectRect(d, object, &r);
+    EXPECT_LT(r.left, r.right) << object;
+    GetPortGlobalRect(&d->window->port, &content);
+    DlgClose(d);
+    if (row > 0) return Point{int16_t(content.top + r.top + 6 + (row - 1) * kRowHeight), int16_t(content.left + r.left + 20)};
+    return Point{int16_t(content.top + (r.top + r.bottom) / 2), int16_t(content.left + r.left + 6)};
+  }
+  struct Step {
+    const char* object;
+    int32_t row = 0;
+  };
+  static void Queue(InputScript* script, const char* form, const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+      const Point p = ObjectPoint(form, s.object, s.row);
+      script->Click(p.h, p.v);
+    }
+  }
+
+  // A new document, and an area on it with the test's resources.
+  void MakeArea() {
+    area_.reset();
+    QZWriteDocument::Setup setup;
+    setup.resolution = 96;
+    document_ = std::make_unique<QZWriteDocument>(setup);
+    document_->LoadParts();
+    area_ = std::make_unique<QZWritePlugIn>(nullptr, nullptr, nullptr, resources_.get(), kBase);
+    area_->SetDocument(document_.get());
+  }
+  // The stored document, stamped at one fixed time (each write stamps its
+  // modification time, and a dialog's waits move the clock on).
+  qzwrite_test::Bytes Stream() {
+    const bool virtualClock = VirtualClockOn();
+    UseVirtualClock(true);
+    SetVirtualUnixTime(1798675200);
+    bool written = false;
+    qzwrite_test::Bytes bytes =
+        qzwrite_test::Written(false, [&](VStream* s) { written = document_->WriteNative(s, false, false); });
+    EXPECT_TRUE(written);
+    UseVirtualClock(virtualClock);
+    return bytes;
+  }
+
+  static constexpr int32_t kRowHeight = 13;
+  VOpenDialogList openDialogs_;
+  VOpenDialogList* savedDialogs_ = nullptr;
+  HostEntryProc savedEntry_ = nullptr;
+  std::unique_ptr<ConverterFixture> converter_;
+  VSystem* savedSystem_ = nullptr;
+  std::unique_ptr<VResFile> resources_;
+  std::unique_ptr<QZWriteDocument> document_;
+  std::unique_ptr<QZWritePlugIn> area_;
+};
+
+// The about box: "vVersion" shows the short text of 'vers' 1 and keeps the
+// form's text without one; "vPrefFile" shows the path given.
+class AboutProbe : public QZWriteAboutDialog {
+ public:
+  using QZWriteAboutDialog::QZWriteAboutDialog;
+  std::string version, prefs;
+
+ protected:
+  bool LoadValues() override {
+    const bool answer = QZWriteAboutDialog::LoadValues();
+    VStr<255> text;
+    GetObjectText("vVersion", &text);
+    version = SmallDialogText(text);
+    GetObjectText("vPrefFile", &text);
+    prefs = SmallDialogText(text);
+    return answer;
+  }
+};
+
+TEST_F(QZWriteSmallDialogsTest, TheAboutBoxShowsTheShortVersionText) {
+  VStr<255> path;
+  path.SetCString("C:\\Base\\QZWrite Prefs.RSR", 1);
+  {
+    AboutProbe dialog(resources_.get(), &path);
+    InputScript none;
+    dialog.DoModal(0);
+    EXPECT_EQ(dialog.version, "");
+    EXPECT_EQ(dialog.prefs, "C:\\Base\\QZWrite Prefs.RSR");
+  }
+  AddBytes(FourCC("vers"), 1, "", {6, 0x60, 0x80, 0, 0, 0, 3, '6', '.', '6', 7, 'Q', 'Z', 'W', ' ', '6', '.', '6'});
+  AboutProbe dialog(resources_.get(), nullptr);
+  InputScript script;
+  Queue(&script, "wrAbout", {{"butOK"}});
+  EXPECT_TRUE(dialog.DoModal(0));
+  EXPECT_EQ(dialog.version, "6.6");
+  EXPECT_EQ(dialog.prefs, "");
+}
+
+// The paper question answers by its buttons, cancel when nothing is clicked.
+TEST_F(QZWriteSmallDialogsTest, ThePaperQuestionAnswersByItsButtons) {
+  const struct {
+    const char* button;
+    int16_t answer;
+  } cases[] = {{"butYes", 0}, {"butNo", 1}, {"butCancel", 2}, {nullptr, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button ? c.button : "nothing");
+    QZWritePaperChangeDialog dialog;
+    InputScript script;
+    if (c.button) Queue(&script, "wrPaperSize", {{c.button}});
+    dialog.DoModal(0);
+    EXPECT_EQ(dialog.Answer(), c.answer);
+  }
+}
+
+// The conversion question: cancelled, the document is not opened and the
+// question stays; accepted without its box it is asked again; accepted
+// with it, the switch goes off and the Prefs file keeps 'CONV' 12100,
+// which alone keeps the question away in a later run of the plug-in.
+TEST_F(QZWriteSmallDialogsTest, TheConversionQuestionKeepsItsAnswerInThePrefsFile) {
+  VStr<63> path;
+  path.SetCString("C:\\QZWrite Prefs", 1);
+  auto prefs = std::make_unique<VResFile>(&path, true);
+  ASSERT_TRUE(prefs->IsOpen());
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    bool goOn, switchOn, marked;
+  } cases[] = {
+      {"nothing clicked", {}, false, true, false},
+      {"cancel with the box", {{"ckbAlwaysConvert"}, {"butCancel"}}, false, true, false},
+      {"convert", {{"butOK"}}, true, true, false},
+      {"asked again, always", {{"ckbAlwaysConvert"}, {"butOK"}}, true, false, true},
+      {"not asked any more", {}, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputScript script;
+    Queue(&script, "wrConvert", c.steps);
+    EXPECT_EQ(QZWriteMayConvertOlder(prefs.get(), kBase), c.goOn);
+    EXPECT_EQ(QZWriteSwitches().askBeforeConverting, c.switchOn);
+    EXPECT_EQ(prefs->HasResource(kQZWriteConvertedMark, kBase), c.marked);
+  }
+  // The plug-in loaded again: the mark on disk answers for the switch.
+  prefs.reset();
+  QZWriteSwitches().Reset();
+  prefs = std::make_unique<VResFile>(&path, false);
+  ASSERT_TRUE(prefs->IsOpen());
+  EXPECT_TRUE(prefs->HasResource(kQZWriteConvertedMark, kBase));
+  InputScript none;
+  EXPECT_TRUE(QZWriteMayConvertOlder(prefs.get(), kBase));
+  EXPECT_EQ(none.CancelsTyped(), 0) << "no dialog ran";
+  // Without a Prefs file the question is asked, and cancelled.
+  EXPECT_FALSE(QZWriteMayConvertOlder(nullptr, kBase));
+}
+
+// The repair notice: shown while the switch is on; accepted with its box,
+// the switch goes off.
+TEST_F(QZWriteSmallDialogsTest, TheRepairNoticeCanBeTurnedOff) {
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    bool switchOn;
+  } cases[] = {
+      {"closed without a click", {}, true},
+      {"box checked, not accepted", {{"ckbAlwaysRepair"}}, true},
+      {"OK", {{"butOK"}}, true},
+      {"box and OK", {{"ckbAlwaysRepair"}, {"butOK"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputScript script;
+    Queue(&script, "wrRepair", c.steps);
+    QZWriteShowRepairNotice();
+    EXPECT_EQ(QZWriteSwitches().offerRepair, c.switchOn);
+  }
+  InputScript none;
+  QZWriteShowRepairNotice();
+  EXPECT_EQ(none.CancelsTyped(), 0) << "no notice once turned off";
+}
+
+// The language command (806, from the menu): the list shows the names, the document's code
+// chosen; accepted, the chosen code becomes the document's, marked changed
+// only when it differs; a code the table lacks opens with nothing chosen
+// and stays; cancelled, the stored document is byte for byte the same.
+TEST_F(QZWriteSmallDialogsTest, TheLanguageCommandSetsTheDocumentsCode) {
+  AddBytes(FourCC("STR#"), kBase + 15, "", SmallDialogStrings({"English", "German", "French"}));
+  AddBytes(FourCC("LGCD"), kBase, "", SmallDialogWords({3, 1033, 1031, 1036}));
+  const struct {
+    const char* what;
+    int16_t before;
+    std::vector<Step> steps;
+    int16_t after;
+    bool accepted, modified;
+  } cases[] = {
+      {"nothing clicked", 1031, {}, 1031, false, false},
+      {"another row, cancelled", 1031, {{"ListLanguage", 3}, {"butCancel"}}, 1031, false, false},
+      {"first row", 1031, {{"ListLanguage", 1}, {"butOK"}}, 1033, true, true},
+      {"third row", 1033, {{"ListLanguage", 3}, {"butOK"}}, 1036, true, true},
+      {"the same language", 1036, {{"ListLanguage", 3}, {"butOK"}}, 1036, true, false},
+      {"a code not listed", 77, {{"butOK"}}, 77, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeArea();
+    document_->Params().language_ = c.before;
+    const qzwrite_test::Bytes stored = Stream();
+    InputScript script;
+    Queue(&script, "wrLanguage", c.steps);
+    EXPECT_TRUE(area_->DoCommand(nullptr, 806, 0));
+    EXPECT_EQ(document_->Params().language_, c.after);
+    EXPECT_EQ(document_->GetHostFlag(), c.accepted);
+    EXPECT_EQ(document_->IsModified(), c.modified);
+    if (!c.modified) {
+      EXPECT_EQ(Stream(), stored);
+    }
+  }
+}
+
+// The item shown chosen is the document's code; without the table the
+// dialog does not open.
+TEST_F(QZWriteSmallDialogsTest, TheLanguageDialogNeedsItsTable) {
+  AddBytes(FourCC("STR#"), kBase + 15, "", SmallDialogStrings({"English", "German"}));
+  MakeArea();
+  document_->Params().language_ = 1031;
+  {
+    QZWriteLanguageDialog dialog(document_.get(), resources_.get(), kBase);
+    InputScript none;
+    EXPECT_FALSE(dialog.DoModal(0));
+    EXPECT_EQ(none.CancelsTyped(), 0) << "not opened";
+  }
+  AddBytes(FourCC("LGCD"), kBase, "", SmallDialogWords({2, 1033, 1031}));
+  QZWriteLanguageDialog dialog(document_.get(), resources_.get(), kBase);
+  InputScript script;
+  Queue(&script, "wrLanguage", {{"butOK"}});
+  EXPECT_TRUE(dialog.DoModal(0));
+  EXPECT_EQ(dialog.InitialItem(), 2);
+  EXPECT_EQ(document_->Params().language_, 1031);
+  EXPECT_FALSE(document_->IsModified());
+}
+
+// The shipped resource file: the five forms under their names, as many
+// language names as codes, and the about box's version.
+TEST_F(QZWriteSmallDialogsTest, TheBuiltResourcesHoldTheFormsTheLanguagesAndTheVersion) {
+  std::ifstream image(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const int16_t refNum = OpenResourceImageBelow(bytes.data(), uint32_t(bytes.size()), "QZWrite");
+  ASSERT_GT(refNum, 0);
+  {
+    VResFile built(refNum);
+    SetResourceSwapProc(refNum, SwapRsrcProc);
+    int16_t id = 12110;
+    for (const char* form : {"wrAbout", "wrPaperSize", "wrConvert", "wrRepair", "wrLanguage"}) {
+      VStr<255> name;
+      built.GetResourceNameById(&name, FourCC("FOQZ"), id++);
+      EXPECT_EQ(SmallDialogText(name), form);
+    }
+    // The table is read as the file holds it (most significant byte first).
+    Handle table = built.GetResource(FourCC("LGCD"), kBase, nullptr);
+    ASSERT_NE(table, nullptr);
+    const auto* codes = static_cast<const uint8_t*>(built.LockResourceData(table));
+    const int32_t count = codes[0] << 8 | codes[1];
+    EXPECT_EQ(built.GetResourceSize(table), 2 + 2 * count);
+    built.UnlockResourceData(table);
+    built.ReleaseResourceHandle(table);
+    EXPECT_GT(count, 1);
+    for (int16_t item = 1; item <= count + 1; ++item) {
+      VStr<255> name;
+      built.GetIndString(&name, kBase + QZWriteLanguageDialog::kNamesOffset, item);
+      EXPECT_EQ(name.GetLength() > 0, item <= count) << item;
+    }
+    AboutProbe dialog(&built, nullptr);
+    InputScript none;
+    dialog.DoModal(0);
+    EXPECT_EQ(dialog.version, "6.6");
+  }
+  CloseResourceFile(refNum);
+}
+
+}  // namespace qzwrite_small_dialogs_test
