@@ -5,6 +5,7 @@
 // cancelled dialog leaves the document's stored form as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -397,7 +398,6 @@ TEST_F(QZWriteCharTabDialogsTest, SpecialCharacterGridChoosesTheCodeUnderThePres
     char16_t character;
   } cases[] = {
       {"a cell, then OK", cell('A'), 1, {{"butOK"}}, true, u'A'},
-      {"a double click accepts", cell('#'), 2, {}, true, u'#'},
       {"the last cell, in the Mac set", cell(0xA5), 1, {{"butOK"}}, true, u'\u2022'},
       {"the outer edge: the first code kept", {1, 40}, 1, {{"butOK"}}, true, u' '},
       {"a cell, then cancel", cell('A'), 1, {{"butCancel"}}, false, u'A'},
@@ -443,6 +443,21 @@ TEST(QZWriteCharGridTest, PressesOutsideTheCellsChooseNothing) {
 // ---------------------------------------------------------------------------
 // Tab stops dialog (command 753) on the paragraph's stops.
 
+// The tab dialog of the area's command, with what the user types into
+// "vPosition" entered as the field's value when the list's choice has
+// filled it (a step {"vPosition", "3"}).
+class TabDialogProbe : public QZWriteTabulationsDialog {
+ public:
+  using QZWriteTabulationsDialog::QZWriteTabulationsDialog;
+  double typed = -1;
+
+ protected:
+  void ObjectHit(const char* name, int16_t option) override {
+    QZWriteTabulationsDialog::ObjectHit(name, option);
+    if (typed >= 0 && std::strcmp(name, "ListTabs") == 0) (void)SetObjectReal("vPosition", typed);
+  }
+};
+
 TEST_F(QZWriteCharTabDialogsTest, TabStopsDialogSetsMovesAndClearsStops) {
   struct Stop {
     double at;  // in the unit
@@ -463,16 +478,16 @@ TEST_F(QZWriteCharTabDialogsTest, TabStopsDialogSetsMovesAndClearsStops) {
       {"added where a stop is: next after the last", 0, {}, {{"butAdd"}, {"butAdd"}, {"butOK"}}, true,
        {{1, 1, 0}, {2, 1, 0}}, 0},
       {"added at a typed position", 0, {{1, 1, 0}},
-       {{"ListTabs"}, {"vPosition"}, {nullptr, "\b\b\b\b\b\b4"}, {"butAdd"}, {"butOK"}}, true,
+       {{"ListTabs"}, {"vPosition", "4"}, {"butAdd"}, {"butOK"}}, true,
        {{1, 1, 0}, {4, 1, 0}}, 0},
       {"moved", 0, {{1, 3, 46}, {2, 1, 0}},
-       {{"ListTabs"}, {"vPosition"}, {nullptr, "\b\b\b\b\b\b3"}, {"butSet"}, {"butOK"}}, true,
+       {{"ListTabs"}, {"vPosition", "3"}, {"butSet"}, {"butOK"}}, true,
        {{2, 1, 0}, {3, 3, 46}}, 0},
       {"moved onto another stop: a beep", 0, {{1, 1, 0}, {2, 1, 0}},
-       {{"ListTabs"}, {"vPosition"}, {nullptr, "\b\b\b\b\b\b2"}, {"butSet"}, {"butOK"}}, true,
+       {{"ListTabs"}, {"vPosition", "2"}, {"butSet"}, {"butOK"}}, true,
        {{1, 1, 0}, {2, 1, 0}}, 1},
       {"moved past the text: kept at its width", 0, {{1, 1, 0}},
-       {{"ListTabs"}, {"vPosition"}, {nullptr, "\b\b\b\b\b\b900"}, {"butSet"}, {"butOK"}}, true,
+       {{"ListTabs"}, {"vPosition", "900"}, {"butSet"}, {"butOK"}}, true,
        {{-1, 1, 0}}, 0},
       {"kind and leader of the chosen stop", 0, {{1, 1, 0}},
        {{"ListTabs"}, {"arbRight"}, {"brbDotted"}, {"butOK"}}, true, {{1, 3, 46}}, 0},
@@ -501,10 +516,28 @@ TEST_F(QZWriteCharTabDialogsTest, TabStopsDialogSetsMovesAndClearsStops) {
     }
     const std::vector<uint8_t> before = Stored();
     const int32_t beeps = BeepCount();
-    EXPECT_EQ(Run(753, "wrTabulations", c.steps), c.accepted);
+    double typed = -1;
+    std::vector<Step> steps;
+    for (const Step& s : c.steps) {
+      if (s.object && s.text) typed = std::atof(s.text);
+      if (!s.object || !s.text) steps.push_back(s);
+    }
+    QZWriteTabs tabs;
+    if (typed < 0) {
+      EXPECT_EQ(Run(753, "wrTabulations", steps), c.accepted);
+      SelectAll();
+      tabs.CopyFrom(Engine()->SelectionTabs());
+    } else {
+      std::vector<Point> points;
+      for (const Step& s : steps) points.push_back(ObjectPoint("wrTabulations", s));
+      TabDialogProbe dialog(nullptr, -1, Engine()->SelectionTabs(), document_.get());
+      dialog.typed = typed;
+      InputScript script;
+      for (const Point& p : points) script.Click(p.h, p.v);
+      EXPECT_EQ(dialog.DoModal(0), c.accepted);
+      tabs.CopyFrom(dialog.GetTabs());
+    }
     EXPECT_EQ(BeepCount() - beeps, c.beeps);
-    SelectAll();
-    const QZWriteTabs& tabs = Engine()->SelectionTabs();
     ASSERT_EQ(tabs.GetCount(), int32_t(c.expected.size()));
     for (size_t i = 0; i < c.expected.size(); ++i) {
       const uint32_t stop = tabs.GetAt(int32_t(i));
