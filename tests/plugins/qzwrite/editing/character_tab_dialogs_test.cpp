@@ -24,6 +24,10 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/views/vmouse_event.h"
+#include "framework/views/port/voffscreen_ports.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gfx/surface.h"
+#include "platform/testkit/golden_images.h"
 #include "platform/tbx/cursors.h"
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/menu_responder.h"
@@ -43,6 +47,11 @@
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+// The window fixture of the frames' tests; its pictures would be this
+// folder's.
+#define QZ_VIEWS_GOLDEN QZ_QZWRITE_EDITING_GOLDEN
+#define QZ_VIEWS_IMAGES QZ_PLUGINS_IMAGES
+#include "tests/framework/views/frames/frames_fixture.h"
 
 namespace {
 
@@ -422,6 +431,25 @@ TEST_F(QZWriteCharTabDialogsTest, SpecialCharacterGridChoosesTheCodeUnderThePres
   QZWriteSelectCharDialog bullet(nullptr, u"Wingdings", u'\u2022', true, nullptr);
   EXPECT_EQ(bullet.GetCode(), 0xA5);
   EXPECT_EQ(bullet.GetCharacter(), u'\u2022');
+}
+
+// The grid of a font: 32 x 7 cells of the codes 32 to 255, the chosen one
+// ('A') painted, as reviewed.
+class QZWriteCharGridDrawTest : public FramesTest {};
+
+TEST_F(QZWriteCharGridDrawTest, TheCharacterGridDrawsAsReviewed) {
+  VOffscreenPort port(580, 130, 32);
+  ASSERT_NE(port.GetDC(), nullptr);
+  port.SetLook(3);  // the dialogs' look, as the form's window gives it
+  port.SetFillRGB(0xFFFFFF);
+  port.PaintRect(0, 0, 580, 130);
+  QZWriteCharDisplayer grid(nullptr, nullptr, u"DejaVu Sans", uint8_t('A'));
+  grid.SetSize(579, 129, 0);
+  grid.Draw(&port);
+  win::GdiFlush();
+  const gfx::Surface* surface = win::DeviceSurface(port.GetDC());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_TRUE(testkit::MatchesGolden(*surface, QZ_QZWRITE_EDITING_GOLDEN, QZ_PLUGINS_IMAGES, "qzwrite_char_grid"));
 }
 
 TEST(QZWriteCharGridTest, PressesOutsideTheCellsChooseNothing) {
