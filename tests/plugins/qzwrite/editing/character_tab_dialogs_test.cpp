@@ -16,10 +16,7 @@
 
 #include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
-#include "forms/dialogs/dialog_variables_entries.h"
-#include "forms/runtime/form_host.h"
 #include "framework/core/host/vdial_qz.h"
-#include "framework/core/host/vhost_bridge.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/object/vmemory_mgr.h"
@@ -31,9 +28,6 @@
 #include "platform/tbx/cursors.h"
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/menu_responder.h"
-#include "plugins/host/callback/dialog_entries.h"
-#include "plugins/host/callback/dialog_variable_entries.h"
-#include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/qzwrite/editing/qzwrite_font_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_select_char_dialog.h"
@@ -42,11 +36,7 @@
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
-#include "shell/wiring/screen_wiring.h"
-#include "tests/forms/dialogs/dialog_fixture.h"
-#include "tests/forms/endtoend/program_form_handlers.h"
-#include "tests/forms/endtoend/program_form_reset.h"
-#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
 // The window fixture of the frames' tests; its pictures would be this
 // folder's.
 #define QZ_VIEWS_GOLDEN QZ_QZWRITE_EDITING_GOLDEN
@@ -57,14 +47,6 @@ namespace {
 
 constexpr int16_t kListBase = 12100;
 
-std::vector<uint8_t> Strings(const std::vector<std::string>& items) {
-  std::vector<uint8_t> bytes = {uint8_t(items.size() >> 8), uint8_t(items.size())};
-  for (const std::string& item : items) {
-    bytes.push_back(uint8_t(item.size()));
-    bytes.insert(bytes.end(), item.begin(), item.end());
-  }
-  return bytes;
-}
 
 // One step of a script: a click on the object (on its first line for a
 // list; a pop-up then chooses `item`), a click at `at` inside it, or typing.
@@ -76,58 +58,26 @@ struct Step {
   bool twice = false;
 };
 
-class QZWriteCharTabDialogsTest : public DialogTest {
+class QZWriteCharTabDialogsTest : public FormDialogChainTest {
  protected:
+  std::string FormsFolder() const override { return QZ_QZWRITE_FORMS; }
+  std::vector<std::pair<int16_t, const char*>> Forms() const override {
+    return {{12130, "wrChooseFont"}, {12131, "wrSpecialChar"}, {12132, "wrTabulations"}};
+  }
   void SetUp() override {
-    DialogTest::SetUp();
+    FormDialogChainTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::pair<int16_t, const char*> forms[] = {
-        {12130, "wrChooseFont"}, {12131, "wrSpecialChar"}, {12132, "wrTabulations"}};
-    for (const auto& [id, form] : forms) {
-      std::ifstream in(std::string(QZ_QZWRITE_FORMS) + "/" + form + ".qzform");
-      std::stringstream text;
-      text << in.rdbuf();
-      ASSERT_FALSE(text.str().empty()) << form;
-      ASSERT_NO_FATAL_FAILURE(AddForm(id, form, text.str()));
-    }
     // The lists the font dialog fills its pop-ups and sizes from.
-    AddBytes(FourCC("STR#"), kListBase + 9, "", Strings({"None", "Single", "Words", "Double", "Dotted"}));
-    AddBytes(FourCC("STR#"), kListBase + 124, "", Strings({"9", "10", "12", "14", "18", "24"}));
+    AddBytes(FourCC("STR#"), kListBase + 9, "", StringList({"None", "Single", "Words", "Double", "Dotted"}));
+    AddBytes(FourCC("STR#"), kListBase + 124, "", StringList({"9", "10", "12", "14", "18", "24"}));
     const std::vector<std::string> colours = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "Other"};
-    for (int16_t list = 12330; list <= 12332; ++list) AddBytes(FourCC("STR#"), list, "", Strings(colours));
-    AddBytes(FourCC("STR#"), 12333, "", Strings({"1", "2", "3", "Other"}));
-    converter_ = std::make_unique<ConverterFixture>();
-    savedSystem_ = gSystem;
-    gSystem = new VSystem();
-    savedEntry_ = gHostEntry;
-    gHostEntry = HostEntryDispatch;
-    savedDialogs_ = gOpenDialogs;
-    gOpenDialogs = &openDialogs_;
-    static DialogEntryServices entries{};
-    FillDialogEntryServices(&entries);
-    InstallDialogEntryServices(&entries);
-    InstallDialogVariableEntryFamily(DialogVariableEntry);
-    InstallProgramFormHandlers();
-    static FormShellHooks hooks{};
-    hooks = FormShell();
-    hooks.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
-    InstallFormShellHooks(&hooks);
+    for (int16_t list = 12330; list <= 12332; ++list) AddBytes(FourCC("STR#"), list, "", StringList(colours));
+    AddBytes(FourCC("STR#"), 12333, "", StringList({"1", "2", "3", "Other"}));
   }
   void TearDown() override {
     area_.reset();
     document_.reset();
-    ForgetProgramFormHandlers();
-    InstallDialogVariableEntryFamily(nullptr);
-    InstallDialogEntryServices(nullptr);
-    gOpenDialogs = savedDialogs_;
-    gHostEntry = savedEntry_;
-    delete gSystem;
-    gSystem = savedSystem_;
-    converter_.reset();
-    CloseResourceFile(file_);
-    file_ = -1;
-    handles_ = LiveHandleCount();
-    DialogTest::TearDown();
+    FormDialogChainTest::TearDown();
   }
 
   // A document of one paragraph in an area; the whole text selected.
@@ -227,11 +177,6 @@ class QZWriteCharTabDialogsTest : public DialogTest {
     return document_->GetHostFlag();
   }
 
-  VOpenDialogList openDialogs_;
-  VOpenDialogList* savedDialogs_ = nullptr;
-  HostEntryProc savedEntry_ = nullptr;
-  std::unique_ptr<ConverterFixture> converter_;
-  VSystem* savedSystem_ = nullptr;
   std::unique_ptr<QZWriteDocument> document_;
   std::unique_ptr<QZWritePlugIn> area_;
 };
