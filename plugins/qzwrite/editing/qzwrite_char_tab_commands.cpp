@@ -55,7 +55,7 @@ std::u16string SelectionFontName(QZWriteDocument* document) {
 bool QZWritePlugIn::RunSpecialCharDialog() {
   if (!document_) return false;
   QZWriteSelectCharDialog dialog(nullptr, qzwrite_char_commands::SelectionFontName(document_), u' ', false,
-                                 gSystem != nullptr ? gSystem->GetFontList(true) : nullptr);
+                                 QZWriteFontDialog::SystemFonts());
   const bool accepted = dialog.DoModal(0);
   document_->SetHostFlag(accepted);
   return accepted && InsertSpecialCharacter(dialog.GetFontName(), dialog.GetCharacter());
@@ -81,7 +81,7 @@ bool QZWritePlugIn::InsertSpecialCharacter(const std::u16string& fontName, char1
 
 bool QZWritePlugIn::ChooseBulletCharacter(char16_t current, char16_t* chosen) {
   QZWriteSelectCharDialog dialog(nullptr, u"Wingdings", current, true,
-                                 gSystem != nullptr ? gSystem->GetFontList(true) : nullptr);
+                                 QZWriteFontDialog::SystemFonts());
   const bool accepted = dialog.DoModal(0);
   if (document_) document_->SetHostFlag(accepted);
   if (accepted) *chosen = dialog.GetCharacter();

@@ -65,6 +65,12 @@ QZWriteFontDialog::QZWriteFontDialog(VDialogOwner* area, QZWriteDocument* docume
   originalStates_.Assign(states);
 }
 
+const VStringArray* QZWriteFontDialog::SystemFonts() {
+  if (gSystem == nullptr) return nullptr;
+  if (gSystem->GetFontList(true) == nullptr) gSystem->LoadFontLists();
+  return gSystem->GetFontList(true);
+}
+
 std::u16string QZWriteFontDialog::ShownFontName(const std::u16string& name) {
   if (name.size() <= 25) return name;
   return name.substr(0, 22) + u"\u2026";
@@ -88,7 +94,7 @@ int32_t QZWriteFontDialog::ColourItem(int32_t popup, int32_t colour) {
 
 bool QZWriteFontDialog::PrepareDialog() {
   (void)FillObjectFromResource("ListSize", FourCC("STR#"), int16_t(stringListBase_ + 124));
-  fonts_ = gSystem != nullptr ? gSystem->GetFontList(true) : nullptr;
+  fonts_ = SystemFonts();
   if (fonts_ != nullptr) (void)SetTextArray("ListFont", fonts_);
   (void)FillObjectFromResource("droUnderline", FourCC("STR#"), int16_t(stringListBase_ + 9));
   for (const auto& popup : qzwrite_font_dialog::kPopups)

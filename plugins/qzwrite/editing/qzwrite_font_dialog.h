@@ -25,6 +25,9 @@ class QZWriteFontDialog : public VDialQZ {
   const QZWriteProperties& GetAttributes() const { return attributes_; }
   const QZWritePropertiesStates& GetStates() const { return states_; }
 
+  // The system's font names, loaded the first time they are asked for;
+  // null without a system object.
+  static const VStringArray* SystemFonts();
   // The text "vFont" shows for a font name: names longer than 25
   // characters cut to 22 and a continuation mark.
   static std::u16string ShownFontName(const std::u16string& name);

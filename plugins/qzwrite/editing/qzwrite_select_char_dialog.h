@@ -43,6 +43,7 @@ class QZWriteSelectCharDialog : public VDialQZ {
 
   char16_t GetCharacter() const;
   const std::u16string& GetFontName() const { return font_; }
+  void GetFontName(std::u16string* name) const { *name = font_; }
   uint8_t GetCode() const { return code_; }
   // Between the Mac character set and UTF-16 (the converter's tables; the
   // ASCII range without them).

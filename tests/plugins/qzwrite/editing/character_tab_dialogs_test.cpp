@@ -20,6 +20,7 @@
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/io/vsystem.h"
 #include "framework/core/object/vmemory_mgr.h"
+#include "framework/core/values/vstring_array.h"
 #include "framework/core/views/vmouse_event.h"
 #include "framework/views/port/voffscreen_ports.h"
 #include "platform/gdi/gdi.h"
@@ -371,6 +372,32 @@ TEST_F(QZWriteCharTabDialogsTest, SpecialCharacterGridChoosesTheCodeUnderThePres
     }
     EXPECT_EQ(dialog.GetCharacter(), c.character);
     EXPECT_EQ(dialog.shownCode, QZWriteSelectCharDialog::MacCode(c.character));
+  }
+  // The font pop-up offers the area's fonts on the dialog's font (item 0
+  // when it has no such name).
+  class FontProbe : public QZWriteSelectCharDialog {
+   public:
+    using QZWriteSelectCharDialog::QZWriteSelectCharDialog;
+    int32_t item = -1;
+
+   protected:
+    bool LoadValues() override {
+      const bool loaded = QZWriteSelectCharDialog::LoadValues();
+      item = GetObjectLong("droFont");
+      return loaded;
+    }
+  };
+  VStringArray fonts;
+  fonts.SetCount(2, true);
+  for (const auto& [i, name] : {std::pair<int32_t, const char*>{1, "Arial"}, {2, "Symbol"}}) {
+    VUniString text = QZWriteMakeString(std::u16string(name, name + std::strlen(name)));
+    fonts.SetFromString(&text, i);
+  }
+  for (const auto& [font, item] : {std::pair<std::u16string, int32_t>{u"Symbol", 2}, {u"Nowhere", 0}}) {
+    FontProbe dialog(nullptr, font, u' ', false, &fonts);
+    InputScript none;
+    EXPECT_FALSE(dialog.DoModal(0));
+    EXPECT_EQ(dialog.item, item);
   }
   // A bullet in the Mac set comes back as the same unit.
   QZWriteSelectCharDialog bullet(nullptr, u"Wingdings", u'\u2022', true, nullptr);
