@@ -1,12 +1,12 @@
 #include "plugins/qzwrite/editing/qzwrite_tabulations_dialog.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "framework/core/io/vsystem.h"
+#include "framework/core/strings/vtext_converter.h"
 #include "framework/core/values/vstring_array.h"
 #include "platform/tbx/cursors.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
@@ -195,6 +195,31 @@ int32_t QZWriteTabulationsDialog::AddPosition(double v) const {
   return -1;
 }
 
+bool QZWriteTabulationsDialog::ReadLeader() {
+  VStr<255> text;
+  GetObjectText("vLeader", &text);
+  const std::u16string units = QZWriteStringText(text);
+  if (units.empty()) return false;
+  // The leader is a byte of the stop: the character in the 8-bit set.
+  uint8_t byte = units[0] < 0x80 ? uint8_t(units[0]) : uint8_t('*');
+  if (units[0] >= 0x80 && gTextConverter != nullptr) {
+    const char16_t* source = units.data();
+    uint8_t out[4] = {};
+    uint8_t* destination = out;
+    if (gTextConverter->ToAnsiFromUnicodeChar(source, destination, out + sizeof out) && destination > out)
+      byte = out[0];
+  }
+  leader_ = byte;
+  return true;
+}
+
+bool QZWriteTabulationsDialog::SaveValues() {
+  // A custom leader typed as the dialog ends counts as entered.
+  const uint8_t shown = leader_;
+  if (GetObjectLong("brbCustom") != 0 && ReadLeader() && leader_ != shown) ApplyCurrent();
+  return true;
+}
+
 void QZWriteTabulationsDialog::ObjectHit(const char* name, int16_t) {
   using namespace qzwrite_tab_dialog;
   if (Is(name, "ListTabs")) {
@@ -225,21 +250,7 @@ void QZWriteTabulationsDialog::ObjectHit(const char* name, int16_t) {
     leader_ = 42;
     ApplyCurrent();
   } else if (Is(name, "vLeader")) {
-    VStr<255> text;
-    GetObjectText("vLeader", &text);
-    const std::u16string units = QZWriteStringText(text);
-    if (units.empty()) return;
-    // The leader is a byte of the stop: the character in the 8-bit set.
-    uint8_t byte = units[0] < 0x80 ? uint8_t(units[0]) : uint8_t('*');
-    if (units[0] >= 0x80 && gTextConverter != nullptr) {
-      const char16_t* source = units.data();
-      uint8_t out[4] = {};
-      uint8_t* destination = out;
-      if (gTextConverter->ToAnsiFromUnicodeChar(source, destination, out + sizeof out) && destination > out)
-        byte = out[0];
-    }
-    leader_ = byte;
-    ApplyCurrent();
+    if (ReadLeader()) ApplyCurrent();
   } else if (Is(name, "butRemove")) {
     const int32_t item = GetObjectLong("ListTabs");
     if (item < 1 || item > count_) return;

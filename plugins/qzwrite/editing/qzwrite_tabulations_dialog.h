@@ -28,6 +28,7 @@ class QZWriteTabulationsDialog : public VDialQZ {
  protected:
   bool PrepareDialog() override;
   bool LoadValues() override;
+  bool SaveValues() override;
   void ObjectHit(const char* name, int16_t option) override;
 
  private:
@@ -35,6 +36,9 @@ class QZWriteTabulationsDialog : public VDialQZ {
   void ShowCurrent();
   void ApplyCurrent();
   void EnableStopControls(bool enable);
+  // The custom leader from the first character of "vLeader"; false when
+  // the field is empty.
+  bool ReadLeader();
   // Index (1-based) of the position in the shown array, 0 when absent.
   int32_t IndexOf(int32_t position) const;
   void InsertPosition(int32_t position);
