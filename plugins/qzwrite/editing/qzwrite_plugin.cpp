@@ -456,6 +456,9 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 806: (void)LanguageCommand(); break;
     case 108: (void)PrintPages(true, 0, 0); break;
     case 109: (void)PrintMailMerge(true, true, 0); break;
+    case 409: (void)RunSpecialCharDialog(); break;
+    case 751: (void)RunFontDialog(); break;
+    case 753: (void)RunTabStopsDialog(); break;
     case 724:
     case 752:
     case 754:

@@ -124,6 +124,19 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int16_t PrintPages(bool withDialog, int32_t first, int32_t last);
   int16_t PrintMailMerge(bool withDialog, bool checkPaper, int16_t table);
 
+  // The character and tab dialogs of commands 751 (font), 409 (special
+  // character) and 753 (tab stops), run on the document's selection; each
+  // sets the document's host flag to the answer and applies an accepted
+  // result in one change. The bullet choice: the character chosen in
+  // "Wingdings" from `current`, or false when cancelled.
+  bool RunFontDialog();
+  bool RunSpecialCharDialog();
+  bool RunTabStopsDialog();
+  bool ChooseBulletCharacter(char16_t current, char16_t* chosen);
+  // The character in that font in place of the selection; the font of
+  // what is typed next stays as it was.
+  bool InsertSpecialCharacter(const std::u16string& fontName, char16_t character);
+
   // The area's default template: the file named by the area's name and
   // "_" in the template folder. Save (command 110) writes the document
   // there as a template, after the user agreed to replace one that

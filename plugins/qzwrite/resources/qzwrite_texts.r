@@ -179,3 +179,37 @@ resource 'STR#' 12219
     "November" "December"
   end
 end
+
+# The font sizes the font dialog offers, one number an item.
+resource 'STR#' 12224
+  strings
+    "8" "9" "10" "11" "12" "14" "16" "18" "20" "24" "28" "32" "36" "48" "60" "72"
+  end
+end
+
+# The colour pop-ups of the font dialog, by item: the line and text
+# colours, the backgrounds, the underline and strike-out colours (item 11
+# the text's own), the shadows; the last item of each opens the colour
+# dialog.
+resource 'STR#' 12330
+  strings
+    "Red" "Orange" "Yellow" "Green" "Blue" "Violet" "White" "Light grey" "Grey" "Dark grey" "Black" "Other..."
+  end
+end
+resource 'STR#' 12331
+  strings
+    "Pale red" "Pale orange" "Pale yellow" "Pale green" "Pale blue" "Pale violet" "White" "Light grey" "Grey"
+    "Dark grey" "None" "Other..."
+  end
+end
+resource 'STR#' 12332
+  strings
+    "Red" "Orange" "Yellow" "Green" "Blue" "Violet" "White" "Light grey" "Grey" "Dark grey" "Text colour"
+    "Other..."
+  end
+end
+resource 'STR#' 12333
+  strings
+    "Light grey" "Grey" "Dark grey" "Other..."
+  end
+end

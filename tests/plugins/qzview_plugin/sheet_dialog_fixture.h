@@ -11,24 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/dialogs/dialog_objects.h"
-#include "forms/dialogs/dialog_record.h"
-#include "forms/dialogs/dialog_variables_entries.h"
-#include "forms/runtime/form_host.h"
-#include "framework/core/host/vdial_qz.h"
-#include "framework/core/host/vhost_bridge.h"
-#include "framework/core/io/vsystem.h"
 #include "platform/testkit/input_script.h"
 #include "platform/testkit/menu_responder.h"
-#include "plugins/host/callback/dialog_entries.h"
-#include "plugins/host/callback/dialog_variable_entries.h"
-#include "plugins/host/callback/entry_dispatch.h"
 #include "plugins/qzview/document/cx_document.h"
-#include "shell/wiring/screen_wiring.h"
-#include "tests/forms/dialogs/dialog_fixture.h"
-#include "tests/forms/endtoend/program_form_handlers.h"
-#include "tests/forms/endtoend/program_form_reset.h"
-#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
 
 namespace sheet_dialog_fixture {
 
@@ -40,54 +26,19 @@ struct DialogStep {
   int16_t item = 0;
 };
 
-class SheetDialogTest : public DialogTest {
+class SheetDialogTest : public FormDialogChainTest {
  protected:
-  // The forms the test opens, with their resource ids.
-  virtual std::vector<std::pair<int16_t, const char*>> Forms() const = 0;
+  std::string FormsFolder() const override { return QZ_QZVIEW_FORMS; }
 
   void SetUp() override {
-    DialogTest::SetUp();
+    FormDialogChainTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const auto& [id, form] : Forms()) {
-      std::ifstream in(std::string(QZ_QZVIEW_FORMS) + "/" + form + ".qzform");
-      std::stringstream text;
-      text << in.rdbuf();
-      ASSERT_FALSE(text.str().empty()) << form;
-      ASSERT_NO_FATAL_FAILURE(AddForm(id, form, text.str()));
-    }
-    converter_ = std::make_unique<ConverterFixture>();
-    savedSystem_ = gSystem;
-    gSystem = new VSystem();
-    savedEntry_ = gHostEntry;
-    gHostEntry = HostEntryDispatch;
-    savedDialogs_ = gOpenDialogs;
-    gOpenDialogs = &openDialogs_;
-    static DialogEntryServices entries{};
-    FillDialogEntryServices(&entries);
-    InstallDialogEntryServices(&entries);
-    InstallDialogVariableEntryFamily(DialogVariableEntry);
-    InstallProgramFormHandlers();
-    static FormShellHooks forms{};
-    forms = FormShell();
-    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
-    InstallFormShellHooks(&forms);
     document_ = std::make_unique<CXDocument>(nullptr, nullptr);
     document_->NewDocumentDefaults();
   }
   void TearDown() override {
     document_.reset();
-    ForgetProgramFormHandlers();
-    InstallDialogVariableEntryFamily(nullptr);
-    InstallDialogEntryServices(nullptr);
-    gOpenDialogs = savedDialogs_;
-    gHostEntry = savedEntry_;
-    delete gSystem;
-    gSystem = savedSystem_;
-    converter_.reset();
-    CloseResourceFile(file_);
-    file_ = -1;
-    handles_ = LiveHandleCount();
-    DialogTest::TearDown();
+    FormDialogChainTest::TearDown();
   }
 
   // The centre of the object's left part on the screen, the form open
@@ -119,11 +70,6 @@ class SheetDialogTest : public DialogTest {
     return dialog->DoModal(0);
   }
 
-  VOpenDialogList openDialogs_;
-  VOpenDialogList* savedDialogs_ = nullptr;
-  HostEntryProc savedEntry_ = nullptr;
-  std::unique_ptr<ConverterFixture> converter_;
-  VSystem* savedSystem_ = nullptr;
   std::unique_ptr<CXDocument> document_;
 };
 
