@@ -41,6 +41,13 @@ void QZWriteDocument::ReadSetup(VResFileBase* resources, int16_t stringListBase,
     text.resize(size_t(std::max(count, 0)));
     if (!text.empty()) setup->standardStyleName = text;
   }
+  resources->GetIndString(&name, int16_t(stringListBase + 12), 2);
+  if (name.GetLength() > 0) {
+    std::u16string text(size_t(name.GetLength()) + 1, u'\0');
+    const int32_t count = name.GetUniChars(text.data(), 0, int32_t(text.size()));
+    text.resize(size_t(std::max(count, 0)));
+    if (!text.empty()) setup->newStyleName = text;
+  }
   // Six 32-bit values, as the resource file hands them to this machine.
   if (Handle paper = resources->GetResource(QZWriteTag("XPPR"), stringListBase, nullptr)) {
     if (resources->GetResourceSize(paper) >= 24) {
