@@ -22,10 +22,31 @@ void ShowDescription(VDialQZ* dialog, const char* object, const QZWriteDocument*
   (void)dialog->SetObjectTextHandle(object, &text);
 }
 
+// A combo box's entered text is entry 0 of its array, its history the
+// entries from 1.
 std::u16string ComboText(VDialQZ* dialog, const char* combo) {
+  // The focused combo's text is the one being typed.
   VStr<255> text;
-  dialog->GetObjectText(combo, &text);
+  dialog->GetTextArrayElement(combo, 0, &text);
   return QZWriteStringText(text);
+}
+
+// The history, then the text as entry 0 and the item that holds it (0 when
+// none) selected. Done before the dialog opens: the combo box that takes
+// the focus shows entry 0 as it is then.
+void FillCombo(VDialQZ* dialog, const char* combo, const std::vector<std::u16string>& history,
+               const std::u16string& current) {
+  if (dialog->ClearObjectTextArray(combo) != 0) return;
+  for (const std::u16string& entry : history) {
+    VStr<255> text;
+    text.SetUniCString(entry.c_str());
+    if (dialog->FillTextArray(combo, -1, &text) != 0) return;
+  }
+  VStr<255> shown;
+  shown.SetUniCString(current.c_str());
+  (void)dialog->FillTextArray(combo, 0, &shown);
+  const auto at = std::find(history.begin(), history.end(), current);
+  (void)dialog->SetObjectLong(combo, at == history.end() ? 0 : int32_t(at - history.begin()) + 1);
 }
 
 }  // namespace qzwrite_find_dialogs
@@ -92,30 +113,18 @@ QZWriteFindDialog::QZWriteFindDialog(QZWriteFindReplace* owner, const char* form
     : VDialQZ(nullptr, form), owner_(owner) {}
 
 bool QZWriteFindDialog::PrepareDialog() {
-  VStringArray items;
-  for (const std::u16string& text : owner_->FindHistory()) {
-    VStr<255> item;
-    item.SetUniCString(text.c_str());
-    items.AppendString(&item, false);
-  }
-  (void)SetTextArray("cboFindList", &items);
+  FillCombo(this, "cboFindList", owner_->FindHistory(), owner_->Parameters().findText);
   return true;
 }
 
-void QZWriteFindDialog::LoadSide(const char* combo, const char* description,
-                                 const std::vector<std::u16string>& history, const std::u16string& text,
-                                 const QZWriteProperties& properties, const QZWritePropertiesStates& states) {
-  VStr<255> shown;
-  shown.SetUniCString(text.c_str());
-  (void)SetObjectText(combo, &shown);
-  const auto at = std::find(history.begin(), history.end(), text);
-  (void)SetObjectLong(combo, at == history.end() ? 0 : int32_t(at - history.begin()) + 1);
+void QZWriteFindDialog::LoadSide(const char* description, const QZWriteProperties& properties,
+                                 const QZWritePropertiesStates& states) {
   ShowDescription(this, description, owner_->GetDocument(), properties, states);
 }
 
 bool QZWriteFindDialog::LoadValues() {
   const QZWriteFindReplaceParameters& p = owner_->Parameters();
-  LoadSide("cboFindList", "txtFind", owner_->FindHistory(), p.findText, p.findAttributes, p.findStates);
+  LoadSide("txtFind", p.findAttributes, p.findStates);
   (void)SetObjectLong("chkFullWord", p.wholeWord ? 1 : 0);
   (void)SetObjectLong("chkCaseSensitive", p.caseSensitive ? 1 : 0);
   (void)SetObjectLong("chkWrap", p.wrapAround ? 1 : 0);
@@ -177,21 +186,14 @@ QZWriteReplaceDialog::QZWriteReplaceDialog(QZWriteFindReplace* owner) : QZWriteF
 
 bool QZWriteReplaceDialog::PrepareDialog() {
   (void)QZWriteFindDialog::PrepareDialog();
-  VStringArray items;
-  for (const std::u16string& text : owner_->ReplaceHistory()) {
-    VStr<255> item;
-    item.SetUniCString(text.c_str());
-    items.AppendString(&item, false);
-  }
-  (void)SetTextArray("cboReplaceList", &items);
+  FillCombo(this, "cboReplaceList", owner_->ReplaceHistory(), owner_->Parameters().replaceText);
   return true;
 }
 
 bool QZWriteReplaceDialog::LoadValues() {
   (void)QZWriteFindDialog::LoadValues();
   const QZWriteFindReplaceParameters& p = owner_->Parameters();
-  LoadSide("cboReplaceList", "txtReplace", owner_->ReplaceHistory(), p.replaceText, p.replaceAttributes,
-           p.replaceStates);
+  LoadSide("txtReplace", p.replaceAttributes, p.replaceStates);
   return true;
 }
 

@@ -59,9 +59,8 @@ class QZWriteFindDialog : public VDialQZ {
   // the buttons' names); true when the hit was one of them.
   bool AttributeHit(const char* name, const char* side, QZWriteProperties* properties,
                     QZWritePropertiesStates* states, const char* description);
-  void LoadSide(const char* combo, const char* description, const std::vector<std::u16string>& history,
-                const std::u16string& text, const QZWriteProperties& properties,
-                const QZWritePropertiesStates& states);
+  // The description of one side's searched attributes.
+  void LoadSide(const char* description, const QZWriteProperties& properties, const QZWritePropertiesStates& states);
 
   QZWriteFindReplace* owner_;
 };

@@ -27,13 +27,12 @@ std::u16string ObjectText(VDialQZ* dialog, const char* object) {
 }
 
 void FillNames(VDialQZ* dialog, const char* object, const std::vector<std::u16string>& names) {
-  VStringArray items;
+  if (dialog->ClearObjectTextArray(object) != 0) return;
   for (const std::u16string& name : names) {
     VStr<255> text;
     text.SetUniCString(name.c_str());
-    items.AppendString(&text, false);
+    if (dialog->FillTextArray(object, -1, &text) != 0) return;
   }
-  (void)dialog->SetTextArray(object, &items);
 }
 
 // The description of the marked attributes and the sample picture of
@@ -117,6 +116,25 @@ bool QZWriteEditStyleSheetDialog::LoadValues() {
   return true;
 }
 
+void QZWriteEditStyleSheetDialog::ReadName() {
+  if (!nameEditable_) return;
+  std::u16string entered = ObjectText(this, "vStyleName");
+  if (int32_t(entered.size()) > kNameLimit) {
+    entered.resize(size_t(kNameLimit));
+    VStr<255> text;
+    text.SetUniCString(entered.c_str());
+    (void)SetObjectText("vStyleName", &text);
+    SysBeep(1);
+  }
+  name_ = entered;
+}
+
+bool QZWriteEditStyleSheetDialog::SaveValues() {
+  // A name still being typed when the dialog was accepted.
+  if (ObjectText(this, "vStyleName") != name_) ReadName();
+  return true;
+}
+
 bool QZWriteEditStyleSheetDialog::RunAttributes(int16_t kind) {
   EnableDialog(false);
   QZWriteProperties properties;
@@ -141,15 +159,7 @@ void QZWriteEditStyleSheetDialog::ObjectHit(const char* name, int16_t) {
       for (int16_t code = 32; code <= qzattr::kTabChange; ++code) sheet_.States().SetState(code, 0);
     (void)LoadValues();
   } else if (StyleHitIs(name, "vStyleName")) {
-    std::u16string entered = ObjectText(this, "vStyleName");
-    if (int32_t(entered.size()) > kNameLimit) {
-      entered.resize(size_t(kNameLimit));
-      VStr<255> text;
-      text.SetUniCString(entered.c_str());
-      (void)SetObjectText("vStyleName", &text);
-      SysBeep(1);
-    }
-    name_ = entered;
+    ReadName();
   } else if (StyleHitIs(name, "butCharacters") || StyleHitIs(name, "butParagraphs") || StyleHitIs(name, "butBorders")) {
     const int16_t kind = StyleHitIs(name, "butCharacters")   ? QZWriteAttributeDialogs::kCharacters
                          : StyleHitIs(name, "butParagraphs") ? QZWriteAttributeDialogs::kParagraphs
@@ -189,13 +199,16 @@ int16_t QZWriteStyleSheetDialog::SelectedNumber() { return document_->GetListIte
 
 bool QZWriteStyleSheetDialog::PrepareDialog() {
   FillList();
-  (void)SetObjectLong("ListStyles", 1);
+  SelectOnOpen(1);
   sheet_.Reset();
   (void)FillObjectFromResource("onglet", kStringList, int16_t(stringListBase_ + kPagesList));
   return true;
 }
 
 bool QZWriteStyleSheetDialog::LoadValues() {
+  // The list's selection is set once the list is shown.
+  if (selectOnOpen_ >= 0) (void)SetObjectLong("ListStyles", selectOnOpen_);
+  selectOnOpen_ = -1;
   const int16_t number = SelectedNumber();
   if (number != 0 && sheet_.Load(document_, document_->GetChunks(), number)) {
     ShowStyle(this, document_, sheet_);
@@ -404,7 +417,14 @@ bool QZWriteChooseStyleSheetDialog::PrepareDialog() {
   const int32_t position = states_.Get(qzattr::kStyleSheet) != 0
                                ? document_->StyleSheetIndex(int16_t(properties_.Get(qzattr::kStyleSheet)))
                                : 0;
-  (void)SetObjectLong("listStyleSheet", position);
+  selectOnOpen_ = position;
+  return true;
+}
+
+bool QZWriteChooseStyleSheetDialog::LoadValues() {
+  // The list's selection is set once the list is shown.
+  if (selectOnOpen_ >= 0) (void)SetObjectLong("listStyleSheet", selectOnOpen_);
+  selectOnOpen_ = -1;
   return true;
 }
 

@@ -51,9 +51,12 @@ class QZWriteEditStyleSheetDialog : public VDialQZ {
  protected:
   bool PrepareDialog() override;
   bool LoadValues() override;
+  bool SaveValues() override;
   void ObjectHit(const char* name, int16_t option) override;
 
  private:
+  // The entered name, cut to the limit with a beep.
+  void ReadName();
   // A sub-dialog with this dialog inactive meanwhile.
   bool RunAttributes(int16_t kind);
 
@@ -81,6 +84,8 @@ class QZWriteStyleSheetDialog : public VDialQZ {
   virtual bool RunNewDialog(QZWriteStyleSheet* sheet);
   virtual bool RunEditor(QZWriteStyleSheet* sheet, std::u16string* name, bool nameEditable);
   virtual bool AskApplyAgain();
+  // The list position selected when the dialog opens.
+  void SelectOnOpen(int32_t position) { selectOnOpen_ = position; }
 
  private:
   void FillList();
@@ -92,6 +97,7 @@ class QZWriteStyleSheetDialog : public VDialQZ {
   QZWriteDocument* document_;
   QZWriteStyleSheet sheet_;
   int16_t stringListBase_;
+  int32_t selectOnOpen_ = -1;
 };
 
 // What a new style sheet starts from: defaults, the selection, or a copy.
@@ -136,10 +142,12 @@ class QZWriteChooseStyleSheetDialog : public VDialQZ {
 
  protected:
   bool PrepareDialog() override;
+  bool LoadValues() override;
   void ObjectHit(const char* name, int16_t option) override;
 
  private:
   QZWriteDocument* document_;
+  int32_t selectOnOpen_ = -1;
   QZWriteProperties properties_;
   QZWritePropertiesStates states_{false};
 };
