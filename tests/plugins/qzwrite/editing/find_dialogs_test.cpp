@@ -5,6 +5,7 @@
 
 #include "platform/tbx/cursors.h"
 #include "plugins/qzwrite/editing/qzwrite_find_dialogs.h"
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
 
 namespace {
 
@@ -12,7 +13,9 @@ using qzwrite_form_dialogs::FormEntry;
 
 class QZWriteFindDialogsTest : public qzwrite_form_dialogs::FormDialogTest {
  protected:
-  std::vector<FormEntry> Forms() const override { return {{12146, "wrReplace"}, {12145, "wrFind"}}; }
+  std::vector<FormEntry> Forms() const override {
+    return {{12146, "wrReplace"}, {12145, "wrFind"}, {12141, "wrStyleSheets"}};
+  }
 };
 
 TEST_F(QZWriteFindDialogsTest, NewAreaSearchesWithWrapAroundOnly) {
@@ -110,6 +113,35 @@ TEST_F(QZWriteFindDialogsTest, FindReadsTheSwitchesAndFindsTheNextMatch) {
   const int32_t beeps = BeepCount();
   EXPECT_FALSE(find.FindNext());
   EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
+// The menu commands reach the area's dialogs through the document's
+// command handler; the host flag takes each dialog's answer.
+TEST_F(QZWriteFindDialogsTest, AreaCommandsRunTheDialogs) {
+  Load(u"cat cat cat");
+  document_->GetBody()->SetSelection(0, 0);
+  QZWritePlugIn area(nullptr, nullptr, nullptr, nullptr, 12100);
+  area.SetDocument(document_.get());
+  ASSERT_NE(area.GetFindReplace(), nullptr);
+  EXPECT_TRUE(area.GetFindReplace()->Parameters().wrapAround);
+  area.GetFindReplace()->Parameters().findText = u"cat";
+  area.GetFindReplace()->Parameters().replaceText = u"dog";
+  EXPECT_TRUE(document_->QZWriteDoEditCommand(211));  // replace once, no dialog
+  EXPECT_EQ(BodyText(), u"dog cat cat");
+  const Point all = ObjectPoint("wrReplace", "butAll");
+  {
+    InputScript script;
+    script.Click(all.h, all.v);
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(210));
+  }
+  EXPECT_TRUE(document_->GetHostFlag());
+  EXPECT_EQ(BodyText(), u"dog dog dog");
+  {
+    InputScript idle;  // the manager closed without a button
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(755));
+  }
+  EXPECT_FALSE(document_->GetHostFlag());
+  area.SetDocument(nullptr);
 }
 
 TEST_F(QZWriteFindDialogsTest, HistoryKeepsTheLastTextFirstAndOnce) {

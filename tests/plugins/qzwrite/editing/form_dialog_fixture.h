@@ -117,6 +117,17 @@ class FormDialogTest : public DialogTest {
     DlgClose(d);
     return Point{int16_t(content.top + (r.top + r.bottom) / 2), int16_t(content.left + r.left + 6)};
   }
+  // The first row of a list object of the form.
+  static Point FirstRowPoint(const char* form, const char* list) {
+    DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr);
+    if (!d) return Point{0, 0};
+    Rect r{}, content{};
+    DlgGetObjectRect(d, list, &r);
+    GetPortGlobalRect(&d->window->port, &content);
+    DlgClose(d);
+    return Point{int16_t(content.top + r.top + 6), int16_t(content.left + r.left + 20)};
+  }
   // Clicks on the objects, then the keys typed after each click (empty:
   // none), in one script, while the dialog runs.
   struct Step {

@@ -270,15 +270,64 @@ TEST_F(QZWriteStyleDialogsTest, NewDialogStartsEmptyOrFromTheSelection) {
   }
 }
 
-// Without the style sheet flag the chooser starts on none and OK leaves
-// the attribute unset; closed without a choice it changes nothing.
-TEST_F(QZWriteStyleDialogsTest, ChooserStartsOnNoneWithoutTheFlag) {
-  AddStyle(u"A");
-  QZWriteProperties properties;
-  QZWritePropertiesStates states(false);
-  QZWriteChooseStyleSheetDialog dialog(document_.get(), properties, states);
-  EXPECT_TRUE(Run(&dialog, "wrChooseStyle", {{"bOK", ""}}));
-  EXPECT_EQ(dialog.GetStates().Get(qzattr::kStyleSheet), 0);
+// The chooser starts on the style sheet of attribute 15 when its flag is
+// set, else on none; a hit on a row names that style sheet.
+TEST_F(QZWriteStyleDialogsTest, ChooserNamesTheChosenStyleSheet) {
+  const int16_t a = AddStyle(u"A");
+  struct Case {
+    const char* what;
+    bool flagged;     // attribute 15 = A with its flag at the start
+    bool clickFirst;  // a click on the first row ("Normal", number 1)
+    uint8_t flag;
+    int32_t value;
+  } cases[] = {
+      {"flag clear, OK", false, false, 0, 1},
+      {"flag clear, first row", false, true, 1, 1},
+      {"flag set, OK", true, false, 1, a},
+      {"flag set, first row", true, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QZWriteProperties properties;
+    QZWritePropertiesStates states(false);
+    if (c.flagged) {
+      properties.Set(qzattr::kStyleSheet, a);
+      states.SetState(qzattr::kStyleSheet, 1);
+    }
+    QZWriteChooseStyleSheetDialog dialog(document_.get(), properties, states);
+    const Point row = FirstRowPoint("wrChooseStyle", "listStyleSheet");
+    const Point ok = ObjectPoint("wrChooseStyle", "bOK");
+    {
+      InputScript script;
+      if (c.clickFirst) script.Click(row.h, row.v);
+      script.Click(ok.h, ok.v);
+      EXPECT_TRUE(dialog.DoModal(0));
+    }
+    EXPECT_EQ(dialog.GetStates().Get(qzattr::kStyleSheet), c.flag);
+    EXPECT_EQ(dialog.GetProperties().Get(qzattr::kStyleSheet), c.value);
+  }
+}
+
+// The import button refills the list from the document, which is marked
+// changed; an import that chose nothing changes nothing.
+TEST_F(QZWriteStyleDialogsTest, ImportButtonRefillsTheList) {
+  for (bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "imported" : "nothing chosen");
+    document_ = std::make_unique<QZWriteDocument>(QZWriteDocument::Setup{});
+    document_->LoadParts();
+    ScriptedManager manager(document_.get(), 0);
+    int32_t imports = 0;
+    manager.importStyleSheets = [&] {
+      ++imports;
+      if (chosen) AddStyle(u"Imported");
+      return chosen;
+    };
+    EXPECT_TRUE(Run(&manager, "wrStyleSheets", {{"butImport", ""}, {"bOK", ""}}));
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(document_->IsModified(), chosen);
+    EXPECT_EQ(manager.loads.size(), chosen ? 2u : 1u);
+    EXPECT_EQ(manager.loads.back(), 1);
+  }
 }
 
 // Through the manager's document operations: the names, positions, the
