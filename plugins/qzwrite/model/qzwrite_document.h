@@ -74,8 +74,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
     int32_t paper[6] = {21000, 29700, 2000, 2000, 2000, 2000};
   };
   // The setup's texts and paper from the plug-in's resources: the 'STR '
-  // default font and the 'XPPR' paper of id stringListBase, and item 1 of
-  // the list stringListBase + 12. What is missing keeps its default.
+  // default font and the 'XPPR' paper of id stringListBase, and items 1 and
+  // 2 of the list stringListBase + 12. What is missing keeps its default.
   static void ReadSetup(VResFileBase* resources, int16_t stringListBase, Setup* setup);
 
   explicit QZWriteDocument(const Setup& setup);
