@@ -60,6 +60,10 @@ class FormDialogTest : public DialogTest {
       ASSERT_FALSE(text.empty()) << form.name;
       ASSERT_NO_FATAL_FAILURE(AddForm(form.id, form.name, text));
     }
+    // The dialogs' string lists, in the test's own file (count in machine
+    // order, then the texts).
+    AddStringList(12212, {"Style Sheet"});
+    AddStringList(12220, {"Characters", "Characters and paragraphs"});
     converter_ = std::make_unique<ConverterFixture>();
     savedSystem_ = gSystem;
     gSystem = new VSystem();
@@ -106,6 +110,14 @@ class FormDialogTest : public DialogTest {
     DialogTest::TearDown();
   }
 
+  void AddStringList(int16_t id, const std::vector<std::string>& items) {
+    std::vector<uint8_t> bytes{uint8_t(items.size() & 0xFF), uint8_t(items.size() >> 8)};
+    for (const std::string& item : items) {
+      bytes.push_back(uint8_t(item.size()));
+      bytes.insert(bytes.end(), item.begin(), item.end());
+    }
+    AddBytes(FourCC("STR#"), id, "", bytes);
+  }
   // A screen point inside the object of the form (6 pixels in from its left).
   static Point ObjectPoint(const char* form, const char* object) {
     DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
