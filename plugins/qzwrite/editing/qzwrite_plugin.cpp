@@ -12,6 +12,8 @@
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_language_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
+#include "plugins/qzwrite/editing/qzwrite_find_dialogs.h"
+#include "plugins/qzwrite/editing/qzwrite_style_dialogs.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_file_commands.h"
@@ -114,7 +116,11 @@ void QZWritePlugIn::SetDocument(QZWriteDocument* document) {
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
   document_ = document;
   files_.reset();
-  if (document_) document_->SetCommandSite(this);
+  findReplace_.reset();
+  if (document_) {
+    document_->SetCommandSite(this);
+    findReplace_ = std::make_unique<QZWriteFindReplace>(document_);
+  }
 }
 
 QZWriteFileCommands* QZWritePlugIn::FileCommands() {
@@ -261,6 +267,15 @@ bool QZWritePlugIn::ImportStyleSheets() {
   const bool chosen = FileCommands()->ImportStyleSheets(file, type);
   if (chosen) RedrawArea();
   return chosen;
+}
+
+bool QZWritePlugIn::StyleSheetsCommand() {
+  if (!document_) return false;
+  QZWriteStyleSheetDialog dialog(document_, stringListBase_);
+  dialog.importStyleSheets = [this] { return ImportStyleSheets(); };
+  const bool accepted = dialog.DoModal(0);
+  document_->SetHostFlag(accepted);
+  return accepted;
 }
 
 bool QZWritePlugIn::SaveCommand() { return FileCommands()->SaveCommand(); }
@@ -463,6 +478,12 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 752:
     case 754:
     case 756: RunLayoutDialogCommand(command); break;
+    case 208: document_->SetHostFlag(findReplace_->FindCommand()); break;
+    case 209: (void)findReplace_->FindNext(); break;
+    case 210: document_->SetHostFlag(findReplace_->ReplaceCommand()); break;
+    case 211: (void)findReplace_->Replace(false); break;
+    case 212: (void)findReplace_->Replace(true); break;
+    case 755: (void)StyleSheetsCommand(); break;
     default: break;
   }
 }

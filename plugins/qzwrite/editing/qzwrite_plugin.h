@@ -23,6 +23,7 @@
 
 class QZWriteDocument;
 class QZWriteFileCommands;
+class QZWriteFindReplace;
 class VFile;
 class VResFile;
 class VResFileBase;
@@ -106,6 +107,11 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // types from list base + 3) added to the document's; false when none was
   // chosen.
   bool ImportStyleSheets();
+  // The area's find and replace, made with its document (null without one).
+  QZWriteFindReplace* GetFindReplace() const { return findReplace_.get(); }
+  // The style sheet manager (command 755); the document's host flag takes
+  // its answer.
+  bool StyleSheetsCommand();
   // The question before the document is replaced: true to go on (the
   // changes saved or given up), false to keep it. Asked only for a
   // modified document whose ask-before-closing option is on, outside the
@@ -195,6 +201,7 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   QZWriteDocument* document_ = nullptr;
   std::unique_ptr<QZWriteDocument> ownDocument_;
   std::unique_ptr<QZWriteFileCommands> files_;
+  std::unique_ptr<QZWriteFindReplace> findReplace_;
   VResFile* resources_;
   int16_t stringListBase_;
   uint8_t permitted_[kLastCommand + 1];

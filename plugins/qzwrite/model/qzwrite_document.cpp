@@ -33,14 +33,19 @@ int32_t HundredthsToPixels(int32_t value, int32_t res) {
 
 void QZWriteDocument::ReadSetup(VResFileBase* resources, int16_t stringListBase, Setup* setup) {
   if (resources == nullptr || setup == nullptr) return;
-  VUniString name;
-  resources->GetIndString(&name, int16_t(stringListBase + 12), 1);
-  if (name.GetLength() > 0) {
+  // Items 1 and 2 of the style names' list: the standard style sheet's
+  // name and the start of a new one's.
+  auto readName = [&](int16_t item, std::u16string* target) {
+    VUniString name;
+    resources->GetIndString(&name, int16_t(stringListBase + 12), item);
+    if (name.GetLength() <= 0) return;
     std::u16string text(size_t(name.GetLength()) + 1, u'\0');
     const int32_t count = name.GetUniChars(text.data(), 0, int32_t(text.size()));
     text.resize(size_t(std::max(count, 0)));
-    if (!text.empty()) setup->standardStyleName = text;
-  }
+    if (!text.empty()) *target = text;
+  };
+  readName(1, &setup->standardStyleName);
+  readName(2, &setup->newStyleName);
   // Six 32-bit values, as the resource file hands them to this machine.
   if (Handle paper = resources->GetResource(QZWriteTag("XPPR"), stringListBase, nullptr)) {
     if (resources->GetResourceSize(paper) >= 24) {

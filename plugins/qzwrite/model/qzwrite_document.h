@@ -67,14 +67,15 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
     int32_t resolution = 0;      // pixels per inch (0: the screen's)
     std::u16string defaultFont = u"Times New Roman";
     std::u16string standardStyleName = u"Normal";
+    std::u16string newStyleName = u"Style ";  // item 2 of that list
     // Paper width and height, then the left, top, right and bottom
     // page-setup margins, in hundredths of a millimetre: for a print
     // record that has no paper.
     int32_t paper[6] = {21000, 29700, 2000, 2000, 2000, 2000};
   };
   // The setup's texts and paper from the plug-in's resources: the 'STR '
-  // default font and the 'XPPR' paper of id stringListBase, and item 1 of
-  // the list stringListBase + 12. What is missing keeps its default.
+  // default font and the 'XPPR' paper of id stringListBase, and items 1 and
+  // 2 of the list stringListBase + 12. What is missing keeps its default.
   static void ReadSetup(VResFileBase* resources, int16_t stringListBase, Setup* setup);
 
   explicit QZWriteDocument(const Setup& setup);
@@ -473,6 +474,28 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // False while any of the seven texts uses the number, and for the
   // standard style sheet.
   bool CanDeleteStyleSheet(int16_t number) const;
+  // The style sheets as the dialogs list them: names in the collection's
+  // order; the number at a 1-based position (0 for none) and the position
+  // of a number (0 when absent).
+  std::vector<std::u16string> ListStyleSheetNames() const;
+  int16_t GetListItem(int32_t position) const;
+  int32_t StyleSheetIndex(int16_t number) const;
+  std::u16string GetStyleSheetName(int16_t number) const;
+  // The name proposed for a new style sheet: the setup's new-style word and
+  // the document's style counter after one is added to it.
+  std::u16string NewStyleSheetName();
+  // Whether a run of any of the seven texts carries the attribute value.
+  bool UsesAttributeValue(int16_t code, int32_t value) const;
+  // Style sheet `number` applied again to every run that carries it in the
+  // seven texts (toStandard: those runs take style sheet 1 instead); the
+  // selections stay. 1075 when the style sheet to apply is missing.
+  int16_t ReapplyStyleSheet(int16_t number, bool toStandard);
+  // Removes the style sheet from the collection (never the standard one)
+  // and marks the format bar for its style pop-up; false when nothing was
+  // removed.
+  bool DeleteStyleSheet(int16_t number);
+  // The area's style pop-up follows the document's style sheets again.
+  void RefreshStylePopup();
 
   // ---- The clipboard (the framework's, over the layer's scrap).
   // Copy: a selected picture alone as 'PICT'; else, with a selection, the

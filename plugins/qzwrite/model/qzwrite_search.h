@@ -27,6 +27,8 @@ struct QZWriteFindReplaceParameters {
   bool wholeWord = false;
   bool caseSensitive = false;
   bool wrapAround = false;
+  // Set by the Replace dialog: everywhere (true) or once.
+  bool replaceAll = false;
 };
 
 // A replacement in the engine's own form, made once per replace-all.

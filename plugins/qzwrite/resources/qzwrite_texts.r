@@ -213,3 +213,18 @@ resource 'STR#' 12333
     "Light grey" "Grey" "Dark grey" "Other..."
   end
 end
+
+# The pages of the style sheet dialogs' tab control.
+resource 'STR#' 12212
+  strings
+    "Style Sheet"
+  end
+end
+
+# What a style sheet applies to: item 1 characters only, item 2 characters
+# and paragraphs.
+resource 'STR#' 12220
+  strings
+    "Characters" "Characters and paragraphs"
+  end
+end

@@ -197,13 +197,17 @@ class QZWriteV2ImportTest : public DocumentFixture {
     const int16_t number = OpenResourceImage(image_.data(), uint32_t(image_.size()), "QZWrite");
     ASSERT_GT(number, 0);
     resources_ = std::make_unique<VResFile>(number);
+    resourceNumber_ = number;
     SetQZWriteTextSource(resources_.get(), 12100);
   }
   void TearDown() override {
     SetQZWriteTextSource(nullptr, 0);
     resources_.reset();
+    // The image is read where it lies: it leaves the chain before its bytes go.
+    if (resourceNumber_ > 0) CloseResourceFile(resourceNumber_);
     DocumentFixture::TearDown();
   }
+  int16_t resourceNumber_ = 0;
   int16_t Import(const std::string& bytes, bool keepCompiled = false) {
     Handle handle = gMemoryMgr->NewHandle(int32_t(bytes.size()), 0);
     if (!bytes.empty()) std::memcpy(gMemoryMgr->LockHandle(handle), bytes.data(), bytes.size());
