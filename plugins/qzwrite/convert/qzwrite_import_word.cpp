@@ -1624,13 +1624,10 @@ void QZWriteImportWord::Reader::TurnSpecials(int32_t from, int32_t to) {
     } else if (s.code == 0) {
       error = body_->InsertPageNumberObject(uint32_t(pageNumberStyle_));
     } else if (format != 0) {
-      VDate today;
-      today.SetToToday();
       VDateRecord date{};
-      today.GetDate(&date);
-      VHour now(0);
-      now.SetToNow();
-      error = body_->InsertDateTimeObject(date, now.GetTime(), format);
+      int32_t seconds = 0;
+      QZWriteTodayAndNow(&date, &seconds);
+      error = body_->InsertDateTimeObject(date, seconds, format);
     }
     if (error == kQZWriteNoMemory) noMemory_ = true;
   }

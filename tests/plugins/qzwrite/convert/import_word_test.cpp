@@ -350,6 +350,23 @@ TEST_F(QZWriteImportWordTest, OpeningByTypeReadsWordAndFallsBackToRtf) {
   EXPECT_NE(Text().find(u"Plain bold plain"), std::u16string::npos);
 }
 
+// A picture that is not converted is counted: opening by type answers 1100
+// with the count in its report.
+TEST_F(QZWriteImportWordTest, UnconvertedPictureIsReported) {
+  Word6 doc;
+  doc.text = std::string("\x01\r", 2);
+  doc.flags = 0x0008;
+  doc.character = {68, 4, 0x00, 0x0B, 0, 0};  // its header at 2816, all zeros
+  QZWriteImportWord importer;
+  ASSERT_EQ(ImportFile(WriteCompound("pic.doc", {{u"WordDocument", doc.Stream()}}), &importer), 0);
+  EXPECT_TRUE(importer.HasDropped());
+  EXPECT_EQ(importer.Dropped(0), 1);
+  uint32_t type = QZWriteTag("DOC6");
+  std::u16string report;
+  ASSERT_EQ(document_->OpenFile(new VFile("C:\\pic.doc", 0, 0, 1), &type, &report), 1100);
+  EXPECT_EQ(report.substr(0, 2), u"1 ");
+}
+
 // The text equals what antiword and catdoc read from the same files. Under
 // CI a missing peer fails; elsewhere the test is skipped.
 class QZWriteWordPeerTest : public QZWriteImportWordTest {};
