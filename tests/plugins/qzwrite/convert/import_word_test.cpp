@@ -257,6 +257,25 @@ TEST_F(QZWriteImportWordTest, FieldsBecomeObjectsOrLoseTheirCodes) {
   EXPECT_EQ(text.substr(size_t(date) + 1, 4), u" now");
 }
 
+// Headers and footers go into the document's own texts; the section sets
+// the margins.
+TEST_F(QZWriteImportWordTest, HeadersFootersAndSection) {
+  ASSERT_EQ(ImportFile(Fixture("word_headers.doc")), 0);
+  EXPECT_EQ(Text(), u"Body text\r");
+  auto textOf = [](QZWriteEngine* engine) {
+    std::u16string out;
+    engine->WriteText(&out, false, false);
+    return out;
+  };
+  EXPECT_NE(textOf(document_->GetHeaderFooter(QZWriteDocument::kHeader)).find(u"Top line"), std::u16string::npos);
+  EXPECT_NE(textOf(document_->GetHeaderFooter(QZWriteDocument::kFooter)).find(u"Bottom line"), std::u16string::npos);
+  EXPECT_EQ(document_->Params().differentFirst_, 0);
+  const QZWriteDocParams& params = document_->Params();
+  EXPECT_NEAR(params.leftMargin_, QZWriteTwipsToPixels(1701), 1);
+  EXPECT_NEAR(params.rightMargin_, QZWriteTwipsToPixels(1134), 1);
+  EXPECT_NEAR(params.GetPaperWidth(), QZWriteTwipsToPixels(11906), 1);
+}
+
 TEST_F(QZWriteImportWordTest, Word6StylesAndSprms) {
   const Buffer normal = {99, 24, 0};  // 12 points
   const struct {
