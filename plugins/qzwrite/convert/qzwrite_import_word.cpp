@@ -24,6 +24,7 @@
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 
 namespace qzwordin {
@@ -209,6 +210,7 @@ class QZWriteImportWord::Reader {
   void TurnSpecials(int32_t from, int32_t to);
   void TakeHeaders(int32_t hddStart);
   void DeleteRange(int32_t from, int32_t to);
+  void GrowForFooters();
   void Placeholders(int32_t from, int32_t to);
 
   // Sprms.
@@ -387,6 +389,7 @@ int16_t QZWriteImportWord::Reader::Run(VStream* stream) {
       if (QZWriteEngine* text = document_->GetHeaderFooter(t)) (void)text->RemovePlaceholders();
     if (noMemory_) result = kNoMemory;
   }
+  if (result == kOk && fib_.word97) GrowForFooters();
   document_->EditBody();
   document_->GetBody()->SetSelection(0, 0);
   document_->RecomputeLines();
@@ -1687,5 +1690,46 @@ void QZWriteImportWord::Reader::TakeHeaders(int32_t hddStart) {
       }
     }
     gMemoryMgr->DisposeHandle(fragment);
+  }
+}
+
+// A footer of more than one line moves the footer band's start and the
+// bottom margin up by its height: the first page's footer when it differs,
+// the left pages' when they differ, and the footer of the other pages.
+void QZWriteImportWord::Reader::GrowForFooters() {
+  using M = QZWriteDocParams;
+  QZWriteDocParams& params = document_->Params();
+  document_->RecomputeLines();
+  const struct {
+    int32_t text;
+    bool used;
+    int32_t bottom, footerTop;
+  } footers[] = {{QZWriteDocument::kFirstFooter, params.differentFirst_ != 0, M::kFirstBottom, M::kFirstFooterTop},
+                 {QZWriteDocument::kLeftFooter, params.differentLeftRight_ != 0, M::kBottom, M::kFooterTop},
+                 {QZWriteDocument::kFooter, true, M::kBottom, M::kFooterTop}};
+  int32_t grown[M::kMarginCount] = {};
+  for (const auto& f : footers) {
+    QZWriteLines* lines = f.used ? document_->GetHeaderFooterLines(f.text) : nullptr;
+    QZWriteEngine* text = document_->GetHeaderFooter(f.text);
+    if (lines == nullptr || text == nullptr || lines->GetCount() <= 0) continue;
+    // The empty line after a closing paragraph end is not the footer's.
+    int32_t count = lines->GetCount();
+    const int32_t length = text->GetLength();
+    std::u16string last;
+    if (length > 0) {
+      text->SetSelection(length - 1, length);
+      text->WriteText(&last, true, false);
+      text->SetSelection(0, 0);
+    }
+    const int32_t used = last == u"\r" ? count - 1 : count;
+    if (used <= 1) continue;
+    const int32_t height = lines->GetTotalHeight() * used / count;
+    if (height <= grown[f.bottom]) continue;
+    for (int32_t m : {f.bottom, f.footerTop}) params.margins_[m] += height - grown[f.bottom];
+    grown[f.bottom] = height;
+  }
+  if (params.differentFirst_ == 0) {
+    params.margins_[M::kFirstBottom] = params.margins_[M::kBottom];
+    params.margins_[M::kFirstFooterTop] = params.margins_[M::kFooterTop];
   }
 }

@@ -15,6 +15,7 @@
 #include "plugins/qzwrite/convert/qzwrite_word_sprms.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_properties.h"
 #include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
@@ -274,6 +275,8 @@ TEST_F(QZWriteImportWordTest, HeadersFootersAndSection) {
   EXPECT_NEAR(params.leftMargin_, QZWriteTwipsToPixels(1701), 1);
   EXPECT_NEAR(params.rightMargin_, QZWriteTwipsToPixels(1134), 1);
   EXPECT_NEAR(params.GetPaperWidth(), QZWriteTwipsToPixels(11906), 1);
+  // A one-line footer leaves the bottom margin as the section set it (850 twips).
+  EXPECT_NEAR(params.margins_[QZWriteDocParams::kBottom], QZWriteTwipsToPixels(850), 1);
 }
 
 TEST_F(QZWriteImportWordTest, Word6StylesAndSprms) {
