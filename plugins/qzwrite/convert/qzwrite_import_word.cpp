@@ -215,10 +215,11 @@ class QZWriteImportWord::Reader {
 
   // Sprms.
   int32_t ApplyList(const uint8_t* list, size_t size, int32_t kind);
-  int32_t ApplyOne(const uint8_t* p, size_t available, int32_t kind, int32_t* used);
-  int32_t Paragraph(uint16_t op, const uint8_t* a, int32_t size);
-  int32_t Character(uint16_t op, const uint8_t* a, int32_t size);
-  int32_t Section(uint16_t op, const uint8_t* a, int32_t size);
+  int32_t ReadSprm(const uint8_t* p, size_t available, int32_t kind, int32_t* used);
+  int32_t ApplySprmByKind(uint16_t op, const uint8_t* operand, int32_t size);
+  int32_t ApplyParagraphSprm(uint16_t op, const uint8_t* a, int32_t size);
+  int32_t ApplyCharacterSprm(uint16_t op, const uint8_t* a, int32_t size);
+  int32_t ApplySectionSprm(uint16_t op, const uint8_t* a, int32_t size);
   int32_t ApplyStyle(int32_t istd);
   void SetRange(int16_t code, int32_t value);
   void SetBoolean(int16_t code, uint8_t operand);
@@ -925,13 +926,13 @@ int32_t QZWriteImportWord::Reader::ApplyList(const uint8_t* list, size_t size, i
   size_t at = 0;
   while (at < size) {
     int32_t used = 0;
-    if (ApplyOne(list + at, size - at, kind, &used) != 0 || used <= 0) return 1;
+    if (ReadSprm(list + at, size - at, kind, &used) != 0 || used <= 0) return 1;
     at += size_t(used);
   }
   return 0;
 }
 
-int32_t QZWriteImportWord::Reader::ApplyOne(const uint8_t* p, size_t available, int32_t kind, int32_t* used) {
+int32_t QZWriteImportWord::Reader::ReadSprm(const uint8_t* p, size_t available, int32_t kind, int32_t* used) {
   using namespace qzwordin;
   uint16_t op;
   int32_t size;
@@ -950,19 +951,26 @@ int32_t QZWriteImportWord::Reader::ApplyOne(const uint8_t* p, size_t available, 
     operand = p + 1;
     *used = 1 + size;
   }
-  const uint16_t code = W97(op);
-  int32_t k = kind;
-  if (k == 0) {
-    const int32_t opKind = qzsprm::Kind(code);
-    k = opKind == 2 ? 2 : opKind == 3 ? 3 : opKind == 4 ? 4 : opKind == 0 ? 0 : 1;
-  }
-  if (k == 3 || (kind == 0 && k == 0)) return 0;
-  if (rowEndsOnly_ && k != 1) return 0;
-  switch (k) {
-    case 1: return Paragraph(op, operand, size);
-    case 2: return Character(op, operand, size);
-    case 4: return Section(op, operand, size);
+  if (rowEndsOnly_ && kind != 1) return 0;
+  switch (kind) {
+    case 0: return ApplySprmByKind(op, operand, size);
+    case 1: return ApplyParagraphSprm(op, operand, size);
+    case 2: return ApplyCharacterSprm(op, operand, size);
+    case 4: return ApplySectionSprm(op, operand, size);
     default: return 0;
+  }
+}
+
+// A sprm of a piece's property group goes to the handler of its kind: 2
+// character, 3 picture (read past), 4 section, the others paragraph and
+// table; kind 0 has no handler and is read past.
+int32_t QZWriteImportWord::Reader::ApplySprmByKind(uint16_t op, const uint8_t* operand, int32_t size) {
+  switch (qzsprm::Kind(W97(op))) {
+    case 0:
+    case qzsprm::kKindPicture: return 0;
+    case qzsprm::kKindCharacter: return ApplyCharacterSprm(op, operand, size);
+    case qzsprm::kKindSection: return ApplySectionSprm(op, operand, size);
+    default: return ApplyParagraphSprm(op, operand, size);
   }
 }
 
@@ -1127,7 +1135,7 @@ void Brc10(uint16_t brc, int32_t* style, int32_t* color, int32_t* space) {
 
 }  // namespace qzwordin
 
-int32_t QZWriteImportWord::Reader::Paragraph(uint16_t op, const uint8_t* a, int32_t size) {
+int32_t QZWriteImportWord::Reader::ApplyParagraphSprm(uint16_t op, const uint8_t* a, int32_t size) {
   using namespace qzwordin;
   using namespace qzsprm;
   const uint16_t code = W97(op);
@@ -1319,7 +1327,7 @@ void QZWriteImportWord::Reader::DefineTable(const uint8_t* a, int32_t size, bool
   lastRowEnd_ = rangeEnd_;
 }
 
-int32_t QZWriteImportWord::Reader::Character(uint16_t op, const uint8_t* a, int32_t size) {
+int32_t QZWriteImportWord::Reader::ApplyCharacterSprm(uint16_t op, const uint8_t* a, int32_t size) {
   using namespace qzwordin;
   using namespace qzsprm;
   const uint16_t code = W97(op);
@@ -1431,7 +1439,7 @@ int32_t QZWriteImportWord::Reader::Character(uint16_t op, const uint8_t* a, int3
   }
 }
 
-int32_t QZWriteImportWord::Reader::Section(uint16_t op, const uint8_t* a, int32_t size) {
+int32_t QZWriteImportWord::Reader::ApplySectionSprm(uint16_t op, const uint8_t* a, int32_t size) {
   using namespace qzwordin;
   using namespace qzsprm;
   using M = QZWriteDocParams;
