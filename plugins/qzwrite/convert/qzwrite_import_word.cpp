@@ -1304,6 +1304,28 @@ void QZWriteImportWord::Reader::DefineTable(const uint8_t* a, int32_t size, bool
   const QZWriteDocParams& params = document_->Params();
   SetRange(qzattr::kRightIndent,
            std::max(0, params.GetPaperWidth() - Px(b[size_t(itc)]) - params.leftMargin_ - params.rightMargin_));
+  // Vertical lines between cells: a bar stop at the boundary and a tab
+  // before the next cell's text (after the cell mark before it).
+  std::vector<int32_t> marks;
+  for (int32_t cp = rowStart; cp < rangeEnd_ && size_t(cp) < original_.size(); ++cp)
+    if (original_[size_t(cp)] == 7) marks.push_back(cp);
+  for (int32_t i = 1; i < itc; ++i) {
+    bool line;
+    if (hasCells) {
+      const uint8_t* here = a + bounds + i * tcSize;
+      const uint8_t* before = a + bounds + (i - 1) * tcSize;
+      auto side = [&](const uint8_t* tc, int32_t n) {
+        if (word6Cells) return (tc[2 + n * 2] | tc[3 + n * 2]) != 0;
+        return tc[4 + n * 4 + 1] != 0 && tc[4 + n * 4 + 1] != 0xFF;
+      };
+      line = side(here, 1) || side(before, 3);
+    } else {
+      line = tableBorders_[5] != 0;
+    }
+    if (!line) continue;
+    SetRange(qzattr::kTabChange, int32_t(MakeTab(int16_t(std::max(Px(b[size_t(i)]), 1)), 5)));
+    if (size_t(i - 1) < marks.size()) specials_.push_back(Special{marks[size_t(i - 1)] + 1, 42, true, true});
+  }
   SetRange(qzattr::kTabChange, int32_t(MakeTab(int16_t(std::max(Px(b[size_t(itc)]) - gap_, 1)), 3)));
   if (hasCells) {
     bool left = false, right = false, top = false, bottom = false;

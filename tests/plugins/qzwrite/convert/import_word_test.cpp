@@ -240,6 +240,24 @@ TEST_F(QZWriteImportWordTest, TableRowBecomesOneTabbedParagraph) {
   EXPECT_NEAR(TabPosition(tabs.GetAt(3)) - TabPosition(tabs.GetAt(0)), QZWriteTwipsToPixels(3 * 2835), 12);
 }
 
+// A line between two bordered cells becomes a bar stop at their boundary
+// and a tab before the second cell's text; the outer lines are borders.
+TEST_F(QZWriteImportWordTest, CellLinesBecomeBarStops) {
+  ASSERT_EQ(ImportFile(Fixture("word_table_borders.doc")), 0);
+  const int32_t row = Find(u"\tleft\t\tright\t\r");
+  ASSERT_GE(row, 0) << Utf8(Text());
+  const QZWriteTabs tabs = TabsAt(row + 1);
+  int32_t bars = 0, barAt = 0;
+  for (int32_t i = 0; i < tabs.GetCount(); ++i)
+    if (TabKind(tabs.GetAt(i)) == 5) ++bars, barAt = TabPosition(tabs.GetAt(i));
+  EXPECT_EQ(bars, 1);
+  EXPECT_GT(barAt, TabPosition(tabs.GetAt(0)));
+  EXPECT_EQ(At(row + 1, qzattr::kLeftBorder), 1);
+  EXPECT_EQ(At(row + 1, qzattr::kRightBorder), 1);
+  EXPECT_EQ(At(row + 1, qzattr::kBottomBorder), 1);
+  EXPECT_EQ(Text().substr(size_t(Find(u"After"))), u"After\r");
+}
+
 TEST_F(QZWriteImportWordTest, FieldsBecomeObjectsOrLoseTheirCodes) {
   ASSERT_EQ(ImportFile(Fixture("word_formats.doc")), 0);
   const std::u16string text = Text();
