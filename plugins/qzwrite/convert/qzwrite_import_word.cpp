@@ -256,6 +256,7 @@ class QZWriteImportWord::Reader {
   int32_t hAnchor_ = 0, vAnchor_ = 0;
   int32_t pageNumberStyle_ = 0;
   uint8_t headerFlags_ = 0;
+  int32_t separators_ = 0;
   int32_t lastRowEnd_ = -2;
   bool lastRowBottom_ = false;
   int32_t tableBorders_[6] = {};
@@ -407,6 +408,8 @@ int16_t QZWriteImportWord::Reader::ReadDop() {
   std::memcpy(dop, t.data + fib_.fcDop, std::min<size_t>({500, fib_.lcbDop, t.size - fib_.fcDop}));
   QZWriteDocParams& params = document_->Params();
   params.widowControl_ = (dop[0] >> 1) & 1;
+  // The separator stories that come first in the header story (Word 6).
+  for (int32_t bit = 0; bit < 8; ++bit) separators_ += (dop[1] >> bit) & 1;
   params.facingPages_ = (dop[6] >> 5) & 1;
   const int32_t view = dop[82] & 7;
   params.viewMode_ = int16_t(view == (fib_.word97 ? 1 : 2) ? 0 : 1);
@@ -1683,7 +1686,7 @@ void QZWriteImportWord::Reader::TakeHeaders(int32_t hddStart) {
       if (size_t(s + 7) < positions.size() && positions[size_t(s + 6)] < positions[size_t(s + 7)])
         stories[size_t(s)] = {positions[size_t(s + 6)], positions[size_t(s + 7)]};
   } else {
-    size_t next = 0;
+    size_t next = size_t(separators_);
     for (int32_t s = 0; s < 6; ++s)
       if ((headerFlags_ >> (7 - s)) & 1) {
         if (next + 1 < positions.size()) stories[size_t(s)] = {positions[next], positions[next + 1]};

@@ -49,6 +49,8 @@ struct Word6 {
   Buffer paragraph, character, section;
   const Buffer* normal = nullptr;
   uint16_t flags = 0;
+  int32_t mainLength = -1;           // the main text's length (all of it when -1)
+  std::vector<uint32_t> headers;     // PlcfHdd positions within the header story
 
   Buffer Stream() const {
     Buffer w(3072, 0);
@@ -58,7 +60,10 @@ struct Word6 {
     const uint32_t fcMin = 1024, fcMac = fcMin + uint32_t(text.size());
     Put32(&w, 24, fcMin), Put32(&w, 28, fcMac), Put32(&w, 32, 3072);
     PutBytes(&w, fcMin, Buffer(text.begin(), text.end()));
-    Put32(&w, 52, uint32_t(text.size()));
+    Put32(&w, 52, uint32_t(mainLength < 0 ? text.size() : size_t(mainLength)));
+    if (mainLength >= 0) Put32(&w, 60, uint32_t(text.size() - size_t(mainLength)));
+    for (size_t i = 0; i < headers.size(); ++i) Put32(&w, 2900 + i * 4, headers[i]);
+    Put32(&w, 176, 2900), Put32(&w, 180, uint32_t(headers.size() * 4));
     // Fonts: the total length, then one FFN "Arial".
     Buffer fonts = {0, 0, 11, 0, 0x90, 0x01, 0, 0, 'A', 'r', 'i', 'a', 'l', 0};
     Put16(&fonts, 0, uint32_t(fonts.size()));
@@ -330,6 +335,21 @@ TEST_F(QZWriteImportWordTest, Word6StylesAndSprms) {
     EXPECT_EQ(At(0, qzattr::kSize), 12);
     c.check();
   }
+}
+
+// Word 6 headers: the section's flags number the stories of the header
+// story.
+TEST_F(QZWriteImportWordTest, Word6HeaderByTheSectionFlags) {
+  Word6 doc;
+  doc.text = "Body\rHead\r\r";
+  doc.mainLength = 5;
+  doc.headers = {0, 5, 6};
+  doc.section = {153, 0x40};  // an odd header only
+  ASSERT_EQ(ImportWord6(doc), 0);
+  EXPECT_EQ(Text(), u"Body\r");
+  std::u16string header;
+  document_->GetHeaderFooter(QZWriteDocument::kHeader)->WriteText(&header, false, false);
+  EXPECT_NE(header.find(u"Head"), std::u16string::npos);
 }
 
 TEST_F(QZWriteImportWordTest, WithoutNormalStyleStyleOneIsTimes12) {
