@@ -182,7 +182,7 @@ void QZWriteImportEscher::ReadMetafileBlip(VStream* stream, Blip& blip) {
   const bool compressed = header[32] != kStored;
   if (int64_t(stored) > blip.end - blip.position) return SetResult(nullptr, kBadData);
   bool skipped = false;
-  (void)MakeMetafile(stream, stored, compressed, inflatedSize, blip.kind, &skipped);
+  (void)MakeMetafile(stream, blip.position, stored, compressed, inflatedSize, blip.kind, &skipped);
   if (skipped) return;
   blip.position += stored;
   // What follows a PICT with two identifiers is its compressed
@@ -190,13 +190,13 @@ void QZWriteImportEscher::ReadMetafileBlip(VStream* stream, Blip& blip) {
   if (blip.twoIdentifiers && blip.kind == kPictureKindPICT && blip.end > blip.position) {
     SetResult(nullptr, 0);
     const uint64_t emfSize = uint64_t(inflatedSize) * 3 / 2;
-    (void)MakeMetafile(stream, uint32_t(blip.end - blip.position), true,
+    (void)MakeMetafile(stream, blip.position, uint32_t(blip.end - blip.position), true,
                        uint32_t(std::min<uint64_t>(emfSize, uint64_t(kMaxInflated) + 1)), kPictureKindEMF, &skipped);
   }
 }
 
-int16_t QZWriteImportEscher::MakeMetafile(VStream* stream, uint32_t count, bool compressed, uint32_t inflatedSize,
-                                          int32_t kind, bool* skipped) {
+int16_t QZWriteImportEscher::MakeMetafile(VStream* stream, int64_t position, uint32_t count, bool compressed,
+                                          uint32_t inflatedSize, int32_t kind, bool* skipped) {
   using namespace qzescher;
   *skipped = false;
   if (count == 0 || (compressed && (inflatedSize == 0 || inflatedSize > kMaxInflated))) {
@@ -208,7 +208,7 @@ int16_t QZWriteImportEscher::MakeMetafile(VStream* stream, uint32_t count, bool 
     *skipped = true;
     return 0;
   }
-  if (stream->ReadBytes(stored.Get(), int32_t(count)) != 0 || stream->GetError() != 0) {
+  if (!ReadAt(stream, position, stored.Get(), count)) {
     SetResult(nullptr, kBadData);
     return kBadData;
   }

@@ -70,11 +70,11 @@ class QZWriteImportEscher : public VObject {
   void ReadBlip(VStream* stream, int64_t start, int64_t limit);
   void ReadMetafileBlip(VStream* stream, Blip& blip);
   void ReadBitmapBlip(VStream* stream, const Blip& blip);
-  // Inflates count stored bytes at the stream's position into at most
-  // inflatedSize bytes and makes the picture of the kind; 0, 6 or 17, and
-  // *skipped when no memory block could be had.
-  int16_t MakeMetafile(VStream* stream, uint32_t count, bool compressed, uint32_t inflatedSize, int32_t kind,
-                       bool* skipped);
+  // Inflates count stored bytes at position into at most inflatedSize
+  // bytes and makes the picture of the kind; 0, 6 or 17, and *skipped when
+  // no memory block could be had.
+  int16_t MakeMetafile(VStream* stream, int64_t position, uint32_t count, bool compressed, uint32_t inflatedSize,
+                       int32_t kind, bool* skipped);
   // The picture of a kind over the bytes (a PICT's header words are turned
   // in place); 0, 6 or 17.
   int16_t MakeMetafileOf(uint8_t* bytes, uint32_t count, int32_t kind);
