@@ -119,7 +119,10 @@ bool ReadFib(const Bytes& b, Fib* f) {
   f->chs = b.U16(20, &ok);
   f->fcMin = b.U32(24, &ok);
   f->fcMac = b.U32(28, &ok);
-  if (!ok || (f->ident != 0xA5DC && f->ident != 0xA5EC) || f->nFib < 63 || f->nFib > 193) return false;
+  // Word 97 files of later writers carry later numbers here (LibreOffice
+  // 257, Word 2003 268): they are read as Word 97 files.
+  const uint16_t highest = f->ident == 0xA5EC ? 274 : 193;
+  if (!ok || (f->ident != 0xA5DC && f->ident != 0xA5EC) || f->nFib < 63 || f->nFib > highest) return false;
   f->word97 = f->ident == 0xA5EC;
   // A pair the FIB does not hold reads as zero.
   size_t end = b.size;
@@ -556,6 +559,8 @@ void QZWriteImportWord::Reader::PutCharacter(int32_t cp, uint16_t code, bool wid
     }
   }
   if (error == kQZWriteNoMemory) noMemory_ = true;
+  // Paragraph ends and objects stay selected once inserted.
+  if (body_->HasSelection()) body_->SetSelection(cp + 1, cp + 1);
 }
 
 // ---- Fonts, information, styles ------------------------------------------------
@@ -575,7 +580,7 @@ int16_t QZWriteImportWord::Reader::ReadFonts() {
     count = first;
     at += 4;
   } else {
-    at += 4;  // the table's total length
+    at += 2;  // the table's total length
   }
   for (uint32_t i = 0; i < count && at < end && ok; ++i) {
     const uint8_t cbM1 = t.U8(at, &ok);
@@ -883,11 +888,12 @@ int16_t QZWriteImportWord::Reader::ApplyRuns(bool paragraphs, bool rowEndsOnly) 
           continue;
         }
         size_t q = size_t(offset) * 2;
-        uint32_t cw = p[q];
-        size_t listStart = q + 1;
-        if (cw == 0 && fib_.word97) cw = p[q + 1], listStart = q + 2;
-        // cw counts 16-bit words from the count byte on (Word 6: one more byte).
-        size_t listEnd = q + size_t(cw) * 2 + (fib_.word97 ? (listStart == q + 2 ? 1 : 0) : 1);
+        // Word 97: 2 x cw - 1 bytes follow the count, or, when it is 0,
+        // 2 x the next byte after that byte; Word 6: 2 x cw bytes.
+        const uint32_t cw = p[q];
+        size_t listStart = q + 1, listEnd = q + size_t(cw) * 2 + 1;
+        if (fib_.word97) listEnd = cw != 0 ? q + size_t(cw) * 2 : q + 2 + size_t(p[q + 1]) * 2;
+        if (fib_.word97 && cw == 0) listStart = q + 2;
         if (listEnd > 511) listEnd = 511;
         if (listStart + 2 > listEnd) continue;
         const int32_t istd = p[listStart] | p[listStart + 1] << 8;
@@ -1375,7 +1381,7 @@ int32_t QZWriteImportWord::Reader::Character(uint16_t op, const uint8_t* a, int3
       for (int16_t c : {qzattr::kBold, qzattr::kItalic, qzattr::kShadow, qzattr::kStrike, qzattr::kUnderline,
                         qzattr::kCapitals})
         SetRange(c, 0);
-      SetRange(qzattr::kColor, -1);
+      SetRange(qzattr::kColor, 0);
       return 0;
     case kCFBold: SetBoolean(qzattr::kBold, b0); return 0;
     case kCFItalic: SetBoolean(qzattr::kItalic, b0); return 0;
@@ -1395,7 +1401,8 @@ int32_t QZWriteImportWord::Reader::Character(uint16_t op, const uint8_t* a, int3
       if (b0 == 128) return 0;
       target_->SetSelection(rangeStart_, rangeEnd_);
       const bool off = b0 == 0 || (b0 == 129 && target_->GetProperty(qzattr::kColor) == 0xCCCCCC);
-      SetRange(qzattr::kColor, off ? -1 : 0xCCCCCC);
+      // The text colour has no "none": automatic is the default, black.
+      SetRange(qzattr::kColor, off ? 0 : 0xCCCCCC);
       return 0;
     }
     case kCRgFtc0: {
@@ -1497,8 +1504,10 @@ void QZWriteImportWord::Reader::ReadPicture(const qzwordin::Special& character, 
   const int16_t dxaGoal = S16(d.U16(at + 28, &ok)), dyaGoal = S16(d.U16(at + 30, &ok));
   const uint16_t mx = d.U16(at + 32, &ok), my = d.U16(at + 34, &ok);
   QZWriteWordPictureReader& reader = DrawingReader();
-  if (!fib_.HasPictures() || !hasData_ || !ok || cbHeader > lcb || !d.Has(at, lcb) || mm != 100 || !reader) {
-    ++dropped_[character.code == 7 ? 0 : 2];
+  // A file without pictures uses the sprm for field data (a hyperlink's).
+  if (!fib_.HasPictures()) return;
+  if (!hasData_ || !ok || cbHeader > lcb || !d.Has(at, lcb) || mm != 100 || !reader) {
+    ++dropped_[0];
     return;
   }
   std::unique_ptr<VPictureHolder> holder;
@@ -1629,13 +1638,10 @@ void QZWriteImportWord::Reader::TurnSpecials(int32_t from, int32_t to) {
     } else if (s.code == 0) {
       error = body_->InsertPageNumberObject(uint32_t(pageNumberStyle_));
     } else if (format != 0) {
-      VDate today;
-      today.SetToToday();
       VDateRecord date{};
-      today.GetDate(&date);
-      VHour now(0);
-      now.SetToNow();
-      error = body_->InsertDateTimeObject(date, now.GetTime(), format);
+      int32_t seconds = 0;
+      QZWriteTodayAndNow(&date, &seconds);
+      error = body_->InsertDateTimeObject(date, seconds, format);
     }
     if (error == kQZWriteNoMemory) noMemory_ = true;
   }

@@ -183,15 +183,6 @@ std::u16string ExportLabel(uint16_t kind, const VString* text) {
   return QZWriteFieldLabel(kind == qzobj::kHtmlExpression ? 9 : 10) + u':' + FieldStringOf(text);
 }
 
-void TodayAndNow(VDateRecord* date, int32_t* seconds) {
-  VDate today;
-  today.SetToToday();
-  today.GetDate(date);
-  VHour now(0);
-  now.SetToNow();
-  *seconds = now.GetTime();
-}
-
 FieldBytes DateTimeValue(const VDateRecord& date, int32_t seconds, uint16_t format) {
   VUniString text;
   QZWriteFormatDateTime(date, seconds, int16_t(format >> 8), int16_t(format & 0xFF), &text);
@@ -604,7 +595,7 @@ std::vector<uint8_t> QZWriteEngine::FieldValueText(int32_t offset, std::vector<u
     if (privSize >= 2) std::memcpy(&format, text.data() + privOffset, 2);
     VDateRecord date{};
     int32_t seconds = 0;
-    TodayAndNow(&date, &seconds);
+    QZWriteTodayAndNow(&date, &seconds);
     *reference = QZWriteReferenceText(QZWriteFieldLabel(4));
     *readable = true;
     return DateTimeValue(date, seconds, format);
@@ -919,4 +910,13 @@ void QZWriteEngine::GetPageNumberWordAtSelection(uint32_t* word) const {
   }
   const FieldBytes text = GetBytes();
   std::memcpy(word, text.data() + privOffset, 4);
+}
+
+void QZWriteTodayAndNow(VDateRecord* date, int32_t* seconds) {
+  VDate today;
+  today.SetToToday();
+  today.GetDate(date);
+  VHour now(0);
+  now.SetToNow();
+  *seconds = now.GetTime();
 }

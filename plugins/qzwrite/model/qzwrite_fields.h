@@ -18,6 +18,7 @@
 class QZWriteEngine;
 class VResFileBase;
 class VStream;
+struct VDateRecord;
 
 constexpr int16_t kQZWriteNoFieldValue = 1073;
 
@@ -28,6 +29,8 @@ void SetQZWriteTextSource(VResFileBase* resources, int16_t stringListBase);
 VResFileBase* QZWriteTextResources();
 int16_t QZWriteTextListBase();
 void QZWriteListItem(int16_t listOffset, int16_t item, VString* text);
+// Today's date and the seconds since midnight now.
+void QZWriteTodayAndNow(VDateRecord* date, int32_t* seconds);
 
 // The labels and names the fields show: list base + 16 (field labels and
 // the brackets), + 118 (weekdays) and + 119 (months). Until they are read,
