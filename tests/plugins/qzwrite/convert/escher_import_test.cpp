@@ -14,7 +14,10 @@
 #include "framework/plugin/vpicture_holder.h"
 #include "platform/base/endian.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/sandbox.h"
 #include "plugins/qzwrite/convert/qzwrite_import_escher.h"
+#include "plugins/qzwrite/convert/qzwrite_import_word.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/convert/qzwrite_picture_formats.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
@@ -342,6 +345,33 @@ TEST_F(EscherImportTest, PictureFormatsKinds) {
   QZWritePictureFormats::Convert(&holder, QZWritePictureFormats::kPNG);
   ASSERT_NE(holder.GetPicture(), nullptr);
   EXPECT_EQ(holder.GetKind(), QZWritePictureFormats::kPNG);
+}
+
+// A Word 97 document that LibreOffice wrote from word_picture.fodt: its
+// inline PNG, an Office drawing picture, is imported as a picture of the
+// text and nothing is reported dropped.
+TEST_F(EscherImportTest, WordDocumentPictureIsImported) {
+  const std::string file = Sandbox::ReadFile(std::string(QZ_QZWRITE_CONVERT_FIXTURES) + "/word_picture.doc");
+  ASSERT_FALSE(file.empty());
+  VBlockStream stream(file.data(), int32_t(file.size()));
+  QZWriteImportWord importer;
+  EXPECT_EQ(importer.Import(document_.get(), &stream), 0);
+  EXPECT_FALSE(importer.HasDropped());
+  QZWriteEngine* body = document_->GetBody();
+  int32_t offset = -1;
+  for (int32_t at = 0;;) {
+    const QZWriteEngine::Item item = body->ItemAt(at);
+    if (item.kind == QZWriteEngine::Item::kEnd) break;
+    if (item.kind == QZWriteEngine::Item::kObject && item.unit == qzobj::kPicture) offset = at;
+    at += item.size;
+  }
+  ASSERT_GE(offset, 0);
+  int32_t width = 0, height = 0;
+  int16_t mode = 0;
+  VPicture* picture = body->GetInlinePicture(offset, &width, &height, &mode);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetWidth(), 4);
+  EXPECT_EQ(picture->GetHeight(), 2);
 }
 
 }  // namespace qzescher_test
