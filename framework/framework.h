@@ -304,6 +304,9 @@
 // VPictureHolder: one picture a document draws, owned, with the size it takes on the page (the
 // picture's own when it is given).
 #include "framework/plugin/vpicture_holder.h"
+// Picture kinds of the plug-in build and the conversion of image file data through the layer's
+// importer.
+#include "framework/plugin/picture_formats.h"
 // VPictureTable: the named pictures an area offers the host, each entry a name and two kind flags
 // (which lists of the area the name belongs to).
 #include "framework/plugin/vpicture_table.h"

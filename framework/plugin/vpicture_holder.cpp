@@ -1,5 +1,7 @@
 #include "framework/plugin/vpicture_holder.h"
 
+#include <new>
+
 #include "framework/core/object/vstream.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "framework/core/pictures/vpicture.h"
@@ -17,6 +19,26 @@ void VPictureHolder::SetPicture(VPicture* picture) {
   delete picture_;
   picture_ = picture;
   TakeSize();
+}
+
+VPicture* VPictureHolder::TakePicture() {
+  VPicture* picture = picture_;
+  picture_ = nullptr;
+  TakeSize();
+  return picture;
+}
+
+bool VPictureHolder::SetData(const void* bytes, int32_t byteCount, int32_t kind) {
+  data_.clear();
+  kind_ = kind;
+  if (!bytes || byteCount <= 0) return true;
+  const auto* first = static_cast<const uint8_t*>(bytes);
+  try {
+    data_.assign(first, first + byteCount);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 void VPictureHolder::TakeSize() {

@@ -18,6 +18,8 @@ class VPictureHolder {
 
   VPicture* GetPicture() const { return picture_; }
   void SetPicture(VPicture* picture);
+  // The picture, now the caller's; the holder keeps none.
+  VPicture* TakePicture();
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
   // The picture's data as upper-case hexadecimal digit pairs, no line
@@ -35,6 +37,10 @@ class VPictureHolder {
   // The data read, and its kind (600 once a conversion failed).
   const std::vector<uint8_t>& GetData() const { return data_; }
   int32_t GetKind() const { return kind_; }
+  // Raw picture bytes (a copy) of a kind, waiting for a conversion; the
+  // picture held stays as it is. False when memory is out.
+  bool SetData(const void* bytes, int32_t byteCount, int32_t kind);
+  void SetKind(int32_t kind) { kind_ = kind; }
   // JPEG and PNG data turned into a displayable picture through the plug-in
   // build's picture formats; true when the holder then has a picture.
   bool Convert();

@@ -147,6 +147,17 @@ void VWMFPicture::SetData(Handle, bool) {}
 bool VWMFPicture::SetFromBytes(const void*, int32_t) { return false; }
 int32_t VWMFPicture::GetPictureSize() const { return 0; }
 
+bool VWMFPicture::SetMetafile(const void* bytes, int32_t byteCount, int32_t width, int32_t height) {
+  if (!bytes || byteCount <= 0 || !gMemoryMgr) return false;
+  Handle copy = gMemoryMgr->NewHandleFromBytes(bytes, byteCount);
+  if (!copy) return false;
+  if (metafile_) gMemoryMgr->DisposeHandle(metafile_);
+  metafile_ = copy;
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
 // --- QuickTime data -----------------------------------------------------------------
 
 VQTPicture::VQTPicture() = default;

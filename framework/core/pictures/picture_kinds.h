@@ -151,9 +151,17 @@ class VWMFPicture : public VPicture {
   int32_t GetPictureSize() const override;
   int16_t WriteHex(VStream* stream) const override;
   Handle GetMetafile() const { return metafile_; }
+  // A copy of metafile bytes, shown at a width and height; false (the
+  // picture unchanged) when memory is out or there are no bytes.
+  bool SetMetafile(const void* bytes, int32_t byteCount, int32_t width, int32_t height);
+  // The size given with the bytes; 0 for a converted picture.
+  int32_t GetWidth() const override { return width_; }
+  int32_t GetHeight() const override { return height_; }
 
  private:
   Handle metafile_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
 };
 
 class VQTPicture : public VPicture {

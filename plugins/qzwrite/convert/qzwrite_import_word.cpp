@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/io/vblock_stream.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "framework/core/object/vstream.h"
 #include "framework/core/strings/vtext_converter.h"
@@ -17,6 +18,7 @@
 #include "framework/plugin/vpicture_holder.h"
 #include "framework/framework.h"
 #include "plugins/qzwrite/convert/qzwrite_convert_support.h"
+#include "plugins/qzwrite/convert/qzwrite_import_escher.h"
 #include "plugins/qzwrite/convert/qzwrite_ole_file.h"
 #include "plugins/qzwrite/convert/qzwrite_word_sprms.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
@@ -34,8 +36,20 @@ constexpr int16_t kOk = 0, kNoDocument = 1001, kNotWord = 1032, kNoMemory = 1041
 constexpr int16_t kProgressKind = 11;
 constexpr int32_t kNoStyle = 4095;
 
+// An Office drawing picture through QZWriteImportEscher. A Windows
+// metafile has no stored form in a document, so it counts as not
+// converted.
+int16_t ReadOfficeDrawing(const QZWriteWordPicture& source, std::unique_ptr<VPictureHolder>* picture) {
+  VBlockStream stream(source.bytes, source.count);
+  QZWriteImportEscher reader(&stream);
+  const int16_t result = reader.Run();
+  std::unique_ptr<VPicture> made(reader.TakePicture());
+  if (made && made->GetKind() != kPictureKindWMF) *picture = std::make_unique<VPictureHolder>(made.release());
+  return result;
+}
+
 QZWriteWordPictureReader& DrawingReader() {
-  static QZWriteWordPictureReader reader;
+  static QZWriteWordPictureReader reader = ReadOfficeDrawing;
   return reader;
 }
 
