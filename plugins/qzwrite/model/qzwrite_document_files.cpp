@@ -21,10 +21,13 @@
 #include "plugins/qzwrite/convert/qzwrite_export_word.h"
 #include "plugins/qzwrite/convert/qzwrite_import_html.h"
 #include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_import_word.h"
 #include "plugins/qzwrite/convert/qzwrite_text_convert.h"
 #include "plugins/qzwrite/convert/qzwrite_v2_import.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
+#include "plugins/qzwrite/model/qzwrite_fonts.h"
 
 namespace qzwfiles {
 
@@ -37,7 +40,28 @@ constexpr uint32_t kMacText = QZWriteTag("ASCM"), kDosText = QZWriteTag("ASCN"),
 constexpr uint32_t kAny = QZWriteTag("WANY"), kText = QZWriteTag("TEXT"), kCreator = QZWriteTag("QZW7");
 
 constexpr int16_t kOk = 0, kRepaired = 1097, kDamaged = 1015, kNotThisKind = 1032, kNotOpened = 1095,
-                  kNotWritten = 1012;
+                  kNotWritten = 1012, kReported = 1100;
+
+// What a Word import left out: for each count that is not zero, the count,
+// a blank and items 26, 25, 24 and 27 of the alerts' list, one a line.
+void DroppedReport(const QZWriteImportWord& importer, std::u16string* report) {
+  static constexpr struct {
+    int32_t line;
+    int16_t item;
+  } kLines[] = {{2, 26}, {1, 25}, {0, 24}, {3, 27}};
+  report->clear();
+  for (const auto& entry : kLines) {
+    const int32_t count = importer.Dropped(entry.line);
+    if (count == 0) continue;
+    if (!report->empty()) report->push_back(u'\r');
+    VUniString item;
+    QZWriteListItem(6, entry.item, &item);
+    const std::string digits = std::to_string(count);
+    report->append(digits.begin(), digits.end());
+    report->push_back(u' ');
+    report->append(QZWriteStringText(item));
+  }
+}
 
 // Suffix of the file a save writes before it replaces the target.
 constexpr const char* kSavingSuffix = ".qzsave~";
@@ -212,8 +236,19 @@ int16_t QZWriteDocument::OpenFile(VFile* file, uint32_t* type, std::u16string* r
         break;
       }
       if (t == kWord5 || t == kWord6 || t == kWord8) {
-        // No converter for these kinds is part of the plug-in yet.
-        result = kNotThisKind;
+        VFileStream stream(incoming.get(), 1);
+        std::unique_ptr<QZWriteImportWord> importer = std::make_unique<QZWriteImportWord>();
+        result = stream.OpenForRead() == 0 ? importer->Import(this, &stream) : kNotOpened;
+        stream.Close();
+        if (result == kNotThisKind) {
+          // Not a Word document: read as RTF.
+          *type = kRtf;
+          continue;
+        }
+        if (result == kOk && importer->HasDropped()) {
+          result = kReported;
+          if (report != nullptr) qzwfiles::DroppedReport(*importer, report);
+        }
         break;
       }
       if (t == kAny) {
