@@ -14,6 +14,7 @@
 #include "framework/framework.h"
 #include "plugins/qzwrite/convert/qzwrite_convert_support.h"
 #include "plugins/qzwrite/convert/qzwrite_ole_file.h"
+#include "plugins/qzwrite/convert/qzwrite_word_sprms.h"
 #include "plugins/qzwrite/model/qzwrite_chunks.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
@@ -140,14 +141,6 @@ class PropertySection {
     Put32(&bytes_, 30);
     RawString(ansi);
     PutZeros(&bytes_, 4 - (ansi.size() + 1) % 4);
-  }
-  // A string whose length counts only its characters, then zero padding.
-  void Literal(uint32_t id, const std::string& text, size_t padding) {
-    Begin(id);
-    Put32(&bytes_, 30);
-    Put32(&bytes_, uint32_t(text.size()));
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
-    PutZeros(&bytes_, padding);
   }
   Bytes& Data() { return bytes_; }
   // Padded to a multiple of 4, with its size and count in front.
@@ -288,37 +281,37 @@ int32_t QZWriteExportWord::BuildCharacterSprms(Bytes* out, const QZWriteProperti
   const struct {
     int16_t attribute;
     uint16_t sprm;
-  } kToggles[] = {{qzattr::kBold, 0x0835}, {qzattr::kItalic, 0x0836}, {qzattr::kStrike, 0x0837},
-                  {qzattr::kShadow, 0x0839}};
+  } kToggles[] = {{qzattr::kBold, qzsprm::kCFBold}, {qzattr::kItalic, qzsprm::kCFItalic}, {qzattr::kStrike, qzsprm::kCFStrike},
+                  {qzattr::kShadow, qzsprm::kCFShadow}};
   for (const auto& t : kToggles) {
     const int32_t v = p.Get(t.attribute);
     if (style != nullptr ? differs(t.attribute) : v != 0) sprm8(t.sprm, v != 0 ? 1 : 0);
   }
   const int32_t capitals = p.Get(qzattr::kCapitals);
   if (style != nullptr ? differs(qzattr::kCapitals) : capitals != 0) {
-    if (capitals == 1) sprm8(0x083B, 1);
-    if (capitals == 2) sprm8(0x083A, 1);
+    if (capitals == 1) sprm8(qzsprm::kCFCaps, 1);
+    if (capitals == 2) sprm8(qzsprm::kCFSmallCaps, 1);
     if (capitals == 0) {
-      sprm8(0x083A, 0);
-      sprm8(0x083B, 0);
+      sprm8(qzsprm::kCFSmallCaps, 0);
+      sprm8(qzsprm::kCFCaps, 0);
     }
   }
   const int32_t font = p.Get(qzattr::kFont) - 1;
   bool fontWritten = false;
   if (style != nullptr ? differs(qzattr::kFont) : font != standardFont_) {
-    sprm16(0x4A4F, uint32_t(font));
-    sprm16(0x4A51, uint32_t(font));
+    sprm16(qzsprm::kCRgFtc0, uint32_t(font));
+    sprm16(qzsprm::kCRgFtc2, uint32_t(font));
     fontWritten = true;
   }
-  if (differs(qzattr::kUnderline)) sprm8(0x2A3E, UnderlineCode(p.Get(qzattr::kUnderline)));
-  if (differs(qzattr::kColor)) sprm8(0x2A42, ColourIndex(p.Get(qzattr::kColor)));
+  if (differs(qzattr::kUnderline)) sprm8(qzsprm::kCKul, UnderlineCode(p.Get(qzattr::kUnderline)));
+  if (differs(qzattr::kColor)) sprm8(qzsprm::kCIco, ColourIndex(p.Get(qzattr::kColor)));
   const int32_t size = p.Get(qzattr::kSize);
-  if (style != nullptr ? differs(qzattr::kSize) || fontWritten : size != 10) sprm16(0x4A43, uint32_t(size * 2));
-  if (differs(qzattr::kVertical)) sprm8(0x2A48, VerticalPositionCode(p.Get(qzattr::kVertical)));
+  if (style != nullptr ? differs(qzattr::kSize) || fontWritten : size != 10) sprm16(qzsprm::kCHps, uint32_t(size * 2));
+  if (differs(qzattr::kVertical)) sprm8(qzsprm::kCIss, VerticalPositionCode(p.Get(qzattr::kVertical)));
   const int32_t back = p.Get(qzattr::kBackColor);
   if ((style != nullptr ? differs(qzattr::kBackColor) : back != 0) && back != p.Get(qzattr::kParaBackColor))
-    sprm8(0x2A0C, ColourIndex(back));
-  if (withLanguage && LanguageId() != 0x0400) sprm16(0x486D, LanguageId());
+    sprm8(qzsprm::kCHighlight, ColourIndex(back));
+  if (withLanguage && LanguageId() != 0x0400) sprm16(qzsprm::kCRgLid0, LanguageId());
   return count;
 }
 
@@ -332,7 +325,7 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
     ++count;
   };
   if (wanted(qzattr::kAlignment)) {
-    sprm(0x2403);
+    sprm(qzsprm::kPJc);
     Put8(out, uint32_t(p.Get(qzattr::kAlignment)));
   }
   if (tabs.GetCount() > 0) {
@@ -347,7 +340,7 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
         stops.emplace_back(Twips(TabPosition(stop) + p.Get(qzattr::kBorderSpacing)), 0);
     }
     const uint32_t n = uint32_t(stops.size());
-    sprm(0xC60D);
+    sprm(qzsprm::kPChgTabsPapx);
     Put8(out, 3 * n + 2);
     Put8(out, 0);
     Put8(out, n);
@@ -356,20 +349,20 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
   }
   const int32_t lineKind = BorderLineKind(p.Get(qzattr::kBorderStyle));
   if (style != nullptr ? p.Get(qzattr::kBorderStyle) != style->Get(qzattr::kBorderStyle) : lineKind != 0) {
-    sprm(0x2408);
+    sprm(qzsprm::kPBrcl);
     Put8(out, uint32_t(lineKind));
   }
   const struct {
     int16_t attribute;
     uint16_t sprm;
-  } kIndents[] = {{qzattr::kRightIndent, 0x840E}, {qzattr::kLeftIndent, 0x840F}, {qzattr::kFirstIndent, 0x8411}};
+  } kIndents[] = {{qzattr::kRightIndent, qzsprm::kPDxaRight}, {qzattr::kLeftIndent, qzsprm::kPDxaLeft}, {qzattr::kFirstIndent, qzsprm::kPDxaLeft1}};
   for (const auto& indent : kIndents)
     if (wanted(indent.attribute)) {
       sprm(indent.sprm);
       Put16(out, uint32_t(Twips(p.Get(indent.attribute))) & 0xFFFF);
     }
   if (style == nullptr || wanted(qzattr::kInterline)) {
-    sprm(0x6412);
+    sprm(qzsprm::kPDyaLine);
     Put16(out, uint32_t(p.Get(qzattr::kInterline) * 24) & 0xFFFF);
     Put16(out, 1);
   }
@@ -380,17 +373,17 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
   bool topWritten = false;
   if (side(qzattr::kTopBorder)) {
     if (topBorder_ != 0) {
-      sprm(0x6428);
+      sprm(qzsprm::kPBrcBetween);
       Put32(out, brc);
     }
-    sprm(0x6424);
+    sprm(qzsprm::kPBrcTop);
     Put32(out, brc);
     topWritten = true;
   }
   const struct {
     int16_t attribute;
     uint16_t sprm;
-  } kSides[] = {{qzattr::kBottomBorder, 0x6426}, {qzattr::kLeftBorder, 0x6425}, {qzattr::kRightBorder, 0x6427}};
+  } kSides[] = {{qzattr::kBottomBorder, qzsprm::kPBrcBottom}, {qzattr::kLeftBorder, qzsprm::kPBrcLeft}, {qzattr::kRightBorder, qzsprm::kPBrcRight}};
   for (const auto& s : kSides)
     if (side(s.attribute)) {
       sprm(s.sprm);
@@ -398,7 +391,7 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
     }
   const int32_t shade = p.Get(qzattr::kParaBackColor);
   if (style != nullptr ? wanted(qzattr::kParaBackColor) : ColourIndex(shade) != 0) {
-    sprm(0x442D);
+    sprm(qzsprm::kPShd);
     Put16(out, ShadingOf(shade));
   }
   // Each paragraph here is uniform, so the flag is set after the first.
@@ -424,27 +417,27 @@ int32_t QZWriteExportWord::BuildSectionSprms(Bytes* out) {
     if (!IsDefault(pixels, defaultTwips)) sprm16(code, Twips(pixels));
   };
   if (dp.differentFirst_) {
-    sprm8(0x3009, dp.firstPageSide_ ? 3 : 4);
-    sprm8(0x300A, 1);
+    sprm8(qzsprm::kSBkc, dp.firstPageSide_ ? 3 : 4);
+    sprm8(qzsprm::kSFTitlePage, 1);
   }
   if (dp.columns_ > 1) {
-    sprm16(0x500B, dp.columns_ - 1);
-    length(0x900C, dp.columnSpacing_, 720);
+    sprm16(qzsprm::kSCcolumns, dp.columns_ - 1);
+    length(qzsprm::kSDxaColumns, dp.columnSpacing_, 720);
   }
-  length(0xB017, dp.margins_[QZWriteDocParams::kHeaderTop], 720);
-  length(0xB018, dp.margins_[QZWriteDocParams::kFooterBottom], 720);
-  if (dp.columnSeparator_) sprm8(0x3019, 1);
-  if (dp.firstPageNumber_ != 1) sprm16(0x501C, dp.firstPageNumber_);
+  length(qzsprm::kSDyaHdrTop, dp.margins_[QZWriteDocParams::kHeaderTop], 720);
+  length(qzsprm::kSDyaHdrBottom, dp.margins_[QZWriteDocParams::kFooterBottom], 720);
+  if (dp.columnSeparator_) sprm8(qzsprm::kSLBetween, 1);
+  if (dp.firstPageNumber_ != 1) sprm16(qzsprm::kSPgnStart, dp.firstPageNumber_);
   // Word's orientation codes: 1 portrait, 2 landscape.
   VPrintRecord* print = document_->GetPrintRecord();
-  if (print != nullptr && print->IsLandscape()) sprm8(0x301D, 2);
-  length(0xB01F, dp.GetPaperWidth(), 12240);
-  length(0xB020, dp.GetPaperHeight(), 15840);
-  length(0xB021, dp.leftMargin_, 1800);
-  length(0xB022, dp.rightMargin_, 1800);
-  length(0x9023, dp.margins_[QZWriteDocParams::kTop], 1440);
-  length(0x9024, dp.margins_[QZWriteDocParams::kBottom], 1440);
-  if (dp.binding_ != 0) sprm16(0xB025, Twips(dp.binding_));
+  if (print != nullptr && print->IsLandscape()) sprm8(qzsprm::kSBOrientation, 2);
+  length(qzsprm::kSXaPage, dp.GetPaperWidth(), 12240);
+  length(qzsprm::kSYaPage, dp.GetPaperHeight(), 15840);
+  length(qzsprm::kSDxaLeft, dp.leftMargin_, 1800);
+  length(qzsprm::kSDxaRight, dp.rightMargin_, 1800);
+  length(qzsprm::kSDyaTop, dp.margins_[QZWriteDocParams::kTop], 1440);
+  length(qzsprm::kSDyaBottom, dp.margins_[QZWriteDocParams::kBottom], 1440);
+  if (dp.binding_ != 0) sprm16(qzsprm::kSDzaGutter, Twips(dp.binding_));
   return count;
 }
 
@@ -756,7 +749,7 @@ void QZWriteExportWord::WriteStyleSheet() {
   }
   {
     Bytes character;
-    Put16(&character, 0x486D);
+    Put16(&character, qzsprm::kCRgLid0);
     Put16(&character, LanguageId());
     writeStd(10, 0x4041, 0xFFF2, uint16_t(0x0001 | (10 << 4)), u"Default Paragraph Font", nullptr, character);
   }
@@ -901,8 +894,9 @@ QZWriteExportWord::Bytes QZWriteExportWord::SummaryInfo() {
   s.String(6, AnsiOf(UnitsOf(&infos.notes)));
   s.String(7, AnsiOf(QZWriteStyleSheet::GetName(document_->GetChunks(), 1)));
   s.String(8, AnsiOf(UnitsOf(&lastAuthor) + UnitsOf(&second)));
-  s.Literal(9, "1", 3);
-  s.Literal(18, "Microsoft Word 8.0", 2);
+  // Lengths count the zero byte here too, as readers take them.
+  s.String(9, "1");
+  s.String(18, "Microsoft Word 8.0");
   s.FileTime(10, fileTimeHigh_, fileTimeLow_);
   s.FileTime(12, fileTimeHigh_, fileTimeLow_);
   s.FileTime(13, fileTimeHigh_, fileTimeLow_);
