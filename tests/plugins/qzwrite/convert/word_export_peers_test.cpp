@@ -13,6 +13,7 @@
 
 #include "framework/core/files/vfile.h"
 #include "platform/testkit/outside_programs.h"
+#include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/plugins/qzwrite/convert/convert_support.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
@@ -35,13 +36,14 @@ std::string Utf8(const std::u16string& text) {
 }
 
 // No byte-order mark, no carriage returns, no blank lines at either end,
-// no trailing spaces on a line.
+// no spaces around a line (antiword shows indents as spaces).
 std::string Normal(std::string text) {
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   std::string out, line;
   std::istringstream lines(text);
   while (std::getline(lines, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
     out += line + "\n";
   }
   while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -107,6 +109,7 @@ TEST_F(QZWriteWordExportPeerTest, ReadersFindTheDocumentsText) {
       {"bold_italic", u"[0=1]bold[0=0] [1=1]italic[1=0] plain|[0=1]second bold", u""},
       {"sizes_colours", u"[8=24]big[8=9] small [9=255]red [10=65280]behind[9=0] black", u""},
       {"bold_line", u"plain [0=1]bold[0=0] [1=1][0=1]both[1=0][0=0] end", u""},
+      {"paragraphs", u"[32=1]centred|[32=0][35=48]indented|[15=2][0=1]styled", u""},
       {"header", u"Body text|second", u"Page head"},
       {"picture", u"before", u"", true},
       {"stops", stops + u"x\ty|z", u""},
@@ -118,6 +121,14 @@ TEST_F(QZWriteWordExportPeerTest, ReadersFindTheDocumentsText) {
   std::vector<std::string> bolds;
   for (const Case& c : cases) {
     document_->LoadParts();
+    // Style 2, "Heading", bold and centred.
+    QZWriteStyleSheet heading;
+    heading.Attributes().Set(qzattr::kBold, 1);
+    heading.States().SetState(qzattr::kBold, 1);
+    heading.Attributes().Set(qzattr::kAlignment, 1);
+    heading.States().SetState(qzattr::kAlignment, 1);
+    int16_t number = 0;
+    ASSERT_TRUE(heading.Store(document_.get(), document_->GetChunks(), u"Heading", &number, 2));
     Load(c.body);
     if (!c.header.empty()) qzwrite_test::FillText(document_->GetHeaderFooter(QZWriteDocument::kHeader), c.header);
     if (c.picture) {
@@ -174,6 +185,17 @@ TEST_F(QZWriteWordExportPeerTest, ReadersFindTheDocumentsText) {
   EXPECT_NE(sized.find("big:00:24.0:"), std::string::npos) << sized;
   EXPECT_NE(sized.find(" small :00:9.0:"), std::string::npos) << sized;
   EXPECT_NE(sized.find("red :00:9.0:FF0000"), std::string::npos) << sized;
+  // Paragraph formatting and styles: alignment, indent, style name (the
+  // styled paragraph keeps the indent before it and its own alignment).
+  std::ofstream(folder + "/paragraphs.py") << "import sys, docx\n"
+                                              "for p in docx.Document(sys.argv[1]).paragraphs:\n"
+                                              "  f = p.paragraph_format\n"
+                                              "  print(p.text, p.alignment, f.left_indent, p.style.name)\n";
+  const std::string paragraphs =
+      Shell("/usr/bin/python3 " + folder + "/paragraphs.py " + folder + "/out/paragraphs.docx");
+  EXPECT_NE(paragraphs.find("centred CENTER (1) None"), std::string::npos) << paragraphs;
+  EXPECT_NE(paragraphs.find("indented None 457200"), std::string::npos) << paragraphs;
+  EXPECT_NE(paragraphs.find("styled LEFT (0) 457200 Heading"), std::string::npos) << paragraphs;
   // The header reaches LibreOffice's page style.
   std::ofstream(folder + "/header.py")
       << "import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).sections[0].header.paragraphs])\n";

@@ -130,6 +130,57 @@ TEST_F(QZWriteWordExportTest, FibAndTablesOfSmallDocuments) {
   }
 }
 
+TEST_F(QZWriteWordExportTest, HeaderStoriesFollowTheMainText) {
+  struct Case {
+    const char* name;
+    bool differentFirst;
+    std::u16string stories;  // what follows the main text
+    std::vector<uint32_t> cps;
+    uint32_t ccpHdd;
+  };
+  const std::vector<Case> cases = {
+      {"other pages only", false, u"Head\r\r\r\r", {0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6, 6, 6, 8}, 7},
+      {"and the first page", true, u"Head\r\rF\r\r\r\r", {0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6, 9, 9, 11}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_->LoadParts();
+    Load(u"Body|");
+    document_->Params().differentFirst_ = c.differentFirst ? 1 : 0;
+    qzwrite_test::FillText(document_->GetHeaderFooter(QZWriteDocument::kHeader), u"Head");
+    if (c.differentFirst) qzwrite_test::FillText(document_->GetHeaderFooter(QZWriteDocument::kFirstHeader), u"F");
+    const WordFile f = Export(document_.get());
+    const Bytes& w = f.streams.at(u"WordDocument");
+    const Bytes& t = f.streams.at(u"0Table");
+    EXPECT_EQ(U32(w, 76), 5u);
+    EXPECT_EQ(U32(w, 84), c.ccpHdd);
+    ASSERT_EQ(U32(w, 246), 56u);
+    std::vector<uint32_t> cps;
+    for (uint32_t i = 0; i < 14; ++i) cps.push_back(U32(t, U32(w, 242) + 4 * i));
+    EXPECT_EQ(cps, c.cps);
+    std::u16string stories;
+    for (uint32_t at = 1024 + 2 * 5; at < U32(w, 28); at += 2) stories += char16_t(U16(w, at));
+    EXPECT_EQ(stories, c.stories);
+  }
+}
+
+TEST_F(QZWriteWordExportTest, ObjectsBecomeCharacters) {
+  Load(u"a\tb^c~d");
+  QZWriteEngine* body = document_->GetBody();
+  body->SetSelection(body->GetLength(), body->GetLength());
+  const auto picture = qzwrite_test::SmallPicture();
+  qzwrite_test::InsertPicture(body, picture.get(), 40, 20);
+  const WordFile f = Export(document_.get());
+  const Bytes& w = f.streams.at(u"WordDocument");
+  std::u16string text;
+  for (uint32_t at = 1024; at < U32(w, 28); at += 2) text += char16_t(U16(w, at));
+  EXPECT_EQ(text, u"a\tb\x0C" u"c-d\x01\r");
+  // A paragraph as its style has it: a PAPX of 0, 1 and the istd 0.
+  const uint32_t page = U32(f.streams.at(u"0Table"), U32(w, 258) + 8) * 512;
+  const uint32_t papx = page + 2 * w[page + 8];
+  EXPECT_EQ(Bytes(w.begin() + papx, w.begin() + papx + 4), (Bytes{0, 1, 0, 0}));
+}
+
 TEST_F(QZWriteWordExportTest, PageSetupAndStylesInTheTables) {
   // Word's page writes no section properties.
   SetPage();
