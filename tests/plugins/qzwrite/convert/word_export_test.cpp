@@ -13,6 +13,8 @@
 #include "framework/core/strings/vuni_string.h"
 #include "plugins/qzwrite/convert/qzwrite_export_word.h"
 #include "plugins/qzwrite/convert/qzwrite_ole_file.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/plugins/qzwrite/convert/convert_support.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
@@ -179,6 +181,45 @@ TEST_F(QZWriteWordExportTest, ObjectsBecomeCharacters) {
   const uint32_t page = U32(f.streams.at(u"0Table"), U32(w, 258) + 8) * 512;
   const uint32_t papx = page + 2 * w[page + 8];
   EXPECT_EQ(Bytes(w.begin() + papx, w.begin() + papx + 4), (Bytes{0, 1, 0, 0}));
+}
+
+// Fields reach the file as the text they show, without their link.
+TEST_F(QZWriteWordExportTest, FieldsBecomeTheirText) {
+  Load(u"x");
+  QZWriteEngine* body = document_->GetBody();
+  body->SetSelection(1, 1);
+  QZWriteHyperlink link;
+  link.SetKind(QZWriteHyperlink::kUrl);
+  VUniString target, label;
+  target.AppendUniCString(u"http://qz.example/");
+  label.AppendUniCString(u"site");
+  link.SetTarget(&target);
+  link.SetLabel(&label);
+  ASSERT_EQ(body->InsertHyperlink(&link), 0);
+  const WordFile f = Export(document_.get());
+  const Bytes& w = f.streams.at(u"WordDocument");
+  std::u16string text;
+  for (uint32_t at = 1024; at < U32(w, 28); at += 2) text += char16_t(U16(w, at));
+  EXPECT_EQ(text, u"xsite\r");
+}
+
+TEST_F(QZWriteWordExportTest, FailuresAnswerCodes) {
+  EXPECT_EQ(QZWriteExportWord().WriteDocument(nullptr, nullptr), 1001);
+  struct Refuse : VStreamSizeGuard {
+    bool RefuseTransfer(int32_t) override { return true; }
+  } refuse;
+  Load(u"text");
+  Handle handle = nullptr;
+  {
+    VHandleStream stream(&handle);
+    ASSERT_EQ(stream.OpenForWrite(), 0);
+    EXPECT_EQ(QZWriteExportWord().WriteDocument(document_.get(), nullptr), 1001);
+    stream.SetSizeGuard(&refuse);
+    EXPECT_EQ(QZWriteExportWord().WriteDocument(document_.get(), &stream), 1041);
+    stream.SetSizeGuard(nullptr);
+    stream.CloseWrite(true);
+  }
+  if (handle != nullptr) gMemoryMgr->DisposeHandle(handle);
 }
 
 TEST_F(QZWriteWordExportTest, PageSetupAndStylesInTheTables) {
