@@ -95,6 +95,28 @@ uint32_t PackDttm(const VDate& date, const VHour& time) {
   return low | (high << 16);
 }
 
+// Appends sprms (a code and its operand) to a list and counts them.
+struct SprmList {
+  Bytes* out;
+  int32_t count = 0;
+  void Code(uint16_t code) {
+    Put16(out, code);
+    ++count;
+  }
+  void Byte(uint16_t code, uint32_t value) {
+    Code(code);
+    Put8(out, value);
+  }
+  void Word(uint16_t code, int32_t value) {
+    Code(code);
+    Put16(out, uint32_t(value) & 0xFFFF);
+  }
+  void Long(uint16_t code, uint32_t value) {
+    Code(code);
+    Put32(out, value);
+  }
+};
+
 // A stream handed out by the compound file, filled in one write.
 bool Fill(VStream* stream, const Bytes& bytes) {
   if (stream == nullptr) return false;
@@ -205,7 +227,6 @@ QZWriteExportWord::~QZWriteExportWord() = default;
 // ---- conversions -------------------------------------------------------
 
 uint8_t QZWriteExportWord::TabLeaderCode(uint8_t leader) {
-  using namespace qzword_out;
   if (leader == 0) return 0;
   if (leader == '-') return 2;
   if (leader == '_') return 3;
@@ -215,17 +236,14 @@ uint8_t QZWriteExportWord::TabLeaderCode(uint8_t leader) {
 uint8_t QZWriteExportWord::TabJustification(uint8_t kind) { return kind >= 2 && kind <= 5 ? uint8_t(kind - 1) : 0; }
 
 uint8_t QZWriteExportWord::UnderlineCode(int32_t underline) {
-  using namespace qzword_out;
   return underline == 0 || (underline >= 2 && underline <= 4) ? uint8_t(underline) : 1;
 }
 
 uint8_t QZWriteExportWord::VerticalPositionCode(int32_t vertical) {
-  using namespace qzword_out;
   return vertical == 1 || vertical == 2 ? uint8_t(vertical) : 0;
 }
 
 uint8_t QZWriteExportWord::BorderLineKind(int32_t style) {
-  using namespace qzword_out;
   if (style == 1 || style == 2 || style == 4 || style == 5) return 1;
   if (style >= 6 && style <= 9) return 2;
   return 0;
@@ -252,12 +270,10 @@ uint32_t QZWriteExportWord::BorderCode(const QZWriteProperties& properties) cons
 }
 
 int32_t QZWriteExportWord::Twips(int32_t pixels) const {
-  using namespace qzword_out;
   return int32_t(int64_t(pixels) * 1440 / (resolution_ > 0 ? resolution_ : 96));
 }
 
 bool QZWriteExportWord::IsDefault(int32_t pixels, int32_t twips) const {
-  using namespace qzword_out;
   return pixels == int32_t(int64_t(resolution_) * twips / 1440);
 }
 
@@ -266,18 +282,8 @@ bool QZWriteExportWord::IsDefault(int32_t pixels, int32_t twips) const {
 int32_t QZWriteExportWord::BuildCharacterSprms(Bytes* out, const QZWriteProperties& p, const QZWriteProperties* style,
                                                bool withLanguage) {
   using namespace qzword_out;
-  int32_t count = 0;
+  SprmList list{out};
   auto differs = [&](int16_t code) { return style != nullptr && p.Get(code) != style->Get(code); };
-  auto sprm8 = [&](uint16_t code, uint32_t value) {
-    Put16(out, code);
-    Put8(out, value);
-    ++count;
-  };
-  auto sprm16 = [&](uint16_t code, uint32_t value) {
-    Put16(out, code);
-    Put16(out, value);
-    ++count;
-  };
   const struct {
     int16_t attribute;
     uint16_t sprm;
@@ -285,47 +291,43 @@ int32_t QZWriteExportWord::BuildCharacterSprms(Bytes* out, const QZWriteProperti
                   {qzattr::kShadow, qzsprm::kCFShadow}};
   for (const auto& t : kToggles) {
     const int32_t v = p.Get(t.attribute);
-    if (style != nullptr ? differs(t.attribute) : v != 0) sprm8(t.sprm, v != 0 ? 1 : 0);
+    if (style != nullptr ? differs(t.attribute) : v != 0) list.Byte(t.sprm, v != 0 ? 1 : 0);
   }
   const int32_t capitals = p.Get(qzattr::kCapitals);
   if (style != nullptr ? differs(qzattr::kCapitals) : capitals != 0) {
-    if (capitals == 1) sprm8(qzsprm::kCFCaps, 1);
-    if (capitals == 2) sprm8(qzsprm::kCFSmallCaps, 1);
+    if (capitals == 1) list.Byte(qzsprm::kCFCaps, 1);
+    if (capitals == 2) list.Byte(qzsprm::kCFSmallCaps, 1);
     if (capitals == 0) {
-      sprm8(qzsprm::kCFSmallCaps, 0);
-      sprm8(qzsprm::kCFCaps, 0);
+      list.Byte(qzsprm::kCFSmallCaps, 0);
+      list.Byte(qzsprm::kCFCaps, 0);
     }
   }
   const int32_t font = p.Get(qzattr::kFont) - 1;
   bool fontWritten = false;
   if (style != nullptr ? differs(qzattr::kFont) : font != standardFont_) {
-    sprm16(qzsprm::kCRgFtc0, uint32_t(font));
-    sprm16(qzsprm::kCRgFtc2, uint32_t(font));
+    list.Word(qzsprm::kCRgFtc0, uint32_t(font));
+    list.Word(qzsprm::kCRgFtc2, uint32_t(font));
     fontWritten = true;
   }
-  if (differs(qzattr::kUnderline)) sprm8(qzsprm::kCKul, UnderlineCode(p.Get(qzattr::kUnderline)));
-  if (differs(qzattr::kColor)) sprm8(qzsprm::kCIco, ColourIndex(p.Get(qzattr::kColor)));
+  if (differs(qzattr::kUnderline)) list.Byte(qzsprm::kCKul, UnderlineCode(p.Get(qzattr::kUnderline)));
+  if (differs(qzattr::kColor)) list.Byte(qzsprm::kCIco, ColourIndex(p.Get(qzattr::kColor)));
   const int32_t size = p.Get(qzattr::kSize);
-  if (style != nullptr ? differs(qzattr::kSize) || fontWritten : size != 10) sprm16(qzsprm::kCHps, uint32_t(size * 2));
-  if (differs(qzattr::kVertical)) sprm8(qzsprm::kCIss, VerticalPositionCode(p.Get(qzattr::kVertical)));
+  if (style != nullptr ? differs(qzattr::kSize) || fontWritten : size != 10) list.Word(qzsprm::kCHps, uint32_t(size * 2));
+  if (differs(qzattr::kVertical)) list.Byte(qzsprm::kCIss, VerticalPositionCode(p.Get(qzattr::kVertical)));
   const int32_t back = p.Get(qzattr::kBackColor);
   if ((style != nullptr ? differs(qzattr::kBackColor) : back != 0) && back != p.Get(qzattr::kParaBackColor))
-    sprm8(qzsprm::kCHighlight, ColourIndex(back));
-  if (withLanguage && LanguageId() != 0x0400) sprm16(qzsprm::kCRgLid0, LanguageId());
-  return count;
+    list.Byte(qzsprm::kCHighlight, ColourIndex(back));
+  if (withLanguage && LanguageId() != 0x0400) list.Word(qzsprm::kCRgLid0, LanguageId());
+  return list.count;
 }
 
 int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperties& p, const QZWriteTabs& tabs,
                                                const QZWriteProperties* style) {
   using namespace qzword_out;
-  int32_t count = 0;
+  SprmList list{out};
   auto wanted = [&](int16_t code) { return style != nullptr ? p.Get(code) != style->Get(code) : p.Get(code) != 0; };
-  auto sprm = [&](uint16_t code) {
-    Put16(out, code);
-    ++count;
-  };
   if (wanted(qzattr::kAlignment)) {
-    sprm(qzsprm::kPJc);
+    list.Code(qzsprm::kPJc);
     Put8(out, uint32_t(p.Get(qzattr::kAlignment)));
   }
   if (tabs.GetCount() > 0) {
@@ -340,7 +342,7 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
         stops.emplace_back(Twips(TabPosition(stop) + p.Get(qzattr::kBorderSpacing)), 0);
     }
     const uint32_t n = uint32_t(stops.size());
-    sprm(qzsprm::kPChgTabsPapx);
+    list.Code(qzsprm::kPChgTabsPapx);
     Put8(out, 3 * n + 2);
     Put8(out, 0);
     Put8(out, n);
@@ -349,7 +351,7 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
   }
   const int32_t lineKind = BorderLineKind(p.Get(qzattr::kBorderStyle));
   if (style != nullptr ? p.Get(qzattr::kBorderStyle) != style->Get(qzattr::kBorderStyle) : lineKind != 0) {
-    sprm(qzsprm::kPBrcl);
+    list.Code(qzsprm::kPBrcl);
     Put8(out, uint32_t(lineKind));
   }
   const struct {
@@ -358,11 +360,11 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
   } kIndents[] = {{qzattr::kRightIndent, qzsprm::kPDxaRight}, {qzattr::kLeftIndent, qzsprm::kPDxaLeft}, {qzattr::kFirstIndent, qzsprm::kPDxaLeft1}};
   for (const auto& indent : kIndents)
     if (wanted(indent.attribute)) {
-      sprm(indent.sprm);
+      list.Code(indent.sprm);
       Put16(out, uint32_t(Twips(p.Get(indent.attribute))) & 0xFFFF);
     }
   if (style == nullptr || wanted(qzattr::kInterline)) {
-    sprm(qzsprm::kPDyaLine);
+    list.Code(qzsprm::kPDyaLine);
     Put16(out, uint32_t(p.Get(qzattr::kInterline) * 24) & 0xFFFF);
     Put16(out, 1);
   }
@@ -370,15 +372,13 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
   auto side = [&](int16_t attribute) {
     return (style == nullptr || p.Get(attribute) != style->Get(attribute)) && p.Get(attribute) == 1;
   };
-  bool topWritten = false;
   if (side(qzattr::kTopBorder)) {
     if (topBorder_ != 0) {
-      sprm(qzsprm::kPBrcBetween);
+      list.Code(qzsprm::kPBrcBetween);
       Put32(out, brc);
     }
-    sprm(qzsprm::kPBrcTop);
+    list.Code(qzsprm::kPBrcTop);
     Put32(out, brc);
-    topWritten = true;
   }
   const struct {
     int16_t attribute;
@@ -386,65 +386,55 @@ int32_t QZWriteExportWord::BuildParagraphSprms(Bytes* out, const QZWriteProperti
   } kSides[] = {{qzattr::kBottomBorder, qzsprm::kPBrcBottom}, {qzattr::kLeftBorder, qzsprm::kPBrcLeft}, {qzattr::kRightBorder, qzsprm::kPBrcRight}};
   for (const auto& s : kSides)
     if (side(s.attribute)) {
-      sprm(s.sprm);
+      list.Code(s.sprm);
       Put32(out, brc);
     }
   const int32_t shade = p.Get(qzattr::kParaBackColor);
   if (style != nullptr ? wanted(qzattr::kParaBackColor) : ColourIndex(shade) != 0) {
-    sprm(qzsprm::kPShd);
+    list.Code(qzsprm::kPShd);
     Put16(out, ShadingOf(shade));
   }
-  // Each paragraph here is uniform, so the flag is set after the first.
-  topBorder_ = topWritten ? 1 : 1;
-  return count;
+  // Set when a top border was written, else when the top border attribute
+  // was uniform: every list here is built for one uniform run or paragraph.
+  topBorder_ = 1;
+  return list.count;
 }
 
 int32_t QZWriteExportWord::BuildSectionSprms(Bytes* out) {
   using namespace qzword_out;
   const QZWriteDocParams& dp = document_->Params();
-  int32_t count = 0;
-  auto sprm8 = [&](uint16_t code, uint32_t value) {
-    Put16(out, code);
-    Put8(out, value);
-    ++count;
-  };
-  auto sprm16 = [&](uint16_t code, int32_t value) {
-    Put16(out, code);
-    Put16(out, uint32_t(value) & 0xFFFF);
-    ++count;
-  };
+  SprmList list{out};
   auto length = [&](uint16_t code, int32_t pixels, int32_t defaultTwips) {
-    if (!IsDefault(pixels, defaultTwips)) sprm16(code, Twips(pixels));
+    if (!IsDefault(pixels, defaultTwips)) list.Word(code, Twips(pixels));
   };
   if (dp.differentFirst_) {
-    sprm8(qzsprm::kSBkc, dp.firstPageSide_ ? 3 : 4);
-    sprm8(qzsprm::kSFTitlePage, 1);
+    list.Byte(qzsprm::kSBkc, dp.firstPageSide_ ? 3 : 4);
+    list.Byte(qzsprm::kSFTitlePage, 1);
   }
   if (dp.columns_ > 1) {
-    sprm16(qzsprm::kSCcolumns, dp.columns_ - 1);
+    list.Word(qzsprm::kSCcolumns, dp.columns_ - 1);
     length(qzsprm::kSDxaColumns, dp.columnSpacing_, 720);
   }
   length(qzsprm::kSDyaHdrTop, dp.margins_[QZWriteDocParams::kHeaderTop], 720);
   length(qzsprm::kSDyaHdrBottom, dp.margins_[QZWriteDocParams::kFooterBottom], 720);
-  if (dp.columnSeparator_) sprm8(qzsprm::kSLBetween, 1);
-  if (dp.firstPageNumber_ != 1) sprm16(qzsprm::kSPgnStart, dp.firstPageNumber_);
+  if (dp.columnSeparator_) list.Byte(qzsprm::kSLBetween, 1);
+  if (dp.firstPageNumber_ != 1) list.Word(qzsprm::kSPgnStart, dp.firstPageNumber_);
   // Word's orientation codes: 1 portrait, 2 landscape.
   VPrintRecord* print = document_->GetPrintRecord();
-  if (print != nullptr && print->IsLandscape()) sprm8(qzsprm::kSBOrientation, 2);
+  if (print != nullptr && print->IsLandscape()) list.Byte(qzsprm::kSBOrientation, 2);
   length(qzsprm::kSXaPage, dp.GetPaperWidth(), 12240);
   length(qzsprm::kSYaPage, dp.GetPaperHeight(), 15840);
   length(qzsprm::kSDxaLeft, dp.leftMargin_, 1800);
   length(qzsprm::kSDxaRight, dp.rightMargin_, 1800);
   length(qzsprm::kSDyaTop, dp.margins_[QZWriteDocParams::kTop], 1440);
   length(qzsprm::kSDyaBottom, dp.margins_[QZWriteDocParams::kBottom], 1440);
-  if (dp.binding_ != 0) sprm16(qzsprm::kSDzaGutter, Twips(dp.binding_));
-  return count;
+  if (dp.binding_ != 0) list.Word(qzsprm::kSDzaGutter, Twips(dp.binding_));
+  return list.count;
 }
 
 // ---- styles ------------------------------------------------------------
 
 const QZWriteStyleSheet* QZWriteExportWord::StyleOf(int16_t number) {
-  using namespace qzword_out;
   auto found = styles_.find(number);
   if (found != styles_.end()) return found->second.get();
   auto style = std::make_unique<QZWriteStyleSheet>();
@@ -458,7 +448,6 @@ const QZWriteStyleSheet* QZWriteExportWord::StyleOf(int16_t number) {
 }
 
 int16_t QZWriteExportWord::StyleIndex(int16_t number, bool paragraph) const {
-  using namespace qzword_out;
   if (number == 1) return paragraph ? 0 : 10;
   for (size_t i = 0; i < styleNumbers_.size(); ++i)
     if (styleNumbers_[i] == number) return int16_t(i + 1 + 13);
@@ -468,7 +457,6 @@ int16_t QZWriteExportWord::StyleIndex(int16_t number, bool paragraph) const {
 // ---- the texts -----------------------------------------------------------
 
 void QZWriteExportWord::CloseRun(const QZWriteProperties& state) {
-  using namespace qzword_out;
   const int32_t end = int32_t(units_.size());
   if (runStart_ >= end) return;
   Span run;
@@ -483,7 +471,6 @@ void QZWriteExportWord::CloseRun(const QZWriteProperties& state) {
 }
 
 void QZWriteExportWord::CloseParagraph(const QZWriteProperties& state, const QZWriteTabs& tabs) {
-  using namespace qzword_out;
   Span paragraph;
   paragraph.start = paragraphStart_;
   paragraph.end = int32_t(units_.size());
@@ -495,23 +482,15 @@ void QZWriteExportWord::CloseParagraph(const QZWriteProperties& state, const QZW
 }
 
 void QZWriteExportWord::AddUnit(char16_t unit, const QZWriteProperties& state, const QZWriteTabs& tabs) {
-  using namespace qzword_out;
   units_.push_back(unit);
   if (unit == 13) CloseParagraph(state, tabs);
 }
 
 void QZWriteExportWord::AppendShownText(QZWriteEngine* engine, int32_t offset, const QZWriteProperties& state,
                                         const QZWriteTabs& tabs) {
-  using namespace qzword_out;
-  const Item object = engine->ItemAt(offset);
-  if (object.shown < 0 || object.shown > object.value) return;
-  const int32_t end = offset + 12 + object.value;
-  for (int32_t at = offset + 12 + object.shown; at < end;) {
-    const Item item = engine->ItemAt(at);
-    if (item.kind == Item::kEnd || item.kind == Item::kBroken || item.size <= 0 || at + item.size > end) break;
-    if (item.kind == Item::kCharacter && item.unit != 13) AddUnit(char16_t(item.unit), state, tabs);
-    at += item.size;
-  }
+  QZWriteForShownCharacters(engine, offset, [&](char16_t unit) {
+    if (unit != 13) AddUnit(unit, state, tabs);
+  });
 }
 
 int32_t QZWriteExportWord::AppendText(QZWriteEngine* engine, bool story) {
@@ -560,13 +539,11 @@ int32_t QZWriteExportWord::AppendText(QZWriteEngine* engine, bool story) {
 }
 
 void QZWriteExportWord::PrepareMainText() {
-  using namespace qzword_out;
   AppendText(document_->GetBody(), false);
   ccpText_ = int32_t(units_.size());
 }
 
 void QZWriteExportWord::CollectHeadersFooters() {
-  using namespace qzword_out;
   const QZWriteDocParams& dp = document_->Params();
   auto cp = [this](int32_t at) { return at - ccpText_; };
   auto story = [this](int32_t text) { return AppendText(document_->GetHeaderFooter(text), true); };
