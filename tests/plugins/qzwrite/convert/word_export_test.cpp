@@ -14,6 +14,7 @@
 #include "plugins/qzwrite/convert/qzwrite_export_word.h"
 #include "plugins/qzwrite/convert/qzwrite_ole_file.h"
 #include "framework/core/io/vhandle_stream.h"
+#include "platform/time/clock.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_style_sheet.h"
 #include "tests/plugins/qzwrite/convert/convert_support.h"
@@ -262,7 +263,14 @@ TEST_F(QZWriteWordExportTest, PropertySetsAndCompObj) {
   document_->Infos().title.AppendUniCString(u"Abc");
   document_->Infos().author.AppendUniCString(u"Zo\u00e9");
   Load(u"x");
+  // Times come from the layer's clock.
+  UseVirtualClock(true);
+  SetVirtualUnixTime(1700000000);
   const WordFile f = Export(document_.get());
+  UseVirtualClock(false);
+  const uint64_t now = (1700000000ull + 11644473600ull) * 10000000ull;
+  const Bytes& word = f.streams.at(u"WordDocument");
+  EXPECT_EQ(U32(word, 850) | uint64_t(U32(word, 854)) << 32, now);
   const Bytes& compObj = f.streams.at(kCompObj);
   EXPECT_EQ(compObj.size(), 100u);
   EXPECT_EQ(std::string(compObj.begin() + 32, compObj.begin() + 55), "Microsoft Word Document");
@@ -282,6 +290,12 @@ TEST_F(QZWriteWordExportTest, PropertySetsAndCompObj) {
     if (U32(s, 56 + 8 * i) == 2) title = 48 + U32(s, 60 + 8 * i);
   const Bytes expected = {30, 0, 0, 0, 4, 0, 0, 0, 'A', 'b', 'c', 0, 0, 0, 0, 0};
   EXPECT_EQ(Bytes(s.begin() + title, s.begin() + title + 16), expected);
+  for (uint32_t i = 0; i < 17; ++i)
+    if (U32(s, 56 + 8 * i) == 12) {
+      const uint32_t at = 48 + U32(s, 60 + 8 * i);
+      EXPECT_EQ(U32(s, at), 64u);
+      EXPECT_EQ(U32(s, at + 4) | uint64_t(U32(s, at + 8)) << 32, now);
+    }
   // The code page names the set the strings are in.
   EXPECT_EQ(U32(s, 48 + U32(s, 60) + 4), 1252u);
   // The tree: the root's child is SummaryInformation, and so on.
