@@ -45,3 +45,16 @@ void QZWritePasteStep::End(int16_t result) {
   }
   target->EndUndoAction(result);
 }
+
+void QZWriteForShownCharacters(const QZWriteEngine* engine, int32_t offset, const std::function<void(char16_t)>& each) {
+  using Item = QZWriteEngine::Item;
+  const Item object = engine->ItemAt(offset);
+  if (object.shown < 0 || object.shown > object.value) return;
+  const int32_t end = offset + 12 + object.value;
+  for (int32_t at = offset + 12 + object.shown; at < end;) {
+    const Item item = engine->ItemAt(at);
+    if (item.kind == Item::kEnd || item.kind == Item::kBroken || item.size <= 0 || at + item.size > end) break;
+    if (item.kind == Item::kCharacter) each(char16_t(item.unit));
+    at += item.size;
+  }
+}

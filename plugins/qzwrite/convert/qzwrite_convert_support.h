@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,3 +54,7 @@ class QZWritePasteStep {
   std::vector<uint8_t> before_;
   int32_t start_ = 0;
 };
+
+// The characters of the text that the field object at offset shows, in
+// order (none when its shown text is out of its payload).
+void QZWriteForShownCharacters(const QZWriteEngine* engine, int32_t offset, const std::function<void(char16_t)>& each);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/fs/file_locations.h"
 #include "plugins/qzwrite/convert/qzwrite_export_html.h"
 #include "plugins/qzwrite/convert/qzwrite_export_rtf.h"
+#include "plugins/qzwrite/convert/qzwrite_export_word.h"
 #include "plugins/qzwrite/convert/qzwrite_import_html.h"
 #include "plugins/qzwrite/convert/qzwrite_import_rtf.h"
 #include "plugins/qzwrite/convert/qzwrite_import_word.h"
@@ -69,6 +71,35 @@ bool IsText(uint32_t type) {
 }
 
 bool IsHtml(uint32_t type) { return type == kHtm || type == kHtml || type == kShtm; }
+
+// A Word document of a native copy of the document (the writer changes the
+// copy freely); false when the copy or the file cannot be made.
+bool WriteWordCopy(QZWriteDocument* document, VStream* stream) {
+  Handle handle = nullptr;
+  bool copied = false;
+  {
+    VHandleStream native(&handle);
+    copied = native.OpenForWrite() == 0 && document->WriteNative(&native, false, false);
+    if (native.CloseWrite(true) != 0) copied = false;
+  }
+  QZWriteDocument::Setup setup;
+  setup.resolution = document->Params().GetResolution();
+  auto copy = std::make_unique<QZWriteDocument>(setup);
+  if (copied) {
+    copy->LoadParts();
+    VHandleStream native(&handle);
+    copied = native.OpenForRead() == 0;
+    if (copied) {
+      const int16_t read = copy->ReadNative(&native, false);
+      copied = read == 0 || read == 1097;
+      native.CloseRead();
+    }
+  }
+  if (handle != nullptr) gMemoryMgr->DisposeHandle(handle);
+  if (!copied) return false;
+  auto writer = std::make_unique<QZWriteExportWord>();
+  return writer->WriteDocument(copy.get(), stream) == 0;
+}
 
 std::string PathOf(const VFile* file) {
   std::string posix;
@@ -295,7 +326,7 @@ int16_t QZWriteDocument::SaveFile(VFile* file, uint32_t* type) {
   int16_t result = kNotWritten;
   const uint32_t t = *type;
   const bool native = t == kNative || t == kTemplate;
-  if (!path.empty() && (native || IsText(t) || t == kRtf || IsHtml(t))) {
+  if (!path.empty() && (native || IsText(t) || t == kRtf || IsHtml(t) || t == kWord8)) {
     // The document's bytes go into a file beside the target; the target is
     // replaced only once that one is whole.
     std::string bytes;
@@ -332,7 +363,8 @@ bool QZWriteDocument::EncodeForFile(uint32_t t, std::string* bytes, const VFile*
     if (made && t == kRtf) made = QZWriteExportRTF().Export(this, &stream, false);
     if (made && IsText(t)) made = QZWriteExportTEXT().Export(this, &stream, t);
     if (made && IsHtml(t)) made = QZWriteExportHTML().Export(this, &stream, file, false);
-    if (made && !native && t != kRtf && !IsText(t) && !IsHtml(t)) made = false;
+    if (made && t == kWord8) made = WriteWordCopy(this, &stream);
+    if (made && !native && t != kRtf && !IsText(t) && !IsHtml(t) && t != kWord8) made = false;
     if (stream.CloseWrite(true) != 0) made = false;
   }
   if (handle != nullptr) {

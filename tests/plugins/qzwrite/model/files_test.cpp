@@ -119,15 +119,14 @@ TEST_F(QZWriteFilesTest, OnlyANativeFileIsSavedOver) {
   EXPECT_EQ(BodyText().substr(0, 9), u"More Body");
 }
 
-// A ".doc" file that is no Word document is read as RTF; converters that
-// are not part of the plug-in answer 1012 on save; an unknown type is not
-// saved.
+// A type without a writer answers 1012 on save; an unknown type is not
+// saved. A .doc file that is no Word document is read as RTF.
 TEST_F(QZWriteFilesTest, KindsWithoutAConverter) {
   Put("w.doc", "whatever");
   uint32_t type = 0;
   EXPECT_EQ(Open("w.doc", &type), 0);
   EXPECT_EQ(type, T("RTF "));
-  for (uint32_t t : {T("DOC8"), T("QWR6"), T("XXXX")}) {
+  for (uint32_t t : {T("QWR6"), T("XXXX")}) {
     EXPECT_EQ(Save("out", t), 1012);
     EXPECT_FALSE(Sandbox::ReadFile(sandbox_.Path("C/out")).size());
   }
@@ -221,9 +220,10 @@ TEST_F(QZWriteFilesTest, OpenAndSaveFailuresShowTheirItems) {
   RecordingFileCommands commands(document_.get());
   Put("r.doc", "{\\rtf1 x}");
   EXPECT_TRUE(commands.OpenWithFile(At("r.doc"), T("DOC8")));
-  commands.answers = {{"out.doc", T("DOC8")}};
+  // The RTF in a .doc file opens as RTF, quietly; a type without a writer
+  // shows the save error.
+  commands.answers = {{"out.qw6", T("QWR6")}};
   EXPECT_FALSE(commands.SaveAsCommand());
-  // The RTF file named as a Word document opens as RTF; only the save fails.
   const std::vector<std::pair<int16_t, int16_t>> shown = {{12122, 13}};
   EXPECT_EQ(commands.shown, shown);
   const struct {
