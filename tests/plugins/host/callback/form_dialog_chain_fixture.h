@@ -30,22 +30,12 @@
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 
-class FormDialogChainTest : public DialogTest {
- protected:
-  // The folder of the form texts, and the forms with their resource ids.
-  virtual std::string FormsFolder() const = 0;
-  virtual std::vector<std::pair<int16_t, const char*>> Forms() const = 0;
-
-  void SetUp() override {
-    DialogTest::SetUp();
-    if (HasFatalFailure()) return;
-    for (const auto& [id, form] : Forms()) {
-      std::ifstream in(FormsFolder() + "/" + form + ".qzform");
-      std::stringstream text;
-      text << in.rdbuf();
-      ASSERT_FALSE(text.str().empty()) << form;
-      ASSERT_NO_FATAL_FAILURE(AddForm(id, form, text.str()));
-    }
+// The program's host chain for dialogs on forms: the dialog entry codes
+// served by the program's handlers, the framework's system object, host
+// entry and open-dialog list of the test's own. Install in SetUp, Remove in
+// TearDown (before the test's resource file closes).
+struct FormDialogChain {
+  void Install() {
     converter_ = std::make_unique<ConverterFixture>();
     savedSystem_ = gSystem;
     gSystem = new VSystem();
@@ -63,7 +53,7 @@ class FormDialogChainTest : public DialogTest {
     forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
     InstallFormShellHooks(&forms);
   }
-  void TearDown() override {
+  void Remove() {
     ForgetProgramFormHandlers();
     InstallDialogVariableEntryFamily(nullptr);
     InstallDialogEntryServices(nullptr);
@@ -72,6 +62,35 @@ class FormDialogChainTest : public DialogTest {
     delete gSystem;
     gSystem = savedSystem_;
     converter_.reset();
+  }
+
+  VOpenDialogList openDialogs_;
+  VOpenDialogList* savedDialogs_ = nullptr;
+  HostEntryProc savedEntry_ = nullptr;
+  std::unique_ptr<ConverterFixture> converter_;
+  VSystem* savedSystem_ = nullptr;
+};
+
+class FormDialogChainTest : public DialogTest {
+ protected:
+  // The folder of the form texts, and the forms with their resource ids.
+  virtual std::string FormsFolder() const = 0;
+  virtual std::vector<std::pair<int16_t, const char*>> Forms() const = 0;
+
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const auto& [id, form] : Forms()) {
+      std::ifstream in(FormsFolder() + "/" + form + ".qzform");
+      std::stringstream text;
+      text << in.rdbuf();
+      ASSERT_FALSE(text.str().empty()) << form;
+      ASSERT_NO_FATAL_FAILURE(AddForm(id, form, text.str()));
+    }
+    chain_.Install();
+  }
+  void TearDown() override {
+    chain_.Remove();
     CloseResourceFile(file_);
     file_ = -1;
     handles_ = LiveHandleCount();
@@ -88,9 +107,5 @@ class FormDialogChainTest : public DialogTest {
     return bytes;
   }
 
-  VOpenDialogList openDialogs_;
-  VOpenDialogList* savedDialogs_ = nullptr;
-  HostEntryProc savedEntry_ = nullptr;
-  std::unique_ptr<ConverterFixture> converter_;
-  VSystem* savedSystem_ = nullptr;
+  FormDialogChain chain_;
 };

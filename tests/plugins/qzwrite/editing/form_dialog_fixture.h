@@ -32,6 +32,7 @@
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
+#include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
 
 namespace qzwrite_form_dialogs {
 
@@ -64,22 +65,7 @@ class FormDialogTest : public DialogTest {
     // order, then the texts).
     AddStringList(12212, {"Style Sheet"});
     AddStringList(12220, {"Characters", "Characters and paragraphs"});
-    converter_ = std::make_unique<ConverterFixture>();
-    savedSystem_ = gSystem;
-    gSystem = new VSystem();
-    savedEntry_ = gHostEntry;
-    gHostEntry = HostEntryDispatch;
-    savedDialogs_ = gOpenDialogs;
-    gOpenDialogs = &openDialogs_;
-    static DialogEntryServices entries{};
-    FillDialogEntryServices(&entries);
-    InstallDialogEntryServices(&entries);
-    InstallDialogVariableEntryFamily(DialogVariableEntry);
-    InstallProgramFormHandlers();
-    static FormShellHooks forms{};
-    forms = FormShell();
-    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
-    InstallFormShellHooks(&forms);
+    chain_.Install();
     // The first dialog through the program's handlers sets up what the
     // run time keeps for good.
     {
@@ -95,14 +81,7 @@ class FormDialogTest : public DialogTest {
   }
   void TearDown() override {
     document_.reset();
-    ForgetProgramFormHandlers();
-    InstallDialogVariableEntryFamily(nullptr);
-    InstallDialogEntryServices(nullptr);
-    gOpenDialogs = savedDialogs_;
-    gHostEntry = savedEntry_;
-    delete gSystem;
-    gSystem = savedSystem_;
-    converter_.reset();
+    chain_.Remove();
     // The run time keeps what its first dialog made; the forms go with the file.
     CloseResourceFile(file_);
     file_ = -1;
@@ -179,11 +158,7 @@ class FormDialogTest : public DialogTest {
     return qzwrite_test::Written(false, [&](VStream* s) { EXPECT_TRUE(document->WriteNative(s, false, true)); });
   }
 
-  VOpenDialogList openDialogs_;
-  VOpenDialogList* savedDialogs_ = nullptr;
-  HostEntryProc savedEntry_ = nullptr;
-  std::unique_ptr<ConverterFixture> converter_;
-  VSystem* savedSystem_ = nullptr;
+  FormDialogChain chain_;
   std::unique_ptr<QZWriteDocument> document_;
 };
 

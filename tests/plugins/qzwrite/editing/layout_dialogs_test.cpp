@@ -44,6 +44,7 @@
 #include "tests/forms/endtoend/program_form_handlers.h"
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
 
 namespace qzwrite_layout_dialogs_test {
 
@@ -125,22 +126,7 @@ class QZWriteLayoutDialogsTest : public DialogTest {
     for (const auto& [id, bytes] : lists) AddBytes(FourCC("STR#"), id, "", bytes);
     resources_ = std::make_unique<VResFile>(file_);
     SetQZWriteTextSource(resources_.get(), kBase);
-    converter_ = std::make_unique<ConverterFixture>();
-    savedSystem_ = gSystem;
-    gSystem = new VSystem();
-    savedEntry_ = gHostEntry;
-    gHostEntry = HostEntryDispatch;
-    savedDialogs_ = gOpenDialogs;
-    gOpenDialogs = &openDialogs_;
-    static DialogEntryServices entries{};
-    FillDialogEntryServices(&entries);
-    InstallDialogEntryServices(&entries);
-    InstallDialogVariableEntryFamily(DialogVariableEntry);
-    InstallProgramFormHandlers();
-    static FormShellHooks forms{};
-    forms = FormShell();
-    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
-    InstallFormShellHooks(&forms);
+    chain_.Install();
     MakeDocument();
     // The first dialog through the program's handlers sets up what the
     // run time keeps for good.
@@ -153,14 +139,7 @@ class QZWriteLayoutDialogsTest : public DialogTest {
   void TearDown() override {
     document_.reset();
     SetColourPickerResponder(nullptr, nullptr);
-    ForgetProgramFormHandlers();
-    InstallDialogVariableEntryFamily(nullptr);
-    InstallDialogEntryServices(nullptr);
-    gOpenDialogs = savedDialogs_;
-    gHostEntry = savedEntry_;
-    delete gSystem;
-    gSystem = savedSystem_;
-    converter_.reset();
+    chain_.Remove();
     SetQZWriteTextSource(nullptr, 0);
     resources_.reset();
     CloseResourceFile(file_);
@@ -236,11 +215,7 @@ class QZWriteLayoutDialogsTest : public DialogTest {
   }
 
   std::unique_ptr<VResFile> resources_;
-  VOpenDialogList openDialogs_;
-  VOpenDialogList* savedDialogs_ = nullptr;
-  HostEntryProc savedEntry_ = nullptr;
-  std::unique_ptr<ConverterFixture> converter_;
-  VSystem* savedSystem_ = nullptr;
+  FormDialogChain chain_;
   std::unique_ptr<QZWriteDocument> document_;
 };
 

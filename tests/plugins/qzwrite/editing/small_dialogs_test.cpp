@@ -38,6 +38,7 @@
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
+#include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
 
 namespace qzwrite_small_dialogs_test {
 
@@ -80,22 +81,7 @@ class QZWriteSmallDialogsTest : public DialogTest {
       ASSERT_FALSE(text.str().empty()) << form;
       ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text.str()));
     }
-    converter_ = std::make_unique<ConverterFixture>();
-    savedSystem_ = gSystem;
-    gSystem = new VSystem();
-    savedEntry_ = gHostEntry;
-    gHostEntry = HostEntryDispatch;
-    savedDialogs_ = gOpenDialogs;
-    gOpenDialogs = &openDialogs_;
-    static DialogEntryServices entries{};
-    FillDialogEntryServices(&entries);
-    InstallDialogEntryServices(&entries);
-    InstallDialogVariableEntryFamily(DialogVariableEntry);
-    InstallProgramFormHandlers();
-    static FormShellHooks forms{};
-    forms = FormShell();
-    forms.inDialogContext = [] { return CurrentFormRunState()->dialogFormMode != 0; };
-    InstallFormShellHooks(&forms);
+    chain_.Install();
     // The first dialog through the program's handlers sets up what the
     // run time keeps for good.
     {
@@ -110,14 +96,7 @@ class QZWriteSmallDialogsTest : public DialogTest {
     area_.reset();
     document_.reset();
     resources_.reset();
-    ForgetProgramFormHandlers();
-    InstallDialogVariableEntryFamily(nullptr);
-    InstallDialogEntryServices(nullptr);
-    gOpenDialogs = savedDialogs_;
-    gHostEntry = savedEntry_;
-    delete gSystem;
-    gSystem = savedSystem_;
-    converter_.reset();
+    chain_.Remove();
     QZWriteSwitches().Reset();
     // The run time keeps what its first dialog made; the forms go with the file.
     CloseResourceFile(file_);
@@ -176,11 +155,7 @@ class QZWriteSmallDialogsTest : public DialogTest {
   }
 
   static constexpr int32_t kRowHeight = 13;
-  VOpenDialogList openDialogs_;
-  VOpenDialogList* savedDialogs_ = nullptr;
-  HostEntryProc savedEntry_ = nullptr;
-  std::unique_ptr<ConverterFixture> converter_;
-  VSystem* savedSystem_ = nullptr;
+  FormDialogChain chain_;
   std::unique_ptr<VResFile> resources_;
   std::unique_ptr<QZWriteDocument> document_;
   std::unique_ptr<QZWritePlugIn> area_;
