@@ -18,6 +18,21 @@
 
 namespace qzwrite_test {
 
+// A text in UTF-8, as the outside readers print it.
+inline std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 inline std::string Rtf(QZWriteDocument* document, bool selectionOnly = false) {
   bool done = false;
   const Bytes bytes =

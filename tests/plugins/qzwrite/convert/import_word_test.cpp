@@ -21,11 +21,13 @@
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
+#include "tests/plugins/qzwrite/convert/convert_support.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace {
 
 using qzwrite_test::DocumentFixture;
+using qzwrite_test::Utf8;
 using Buffer = std::vector<uint8_t>;
 
 void Put16(Buffer* b, size_t at, uint32_t v) {
@@ -186,15 +188,6 @@ class QZWriteImportWordTest : public DocumentFixture {
     return out;
   }
   int32_t Find(const std::u16string& what) const { return int32_t(Text().find(what)); }
-  static std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-      if (c < 0x80) out.push_back(char(c));
-      else if (c < 0x800) out.push_back(char(0xC0 | c >> 6)), out.push_back(char(0x80 | (c & 63)));
-      else out.push_back(char(0xE0 | c >> 12)), out.push_back(char(0x80 | ((c >> 6) & 63))), out.push_back(char(0x80 | (c & 63)));
-    }
-    return out;
-  }
 };
 
 TEST_F(QZWriteImportWordTest, LibreOfficeDocumentKeepsTextRunsAndParagraphs) {

@@ -21,19 +21,7 @@ namespace qzwrite_word_peers_test {
 
 using qzwrite_test::DocumentFixture;
 
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using qzwrite_test::Utf8;
 
 // No byte-order mark, no carriage returns, no blank lines at either end,
 // no spaces around a line (antiword shows indents as spaces).
