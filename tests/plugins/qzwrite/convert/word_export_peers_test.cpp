@@ -189,12 +189,11 @@ TEST_F(QZWriteWordExportPeerTest, ReadersFindTheDocumentsText) {
       << "import sys, docx\nprint([p.text for p in docx.Document(sys.argv[1]).sections[0].header.paragraphs])\n";
   const std::string header = Shell("/usr/bin/python3 " + folder + "/header.py " + folder + "/out/header.docx");
   EXPECT_NE(header.find("'Page head'"), std::string::npos) << header;
-  // The Word import reads the one-paragraph files back with their text and
-  // bold runs (it places the paragraph marks of longer texts after their
-  // characters for now).
+  // The Word import reads the files back with their text, paragraphs and
+  // bold runs, and the header where there is one.
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    if (cases[i].picture || !cases[i].header.empty() || cases[i].body.find(u'|') != std::u16string::npos) continue;
+    if (cases[i].picture) continue;
     uint32_t type = QZWriteTag("DOC8");
     ASSERT_EQ(document_->OpenFile(new VFile(("C:\\" + std::string(cases[i].name) + ".doc").c_str(), 0, 0, 1), &type,
                                   nullptr),
@@ -205,6 +204,9 @@ TEST_F(QZWriteWordExportPeerTest, ReadersFindTheDocumentsText) {
     // The written text ends with the paragraph mark that Word wants.
     EXPECT_EQ(Utf8(text), Utf8(texts[i] + u"\r"));
     EXPECT_EQ(bold.substr(0, bolds[i].size()), bolds[i]);
+    std::u16string header;
+    document_->GetHeaderFooter(QZWriteDocument::kHeader)->WriteText(&header, false, false);
+    EXPECT_EQ(Utf8(header), Utf8(cases[i].header.empty() ? u"" : cases[i].header + u"\r"));
   }
   // olefile finds the streams through the tree and reads the summary.
   const std::string metadata = Shell(

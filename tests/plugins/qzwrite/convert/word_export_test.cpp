@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/files/vfile.h"
 #include "framework/core/strings/vuni_string.h"
 #include "plugins/qzwrite/convert/qzwrite_export_word.h"
+#include "plugins/qzwrite/convert/qzwrite_import_word.h"
 #include "plugins/qzwrite/convert/qzwrite_ole_file.h"
 #include "framework/core/io/vhandle_stream.h"
 #include "platform/time/clock.h"
@@ -311,6 +313,112 @@ TEST_F(QZWriteWordExportTest, PropertySetsAndCompObj) {
   EXPECT_EQ(e[size_t(named(u"WordDocument") - 1)].left, named(kCompObj));
   EXPECT_EQ(e[size_t(named(kCompObj) - 1)].left, named(u"0Table"));
   EXPECT_EQ(e[size_t(named(kCompObj) - 1)].right, named(u"ObjectPool"));
+}
+
+// A text as a reader sees it: its characters ('|' for a paragraph end)
+// and, per position, the character attributes (the font and style by
+// name, as their numbers are the document's own), with the paragraph's
+// format at each paragraph's first position. The paragraph background is
+// left out: a style without one is written with white shading.
+std::string Described(QZWriteDocument* document, QZWriteEngine* text) {
+  std::u16string units;
+  text->WriteText(&units, false, false);
+  std::string out;
+  auto name = [](const std::u16string& u) { return std::string(u.begin(), u.end()); };
+  bool paragraphStart = true;
+  for (int32_t i = 0; i < int32_t(units.size()); ++i) {
+    text->SetSelection(i, i + 1);
+    const char16_t c = units[size_t(i)];
+    out += c == 13 ? "|" : std::string(1, char(c));
+    out += "{";
+    for (int16_t code : {qzattr::kBold, qzattr::kItalic, qzattr::kUnderline, qzattr::kStrike, qzattr::kVertical,
+                         qzattr::kSize, qzattr::kColor, qzattr::kBackColor})
+      out += std::to_string(text->GetProperty(code)) + ",";
+    std::u16string font;
+    bool installed = false;
+    document->GetFontTable()->GetFontName(text->GetProperty(qzattr::kFont), &font, &installed);
+    out += name(font);
+    if (paragraphStart) {
+      out += ",style " +
+             name(QZWriteStyleSheet::GetName(document->GetChunks(), int16_t(text->GetProperty(qzattr::kStyleSheet))));
+      for (int16_t code : {qzattr::kAlignment, qzattr::kInterline, qzattr::kLeftIndent, qzattr::kFirstIndent,
+                           qzattr::kRightIndent})
+        out += ",p" + std::to_string(text->GetProperty(code));
+    }
+    out += "}";
+    paragraphStart = c == 13;
+  }
+  text->SetSelection(0, 0);
+  return out;
+}
+
+// The description of a text read from a Word file, less the paragraph mark
+// that Word gives a last paragraph written without one.
+std::string LessAddedMark(const std::string& read, const std::string& written) {
+  const size_t last = read.rfind("|{");
+  const bool writtenEnds = written.empty() || written.rfind("|{") == written.rfind('{') - 1;
+  if (writtenEnds || last == std::string::npos || read.find('}', last) + 1 != read.size()) return read;
+  return read.substr(0, last);
+}
+
+// Saved as Word 97 and opened again: the same text, paragraphs, runs and
+// header and footer texts.
+TEST_F(QZWriteWordExportTest, SavedFileReadsBackAsWritten) {
+  using D = QZWriteDocument;
+  struct Case {
+    const char* name;
+    std::u16string body;
+    bool differentFirst, differentLeftRight;
+    std::vector<std::pair<int32_t, std::u16string>> texts;
+  };
+  const std::vector<Case> cases = {
+      {"runs, header and footer",
+       u"First [0=1]bold[0=0] and [1=1]italic[1=0] words|[8=18]Second[8=12] line [9=255]red[9=0] end|"
+       u"[32=1]Centred [4=1]under[4=0] [3=1]struck[3=0]|[35=48][36=24]Indented [7=FONT]other font[7=1]|"
+       u"[32=0][35=0][36=0][15=2]Styled [0=1]heading|[15=1][0=0][5=1]up[5=0] [10=1690624]behind[10=-1] last",
+       false, false, {{D::kHeader, u"Head [0=1]B[0=0] x|second"}, {D::kFooter, u"Foot"}}},
+      {"every header and footer", u"One|[0=1]Two[0=0]|", true, true,
+       {{D::kHeader, u"Odd head"}, {D::kFooter, u"Odd [1=1]foot[1=0]"}, {D::kLeftHeader, u"Left head|"},
+        {D::kLeftFooter, u"Left|foot"}, {D::kFirstHeader, u"First head"}, {D::kFirstFooter, u"[0=1]First[0=0] foot"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_->LoadParts();
+    // Style 2, "Heading": bold and centred, without backgrounds as the
+    // document's texts; a second font.
+    QZWriteStyleSheet heading;
+    heading.Attributes().Set(qzattr::kBackColor, -1);
+    heading.Attributes().Set(qzattr::kParaBackColor, -1);
+    heading.Attributes().Set(qzattr::kBold, 1);
+    heading.States().SetState(qzattr::kBold, 1);
+    heading.Attributes().Set(qzattr::kAlignment, 1);
+    heading.States().SetState(qzattr::kAlignment, 1);
+    int16_t number = 0;
+    ASSERT_TRUE(heading.Store(document_.get(), document_->GetChunks(), u"Heading", &number, 2));
+    const std::string font = std::to_string(document_->GetFontTable()->GetFontIndex(u"Courier"));
+    std::u16string body = c.body;
+    if (const size_t at = body.find(u"FONT"); at != std::u16string::npos)
+      body.replace(at, 4, std::u16string(font.begin(), font.end()));
+    Load(body);
+    document_->Params().differentFirst_ = c.differentFirst ? 1 : 0;
+    document_->Params().differentLeftRight_ = c.differentLeftRight ? 1 : 0;
+    for (const auto& [text, content] : c.texts) qzwrite_test::FillText(document_->GetHeaderFooter(text), content);
+    std::string written[D::kHeaderFooterCount + 1];
+    for (int32_t t = 0; t <= D::kHeaderFooterCount; ++t)
+      written[t] = Described(document_.get(), t < D::kHeaderFooterCount ? document_->GetHeaderFooter(t)
+                                                                         : document_->GetBody());
+    uint32_t type = QZWriteTag("DOC8");
+    ASSERT_EQ(document_->SaveFile(new VFile("C:\\back.doc", 0, 0, 1), &type), 0);
+    document_->LoadParts();
+    ASSERT_EQ(document_->OpenFile(new VFile("C:\\back.doc", 0, 0, 1), &type, nullptr), 0);
+    for (int32_t t = 0; t <= D::kHeaderFooterCount; ++t) {
+      const std::string read = Described(document_.get(), t < D::kHeaderFooterCount ? document_->GetHeaderFooter(t)
+                                                                                      : document_->GetBody());
+      EXPECT_EQ(LessAddedMark(read, written[t]), written[t]) << "text " << t;
+    }
+    EXPECT_EQ(document_->Params().differentFirst_, c.differentFirst ? 1 : 0);
+    EXPECT_EQ(document_->Params().differentLeftRight_, c.differentLeftRight ? 1 : 0);
+  }
 }
 
 }  // namespace qzwrite_word_export_test
