@@ -139,11 +139,7 @@ class ChartAreaFrame : public ::testing::Test {
   void PressAt(Point local) {
     const win::POINT at = Screen(local);
     input_.Press(at.x, at.y);
-    EventRecord e{};
-    ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
-    Point where = e.point;
-    GlobalToLocalPoint(&where);
-    Send(kChartAreaMouseDown, 0, e.ticks, e.modifiers, where);
+    TellMouseDown();
   }
   // A click on the point (pressed, held there, released) told to the area.
   void ClickAt(Point local) {
@@ -151,6 +147,10 @@ class ChartAreaFrame : public ::testing::Test {
     input_.Press(at.x, at.y);
     input_.MoveTo(at.x, at.y);
     input_.Release(at.x, at.y);
+    TellMouseDown();
+  }
+  // The next mouse-down event, at its local point, told to the area.
+  void TellMouseDown() {
     EventRecord e{};
     ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
     Point where = e.point;
@@ -236,12 +236,7 @@ TEST_F(ChartAreaFrame, MovingToTheNextTitleOpensItsMenu) {
   input_.MoveTo(three.x, three.y);
   input_.MoveTo(four.x, four.y);
   input_.Release(four.x, four.y);
-  EventRecord e{};
-  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
-  Point where = e.point;
-  SetCurrentPort(&window_->port);
-  GlobalToLocalPoint(&where);
-  Send(kChartAreaMouseDown, 0, e.ticks, e.modifiers, where);
+  TellMouseDown();
   ASSERT_EQ(menus.Pops().size(), 2u);
   EXPECT_EQ(int32_t(menus.Pops()[0].items.size()), MenuItemCount(gChart->menus[3]));
   EXPECT_EQ(int32_t(menus.Pops()[1].items.size()), MenuItemCount(gChart->menus[4]));
