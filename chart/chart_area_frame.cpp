@@ -321,11 +321,21 @@ bool TrackMenuStrip(ChartDocument* d, int16_t* index, int16_t* item) {
   if (gChart == nullptr) return false;
   const GrafPtr port = CurrentPort();
   for (int16_t& slot : d->stripTemporary) slot = 0;
+  // The package's menus are shared by the areas: they show this document's
+  // state (items, texts and the chart item's type menu) while it is tracked.
+  if (d->active) {
+    ApplyDocumentMenus(d);
+    RefreshMenus(d, true);
+  }
   const Rect strip = MenuStripRect(d);
   bool colourTitle = false;
   int32_t chosen = 0;
   Point last{-32768, -32768};
-  while (chosen == 0 && MouseStillDown()) {
+  // The press itself opens the title under it, even when the button is up
+  // again by now (a click), as a menu bar's title opens on a click.
+  bool pressed = true;
+  while (chosen == 0 && (pressed || MouseStillDown())) {
+    pressed = false;
     Point mouse;
     GetMousePoint(&mouse);
     if (mouse.h == last.h && mouse.v == last.v) continue;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "chart/chart_data_sources.h"
 #include "chart/chart_globals.h"
 #include "chart/chart_document_commands.h"
 #include "chart/chart_tools.h"
@@ -26,6 +27,7 @@ constexpr int16_t kTextMenu = 4;
 constexpr int16_t kChartMenu = 5;
 constexpr int16_t kDrawMenu = 6;
 constexpr int16_t kDataMenu = 7;
+constexpr int16_t kArrangeItem = 12;  // the Shape item that leads to Arrange
 constexpr int16_t kViewMenu = 18;
 constexpr uint8_t kSubMenuKey = 27;
 
@@ -104,6 +106,19 @@ void Want(uint32_t table[kChartMenuCount + 1], int16_t menu, int16_t item, bool 
 }
 
 void RetitleChartItem(ChartDocument* d, int16_t index) { SetMenuItemTextFromList(d, kChartMenu, 1, index); }
+
+// Chart item 1 leads to the type menu of the one selected chart (13 for a
+// 2-D chart, 14 for a 3-D one); without such a chart it is New Chart, an
+// item of its own.
+void HangChartTypeMenu(ChartDocument* d) {
+  if (d == nullptr || !d->active) return;
+  Handle real = RealMenu(kChartMenu);
+  if (real == nullptr || MenuItemCount(real) < 1) return;
+  Handle object = SelectedChartObject(d);
+  const uint8_t sub = object == nullptr ? 0 : ChartIs2D(MenuStateChartRecord(object)) ? 13 : 14;
+  SetMenuItemKey(real, 1, sub == 0 ? 0 : kSubMenuKey);
+  SetMenuItemMark(real, 1, sub);
+}
 
 // Menus 15-17 for a 2-D chart (two items) or a 3-D chart (three).
 void SetUpAxisMenus(ChartDocument* d, bool threeD, bool xy) {
@@ -245,6 +260,7 @@ void RefreshMenus(ChartDocument* d, bool force) {
     Want(want, kDataMenu, 9, true);
     Want(want, kDataMenu, 12, MenuStateHasLinks(d));
     Want(want, 25, 0, !editing);
+    Want(want, kDrawMenu, kArrangeItem, !editing);
     Want(want, 25, 6, selected > 1);
     Want(want, 25, 8, selected > 1);
     Want(want, 25, 9, has(23));
@@ -263,9 +279,12 @@ void RefreshMenus(ChartDocument* d, bool force) {
     for (int16_t m = 15; m <= 17; ++m) Want(want, m, 0, false);
     for (int16_t i : {2, 3, 4, 5, 6, 7, 8, 9, 11}) Want(want, kChartMenu, i, false);
     Want(want, 25, 0, false);
+    Want(want, kDrawMenu, kArrangeItem, false);
     for (int16_t i : {2, 3, 4, 9, 12}) Want(want, kDataMenu, i, false);
     RetitleChartItem(d, 12);
   }
+
+  HangChartTypeMenu(d);
 
   bool wholeMenuChanged = false;
   for (int16_t m = 1; m <= kChartMenuCount; ++m) {

@@ -80,67 +80,81 @@ resource 'MENU' 14504 "Text"
   be32 0xFFFFFFFF
   pstring "Text"
   pstring "Font"
-  byte 0 0 0 0
+  byte 0 27 8 0
   pstring "Size"
-  byte 0 0 0 0
+  byte 0 27 9 0
   pstring "Style"
-  byte 0 0 0 0
+  byte 0 27 10 0
   pstring "Colour"
-  byte 0 0 0 0
+  byte 0 27 11 0
   pstring "Justification"
-  byte 0 0 0 0
+  byte 0 27 12 0
   byte 0
 end
 
-resource 'MENU' 14505 "Objects"
+# Menu 5: the selected chart. Item 1 is New Chart, or with one chart
+# selected its type, whose sub-menu (13 or 14 by the chart's dimension) the
+# menu state hangs on it; items 2-4 lead to the Axis, Grid and Titles menus
+# (15-17).
+resource 'MENU' 14505 "Chart"
   be16 14505 0 0 0 0
   be32 0xFFFFFFFF
-  pstring "Objects"
-  pstring "Bring to Front"
+  pstring "Chart"
+  pstring "New Chart..."
   byte 0 0 0 0
-  pstring "Send to Back"
+  pstring "Axis"
+  byte 0 27 15 0
+  pstring "Grid Lines"
+  byte 0 27 16 0
+  pstring "Titles"
+  byte 0 27 17 0
+  pstring "Legend..."
+  byte 0 0 0 0
+  pstring "Depth..."
+  byte 0 0 0 0
+  pstring "Value Labels..."
+  byte 0 0 0 0
+  pstring "Tips..."
+  byte 0 0 0 0
+  pstring "Options..."
   byte 0 0 0 0
   pstring "-"
   byte 0 0 0 0
-  pstring "Group"
-  byte 0 0 0 0
-  pstring "Ungroup"
-  byte 0 0 0 0
-  pstring "-"
-  byte 0 0 0 0
-  pstring "Lock"
-  byte 0 0 0 0
-  pstring "Unlock"
+  pstring "Update Data"
   byte 0 0 0 0
   byte 0
 end
 
 # Menu 6: the drawing attributes; items 1, 2, 4, 5, 7 and 8 lead to menus
-# 19-24, item 10 asks for the corner radius.
+# 19-24, item 10 asks for the corner radius, item 12 leads to Arrange (25).
 resource 'MENU' 14506 "Shape"
   be16 14506 0 0 0 0
   be32 0xFFFFFFFF
   pstring "Shape"
   pstring "Fill Pattern"
-  byte 0 0 0 0
+  byte 0 27 19 0
   pstring "Fill Colour"
-  byte 0 0 0 0
+  byte 0 27 20 0
   pstring "-"
   byte 0 0 0 0
   pstring "Line Pattern"
-  byte 0 0 0 0
+  byte 0 27 21 0
   pstring "Line Colour"
-  byte 0 0 0 0
+  byte 0 27 22 0
   pstring "-"
   byte 0 0 0 0
   pstring "Line Width"
-  byte 0 0 0 0
+  byte 0 27 23 0
   pstring "Arrows"
-  byte 0 0 0 0
+  byte 0 27 24 0
   pstring "-"
   byte 0 0 0 0
   pstring "Corner Radius..."
   byte 0 0 0 0
+  pstring "-"
+  byte 0 0 0 0
+  pstring "Arrange"
+  byte 0 27 25 0
   byte 0
 end
 

@@ -69,13 +69,23 @@ resource 'STR#' 14505 "Units"
 end
 
 # Menu item texts: File item 14 in an area (1) and in the document's own
-# window (2), then the others the menus take.
+# window (2), then the others the menus take: 3 and 4 Links item 6; 5-7 and
+# 14-15 the axis items of the Axis, Grid and Titles menus; 12 and 13 Chart
+# item 1 (New Chart, or the selected chart's type); 8-11 unused.
 resource 'STR#' 14506 "Zoom"
   strings
     "Open in Window"
     "Close Window"
     "Show References"
     "Show Values"
+    "Value Axis..."
+    "Series Axis..."
+    "Value Axis..."
+    "" "" "" ""
+    "New Chart..."
+    "Chart Type"
+    "Category Axis..."
+    "X Axis..."
   end
 end
 

@@ -13,13 +13,20 @@
 #include "chart/chart_area_events.h"
 #include "chart/chart_area_frame.h"
 #include "chart/chart_cursor.h"
+#include "chart/chart_data_sources.h"
 #include "chart/chart_editing_calls.h"
 #include "chart/chart_globals.h"
+#include "chart/chart_menu_state.h"
 #include "chart/chart_menu_choices.h"
 #include "chart/chart_tools.h"
 #include "chart/chart_windows.h"
 #include "chart/document/chart_attributes.h"
+#include "chart/document/chart_objects.h"
+#include "chart/document/chart_selection.h"
+#include "chart/engine/chart_layouts.h"
+#include "foundation/memory/tagged_value.h"
 #include "foundation/text/message_strings.h"
+#include "language/values/array_value.h"
 #include "framework/core/host/entry_codes.h"
 #include "platform/gfx/surface.h"
 #include "platform/qd/port.h"
@@ -132,9 +139,22 @@ class ChartAreaFrame : public ::testing::Test {
   void PressAt(Point local) {
     const win::POINT at = Screen(local);
     input_.Press(at.x, at.y);
+    TellMouseDown();
+  }
+  // A click on the point (pressed, held there, released) told to the area.
+  void ClickAt(Point local) {
+    const win::POINT at = Screen(local);
+    input_.Press(at.x, at.y);
+    input_.MoveTo(at.x, at.y);
+    input_.Release(at.x, at.y);
+    TellMouseDown();
+  }
+  // The next mouse-down event, at its local point, told to the area.
+  void TellMouseDown() {
     EventRecord e{};
     ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
     Point where = e.point;
+    SetCurrentPort(&window_->port);
     GlobalToLocalPoint(&where);
     Send(kChartAreaMouseDown, 0, e.ticks, e.modifiers, where);
   }
@@ -205,34 +225,132 @@ TEST_F(ChartAreaFrame, TheStripShowsTheTitlesAndTheWindowBox) {
 
 // Pressed on title 3 (menu 14503), the pointer moves on to title 4 with
 // the button down: 14503 closes unchosen, 14504 opens and its first item
-// runs as a menu choice.
+// runs as a menu choice: the first item of its second sub-menu (Size).
 TEST_F(ChartAreaFrame, MovingToTheNextTitleOpensItsMenu) {
   NativeMenuResponder menus;
   menus.Cancel();
-  menus.ChoosePosition(0);
+  menus.ChooseThrough({1, 0});
   const win::POINT three = Screen(TitleCentre(3)), four = Screen(TitleCentre(4));
   input_.Press(three.x, three.y);
   // Each poll of the strip's loop takes the next step of the mouse.
   input_.MoveTo(three.x, three.y);
   input_.MoveTo(four.x, four.y);
   input_.Release(four.x, four.y);
-  EventRecord e{};
-  ASSERT_TRUE(WaitForEvent(EventMaskOf(kMouseDown), &e, 0, nullptr));
-  Point where = e.point;
-  SetCurrentPort(&window_->port);
-  GlobalToLocalPoint(&where);
-  Send(kChartAreaMouseDown, 0, e.ticks, e.modifiers, where);
+  TellMouseDown();
   ASSERT_EQ(menus.Pops().size(), 2u);
   EXPECT_EQ(int32_t(menus.Pops()[0].items.size()), MenuItemCount(gChart->menus[3]));
   EXPECT_EQ(int32_t(menus.Pops()[1].items.size()), MenuItemCount(gChart->menus[4]));
-  EXPECT_EQ(gFrameSeen.handled, std::vector<int16_t>{401});
+  EXPECT_EQ(gFrameSeen.handled, std::vector<int16_t>{901});
   EXPECT_EQ(gChart->actionOrigin, kChartSourceMenu);
   // The menus have their own ids again.
   EXPECT_EQ(MenuRecordId(gChart->menus[3]), 14503);
   EXPECT_EQ(MenuRecordId(gChart->menus[4]), 14504);
+  EXPECT_EQ(MenuRecordId(gChart->menus[9]), 14509);
+  EXPECT_EQ(GetMenuItemMark(gChart->menus[4], 2), 9);
   EXPECT_EQ(FindMenuById(80), nullptr);
   EXPECT_EQ(input_.CancelsTyped(), 0);
   Drain();
+}
+
+// A value array for the chart command.
+struct FrameArray {
+  explicit FrameArray(std::vector<double> numbers) {
+    NewArrayValue(&value, kTagRealArray, 0);
+    for (double n : numbers) ValueArrayAppendNumber(&value, n);
+  }
+  explicit FrameArray(std::vector<std::string> texts) {
+    NewArrayValue(&value, kTagTextArray, 0);
+    for (const std::string& t : texts) {
+      Str255 s;
+      PString(t.c_str(), s);
+      ValueArrayAppendText(&value, s);
+    }
+  }
+  ~FrameArray() { ClearValue(&value); }
+  FrameArray(const FrameArray&) = delete;
+  FrameArray& operator=(const FrameArray&) = delete;
+  TaggedValue value{};
+};
+
+std::vector<std::string> gFrameForms;
+int16_t FrameForm(ChartDocument*, Handle, const char* form, int16_t axis) {
+  gFrameForms.push_back(std::string(form) + ":" + std::to_string(axis));
+  return 0;
+}
+
+// Every strip title's items, sub-menus included, chosen with the mouse as a
+// user would, with one 2-D chart selected or nothing: each reaches the handler of its
+// menu with its own item, and the chart menu's items open their forms.
+TEST_F(ChartAreaFrame, EachStripItemReachesItsHandler) {
+  gFrameForms.clear();
+  ChartEditing().runChartForm = FrameForm;
+  host_.answers[EX_CONFIRM] = [](EntryParamBlock* b) { b->long2 = 1; };
+  FrameArray categories(std::vector<std::string>{"a", "b"}), names(std::vector<std::string>{"s"}),
+      values(std::vector<double>{7, 8});
+  int32_t area = data_;
+  int16_t type = 2, orientation = 2;  // a column chart
+  const intptr_t id = package_.Command(27, {&area, &type, &orientation, &categories.value, &names.value, &values.value});
+  gChart = package_.globals();
+  Handle chart = FindObjectById(false, int32_t(id), d_->objects);
+  ASSERT_NE(chart, nullptr);
+  struct Case {
+    bool chartSelected;
+    int16_t title;
+    std::vector<int32_t> positions;  // from 0, through the sub-menus
+    std::vector<int16_t> handled;    // menu index * 100 + item, default handler
+    const char* form;                // or the chart form opened
+  };
+  const Case cases[] = {
+      {false, 3, {8}, {309}, ""},        // Edit, Select All
+      {false, 4, {2, 1}, {1002}, ""},    // Text, Style, Bold
+      {false, 4, {4, 2}, {1203}, ""},    // Text, Justification, Right
+      {false, 6, {7, 2}, {2403}, ""},    // Shape, Arrows, At End
+      {false, 6, {9}, {610}, ""},        // Shape, Corner Radius
+      {false, 7, {0}, {701}, ""},        // Links, Insert Reference
+      {true, 5, {1, 0}, {}, "ct_2DAxisCategory:0"},
+      {true, 5, {2, 1}, {}, "ct_GridLines:1"},
+      {true, 5, {3, 0}, {}, "ct_Titles:0"},
+      {true, 5, {4}, {}, "ct_Legend:0"},
+      {true, 5, {5}, {}, "ct_Depth:0"},
+      {true, 5, {6}, {}, "ct_Values:0"},
+      {true, 5, {7}, {}, "ct_Tips:0"},
+      {true, 6, {11, 0}, {2501}, ""},    // Shape, Arrange, Bring to Front
+  };
+  for (const Case& c : cases) {
+    SetListSelected(false, d_->objects);
+    if (c.chartSelected) SetObjectSelected(true, chart);
+    d_->menusDirty = 1;
+    RefreshMenus(d_, true);
+    gFrameSeen.handled.clear();
+    gFrameForms.clear();
+    NativeMenuResponder menus;
+    menus.ChooseThrough(c.positions);
+    ClickAt(TitleCentre(c.title));
+    std::string where = std::to_string(c.title);
+    for (int32_t p : c.positions) where += "/" + std::to_string(p);
+    EXPECT_EQ(gFrameSeen.handled, c.handled) << where;
+    EXPECT_EQ(gFrameForms, *c.form ? std::vector<std::string>{c.form} : std::vector<std::string>{}) << where;
+    Drain();
+  }
+  // Item 1 leads to the 2-D types: the third is the line chart.
+  SetListSelected(false, d_->objects);
+  SetObjectSelected(true, chart);
+  RefreshMenus(d_, true);
+  gFrameSeen.handled.clear();
+  Handle record = SlotHandle(SlotIn(chart, kChartRecordSlot));
+  {
+    NativeMenuResponder menus;
+    menus.ChooseThrough({0, 2});
+    ClickAt(TitleCentre(5));
+    Drain();
+  }
+  EXPECT_EQ(Bytes(record)[kChartType], 4);
+  // Without a chart, item 1 is New Chart, an item of its own.
+  SetListSelected(false, d_->objects);
+  RefreshMenus(d_, true);
+  EXPECT_EQ(GetMenuItemKey(gChart->menus[5], 1), 0);
+  EXPECT_EQ(GetMenuItemMark(gChart->menus[5], 1), 0);
+  EXPECT_TRUE(gFrameSeen.handled.empty());
 }
 
 // While a strip menu is open and idle, the pointer resting on another

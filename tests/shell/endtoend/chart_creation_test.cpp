@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -103,18 +105,20 @@ class ChartSampleFormsTest : public ChartCreationTest {
   void ClickForm(int h, int v) { Input("click " + std::to_string(kAlignLeft + h) + " " + std::to_string(kAlignTop + v)); }
   // The sample as the display shows it, once it matches the golden.
   ::testing::AssertionResult SampleMatches(const std::string& golden) {
+    return RegionMatches(golden, kAlignLeft + kSampleLeft, kAlignTop + kSampleTop, kSampleWidth, kSampleHeight);
+  }
+  // A part of the display, once it matches the golden.
+  ::testing::AssertionResult RegionMatches(const std::string& golden, int left, int top, int width, int height) {
     testkit::GoldenOptions options;
     options.channelThreshold = 8;
     options.pixelBudget = 10;
     ::testing::AssertionResult result = ::testing::AssertionFailure() << "no shot";
     for (int attempt = 0; attempt < 20; ++attempt) {
-      gfx::Surface desk, sample;
-      if (!Shot("sample_" + std::to_string(attempt), &desk) || sample.Create(kSampleWidth, kSampleHeight, 0) != 0)
-        return result;
-      for (int32_t v = 0; v < kSampleHeight; ++v)
-        for (int32_t h = 0; h < kSampleWidth; ++h)
-          sample.SetPixelAt(h, v, desk.PixelAt(kAlignLeft + kSampleLeft + h, kAlignTop + kSampleTop + v));
-      result = testkit::MatchesGolden(sample, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, golden, options);
+      gfx::Surface desk, region;
+      if (!Shot(golden + "_" + std::to_string(attempt), &desk) || region.Create(width, height, 0) != 0) return result;
+      for (int32_t v = 0; v < height; ++v)
+        for (int32_t h = 0; h < width; ++h) region.SetPixelAt(h, v, desk.PixelAt(left + h, top + v));
+      result = testkit::MatchesGolden(region, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, golden, options);
       if (result) return result;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
@@ -138,6 +142,56 @@ TEST_F(ChartSampleFormsTest, TheAlignmentSampleDrawsAndFollowsTheButtons) {
   EXPECT_TRUE(SampleMatches("chart_align_sample_right_bottom")) << program_.output();
   Input("key ESCAPE");
   EXPECT_EQ(AwaitFile(DatabaseFile("samples.txt"), 20), "samples 0") << program_.output();
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The "Legend" window's chart area lies at 314, 212 of the display (as the
+// "Make" one): its strip along the top, the Chart title fifth.
+constexpr int kStripChartH = kAreaLeft + 66, kStripV = kAreaTop + 7;
+// The legend form's tabs, place buttons and boxes.
+constexpr int kLegendFormLeft = 310, kLegendFormTop = 226;
+
+// The position ("P" from 1) of the item in a popped-up menu's list; empty
+// when it is missing or not at the top level.
+std::string TopItemPosition(const std::string& menu, const std::string& text) {
+  std::istringstream lines(menu);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '\t') continue;
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos && line.substr(tab + 1) == text) return line.substr(0, tab);
+  }
+  return std::string();
+}
+
+// With the form's column chart selected, the strip's Chart menu shows the
+// chart's items with the type, axis, grid and titles menus under theirs;
+// its Legend item opens the legend form, which Escape cancels, and the form
+// is then closed by its button.
+TEST_F(ChartSampleFormsTest, TheStripsChartMenuOpensTheLegendForm) {
+  ASSERT_NO_FATAL_FAILURE(Serve(MakeDatabase("chartlegend.qzdb")));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  AwaitServerWindow();
+  EXPECT_GT(StartMethod(*designer, "OpenLegend"), 0);
+  EXPECT_EQ(AwaitFile(DatabaseFile("legend.txt"), 20), "chart 1") << program_.output();
+  const std::string path = sandbox_.Path("screen/menu.txt");
+  Input("click " + std::to_string(kStripChartH) + " " + std::to_string(kStripV));
+  for (int i = 0; i < 300 && !std::filesystem::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string menu = Sandbox::ReadFile(path);
+  EXPECT_NE(menu.find("\t2\tColumn"), std::string::npos) << menu;  // the 2-D types under item 1
+  EXPECT_NE(menu.find("\t1\tCategory Axis..."), std::string::npos) << menu;
+  const std::string legend = TopItemPosition(menu, "Legend...");
+  ASSERT_EQ(legend, "5") << menu << program_.output();
+  Input("choose " + legend);
+  // Shown at the chart's place: on, at the top right.
+  EXPECT_TRUE(RegionMatches("chart_strip_legend_form", kLegendFormLeft, kLegendFormTop, 400, 270)) << program_.output();
+  Input("key ESCAPE");
+  Input("click " + std::to_string(304 + 360) + " " + std::to_string(202 + 310));
+  EXPECT_EQ(AwaitFile(DatabaseFile("done.txt"), 20), "done") << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
