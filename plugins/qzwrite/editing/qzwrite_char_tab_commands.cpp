@@ -4,6 +4,7 @@
 
 #include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
+#include "plugins/qzwrite/editing/qzwrite_attribute_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_font_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_select_char_dialog.h"
@@ -80,12 +81,7 @@ bool QZWritePlugIn::InsertSpecialCharacter(const std::u16string& fontName, char1
 }
 
 bool QZWritePlugIn::ChooseBulletCharacter(char16_t current, char16_t* chosen) {
-  QZWriteSelectCharDialog dialog(nullptr, u"Wingdings", current, true,
-                                 QZWriteFontDialog::SystemFonts());
-  const bool accepted = dialog.DoModal(0);
-  if (document_) document_->SetHostFlag(accepted);
-  if (accepted) *chosen = dialog.GetCharacter();
-  return accepted;
+  return QZWriteChooseBulletCharacter(document_, current, chosen);
 }
 
 bool QZWritePlugIn::RunTabStopsDialog() {

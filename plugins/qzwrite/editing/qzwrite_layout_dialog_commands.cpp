@@ -1,5 +1,6 @@
 // The area's commands that run the paragraph, interline, border and
 // columns dialogs.
+#include "plugins/qzwrite/editing/qzwrite_attribute_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_border_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_paragraph_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
@@ -21,7 +22,7 @@ void QZWritePlugIn::RunLayoutDialogCommand(int32_t command) {
       return;
     }
     case 752: {
-      QZWriteParagraphDialog dialog(this, document, engine->Selection(), engine->States());
+      QZWriteBulletParagraphDialog dialog(this, document, engine->Selection(), engine->States());
       accepted = dialog.DoModal(0);
       document->SetHostFlag(accepted);
       if (accepted) error = QZWriteParagraphDialog::ApplyToSelection(document, dialog);

@@ -9,6 +9,7 @@
 #include "framework/core/io/vsystem.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
+#include "plugins/qzwrite/editing/qzwrite_attribute_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_language_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
@@ -91,9 +92,13 @@ QZWritePlugIn::QZWritePlugIn(VDialQZ* owner, const VString* name, AreaEventBlock
     freezeTitles_[0].LoadIndString(resources, int16_t(stringListBase + 10), 33, nullptr);
     freezeTitles_[1].LoadIndString(resources, int16_t(stringListBase + 10), 34, nullptr);
   }
+  // The style sheet editor and find and replace open these on their own
+  // attributes.
+  QZWriteInstallAttributeDialogs(this, resources, stringListBase);
 }
 
 QZWritePlugIn::~QZWritePlugIn() {
+  QZWriteRemoveAttributeDialogs(this);
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
 }
 

@@ -349,6 +349,11 @@ TEST_F(QZWriteSmallDialogsTest, TheBuiltResourcesHoldTheFormsTheLanguagesAndTheV
   ASSERT_FALSE(bytes.empty());
   const int16_t refNum = OpenResourceImageBelow(bytes.data(), uint32_t(bytes.size()), "QZWrite");
   ASSERT_GT(refNum, 0);
+  // Out of the chain before its bytes go, however the test ends.
+  struct CloseImage {
+    int16_t number;
+    ~CloseImage() { CloseResourceFile(number); }
+  } closeImage{refNum};
   {
     VResFile built(refNum);
     SetResourceSwapProc(refNum, SwapRsrcProc);
@@ -377,7 +382,6 @@ TEST_F(QZWriteSmallDialogsTest, TheBuiltResourcesHoldTheFormsTheLanguagesAndTheV
     dialog.DoModal(0);
     EXPECT_EQ(dialog.version, "6.6");
   }
-  CloseResourceFile(refNum);
 }
 
 }  // namespace qzwrite_small_dialogs_test

@@ -527,6 +527,11 @@ TEST_F(QZWriteFilesTest, StyleSheetsAreImportedFromTheFileChosen) {
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
   const int16_t refNum = OpenResourceImage(bytes.data(), uint32_t(bytes.size()), "QZWrite");
   ASSERT_GT(refNum, 0);
+  // Out of the chain before its bytes go, however the test ends.
+  struct CloseImage {
+    int16_t number;
+    ~CloseImage() { CloseResourceFile(number); }
+  } closeImage{refNum};
   {
     VResFile resources(refNum);
     QZWritePlugIn area(nullptr, nullptr, nullptr, &resources, 12100);
@@ -541,7 +546,6 @@ TEST_F(QZWriteFilesTest, StyleSheetsAreImportedFromTheFileChosen) {
     ASSERT_EQ(document_->GetStyleNumbers(), (std::vector<int16_t>{1, 2, 3}));
     EXPECT_EQ(QZWriteStyleSheet::GetName(document_->GetChunks(), 3), u"Letter");
   }
-  CloseResourceFile(refNum);
 }
 
 // The title print jobs are named by: the document's own, else its open
