@@ -48,11 +48,13 @@ endfunction()
 # folders and working folder of its own, removed afterwards.
 set(QZ_TEST_WORLD ${CMAKE_CURRENT_LIST_DIR}/test_world.sh)
 
-# qz_test(name SOURCES... [DEPS libs...] [STARTS_PROGRAM regex] [ALONE regex])
+# qz_test(name SOURCES... [DEPS libs...] [STARTS_PROGRAM regex] [ALONE regex]
+#         [OWN_FOLDER regex])
 #   One GoogleTest executable per subsystem; CTest runs its long suites each
 #   in a process of its own and its short ones a few to a process
 #   (cmake/qz_suites.cmake). Suites matching ALONE, which the folder's list
-#   names to give them properties of their own, always run alone.
+#   names to give them properties of their own, always run alone. Suites
+#   matching OWN_FOLDER write beside their program: no two of them run at once.
 #   The large cases at their full sizes (QZ_TEST_FULL) take minutes under the
 #   sanitizers: the limit leaves them room and still stops a hung case.
 #   The suites whose names match STARTS_PROGRAM run the built QZServer from
@@ -76,7 +78,7 @@ function(qz_test_precompiled_headers)
 endfunction()
 
 function(qz_test name)
-  cmake_parse_arguments(A "" "STARTS_PROGRAM;ALONE" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "STARTS_PROGRAM;ALONE;OWN_FOLDER" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testkit GTest::gtest GTest::gtest_main)
   # The test framework's headers are the heaviest every test file includes;
@@ -92,7 +94,7 @@ function(qz_test name)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${suites} -D PREFIX=${name}
-            -D LAUNCHER=${QZ_TEST_WORLD} -D STARTS_PROGRAM=${A_STARTS_PROGRAM} -D ALONE=${A_ALONE}
+            -D LAUNCHER=${QZ_TEST_WORLD} -D STARTS_PROGRAM=${A_STARTS_PROGRAM} -D ALONE=${A_ALONE} -D OWN_FOLDER=${A_OWN_FOLDER}
             -D COSTS=${PROJECT_SOURCE_DIR}/tests/test_costs.txt
             -P ${PROJECT_SOURCE_DIR}/cmake/qz_suites.cmake
     BYPRODUCTS ${suites}

@@ -10,9 +10,11 @@
 # `ctest -R Suite` still finds it.
 # LAUNCHER runs the program in a world of its own (test_world.sh).
 #   cmake -D PROGRAM=<path> -D OUTPUT=<file> -D PREFIX=<name> -D LAUNCHER=<path>
-#         [-D COSTS=<file>] [-D STARTS_PROGRAM=<regex>] [-D ALONE=<regex>] -P qz_suites.cmake
-# Suites matching STARTS_PROGRAM hold the lock of the built QZServer's folder
-# (and run alone).
+#         [-D COSTS=<file>] [-D STARTS_PROGRAM=<regex>] [-D ALONE=<regex>]
+#         [-D OWN_FOLDER=<regex>] -P qz_suites.cmake
+# Suites matching STARTS_PROGRAM hold the lock of the built QZServer's folder,
+# those matching OWN_FOLDER the lock of their own program's folder, which
+# they write in (both run alone).
 execute_process(COMMAND "${LAUNCHER}" "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
@@ -78,11 +80,16 @@ foreach(line IN LISTS lines)
     set(alone TRUE)
   elseif(STARTS_PROGRAM AND suite MATCHES "${STARTS_PROGRAM}")
     set(alone TRUE)
+  elseif(OWN_FOLDER AND suite MATCHES "${OWN_FOLDER}")
+    set(alone TRUE)
   endif()
   if(alone)
     add_suites_test("${suite}")
     if(STARTS_PROGRAM AND suite MATCHES "${STARTS_PROGRAM}")
       string(APPEND script "set_tests_properties([=[${suite}]=] PROPERTIES RESOURCE_LOCK QZServer_folder)\n")
+    endif()
+    if(OWN_FOLDER AND suite MATCHES "${OWN_FOLDER}")
+      string(APPEND script "set_tests_properties([=[${suite}]=] PROPERTIES RESOURCE_LOCK ${PREFIX}_folder)\n")
     endif()
     continue()
   endif()
