@@ -611,14 +611,8 @@ class NestedDialogChainTest : public FrameworkDialogChainTest {
   }
   // The screen point of a button's middle in the form's window as it opens.
   static Point Middle(const char* form, const char* object) {
-    DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
-    EXPECT_NE(d, nullptr) << form;
-    if (!d) return Point{0, 0};
-    Rect r{}, content{};
-    DlgGetObjectRect(d, object, &r);
-    GetPortGlobalRect(&d->window->port, &content);
-    DlgClose(d);
-    return Point{int16_t(content.top + (r.top + r.bottom) / 2), int16_t(content.left + (r.left + r.right) / 2)};
+    const Rect r = ObjectOnScreen(form, object);
+    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
   }
 };
 
