@@ -60,6 +60,16 @@ void NextEvent(DialogRecord* d, EventRecord* event) {
     WindowPtr other = reinterpret_cast<WindowPtr>(event->message);
     if (shell.windowOfCurrentProcess && shell.windowOfCurrentProcess(other) && shell.drawWindowNow)
       shell.drawWindowNow(other);
+    // An update left pending would come back at every wait, before any idle
+    // time: no wait would ever find the process without input, and a loop
+    // without input would never end. It is begun and ended here instead.
+    if (IsLiveWindow(other) && !other->updateRgn->IsEmpty()) {
+      GrafPtr port = CurrentPort();
+      SetCurrentPort(&other->port);
+      BeginWindowUpdate(other);
+      EndWindowUpdate(other);
+      SetCurrentPort(port);
+    }
     event->kind = kFormEventIdle;
     event->message = 0;
   }

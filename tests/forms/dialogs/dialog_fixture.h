@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/dialogs/dialog_objects.h"
 #include "forms/dialogs/dialog_record.h"
 #include "forms/dialogs/dialog_shell.h"
 #include "tests/forms/form_internals.h"
@@ -36,6 +37,20 @@ class DialogTest : public SandboxTest {
  protected:
   static inline std::vector<std::string> menuCalls;
   static inline bool screen = true;
+
+  // Where an object of the form is on the screen when its dialog opens
+  // (opened and closed again to read it); empty when the form does not open.
+  static Rect ObjectOnScreen(const char* form, const char* object) {
+    DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
+    EXPECT_NE(d, nullptr) << form;
+    if (!d) return Rect{0, 0, 0, 0};
+    Rect r{}, content{};
+    DlgGetObjectRect(d, object, &r);
+    GetPortGlobalRect(&d->window->port, &content);
+    DlgClose(d);
+    return Rect{int16_t(content.top + r.top), int16_t(content.left + r.left), int16_t(content.top + r.bottom),
+                int16_t(content.left + r.right)};
+  }
 
   void SetUp() override {
     gMemPool = &pool_;

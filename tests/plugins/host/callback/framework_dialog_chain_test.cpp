@@ -564,3 +564,83 @@ TEST_F(FrameworkDialogChainTest, APackageClosingItsDialogFromItsFilterClosesItWh
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kOuterForm = R"(form "NestOuter" size 300 200
+page 0
+page 1
+  variable "bOpen" 20 20 40 120 var "bOpen" type 2
+  variable "bCancel" 160 20 180 100 var "bCancel" type 2 action 1
+  variable "bOK" 160 200 180 280 var "bOK" type 28 action 2
+)";
+constexpr const char* kInnerForm = R"(form "NestInner" size 200 120
+page 0
+page 1
+  variable "bCancel" 80 20 100 90 var "bCancel" type 2 action 1
+  variable "bOK" 80 110 100 180 var "bOK" type 28 action 2
+)";
+
+// A dialog whose "bOpen" button runs a second dialog to its end.
+class NestInnerDialog : public VDialQZ {
+ public:
+  NestInnerDialog() : VDialQZ(nullptr, "NestInner") {}
+};
+class NestOuterDialog : public VDialQZ {
+ public:
+  NestOuterDialog() : VDialQZ(nullptr, "NestOuter") {}
+  int innerRuns = 0;
+  bool innerAccepted = false;
+
+ protected:
+  void ObjectHit(const char* name, int16_t) override {
+    if (std::strcmp(name, "bOpen") != 0) return;
+    NestInnerDialog inner;
+    ++innerRuns;
+    innerAccepted = inner.DoModal(0);
+  }
+};
+
+class NestedDialogChainTest : public FrameworkDialogChainTest {
+ protected:
+  void SetUp() override {
+    FrameworkDialogChainTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddForm(30201, "NestOuter", kOuterForm);
+    AddForm(30202, "NestInner", kInnerForm);
+  }
+  // The screen point of a button's middle in the form's window as it opens.
+  static Point Middle(const char* form, const char* object) {
+    const Rect r = ObjectOnScreen(form, object);
+    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  }
+};
+
+TEST_F(NestedDialogChainTest, ADialogOpenedFromAButtonTakesTheClicksAndEndsBeforeItsOpener) {
+  const Point open = Middle("NestOuter", "bOpen");
+  const Point outerOK = Middle("NestOuter", "bOK");
+  const Point innerOK = Middle("NestInner", "bOK");
+  {
+    InputScript script;
+    NestOuterDialog outer;
+    script.Click(open.h, open.v);
+    script.Click(innerOK.h, innerOK.v);
+    script.Click(outerOK.h, outerOK.v);
+    EXPECT_TRUE(outer.DoModal(0));
+    EXPECT_EQ(outer.innerRuns, 1);
+    EXPECT_TRUE(outer.innerAccepted);
+    EXPECT_EQ(script.CancelsTyped(), 0);
+  }
+  // Nothing left to read: the inner dialog ends cancelled, then the outer.
+  {
+    InputScript script;
+    NestOuterDialog outer;
+    script.Click(open.h, open.v);
+    EXPECT_FALSE(outer.DoModal(0));
+    EXPECT_EQ(outer.innerRuns, 1);
+    EXPECT_FALSE(outer.innerAccepted);
+    EXPECT_EQ(script.CancelsTyped(), 2);
+  }
+}
+
+}  // namespace
