@@ -458,7 +458,10 @@ bool NotifyAreaState(Handle h) {
   if (gChart->hostVersion < kAreaHostVersionMethods) {
     std::string text(reinterpret_cast<const char*>(gChart->notifyMethod + 1), gChart->notifyMethod[0]);
     text += "(";
-    for (int k = 0; k < 4; ++k) text += (k ? ";" : "") + std::to_string(values[k]);
+    for (int k = 0; k < 4; ++k) {
+      if (k) text += ';';
+      text += std::to_string(values[k]);
+    }
     text += ")";
     (void)ChartExecuteText(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
     return true;

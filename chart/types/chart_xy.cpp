@@ -444,9 +444,11 @@ int16_t DrawXYPointLabels(ChartDocument* document, int16_t mode, Point probe, Re
       std::string s;
       if (display == 0) {
         const bool xDates = XYOwn(chart)[kXYScaleKind] == 2, yDates = Bytes(chart)[kChartScaleKind] == 2;
-        s = "(" + FormattedNumber(Bytes(chart) + kChartLabelDateCode, GetXYValue(document, chart, p, 0, i, true), xDates) +
-            " ; " + FormattedNumber(Bytes(chart) + kChartLabelDateCode, GetXYValue(document, chart, p, 1, i, true), yDates) +
-            ")";
+        s = "(";
+        s += FormattedNumber(Bytes(chart) + kChartLabelDateCode, GetXYValue(document, chart, p, 0, i, true), xDates);
+        s += " ; ";
+        s += FormattedNumber(Bytes(chart) + kChartLabelDateCode, GetXYValue(document, chart, p, 1, i, true), yDates);
+        s += ")";
       } else if (display == 2) {
         s = ChartItemText(SlotHandle(Bytes(chart) + kChartCategories), i);
       }

@@ -23,6 +23,13 @@
 
 namespace cx_style_dialogs {
 
+// A numbered object's name: the prefix, then the number ("x2").
+std::string NumberedName(char prefix, int32_t n) {
+  std::string name(1, prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 constexpr int16_t kMessages = 12260;
 constexpr int32_t kColourItems = 9;
 constexpr int32_t kSizeItems = 8;
@@ -551,12 +558,12 @@ void CXDefaultStyles::ShowAll() {
   const uint16_t word = set.text.styleWord;
   const uint16_t first = Field(word, kFirstWidthShift), second = Field(word, kSecondWidthShift);
   const int32_t width = first == 2 ? 3 : first != 0 ? 1 : second != 0 ? 2 : 0;
-  for (int32_t i = 0; i <= 3; ++i) (void)SetObjectLong(("x" + std::to_string(i)).c_str(), i == width ? 1 : 0);
+  for (int32_t i = 0; i <= 3; ++i) (void)SetObjectLong(cx_style_dialogs::NumberedName('x', i).c_str(), i == width ? 1 : 0);
   // The headers and print sets take no alignment, format, filter or flag.
   for (const auto& [prefix, last, value] :
        {std::tuple{'h', 4, set.horizontal}, std::tuple{'v', 4, set.vertical}, std::tuple{'r', 4, set.rotation}}) {
     for (int32_t d = 0; d <= last; ++d) {
-      const std::string name = std::string(1, prefix) + std::to_string(d);
+      const std::string name = cx_style_dialogs::NumberedName(prefix, d);
       const bool kept = d == 0 || (prefix == 'v' && d == 4);
       (void)EnableObject(name.c_str(), cells || kept);
       const int32_t digit = value == kCXByteUndefined ? 4 : value;
@@ -795,11 +802,11 @@ void CXStyles::ShowAll() {
   (void)SetObjectLong("x2", first == 0 && second == 1 ? 1 : 0);
   ShowColours(w);
   for (int32_t d = 1; d <= 4; ++d)
-    (void)SetObjectLong(("h" + std::to_string(d)).c_str(), w.horizontal == d - 1 ? 1 : 0);
+    (void)SetObjectLong(cx_style_dialogs::NumberedName('h', d).c_str(), w.horizontal == d - 1 ? 1 : 0);
   for (int32_t d = 1; d <= 3; ++d)
-    (void)SetObjectLong(("v" + std::to_string(d)).c_str(), w.vertical == d || (d == 3 && w.vertical == 0) ? 1 : 0);
+    (void)SetObjectLong(cx_style_dialogs::NumberedName('v', d).c_str(), w.vertical == d || (d == 3 && w.vertical == 0) ? 1 : 0);
   for (int32_t d = 1; d <= 4; ++d)
-    (void)SetObjectLong(("r" + std::to_string(d)).c_str(), w.rotation == d - 1 ? 1 : 0);
+    (void)SetObjectLong(cx_style_dialogs::NumberedName('r', d).c_str(), w.rotation == d - 1 ? 1 : 0);
   ShowFormats(w, true);
   ShowFilter(w);
   for (const auto& [box, value] : {std::pair{"chkHidden", w.hidden}, std::pair{"chkLocked", w.locked},
@@ -828,7 +835,7 @@ void CXStyles::ResolveFace() {
     const uint16_t first = Field(reference, kFirstWidthShift), second = Field(reference, kSecondWidthShift);
     const int32_t x = first == 1 && second == 0 ? 1 : first == 0 && second == 1 ? 2 : 0;
     word = WithField(WithField(word, kFirstWidthShift, x == 1 ? 1 : 0), kSecondWidthShift, x == 2 ? 1 : 0);
-    for (int32_t i = 0; i <= 2; ++i) (void)SetObjectLong(("x" + std::to_string(i)).c_str(), i == x ? 1 : 0);
+    for (int32_t i = 0; i <= 2; ++i) (void)SetObjectLong(cx_style_dialogs::NumberedName('x', i).c_str(), i == x ? 1 : 0);
   }
   working_.text.styleWord = word;
   TickStandard();

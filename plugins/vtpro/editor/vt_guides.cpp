@@ -187,8 +187,8 @@ int16_t VTFindGuide(Handle list, int16_t v, int16_t h, int32_t* index) {
   *index = 0;
   const int32_t count = VTGuideCount(list);
   for (int32_t i = 0; i < count; ++i) {
-    int16_t ev, eh;
-    VTGuideEntry(list, i, &ev, &eh);
+    int16_t ev = 0, eh = 0;
+    if (!VTGuideEntry(list, i, &ev, &eh)) break;
     if (ev == v && eh == h) {
       *index = i;
       return 1;
