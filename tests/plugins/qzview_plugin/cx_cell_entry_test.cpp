@@ -1232,11 +1232,18 @@ TEST_F(AreaActionTest, TheControlStatesFollowTheSelectionAndTheCurrentCell) {
   Sheet()->PluginString(12260, 17, &none);
   EXPECT_EQ(Utf8(style), Utf8(none));
 
-  // Later: due 6 ticks on, at the idle turn that reaches it.
+  // Later: due 6 ticks on, at the idle turn that reaches it. The clock is
+  // stepped a tick at a time from just past a tick's start, whatever part of
+  // a tick the earlier steps of this process left it at.
+  const auto nextTick = [] {
+    const uint32_t from = gSystem->GetTicks();
+    while (gSystem->GetTicks() == from) AdvanceClock(1000);
+  };
+  nextTick();
   Sheet()->SelectNone(1, 1, false);
   EXPECT_EQ(area_->RefreshControls(false), 0);
   for (int32_t tick = 1; tick <= 6; ++tick) {
-    AdvanceClock(16667);
+    nextTick();
     area_->HandleAreaEvent(Block(kAreaIdle));
     EXPECT_EQ(area_->IsRefreshPending(), tick < 6) << tick;
   }
