@@ -18,6 +18,7 @@
 #include "chart/engine/chart_record.h"
 #include "chart/engine/chart_services.h"
 #include "chart/engine/chart_settings_commands.h"
+#include "chart/forms/chart_axis_dialogs.h"
 #include "chart/forms/chart_object_dialogs.h"
 #include "foundation/text/message_strings.h"
 #include "platform/qd/polygons.h"
@@ -33,9 +34,6 @@ namespace presentation_forms {
 
 constexpr int16_t kFormTitles = 14507;
 constexpr int16_t kFormKind = 5;  // movable modal with a title
-constexpr int16_t kFormatFirstLineList = 14512;
-constexpr int16_t kFormatFirstLineItem = 16;
-constexpr int16_t kStandardFormats = 29;
 constexpr int16_t kLegendTabs = 14526;
 constexpr int16_t kLegendPlaces = 8;
 
@@ -125,33 +123,6 @@ void FillCodeMenu(ChartDialog dialog, const char* name, const CodeMenu& m, int16
 
 constexpr uint8_t kOrientCodes[] = {0, 1, 3, 2};
 constexpr CodeMenu kOrientMenu{14549, kOrientCodes, 4};
-
-// The format list: line 1 for a text of one's own, lines 2 to 30 the
-// standard formats; the line equal to the text is chosen (line 1 when none
-// is), the text object shows the text.
-void FillFormatList(ChartDialog dialog, const char* list, const char* textObject, ConstStringPtr text) {
-  ChartDlgNewTextArray(dialog, list);
-  Str255 first;
-  GetIndexedString(first, kFormatFirstLineList, kFormatFirstLineItem);
-  ChartDlgSetTextElement(dialog, list, -1, first);
-  int16_t chosen = 1;
-  for (int16_t n = 1; n <= kStandardFormats; ++n) {
-    ConstStringPtr name = ChartFormatName(n);
-    ChartDlgSetTextElement(dialog, list, -1, name);
-    if (chosen == 1 && text[0] > 0 && SameText(name, text)) chosen = int16_t(n + 1);
-  }
-  ChartDlgSetLong(dialog, list, chosen);
-  ChartDlgSetText(dialog, textObject, text);
-}
-// A hit on the list: a standard format's text goes into the text object,
-// line 1 empties it.
-void FormatLineChosen(ChartDialog dialog, const char* list, const char* textObject) {
-  const int32_t line = ChartDlgGetLong(dialog, list);
-  Str255 text;
-  text[0] = 0;
-  if (line > 1) ChartDlgGetTextElement(dialog, list, line, text);
-  ChartDlgSetText(dialog, textObject, text);
-}
 
 // One form's run: the record filled in its own context, the form opened
 // with its title, `opened` once open, `hit` for each object hit, and
@@ -346,8 +317,8 @@ void UpdateTipValueObjects(ChartDialog dialog) {
 
 void TipsHit(ChartDialog dialog, ConstStringPtr hit) {
   if (ChartDlgHitIs(hit, "vVal")) UpdateTipValueObjects(dialog);
-  else if (ChartDlgHitIs(hit, "vFormat")) FormatLineChosen(dialog, "vFormat", "vName");
-  else if (gTipsSecondFormat && ChartDlgHitIs(hit, "vXFormat")) FormatLineChosen(dialog, "vXFormat", "vXName");
+  else if (ChartDlgHitIs(hit, "vFormat")) TakeChartFormatLine(dialog, "vFormat", "vName");
+  else if (gTipsSecondFormat && ChartDlgHitIs(hit, "vXFormat")) TakeChartFormatLine(dialog, "vXFormat", "vXName");
 }
 
 // ---- Titles and grid lines ----
@@ -548,10 +519,10 @@ int16_t RunValueLabelsForm(ChartDocument* d, Handle object) {
     FillCodeMenu(record, "vOrient", kOrientMenu, OpeningItem(kOrientMenu, p[kChartLabelOrientation], false));
     Str255 format;
     TextOfSlot(p + kChartLabelFormat, format);
-    FillFormatList(record, "vFormat", "vName", format);
+    FillChartFormatList(record, "vFormat", "vName", format);
   };
   auto hit = [](ChartDialog dialog, ConstStringPtr name) {
-    if (ChartDlgHitIs(name, "vFormat")) FormatLineChosen(dialog, "vFormat", "vName");
+    if (ChartDlgHitIs(name, "vFormat")) TakeChartFormatLine(dialog, "vFormat", "vName");
   };
   auto accept = [&](ChartDialog dialog) -> int16_t {
     BeginChange(d, c);
@@ -578,10 +549,10 @@ int16_t RunTipsForm(ChartDocument* d, Handle object) {
     FillCodeMenu(record, "vMode", kTipModeMenu, std::max<int16_t>(ItemOfCode(kTipModeMenu, tips[kTipMode]), 1));
     Str255 format;
     TextOfSlot(tips + kTipValueFormat + kFormatHandle, format);
-    FillFormatList(record, "vFormat", "vName", format);
+    FillChartFormatList(record, "vFormat", "vName", format);
     if (gTipsSecondFormat) {
       TextOfSlot(tips + kTipSecondFormat + kFormatHandle, format);
-      FillFormatList(record, "vXFormat", "vXName", format);
+      FillChartFormatList(record, "vXFormat", "vXName", format);
     }
     ChartDlgSetLong(record, "vInTB", tips[kTipToolBar] != 0 ? 1 : 0);
     ChartDlgSetLong(record, "vCat", (tips[kTipContents] & 1) != 0 ? 1 : 0);
