@@ -81,6 +81,7 @@ function(qz_test name)
   cmake_parse_arguments(A "" "STARTS_PROGRAM;ALONE;OWN_FOLDER" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} qz_testkit GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES QZ_TEST_DEPS "${A_DEPS}")
   # The test framework's headers are the heaviest every test file includes;
   # all test programs share one precompiled copy of them.
   qz_test_precompiled_headers()
@@ -102,6 +103,26 @@ function(qz_test name)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake
     "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+endfunction()
+
+# qz_test_batch(program group SOURCES files...)
+#   Test files of the program that must not share a batch with its other
+#   sources (their helpers name what other suites name, or moving them would
+#   reorder the other batches) compile in batches of their own: an object
+#   library of the program's settings, linked into it. Each file on its own
+#   would parse the test framework's headers once more.
+function(qz_test_batch program group)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  set(target ${program}_${group})
+  add_library(${target} OBJECT ${A_SOURCES})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD_BATCH_SIZE 48)
+  target_compile_options(${target} PRIVATE -fPIE ${QZ_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM qz_test_pch)
+  target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${program},COMPILE_DEFINITIONS>)
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${program},INCLUDE_DIRECTORIES>)
+  get_target_property(deps ${program} QZ_TEST_DEPS)
+  target_link_libraries(${target} PRIVATE ${deps} qz_testkit GTest::gtest)
+  target_link_libraries(${program} PRIVATE ${target})
 endfunction()
 
 # qz_fuzz_target(target RUNS n [DEPS libs...])

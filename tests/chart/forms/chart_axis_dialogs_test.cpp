@@ -39,7 +39,6 @@ Turn Typed(const std::string& name, const std::string& text) {
   return Turn{[name, text](Objects& o) { o[name].text = text; }, name};
 }
 Turn Look(std::function<void(Objects&)> see) { return Turn{std::move(see), ""}; }
-Turn Confirm() { return Turn{nullptr, "bOK", true, false}; }
 Turn Cancel() { return Turn{nullptr, "bCancel", true, true}; }
 
 std::string ListString(int16_t list, int16_t item) {

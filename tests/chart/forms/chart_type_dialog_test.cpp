@@ -18,7 +18,6 @@ using ChartTypeFormTest = ChartFormTest;
 Turn Choose(const std::string& button) {
   return Turn{[button](std::map<std::string, Object>& o) { Click(o, button); }, button};
 }
-Turn Confirm() { return Turn{nullptr, "bOK", true, false}; }
 
 TEST_F(ChartTypeFormTest, ConfirmingRewritesTheTypeOfThePreselectedButton) {
   struct Case {

@@ -48,6 +48,9 @@ struct Turn {
   bool ended = false, cancelled = false;
 };
 
+// The dialog's OK button, which ends it accepted.
+inline Turn Confirm() { return Turn{nullptr, "bOK", true, false}; }
+
 struct Dialog {
   std::string form, title;
   int opened = 0, closed = 0;

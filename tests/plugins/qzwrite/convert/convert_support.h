@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/core/object/vstream.h"
 #include "framework/core/pictures/picture_kinds.h"
 #include "platform/qd/picture_recording.h"
 #include "platform/qd/port.h"
@@ -66,5 +67,16 @@ inline void InsertPicture(QZWriteEngine* engine, VPicture* picture, int32_t widt
   gMemoryMgr->DisposeHandle(record);
   ASSERT_EQ(error, 0);
 }
+
+// Refuses every transfer once `left` bytes went through, as a stopped
+// progress indicator does.
+class RefusingGuard : public VStreamSizeGuard {
+ public:
+  explicit RefusingGuard(int32_t left) : left_(left) {}
+  bool RefuseTransfer(int32_t count) override { return (left_ -= count) < 0; }
+
+ private:
+  int32_t left_;
+};
 
 }  // namespace qzwrite_test

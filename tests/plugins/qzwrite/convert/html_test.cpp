@@ -29,6 +29,7 @@
 namespace {
 
 using qzwrite_test::DocumentFixture;
+using qzwrite_test::RefusingGuard;
 
 class QZWriteHtmlTest : public DocumentFixture {
  protected:
@@ -208,17 +209,6 @@ TEST_F(QZWriteHtmlTest, LinksBecomeHyperlinkObjects) {
   EXPECT_EQ(units(link.GetTarget()), u"http://q.z/a b");
   EXPECT_EQ(units(link.GetLabel()), u"go now");
 }
-
-// Refuses every transfer once `left` bytes went through, as a stopped
-// progress indicator does.
-class RefusingGuard : public VStreamSizeGuard {
- public:
-  explicit RefusingGuard(int32_t left) : left_(left) {}
-  bool RefuseTransfer(int32_t count) override { return (left_ -= count) < 0; }
-
- private:
-  int32_t left_;
-};
 
 // Pasted, the page goes in at the selection as one step that undoes whole;
 // a stopped read keeps what it inserted.

@@ -16,11 +16,13 @@
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
+#include "tests/plugins/qzwrite/convert/convert_support.h"
 #include "tests/plugins/qzwrite/model/text_notation.h"
 
 namespace {
 
 using qzwrite_test::DocumentFixture;
+using qzwrite_test::RefusingGuard;
 
 // One 8-bit character of a set as glibc decodes it.
 char16_t IconvUnit(const char* set, uint8_t byte) {
@@ -35,17 +37,6 @@ char16_t IconvUnit(const char* set, uint8_t byte) {
   iconv_close(cd);
   return char16_t(uint8_t(out[0]) | uint8_t(out[1]) << 8);
 }
-
-// Refuses every transfer once `left` bytes went through, as a stopped
-// progress indicator does.
-class RefusingGuard : public VStreamSizeGuard {
- public:
-  explicit RefusingGuard(int32_t left) : left_(left) {}
-  bool RefuseTransfer(int32_t count) override { return (left_ -= count) < 0; }
-
- private:
-  int32_t left_;
-};
 
 class QZWriteImportRtfTest : public DocumentFixture {
  protected:
