@@ -14,7 +14,6 @@
 namespace qzodbc {
 
 namespace {
-constexpr int16_t kDialogTexts = 11764;
 
 constexpr int32_t kBeforeStart = -40;
 constexpr int32_t kPastEnd = -39;

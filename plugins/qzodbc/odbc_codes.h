@@ -69,6 +69,11 @@ constexpr int16_t kInfoNameList = 11781;
 constexpr int16_t kCommandNeedsId = 11760;
 constexpr int16_t kHostPrefixList = 104;
 constexpr int16_t kHostPrefixItem = 39;
+// The dialogs' texts.
+constexpr int16_t kDialogTexts = 11764;
+// The host's access permissions of a file the plug-in opens.
+constexpr int8_t kReadPermission = 1;
+constexpr int8_t kReadWritePermission = 3;
 
 // Field types and value kinds.
 constexpr int16_t kFieldAlpha = 0;

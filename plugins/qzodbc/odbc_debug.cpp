@@ -37,12 +37,10 @@ namespace qzodbc {
 
 namespace {
 
-constexpr int16_t kDialogTexts = 11764;
 constexpr int16_t kProcessNameItem = 23;
 constexpr int16_t kAboutLabelItem = 22;
 constexpr int16_t kAboutDialog = 11776;
 constexpr int16_t kLogPromptItem = 27;
-constexpr int8_t kReadWritePermission = 3;
 constexpr int32_t kProcessStack = -16000;
 constexpr int16_t kLogFont = 3;
 constexpr int16_t kLogSize = 11;  // the log font: insertions are made in it

@@ -37,8 +37,6 @@ constexpr uint32_t kClauseTags[kClauseCount] = {
 constexpr char kQueryFilter[] = "Query descriptions\0*.*\0";
 constexpr int16_t kSavePromptItem = 12;
 constexpr int16_t kDefaultNameItem = 24;
-constexpr int8_t kReadPermission = 1;
-constexpr int8_t kReadWritePermission = 3;
 
 // ---- Writing: this machine's byte order (little-endian) -------------------
 

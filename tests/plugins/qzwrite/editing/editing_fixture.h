@@ -17,10 +17,10 @@
 #include "plugins/qzwrite/editing/qzwrite_editing_site.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
-// The views' fixture names the views' reference images, which these tests
-// do not compare with.
+// The views' fixture names the views' reference images: those of the
+// editing tools' folder, as the frame's and rulers' tests name them.
 #ifndef QZ_VIEWS_GOLDEN
-#define QZ_VIEWS_GOLDEN QZ_QZWRITE_GOLDEN
+#define QZ_VIEWS_GOLDEN QZ_QZWRITE_EDITING_GOLDEN
 #define QZ_VIEWS_IMAGES QZ_PLUGINS_IMAGES
 #endif
 #include "tests/framework/views/frames/frames_fixture.h"
