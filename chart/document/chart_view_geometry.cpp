@@ -19,6 +19,7 @@
 #include "platform/qd/regions.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_drawing.h"
+#include "platform/tbx/controls.h"
 #include "platform/tbx/window_records.h"
 
 namespace {
@@ -336,10 +337,10 @@ void InvalidateZoomBox(ChartDocument* document) {
 int16_t ScrollStepH(int16_t part, ChartDocument* document) {
   const Rect& c = document->layout.contentRect;
   switch (part) {
-    case kPartUpArrow: return -kScrollArrowPixels;
-    case kPartDownArrow: return kScrollArrowPixels;
-    case kPartPageUp: return int16_t(-(c.right - c.left));
-    case kPartPageDown: return int16_t(c.right - c.left);
+    case kInUpArrowPart: return -kScrollArrowPixels;
+    case kInDownArrowPart: return kScrollArrowPixels;
+    case kInPageUpPart: return int16_t(-(c.right - c.left));
+    case kInPageDownPart: return int16_t(c.right - c.left);
     default: return 0;
   }
 }
@@ -347,10 +348,10 @@ int16_t ScrollStepH(int16_t part, ChartDocument* document) {
 int16_t ScrollStepV(int16_t part, ChartDocument* document) {
   const Rect& c = document->layout.contentRect;
   switch (part) {
-    case kPartUpArrow: return -kScrollArrowPixels;
-    case kPartDownArrow: return kScrollArrowPixels;
-    case kPartPageUp: return int16_t(-(c.bottom - c.top));
-    case kPartPageDown: return int16_t(c.bottom - c.top);
+    case kInUpArrowPart: return -kScrollArrowPixels;
+    case kInDownArrowPart: return kScrollArrowPixels;
+    case kInPageUpPart: return int16_t(-(c.bottom - c.top));
+    case kInPageDownPart: return int16_t(c.bottom - c.top);
     default: return 0;
   }
 }
@@ -463,7 +464,7 @@ void ScrollBy(ChartDocument* document, int32_t dh, int32_t dv) {
 void TrackScrollBar(ChartDocument* document, ControlHandle control, int16_t part, Point point) {
   if (document == nullptr || control == nullptr) return;
   ClipToArea(document);
-  if (part == kPartThumb) {
+  if (part == kInThumbPart) {
     const int32_t old = GetControlRecordValue(control);
     (void)TrackControlPart(control, point, nullptr);
     const int32_t pixels = (GetControlRecordValue(control) - old) * kScrollStep;

@@ -27,13 +27,6 @@ constexpr int32_t kLongestViewTable = 2730;
 constexpr int32_t kViewEntryBytes = 12;
 constexpr int32_t kObjectMarginUnits = 15360;  // 15 points
 
-// Scroll-bar parts.
-constexpr int16_t kPartUpArrow = 20;
-constexpr int16_t kPartDownArrow = 21;
-constexpr int16_t kPartPageUp = 22;
-constexpr int16_t kPartPageDown = 23;
-constexpr int16_t kPartThumb = 129;
-
 // Layout.
 void ComputeContentRect(ChartDocument* document);
 void ComputeRulerRects(ChartDocument* document);

@@ -14,6 +14,7 @@
 #include "chart/engine/chart_layouts.h"
 #include "platform/qd/offscreen_worlds.h"
 #include "platform/qd/port.h"
+#include "platform/tbx/controls.h"
 #include "platform/testkit/golden_images.h"
 #include "platform/tbx/controls.h"
 #include "platform/tbx/window_records.h"
@@ -117,8 +118,8 @@ TEST_F(ChartViewWindow, ScrollStepsByPart) {
   d_->layout.contentRect = Rect{0, 0, 300, 250};
   const struct {
     int16_t part, horizontal, vertical;
-  } cases[] = {{kPartUpArrow, -32, -32}, {kPartDownArrow, 32, 32}, {kPartPageUp, -250, -300},
-               {kPartPageDown, 250, 300}, {kPartThumb, 0, 0}, {0, 0, 0}};
+  } cases[] = {{kInUpArrowPart, -32, -32}, {kInDownArrowPart, 32, 32}, {kInPageUpPart, -250, -300},
+               {kInPageDownPart, 250, 300}, {kInThumbPart, 0, 0}, {0, 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(ScrollStepH(c.part, d_), c.horizontal) << c.part;
     EXPECT_EQ(ScrollStepV(c.part, d_), c.vertical) << c.part;
