@@ -21,22 +21,37 @@ void SelectForField(QZWriteEngine* engine, bool replacing) {
     engine->SetSelection(end, end);
 }
 
+// The dialog run modally; the document's host flag takes the answer.
+bool RunAnswered(VDialQZ* dialog, QZWriteDocument* document) {
+  const bool accepted = dialog->DoModal(0);
+  document->SetHostFlag(accepted);
+  return accepted;
+}
+
+// The field inserted by `insert` in one change of the current text, then
+// the views updated; its error.
+template <typename Insert>
+int16_t PutField(QZWriteDocument* document, QZWriteEngine* engine, bool replacing, Insert insert) {
+  SelectForField(engine, replacing);
+  document->RelayoutBefore();
+  const int16_t error = insert();
+  document->RelayoutAfter();
+  document->Update(true, false, false);
+  return error;
+}
+
 }  // namespace qzwrite_document_dialog_commands
 
 bool QZWritePlugIn::ShowStatistics() {
   if (!document_) return false;
   QZWriteDocumentStatisticsDialog dialog(this, document_);
-  const bool accepted = dialog.DoModal(0);
-  document_->SetHostFlag(accepted);
-  return accepted;
+  return qzwrite_document_dialog_commands::RunAnswered(&dialog, document_);
 }
 
 bool QZWritePlugIn::EditPreferences() {
   if (!document_) return false;
   QZWriteDocumentPreferencesDialog dialog(this, document_);
-  const bool accepted = dialog.DoModal(0);
-  document_->SetHostFlag(accepted);
-  if (!accepted) return false;
+  if (!qzwrite_document_dialog_commands::RunAnswered(&dialog, document_)) return false;
   document_->RecomputeLines();
   document_->Update(true, false, true);
   return true;
@@ -45,9 +60,7 @@ bool QZWritePlugIn::EditPreferences() {
 bool QZWritePlugIn::EditInformation() {
   if (!document_) return false;
   QZWriteDocumentInformationsDialog dialog(this, document_);
-  const bool accepted = dialog.DoModal(0);
-  document_->SetHostFlag(accepted);
-  if (!accepted) return false;
+  if (!qzwrite_document_dialog_commands::RunAnswered(&dialog, document_)) return false;
   // The lock decides what may be edited.
   if (!IsNotEnterable()) SetReadOnlyMenus(document_->Infos().locked != 0 || document_->IsReadOnly() ? 1 : 0);
   document_->Update(true, false, false);
@@ -57,9 +70,7 @@ bool QZWritePlugIn::EditInformation() {
 bool QZWritePlugIn::GoToPage() {
   if (!document_) return false;
   QZWriteGotoPageDialog dialog(this, document_);
-  const bool accepted = dialog.DoModal(0);
-  document_->SetHostFlag(accepted);
-  if (!accepted) return false;
+  if (!qzwrite_document_dialog_commands::RunAnswered(&dialog, document_)) return false;
   if (const int16_t error = document_->GotoPage(dialog.GetPage())) {
     ReportCommandError(error);
     return false;
@@ -74,14 +85,9 @@ bool QZWritePlugIn::EditHyperlink() {
   QZWriteHyperlink link;
   const bool existing = engine->GetHyperlinkAtSelection(&link);
   QZWriteHyperlinkDialog dialog(this, &link);
-  const bool accepted = dialog.DoModal(0);
-  document_->SetHostFlag(accepted);
-  if (!accepted) return false;
-  qzwrite_document_dialog_commands::SelectForField(engine, existing);
-  document_->RelayoutBefore();
-  const int16_t error = engine->InsertHyperlink(&link);
-  document_->RelayoutAfter();
-  document_->Update(true, false, false);
+  if (!qzwrite_document_dialog_commands::RunAnswered(&dialog, document_)) return false;
+  const int16_t error = qzwrite_document_dialog_commands::PutField(
+      document_, engine, existing, [&] { return engine->InsertHyperlink(&link); });
   if (error != 0) ReportCommandError(error);
   return error == 0;
 }
@@ -94,14 +100,9 @@ bool QZWritePlugIn::EditHtmlExpression() {
   const bool existing = engine->GetExportExpressionAtSelection(&kind, &text) && kind == qzobj::kHtmlExpression;
   if (!existing) text.SetCString("", 0);
   QZWriteHTMLexpressionDialog dialog(this, &text);
-  const bool accepted = dialog.DoModal(0);
-  document_->SetHostFlag(accepted);
-  if (!accepted) return false;
-  qzwrite_document_dialog_commands::SelectForField(engine, existing);
-  document_->RelayoutBefore();
-  const int16_t error = engine->InsertHtmlExpression(dialog.GetText());
-  document_->RelayoutAfter();
-  document_->Update(true, false, false);
+  if (!qzwrite_document_dialog_commands::RunAnswered(&dialog, document_)) return false;
+  const int16_t error = qzwrite_document_dialog_commands::PutField(
+      document_, engine, existing, [&] { return engine->InsertHtmlExpression(dialog.GetText()); });
   if (error != 0) ReportCommandError(error);
   return error == 0;
 }

@@ -147,7 +147,7 @@ bool QZWriteDocumentPreferencesDialog::LoadValues() {
   (void)SetObjectLong("ckbLeftRightHeaderAndFooter", params_.differentLeftRight_ != 0 ? 1 : 0);
   (void)SetObjectLong("ckbOppositePages", params_.facingPages_ != 0 ? 1 : 0);
   (void)SetObjectLong("droUnit", params_.unit_ + 1);
-  (void)SetObjectLong("vFirstPage", params_.firstPageNumber_);
+  shown_.Show(this, "vFirstPage", params_.firstPageNumber_);
   VUniString file;
   RememberedSpellerFile(document_, 0, &file);
   (void)SetObjectText("vSpeller", &file);
@@ -172,6 +172,12 @@ void QZWriteDocumentPreferencesDialog::SetBindingFromField() {
 
 void QZWriteDocumentPreferencesDialog::SetTabFromField() {
   params_.defaultTab_ = std::max(params_.UnitsToPixels(GetObjectReal("vDefTab")), 0);
+}
+
+void QZWriteDocumentPreferencesDialog::SetFirstPageFromField() {
+  const double number = std::trunc(GetObjectReal("vFirstPage"));
+  params_.firstPageNumber_ = int32_t(std::max(std::min(number, double(INT32_MAX)), double(INT32_MIN)));
+  shown_.Show(this, "vFirstPage", params_.firstPageNumber_);
 }
 
 void QZWriteDocumentPreferencesDialog::BrowseSpellerFile(bool dictionary) {
@@ -199,7 +205,7 @@ void QZWriteDocumentPreferencesDialog::ObjectHit(const char* name, int16_t) {
     params_.unit_ = item - 1;
     (void)LoadValues();
   } else if (Is(name, "vFirstPage")) {
-    params_.firstPageNumber_ = GetObjectLong(name);
+    if (shown_.Changed(this, name)) SetFirstPageFromField();
   } else if (Is(name, "ckbFirstPageHeaderAndFooter")) {
     params_.differentFirst_ = flag();
   } else if (Is(name, "ckbLeftRightHeaderAndFooter")) {
@@ -226,7 +232,7 @@ bool QZWriteDocumentPreferencesDialog::Accept(const char*, int16_t) {
   if (!document_) return true;
   if (shown_.Changed(this, "vBinding")) SetBindingFromField();
   if (shown_.Changed(this, "vDefTab")) SetTabFromField();
-  params_.firstPageNumber_ = GetObjectLong("vFirstPage");
+  if (shown_.Changed(this, "vFirstPage")) SetFirstPageFromField();
   return true;
 }
 

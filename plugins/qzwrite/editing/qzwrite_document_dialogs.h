@@ -59,6 +59,7 @@ class QZWriteDocumentPreferencesDialog : public VDialQZ {
   void ShowPreview();
   void SetBindingFromField();
   void SetTabFromField();
+  void SetFirstPageFromField();
 
   QZWriteDocument* document_;
   QZWriteDocParams params_;

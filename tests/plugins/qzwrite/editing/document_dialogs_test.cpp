@@ -5,6 +5,8 @@
 // cancelled one (or one left without input) changing nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +14,9 @@
 
 #include "framework/core/io/vres_file.h"
 #include "framework/plugin/vpicture_holder.h"
+#include "framework/root/swap_rsrc.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
 #include "platform/testkit/menu_responder.h"
 #include "plugins/qzwrite/editing/qzwrite_document_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
@@ -66,7 +71,8 @@ class QZWriteDocumentDialogsTest : public qzwrite_form_dialogs::FormDialogTest {
         const Point p = ObjectPoint(form, s.object);
         script->Click(p.h, p.v);
       } else {
-        script->Key(win::VK_END);
+        // What the field shows is deleted first, from its end.
+        for (int32_t i = 0; i < 16; ++i) script->Key(win::VK_RIGHT);
         for (int32_t i = 0; i < 16; ++i) script->Key(win::VK_BACK);
         script->Type(s.text);
       }
@@ -262,6 +268,42 @@ TEST_F(QZWriteDocumentDialogsTest, HyperlinkDialogKeepsOneTextPerKind) {
   }
 }
 
+// The file chosen for a link to a file, in place of the system's dialog.
+class LocatingHyperlink : public QZWriteHyperlinkDialog {
+ public:
+  using QZWriteHyperlinkDialog::QZWriteHyperlinkDialog;
+  int32_t asked = 0;
+
+ protected:
+  bool ChooseFile(VString* path) override {
+    ++asked;
+    path->SetCString("C:\\docs\\plan.qwr", 0);
+    return true;
+  }
+};
+
+TEST_F(QZWriteDocumentDialogsTest, HyperlinkLocatesAFileForKindTwoOnly) {
+  struct Case {
+    const char* what;
+    std::vector<Input> steps;
+    int32_t asked;
+    uint8_t kind;
+    const char* target;
+  } cases[] = {
+      {"kind 2", {{"rb3"}, {"butLocate"}, {"butOK"}}, 1, 2, "C:\\docs\\plan.qwr"},
+      {"kind 1", {{"rb2"}, {"butLocate"}, {"butOK"}}, 0, 1, "http://www."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QZWriteHyperlink link;
+    LocatingHyperlink dialog(nullptr, &link);
+    EXPECT_TRUE(RunSteps(&dialog, "wrHyperLink", c.steps));
+    EXPECT_EQ(dialog.asked, c.asked);
+    EXPECT_EQ(link.GetKind(), c.kind);
+    EXPECT_EQ(Text(link.GetTarget()), c.target);
+  }
+}
+
 // Menu commands 413 and 414 put a new field at the selection's end, or
 // replace the one the selection begins with; a cancelled one changes
 // nothing.
@@ -299,14 +341,14 @@ TEST_F(QZWriteDocumentDialogsTest, FieldCommandsInsertOrReplaceTheField) {
     ASSERT_TRUE(body->GetExportExpressionAtSelection(&first, &shown));
     EXPECT_EQ(Text(&shown), "hr");
   }
-  EXPECT_TRUE(Command(&area, 414, "wrHTMLexpression", {{"butOK"}}));
+  EXPECT_TRUE(Command(&area, 414, "wrHTMLexpression", {{"vTitle"}, {nullptr, "br"}, {"butOK"}}));
   EXPECT_EQ(body->Statistics().htmlExpressions, 1);
   body->SetSelection(0, 1);
   uint16_t kind = 0;
   VUniString text;
   ASSERT_TRUE(body->GetExportExpressionAtSelection(&kind, &text));
   EXPECT_EQ(kind, qzobj::kHtmlExpression);
-  EXPECT_EQ(Text(&text), "hr");
+  EXPECT_EQ(Text(&text), "br");
   EXPECT_EQ(BodyText(), u"ab");
 }
 
@@ -318,16 +360,17 @@ TEST_F(QZWriteDocumentDialogsTest, InformationDialogSavesTextsAndLock) {
     const char* title;
     uint8_t locked;
   } cases[] = {
-      {"nothing changed", {{"butOK"}}, true, false, "", 0},
-      {"a field clicked only", {{"vSubject"}, {"butOK"}}, true, false, "", 0},
+      {"nothing changed", {{"butOK"}}, true, false, "Old", 0},
+      {"a field clicked only", {{"vSubject"}, {"butOK"}}, true, false, "Old", 0},
       {"title typed", {{"vTitle"}, {nullptr, "New"}, {"butOK"}}, true, true, "New", 0},
-      {"locked", {{"vLocked"}, {"butOK"}}, true, true, "", 1},
-      {"cancelled", {{"vTitle"}, {nullptr, "New"}, {"vLocked"}, {"butCancel"}}, false, false, "", 0},
+      {"locked", {{"vLocked"}, {"butOK"}}, true, true, "Old", 1},
+      {"cancelled", {{"vTitle"}, {nullptr, "New"}, {"vLocked"}, {"butCancel"}}, false, false, "Old", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     document_ = std::make_unique<QZWriteDocument>(QZWriteDocument::Setup{});
     document_->LoadParts();
+    document_->Infos().title.SetCString("Old", 0);
     document_->Infos().subject.SetCString("Old", 0);
     QZWriteDocumentInformationsDialog dialog(nullptr, document_.get());
     EXPECT_EQ(RunSteps(&dialog, "wrDocumentInformations", c.steps), c.accepted);
@@ -352,16 +395,8 @@ class ShownBinding : public QZWriteDocumentPreferencesDialog {
  public:
   using QZWriteDocumentPreferencesDialog::QZWriteDocumentPreferencesDialog;
   double binding = -1;
-  // A binding margin in the field as the dialog opens, as if typed.
-  double typed = -1;
 
  protected:
-  bool LoadValues() override {
-    const bool ok = QZWriteDocumentPreferencesDialog::LoadValues();
-    if (typed >= 0) (void)SetObjectReal("vBinding", typed);
-    typed = -1;
-    return ok;
-  }
   void ObjectHit(const char* name, int16_t option) override {
     QZWriteDocumentPreferencesDialog::ObjectHit(name, option);
     binding = GetObjectReal("vBinding");
@@ -379,26 +414,26 @@ TEST_F(QZWriteDocumentDialogsTest, PreferencesHoldLengthsAndApplyOnAcceptance) {
   struct Case {
     const char* what;
     std::vector<Input> steps;
-    double typed;
     bool accepted;
-    int32_t unit, binding;
+    int32_t unit, binding, firstPage;
     uint8_t firstPageSide, widows, facing;
   } cases[] = {
-      {"unit to inches", {{"droUnit", nullptr, 2}, {"butOK"}}, -1, true, 1, 96, 1, 1, 0},
-      {"binding too wide", {{"butOK"}}, 9000, true, 0, maximum, 1, 1, 0},
-      {"binding in centimetres", {{"butOK"}}, 2, true, 0, 75, 1, 1, 0},
+      {"unit to inches", {{"droUnit", nullptr, 2}, {"butOK"}}, true, 1, 96, 1, 1, 1, 0},
+      {"binding in centimetres", {{"vBinding"}, {nullptr, "2"}, {"butOK"}}, true, 0, 75, 1, 1, 1, 0},
+      {"binding too wide", {{"droUnit", nullptr, 3}, {"vBinding"}, {nullptr, "9000"}, {"butOK"}}, true, 2, maximum,
+       1, 1, 1, 0},
+      {"first page number", {{"vFirstPage"}, {nullptr, "12"}, {"butOK"}}, true, 0, 96, 12, 1, 1, 0},
       {"left first page, facing, no widows",
-       {{"droFirstPage", nullptr, 2}, {"ckbOppositePages"}, {"ckbWidowsOrphans"}, {"butOK"}}, -1, true, 0, 96, 0, 0,
+       {{"droFirstPage", nullptr, 2}, {"ckbOppositePages"}, {"ckbWidowsOrphans"}, {"butOK"}}, true, 0, 96, 1, 0, 0,
        1},
-      {"cancelled", {{"droUnit", nullptr, 2}, {"ckbWidowsOrphans"}, {"butCancel"}}, 5, false, 0, 96, 1, 1, 0},
+      {"cancelled", {{"droUnit", nullptr, 2}, {"ckbWidowsOrphans"}, {"vBinding"}, {nullptr, "5"}, {"butCancel"}},
+       false, 0, 96, 1, 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    document_->Params() = original;
     document_->StartNewDocument();
     document_->Params() = original;
     ShownBinding dialog(nullptr, document_.get());
-    dialog.typed = c.typed;
     EXPECT_EQ(RunSteps(&dialog, "wrDocumentPreferences", c.steps), c.accepted);
     if (c.unit == 1) {
       EXPECT_DOUBLE_EQ(dialog.binding, 1.0);  // shown in inches at once
@@ -407,6 +442,7 @@ TEST_F(QZWriteDocumentDialogsTest, PreferencesHoldLengthsAndApplyOnAcceptance) {
     EXPECT_EQ(document_->IsModified(), c.accepted);
     EXPECT_EQ(now.unit_, c.unit);
     EXPECT_EQ(now.binding_, c.binding);
+    EXPECT_EQ(now.firstPageNumber_, c.firstPage);
     EXPECT_EQ(now.firstPageSide_, c.firstPageSide);
     EXPECT_EQ(now.widowControl_, c.widows);
     EXPECT_EQ(now.facingPages_, c.facing);
@@ -422,6 +458,38 @@ TEST_F(QZWriteDocumentDialogsTest, PreferencesHoldLengthsAndApplyOnAcceptance) {
   EXPECT_FALSE(document_->IsModified());
   EXPECT_TRUE(Command(&area, 105, "wrDocumentPreferences", {{"butOK"}}));
   EXPECT_FALSE(document_->IsModified());
+}
+
+// The shipped resource file holds the six forms under their names and the
+// lists the preferences fill their pop-ups and tab control from.
+TEST_F(QZWriteDocumentDialogsTest, TheBuiltResourcesHoldTheFormsAndLists) {
+  std::ifstream image(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const int16_t refNum = OpenResourceImageBelow(bytes.data(), uint32_t(bytes.size()), "QZWrite");
+  ASSERT_GT(refNum, 0);
+  struct CloseImage {
+    int16_t number;
+    ~CloseImage() { CloseResourceFile(number); }
+  } closeImage{refNum};
+  VResFile built(refNum);
+  SetResourceSwapProc(refNum, SwapRsrcProc);
+  int16_t id = 12150;
+  for (const char* form : {"wrDocumentInformations", "wrDocumentPreferences", "wrDocumentStatistics", "wrGotoPage",
+                           "wrHTMLexpression", "wrHyperLink"}) {
+    VStr<255> name;
+    built.GetResourceNameById(&name, FourCC("FOQZ"), id++);
+    EXPECT_EQ(Text(&name), form);
+  }
+  struct List {
+    int16_t offset, items;
+  } lists[] = {{8, 3}, {111, 1}, {121, 2}};
+  for (const List& list : lists)
+    for (int16_t item = 1; item <= list.items + 1; ++item) {
+      VStr<255> text;
+      built.GetIndString(&text, int16_t(kBase + list.offset), item);
+      EXPECT_EQ(text.GetLength() > 0, item <= list.items) << list.offset << " " << item;
+    }
 }
 
 }  // namespace qzwrite_document_dialogs_test
