@@ -489,6 +489,12 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 211: (void)findReplace_->Replace(false); break;
     case 212: (void)findReplace_->Replace(true); break;
     case 755: (void)StyleSheetsCommand(); break;
+    case 802: (void)ShowStatistics(); break;
+    case 105: (void)EditPreferences(); break;
+    case 801: (void)EditInformation(); break;
+    case 807: (void)GoToPage(); break;
+    case 413: (void)EditHyperlink(); break;
+    case 414: (void)EditHtmlExpression(); break;
     default: break;
   }
 }

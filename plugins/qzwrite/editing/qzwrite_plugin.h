@@ -84,6 +84,17 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // 724, 754 and 756 on the selection or the document; the document's host
   // flag takes the answer and an accepted one is applied.
   void RunLayoutDialogCommand(int32_t command);
+  // The dialogs over the document and its fields: statistics (802),
+  // preferences (105), information (801), go to page (807), the hyperlink
+  // (413) and the HTML expression (414) at the selection. Each sets the
+  // document's host flag to its answer and answers it; an accepted one is
+  // applied in one change of the current text.
+  bool ShowStatistics();
+  bool EditPreferences();
+  bool EditInformation();
+  bool GoToPage();
+  bool EditHyperlink();
+  bool EditHtmlExpression();
   void MarkStatusStale() override { UpdateStatus(false); }
   // The formatting tool bar is bar base + 1, the second tool bar base + 6,
   // the palettes base + 2 to + 5. Showing or hiding one also sets the check

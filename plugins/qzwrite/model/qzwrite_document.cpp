@@ -120,6 +120,19 @@ QZWriteEngine* QZWriteDocument::GetHeaderFooter(int32_t text) const {
   return text >= 0 && text < kHeaderFooterCount ? texts_[text].get() : nullptr;
 }
 
+int32_t QZWriteDocument::PictureCacheSize() const {
+  int64_t bytes = body_ ? body_->PictureCacheSize() : 0;
+  for (int32_t text = 0; text < kHeaderFooterCount; ++text)
+    if (texts_[text]) bytes += texts_[text]->PictureCacheSize();
+  return bytes > INT32_MAX ? INT32_MAX : int32_t(bytes);
+}
+
+void QZWriteDocument::ClearPictureCaches() {
+  if (body_) body_->ClearPictureCache();
+  for (int32_t text = 0; text < kHeaderFooterCount; ++text)
+    if (texts_[text]) texts_[text]->ClearPictureCache();
+}
+
 QZWriteLines* QZWriteDocument::GetHeaderFooterLines(int32_t text) const {
   return text >= 0 && text < kHeaderFooterCount ? textLines_[text].get() : nullptr;
 }

@@ -104,6 +104,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteEngine* GetHeaderFooter(int32_t text) const;
   QZWriteLines* GetHeaderFooterLines(int32_t text) const;
   QZWriteFont* GetFont() const { return font_.get(); }
+  // The picture caches of the seven texts: their bytes, and their release.
+  int32_t PictureCacheSize() const;
+  void ClearPictureCaches();
   // A progress indicator of a kind sized to a count, for a converter (none
   // without a view that shows one); the caller deletes it.
   VProgress* NewProgress(int16_t kind, int32_t size) const { return layout_.NewProgress(kind, size); }

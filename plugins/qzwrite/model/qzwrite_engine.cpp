@@ -1350,3 +1350,30 @@ VPictureHolder* QZWriteEngine::GetPictureHolder(int32_t offset) const {
   if (index < 1 || index > int32_t(pictures_.size())) return nullptr;
   return pictures_[size_t(index - 1)].get();
 }
+
+int32_t QZWriteEngine::PictureCacheSize() const {
+  int64_t bytes = 0;
+  for (const auto& holder : pictures_) {
+    if (!holder) continue;
+    bytes += int64_t(holder->GetData().size());
+    if (const VPicture* picture = holder->GetPicture()) bytes += picture->GetPictureSize();
+  }
+  return bytes > INT32_MAX ? INT32_MAX : int32_t(bytes);
+}
+
+void QZWriteEngine::ClearPictureCache() {
+  if (pictures_.empty()) return;
+  // Not a change of the text: not logged.
+  if (text_ != nullptr) {
+    auto* text = static_cast<uint8_t*>(gMemoryMgr->LockHandle(text_));
+    for (int32_t at = 0; at < used_;) {
+      const Item item = ItemAt(at);
+      if (item.kind == Item::kEnd || item.kind == Item::kBroken || item.size <= 0) break;
+      if (item.kind == Item::kObject && item.unit == qzobj::kPicture && item.value >= kPictureRecord)
+        std::memset(text + at + 12 + kPictureCache, 0, 4);
+      at += item.size;
+    }
+    gMemoryMgr->UnlockHandle(text_);
+  }
+  pictures_.clear();
+}

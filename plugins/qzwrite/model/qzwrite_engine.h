@@ -342,6 +342,10 @@ class QZWriteEngine : public VObject {
   int32_t HoldPicture(int32_t offset, std::unique_ptr<VPictureHolder> holder);
   // The holder of the picture object at offset, or none.
   VPictureHolder* GetPictureHolder(int32_t offset) const;
+  // The bytes the decoded pictures take, and their release: each picture
+  // object forgets its holder and is decoded again when next drawn.
+  int32_t PictureCacheSize() const;
+  void ClearPictureCache();
   // The picture object at offset: its displayed size and drawing mode, and
   // its picture, decoded from the stream after the descriptor on first use
   // and kept by the engine (null when it is no picture or not one).

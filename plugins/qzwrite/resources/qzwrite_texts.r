@@ -228,3 +228,25 @@ resource 'STR#' 12220
     "Characters" "Characters and paragraphs"
   end
 end
+
+# The units of lengths the document preferences offer: item unit + 1.
+resource 'STR#' 12108
+  strings
+    "Centimetres" "Inches" "Pixels"
+  end
+end
+
+# The pages of the document preferences' tab control.
+resource 'STR#' 12211
+  strings
+    "Document"
+  end
+end
+
+# The side of the first page: item 1 a right-hand page, item 2 a left-hand
+# page.
+resource 'STR#' 12221
+  strings
+    "Right page" "Left page"
+  end
+end
