@@ -249,6 +249,13 @@ TEST_F(QZWriteTextCommandsTest, TextInAndOutWithObjectsRangesAndLimits) {
   Handle none = nullptr;
   Run(128, {&area_, &none});
   EXPECT_EQ(LastError(), 1074);
+  // Data of another kind is refused and changes nothing.
+  Handle junk = AllocHandle(16);
+  std::memset(*junk, 0x5A, 16);
+  Run(128, {&area_, &junk});
+  EXPECT_NE(LastError(), 0);
+  FreeHandle(junk);
+  EXPECT_EQ(Whole(), "ab\tcd\reb\t");
   Select(2, 2);
   EXPECT_EQ(Run(127, {&area_}, -1), 0) << "nothing selected, nothing copied";
   EXPECT_EQ(LastError(), 0);
@@ -300,6 +307,13 @@ TEST_F(QZWriteTextCommandsTest, FindAndReplaceWithAndWithoutWrapping) {
   uint8_t no = 0;
   EXPECT_EQ(Run(34, {&stranger, one.data(), &no, &no}, 7), 0);
   EXPECT_EQ(LastError(), 0) << "the area's own error stays";
+  std::vector<uint8_t> two = PString("two");
+  int16_t once = 0;
+  EXPECT_EQ(Run(35, {&stranger, one.data(), two.data(), &no, &no, &once}, 7), 0);
+  QZWriteTextRecord a = Text("one"), b = Text("two");
+  EXPECT_EQ(Run(112, {&stranger, &a, &b, &once, &once, &once, &once}, 7), -1);
+  FreeText(&a);
+  FreeText(&b);
 
   auto replace = [this](const std::string& what, const std::string& by, int16_t all) {
     std::vector<uint8_t> a = PString(what), b = PString(by);
@@ -347,6 +361,9 @@ TEST_F(QZWriteTextCommandsTest, TextsPagesAndTheCaretsPlace) {
     Run(163, {&area_, &kind});
     return LastError();
   };
+  // In the view without pages no page holds a position.
+  int32_t none = 0, position = 5;
+  EXPECT_EQ(Run(62, {&area_, &position}, 7), -1);
   // Only the texts the page set-up has.
   EXPECT_EQ(choose(3), 1091) << "no different left and right pages";
   EXPECT_EQ(textKind(), 0);
@@ -360,7 +377,6 @@ TEST_F(QZWriteTextCommandsTest, TextsPagesAndTheCaretsPlace) {
   EXPECT_EQ(textKind(), 0);
 
   // The page of a position: 0 without an area; the header left page view.
-  int32_t none = 0, position = 5;
   EXPECT_EQ(Run(62, {&none, &position}, 7), 0);
   EXPECT_EQ(Run(62, {&area_, &position}, 7), 1);
 
