@@ -217,6 +217,7 @@ void Delete(QZWriteDocument* document, QZWriteEngine* engine, bool characterBefo
   QZWritePicturesInPage& pictures = document->PagePictures();
   if (pictures.HasSelection()) {
     pictures.Delete(document->GetChunks(), -1);
+    document->MarkModified();
     Updated(document);
     return;
   }
@@ -435,6 +436,8 @@ bool QZWriteTextCommand(QZWriteCommandCall& call) {
     }
     case 20: {
       int32_t start = call.Long(2), end = call.Long(3);
+      // The result is emptied first, whatever follows.
+      (void)call.ResultText(std::u16string());
       if (!call.OpenArea(&document, &engine)) return true;
       if (start < 0 || end < start) {
         error = kBadRange;
@@ -446,6 +449,7 @@ bool QZWriteTextCommand(QZWriteCommandCall& call) {
       break;
     }
     case 21: {
+      (void)call.ResultText(std::u16string());
       if (!call.OpenArea(&document, &engine)) return true;
       int32_t start = 0, end = 0;
       engine->GetSelection(&start, &end);

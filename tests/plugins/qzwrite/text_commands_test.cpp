@@ -235,6 +235,13 @@ TEST_F(QZWriteTextCommandsTest, TextInAndOutWithObjectsRangesAndLimits) {
   }
   EXPECT_EQ(Selected(&error), "b\t");
   EXPECT_EQ(error, 0);
+  // A failing read leaves its result empty, not as it was.
+  QZWriteTextRecord kept = Text("zz");
+  int32_t from = 4, to = 1;
+  Run(20, {&area_, &from, &to}, reinterpret_cast<intptr_t>(&kept));
+  EXPECT_EQ(LastError(), 1013);
+  EXPECT_EQ(Characters(kept), "");
+  FreeText(&kept);
 
   // The styled fragment of the selection pasted at the end (127, 128).
   intptr_t blob = Run(127, {&area_}, -1);
