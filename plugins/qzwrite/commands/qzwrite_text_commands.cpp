@@ -10,11 +10,10 @@
 
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/views/frames/vframe.h"
-#include "framework/views/geometry/vpoint.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzwrite/area/qzwrite_main.h"
 #include "plugins/qzwrite/commands/qzwrite_commands.h"
-#include "plugins/qzwrite/editing/qzwrite_draggers.h"
+#include "plugins/qzwrite/editing/qzwrite_window_hit.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_line_record.h"
@@ -161,37 +160,6 @@ void CaretPlace(QZWriteDocument* document, int32_t* page, int32_t* column, int32
   *column = inColumn + 1;
   *line = at - firstLine + 1;
   *character = start - characters + 1;
-}
-
-// Command 84: what lies under a point of the area's window. False when no
-// view of the document is there.
-bool HitTest(const QZWriteCommandCall& call, QZWriteDocument* document, int32_t h, int32_t v, int32_t* before,
-             int32_t* after, bool* flag) {
-  VFrame* area = call.package->AreaOfDocument(document);
-  if (area == nullptr) return false;
-  VFrame* window = area->GetWindowFrame();
-  if (window == nullptr) window = area;
-  auto* view = dynamic_cast<QZWriteEditingView*>(
-      window->FindFrameAt(VPoint(h - window->GetOriginX(), v - window->GetOriginY())));
-  if (view == nullptr || view->GetDocument() != document) return false;
-  const int32_t x = h - view->GetOriginX() + view->GetScrollX(), y = v - view->GetOriginY() + view->GetScrollY();
-  QZWriteDocument::PointPlace place;
-  if (!document->LocatePoint(x, y, view->GetPageOffset(), false, &place) || place.engine != document->GetCurrent())
-    return false;
-  int32_t offset = place.lineStart, characters = 0;
-  bool beforeStart = false, edgeBefore = false, edgeAfter = false, italic = false, link = false;
-  place.lines->HitTest(document->GetFont(), double(x), place.line, place.leftX, &offset, &characters, &beforeStart,
-                       &edgeBefore, &edgeAfter, &italic, &link);
-  const QZWriteLineRecord* records = place.lines->LockRecords();
-  int32_t position = characters;
-  for (int32_t i = 0; i < place.line && i < place.lines->GetCount(); ++i) position += records[i].nbchars;
-  place.lines->UnlockRecords();
-  // A hit on an object gives its range: resolved after it, from the
-  // position before it; resolved before it, to the position after it.
-  *before = position - (edgeAfter ? 1 : 0);
-  *after = position + (edgeBefore ? 1 : 0);
-  *flag = beforeStart;
-  return true;
 }
 
 // Command 129: the caret's place in its page and its line's height, in the
@@ -396,12 +364,14 @@ bool QZWriteTextCommand(QZWriteCommandCall& call) {
       call.SetLong(5, 0);
       call.ResultLong(0);
       if (!call.OpenArea(&document, &engine)) return true;
-      int32_t before = 0, after = 0;
-      bool flag = false;
-      if (HitTest(call, document, h, v, &before, &after, &flag)) {
-        call.SetLong(4, before);
-        call.SetLong(5, after);
-        call.ResultLong(flag ? 1 : 0);
+      // The point in the area's window, given to the view under it.
+      VFrame* area = call.package->AreaOfDocument(document);
+      VFrame* window = area != nullptr && area->GetWindowFrame() != nullptr ? area->GetWindowFrame() : area;
+      QZWriteWindowHit hit;
+      if (QZWriteHitTestWindow(window, document, h, v, &hit)) {
+        call.SetLong(4, hit.from);
+        call.SetLong(5, hit.to);
+        call.ResultLong(hit.beforeLine ? 1 : 0);
       }
       break;
     }
