@@ -174,8 +174,12 @@ TEST_F(QZWriteTextCommandsTest, SelectionWordsParagraphsAndSelectionsByKind) {
       {2, 0, 1, 1028, {0, 12}},           //
       {2, 3, 4, 1028, {0, 12}},           // no third paragraph
       {4, 1, 0, 1028, {0, 12}},           // no picture
-      {15, 1, 0, 1055, {0, 12}},          // no such kind
-      {-1, 1, 0, 1055, {0, 12}},
+      {1, 1, 0, 1028, {0, 12}},           // no reference
+      {5, 1, 0, 0, {0, length}},          // one run of character attributes
+      {5, 2, 0, 1028, {0, length}},
+      {3, 1, 0, 0, {0, length}},          // and of paragraph attributes
+      {15, 1, 0, 1055, {0, length}},      // no such kind
+      {-1, 1, 0, 1055, {0, length}},
   };
   Select(14, 14);
   for (const auto& k : kinds) {
