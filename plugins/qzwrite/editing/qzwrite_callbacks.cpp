@@ -63,7 +63,8 @@ int32_t QZWriteCallbacks::MenuCodeOfCommand(int32_t command) {
 }
 
 bool QZWriteCallbacks::StackAllows() {
-  if (StackCheck(kQZWriteMinimumStack) >= kQZWriteMinimumStack) return true;
+  // Asked with no minimum, the host only tells the free bytes.
+  if (StackCheck(0) >= kQZWriteMinimumStack) return true;
   if (resources_ != nullptr)
     (void)AlertFromResource(resources_, int16_t(baseId_ + kMessageListOffset), kShortStackMessage);
   return false;
