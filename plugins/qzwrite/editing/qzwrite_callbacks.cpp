@@ -30,11 +30,14 @@ constexpr int32_t kMenuCodeTable[][2] = {
 
 bool Handled(const VValue* answer) {
   if (answer == nullptr || answer->IsNull()) return false;
-  const int32_t kind = answer->GetValueKind();
-  if (kind != kValueKindBoolean && kind != kValueKindWord && kind != kValueKindLong && kind != kValueKindBigInt &&
-      kind != kValueKindReal)
-    return false;
-  return answer->GetReal() != 0;
+  switch (answer->GetValueKind()) {
+    case kValueKindBoolean: return answer->GetBoolean();
+    case kValueKindWord:
+    case kValueKindLong: return answer->GetLong() != 0;
+    case kValueKindBigInt: return answer->GetLong8() != 0;
+    case kValueKindReal: return answer->GetReal() != 0;
+    default: return false;
+  }
 }
 
 }  // namespace qzwrite_callbacks
