@@ -138,30 +138,26 @@ bool QZWriteCallbacks::CallEventMethod(QZWriteEventMethods* areaMethods, uint32_
   return Handled(answer.get());
 }
 
-bool QZWriteCallbacks::CallCommandMethod(QZWriteMethodSlot* documentMethod, uint32_t area, int32_t command) {
-  QZWriteMethodSlot* chosen = documentMethod && documentMethod->Ready() ? documentMethod
-                              : commandMethod_.Ready()                 ? &commandMethod_
-                                                                       : nullptr;
+bool QZWriteCallbacks::CallForCommand(QZWriteMethodSlot* own, QZWriteMethodSlot& global, int32_t command,
+                                      const VValue* const* values, int32_t count) {
+  QZWriteMethodSlot* chosen = own && own->Ready() ? own : global.Ready() ? &global : nullptr;
   if (chosen == nullptr) return false;
   if (!StackAllows()) return true;
   currentCallbackCommand_ = command;
+  std::unique_ptr<VValue> answer(Call(*chosen, values, count));
+  return true;
+}
+
+bool QZWriteCallbacks::CallCommandMethod(QZWriteMethodSlot* documentMethod, uint32_t area, int32_t command) {
   VLong reference{int32_t(area)}, number{command};
   const VValue* values[2] = {&reference, &number};
-  std::unique_ptr<VValue> answer(Call(*chosen, values, 2));
-  return true;
+  return CallForCommand(documentMethod, commandMethod_, command, values, 2);
 }
 
 bool QZWriteCallbacks::CallMenuMethod(QZWriteMethodSlot* documentMethod, uint32_t area, int32_t command) {
   const int32_t code = MenuCodeOfCommand(command);
   if (code == 0) return false;
-  QZWriteMethodSlot* chosen = documentMethod && documentMethod->Ready() ? documentMethod
-                              : menuMethod_.Ready()                    ? &menuMethod_
-                                                                       : nullptr;
-  if (chosen == nullptr) return false;
-  if (!StackAllows()) return true;
-  currentCallbackCommand_ = command;
   VLong reference{int32_t(area)}, menuCode{code}, modifiers{int32_t(Modifiers())};
   const VValue* values[3] = {&reference, &menuCode, &modifiers};
-  std::unique_ptr<VValue> answer(Call(*chosen, values, 3));
-  return true;
+  return CallForCommand(documentMethod, menuMethod_, command, values, 3);
 }
