@@ -548,6 +548,64 @@ TEST_F(QZWriteLanguageDispatchTest, ErrorsAreRecordedPerAreaAndReachTheErrorMeth
   body.data = 0;
 }
 
+// Commands 52, 57, 58 and 116 register the methods, 170 to 172 read them
+// back: per area or globally (P1 = 0), an empty name removes one.
+TEST_F(QZWriteLanguageDispatchTest, MethodsAreRegisteredPerAreaOrGlobally) {
+  HostArea body;
+  const int32_t area = MakeArea(&body);
+  ASSERT_NE(area, 0);
+  auto name = [this](int16_t command, int32_t reference, int16_t event = 0) {
+    uint8_t text[256] = {};
+    intptr_t result = reinterpret_cast<intptr_t>(text);
+    void* params[] = {&reference, &event};
+    Enter(command, command == 172 ? nullptr : params, &result);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  };
+  auto setName = [this](int16_t command, int32_t reference, const char* method) {
+    uint8_t text[256] = {uint8_t(std::strlen(method))};
+    std::memcpy(text + 1, method, text[0]);
+    void* params[] = {&reference, text};
+    Enter(command, params);
+  };
+  SetErrorMethod("OnError");
+  setName(116, 0, "AllCommands");
+  setName(116, area, "BodyCommands");
+  setName(57, area, "BodyMenus");
+  SetEventMethod(0, 4, "AnyEventFour");
+  SetEventMethod(area, -1, "BodyEvents");
+  SetEventMethod(0, 11, "Ignored");  // no area: a bad event is ignored
+  calls_.clear();
+  const struct {
+    int16_t command;
+    int32_t reference;
+    int16_t event;
+    const char* name;
+    int32_t lastError;  // of the area afterwards
+  } reads[] = {
+      {172, 0, 0, "OnError", 0},        {171, 0, 0, "AllCommands", 0}, {171, area, 0, "BodyCommands", 0},
+      {170, 0, 4, "AnyEventFour", 0},   {170, area, 4, "", 0},          {170, area, -1, "BodyEvents", 0},
+      {170, 0, 11, "", 0},              {170, area, 11, "", 1044},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(testing::Message() << r.command << " " << r.reference << " " << r.event);
+    EXPECT_EQ(name(r.command, r.reference, r.event), r.name);
+    EXPECT_EQ(LastError(area), r.lastError);
+  }
+  // An empty name with a bad event changes nothing and is no error; with
+  // a name it is 1044. Removing: an empty name.
+  SetEventMethod(area, 12, "");
+  EXPECT_EQ(LastError(area), 0);
+  SetEventMethod(area, -1, "");
+  setName(116, area, "");
+  EXPECT_EQ(name(170, area, -1), "");
+  EXPECT_EQ(name(171, area), "");
+  EXPECT_EQ(name(171, 0), "AllCommands");
+  // The 1044s above were reported: no other error reached the method.
+  for (const MethodCall& call : calls_) EXPECT_EQ(call.values.at(1), "1044") << call;
+  EXPECT_EQ(calls_.size(), 2u);
+  SendAreaEvent(&body, 17, 0, 130);
+}
+
 TEST_F(QZWriteLanguageDispatchTest, NumbersWithoutACommandChangeNothing) {
   HostArea body;
   const int32_t area = MakeArea(&body);
