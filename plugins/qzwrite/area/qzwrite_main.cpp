@@ -13,6 +13,7 @@
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_search.h"
@@ -28,25 +29,6 @@ constexpr int16_t kGetOptionCommand = 138;
 constexpr int16_t kSetOptionCommand = 137;
 constexpr int16_t kOffscreenClosedMessage = 16;
 constexpr int32_t kFindInStoredCommand = 110;
-
-// A text as the host passes it: its length and its characters' handle.
-struct QZWriteHostText {
-  int16_t length;
-  Handle text;
-};
-
-// The first `length` characters of the text (no more than its handle
-// holds), from the host's character set.
-std::u16string HostTextUnits(const QZWriteHostText& text) {
-  std::u16string units;
-  if (text.text == nullptr || text.length <= 0) return units;
-  const int32_t count = std::min<int32_t>(text.length, HandleByteSize(text.text));
-  const auto* bytes = reinterpret_cast<const uint8_t*>(*text.text);
-  units.resize(size_t(count));
-  for (int32_t i = 0; i < count; ++i)
-    units[size_t(i)] = gTextConverter != nullptr ? gTextConverter->MacCharToUnicode(bytes[i]) : char16_t(bytes[i]);
-  return units;
-}
 
 bool IsFlagOption(int16_t number) {
   return number == 0 || number == 1 || number == 2 || number == 5 || number == 10 || number == 11 ||
@@ -153,6 +135,9 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   });
   area->MakeOwnDocument();
   AttachDocument(area->GetDocument());
+  // Until a view takes the document over, the area answers its editing
+  // (its key handler's event methods).
+  if (QZWriteDocument* document = area->GetDocument()) document->SetEditingSite(area->GetAreaSite());
   return area;
 }
 
@@ -216,7 +201,7 @@ bool QZWriteMain::PackageCommand(QZWriteCommandCall& call) {
   if (selector == kFindInStoredCommand) {
     if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return true;
     const Handle data = *static_cast<Handle*>(params[0]);
-    const std::u16string pattern = HostTextUnits(*static_cast<const QZWriteHostText*>(params[1]));
+    const std::u16string pattern = QZWriteGetText(*static_cast<const QZWriteTextRecord*>(params[1]));
     const bool wholeWord = *static_cast<const int16_t*>(params[2]) != 0;
     const bool caseSensitive = *static_cast<const int16_t*>(params[3]) != 0;
     const int32_t size = data != nullptr ? HandleByteSize(data) : 0;

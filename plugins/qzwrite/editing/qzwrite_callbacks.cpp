@@ -30,11 +30,14 @@ constexpr int32_t kMenuCodeTable[][2] = {
 
 bool Handled(const VValue* answer) {
   if (answer == nullptr || answer->IsNull()) return false;
-  const int32_t kind = answer->GetValueKind();
-  if (kind != kValueKindBoolean && kind != kValueKindWord && kind != kValueKindLong && kind != kValueKindBigInt &&
-      kind != kValueKindReal)
-    return false;
-  return answer->GetReal() != 0;
+  switch (answer->GetValueKind()) {
+    case kValueKindBoolean: return answer->GetBoolean();
+    case kValueKindWord:
+    case kValueKindLong: return answer->GetLong() != 0;
+    case kValueKindBigInt: return answer->GetLong8() != 0;
+    case kValueKindReal: return answer->GetReal() != 0;
+    default: return false;
+  }
 }
 
 }  // namespace qzwrite_callbacks
@@ -63,7 +66,8 @@ int32_t QZWriteCallbacks::MenuCodeOfCommand(int32_t command) {
 }
 
 bool QZWriteCallbacks::StackAllows() {
-  if (StackCheck(kQZWriteMinimumStack) >= kQZWriteMinimumStack) return true;
+  // Asked with no minimum, the host only tells the free bytes.
+  if (StackCheck(0) >= kQZWriteMinimumStack) return true;
   if (resources_ != nullptr)
     (void)AlertFromResource(resources_, int16_t(baseId_ + kMessageListOffset), kShortStackMessage);
   return false;
@@ -134,30 +138,26 @@ bool QZWriteCallbacks::CallEventMethod(QZWriteEventMethods* areaMethods, uint32_
   return Handled(answer.get());
 }
 
-bool QZWriteCallbacks::CallCommandMethod(QZWriteMethodSlot* documentMethod, uint32_t area, int32_t command) {
-  QZWriteMethodSlot* chosen = documentMethod && documentMethod->Ready() ? documentMethod
-                              : commandMethod_.Ready()                 ? &commandMethod_
-                                                                       : nullptr;
+bool QZWriteCallbacks::CallForCommand(QZWriteMethodSlot* own, QZWriteMethodSlot& global, int32_t command,
+                                      const VValue* const* values, int32_t count) {
+  QZWriteMethodSlot* chosen = own && own->Ready() ? own : global.Ready() ? &global : nullptr;
   if (chosen == nullptr) return false;
   if (!StackAllows()) return true;
   currentCallbackCommand_ = command;
+  std::unique_ptr<VValue> answer(Call(*chosen, values, count));
+  return true;
+}
+
+bool QZWriteCallbacks::CallCommandMethod(QZWriteMethodSlot* documentMethod, uint32_t area, int32_t command) {
   VLong reference{int32_t(area)}, number{command};
   const VValue* values[2] = {&reference, &number};
-  std::unique_ptr<VValue> answer(Call(*chosen, values, 2));
-  return true;
+  return CallForCommand(documentMethod, commandMethod_, command, values, 2);
 }
 
 bool QZWriteCallbacks::CallMenuMethod(QZWriteMethodSlot* documentMethod, uint32_t area, int32_t command) {
   const int32_t code = MenuCodeOfCommand(command);
   if (code == 0) return false;
-  QZWriteMethodSlot* chosen = documentMethod && documentMethod->Ready() ? documentMethod
-                              : menuMethod_.Ready()                    ? &menuMethod_
-                                                                       : nullptr;
-  if (chosen == nullptr) return false;
-  if (!StackAllows()) return true;
-  currentCallbackCommand_ = command;
   VLong reference{int32_t(area)}, menuCode{code}, modifiers{int32_t(Modifiers())};
   const VValue* values[3] = {&reference, &menuCode, &modifiers};
-  std::unique_ptr<VValue> answer(Call(*chosen, values, 3));
-  return true;
+  return CallForCommand(documentMethod, menuMethod_, command, values, 3);
 }

@@ -81,6 +81,10 @@ class QZWriteCallbacks {
   // The slot's method with its guard set, the context kept around it.
   VValue* Call(QZWriteMethodSlot& slot, const VValue* const* values, int32_t count);
   static uint32_t Modifiers();
+  // The own method, else the global one, called for the command; false
+  // when neither is free (a short stack calls nothing and answers true).
+  bool CallForCommand(QZWriteMethodSlot* own, QZWriteMethodSlot& global, int32_t command,
+                      const VValue* const* values, int32_t count);
 
   VResFile* resources_;
   int16_t baseId_;
