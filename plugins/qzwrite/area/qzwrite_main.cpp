@@ -6,6 +6,7 @@
 
 #include "framework/framework.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzwrite/commands/qzwrite_commands.h"
 #include "plugins/qzwrite/convert/qzwrite_v2_import.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/files/vfolder.h"
@@ -201,10 +202,12 @@ int32_t QZWriteMain::FindInStoredDocument(Handle data, int32_t byteLength, const
 // result word. Commands 137 and 138, the options of the package when no
 // area is named: P1 the area (0), P2 the option, P3 the value, P4 the text;
 // reading presets P3 and P4.
-void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
-  auto** params = static_cast<void**>(block);
+bool QZWriteMain::PackageCommand(QZWriteCommandCall& call) {
+  const int32_t selector = call.command;
+  auto** params = call.params;
+  intptr_t* result = call.result;
   if (selector == kFindInStoredCommand) {
-    if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return;
+    if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return true;
     const Handle data = *static_cast<Handle*>(params[0]);
     const std::u16string pattern = HostTextUnits(*static_cast<const QZWriteHostText*>(params[1]));
     const bool wholeWord = *static_cast<const int16_t*>(params[2]) != 0;
@@ -212,10 +215,10 @@ void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
     const int32_t size = data != nullptr ? HandleByteSize(data) : 0;
     const int32_t answer = FindInStoredDocument(data, size, pattern, wholeWord, caseSensitive);
     if (result) *result = answer;
-    return;
+    return true;
   }
-  if (selector != kGetOptionCommand && selector != kSetOptionCommand) return;
-  if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return;
+  if (selector != kGetOptionCommand && selector != kSetOptionCommand) return false;
+  if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return true;
   const int32_t area = *static_cast<int32_t*>(params[0]);
   const int16_t number = *static_cast<int16_t*>(params[1]);
   auto* value = static_cast<int16_t*>(params[2]);
@@ -224,13 +227,14 @@ void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
   if (selector == kGetOptionCommand) {
     *value = 0;
     text[0] = 0;
-    if (area != 0) return;  // areas come with the area commands
+    if (area != 0) return true;  // areas come with the area commands
     if (GetOption(number, value, &words) == 0 && number == 6) PutBlockText(text, &words, 255);
-    return;
+    return true;
   }
-  if (area != 0) return;
+  if (area != 0) return true;
   GetBlockText(&words, text);
   (void)SetOption(number, *value, &words);
+  return true;
 }
 
 bool QZWriteMain::SwapResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data) {
