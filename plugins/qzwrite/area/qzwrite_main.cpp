@@ -87,7 +87,9 @@ void SwapArrayTemplate(bool toNative, int32_t size, uint8_t* data) {
 
 QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
     : VPackage(hostVersion, versionAnswer, resFile),
-      spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)) {
+      spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)),
+      callbacks_(resFile, resourceId_) {
+  callbacks_.SetAroundCall([this](bool before) { KeepContext(before); });
   // The conversion question and the repair notice are asked again each
   // time the plug-in is loaded.
   QZWriteSwitches().Reset();
@@ -109,6 +111,7 @@ bool QZWriteMain::Init() {
   std::memset(state_.flagsB, 0, sizeof state_.flagsB);
   state_.number = -1;
   std::memset(state_.arrays, 0, sizeof state_.arrays);
+  callbacks_.Reset();
 
   std::memset(flags_, 0, sizeof flags_);
   for (int16_t number : {0, 1, 2, 5, 10, 11}) flags_[number] = 1;
@@ -145,7 +148,11 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
     if (gQZWriteMain) gQZWriteMain->PrefsPath(path);
   };
   area->SetPackageLink(std::move(link));
+  area->SetEventMethodCaller([area](int16_t event, int32_t value) {
+    return gQZWriteMain != nullptr && gQZWriteMain->CallEventMethod(area, event, value);
+  });
   area->MakeOwnDocument();
+  AttachDocument(area->GetDocument());
   return area;
 }
 

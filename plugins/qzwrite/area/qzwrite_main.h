@@ -26,6 +26,7 @@
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vpackage.h"
+#include "plugins/qzwrite/editing/qzwrite_callbacks.h"
 
 // Error of an option number the package does not keep.
 constexpr int16_t kQZWriteUnknownOption = 1089;
@@ -75,6 +76,20 @@ class QZWriteMain : public VPackage {
   QZWriteDocument* DocumentOfArea(VFrame* area) const;
   // The package's area that shows or owns the document, null when none.
   VFrame* AreaOfDocument(const QZWriteDocument* document) const;
+
+  // The language's user methods (commands/qzwrite_callback_commands.cpp).
+  // The event methods of the area (its own, then the global ones); true
+  // when one handled the event.
+  bool CallEventMethod(VFrame* area, int16_t event, int32_t value);
+  // Before the menu-command path runs a command on the document: true when
+  // a command method, or a menu method (with the command's menu code),
+  // was called instead; the format bar is refreshed after it.
+  bool CallCommandMethod(QZWriteDocument* document, int32_t command);
+  bool CallMenuMethod(QZWriteDocument* document, int32_t command);
+  // A document of one of the package's areas calls the methods above: its
+  // menu-command path and the events it raises itself.
+  void AttachDocument(QZWriteDocument* document);
+  QZWriteCallbacks& Callbacks() { return callbacks_; }
   // Selector 1: a word-processor area with a new empty document.
   VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block) override;
   int32_t QueryArea(int32_t selector) override { return selector == kPackageAreaSelector ? 12137 : 0; }
@@ -119,6 +134,14 @@ class QZWriteMain : public VPackage {
   void RunCommand(int32_t selector, void* block, intptr_t* result);
   // 110, 137 and 138 without an area.
   bool PackageCommand(QZWriteCommandCall& call);
+  // 28, 52, 57, 58, 116, 170, 171, 172: the last error and the methods'
+  // registrations.
+  bool CallbackCommand(QZWriteCommandCall& call);
+  // The context of the command that runs a user method, kept over it.
+  void KeepContext(bool before);
+  // The format bar of the document's area after a method ran (when the
+  // document is still one of an area).
+  void RefreshAfterMethod(QZWriteDocument* document);
 
   struct CommandState {
     uint8_t flagsA[2];
@@ -140,6 +163,12 @@ class QZWriteMain : public VPackage {
   std::unique_ptr<QZWritePackageSpellerHost> spellerHost_;
   int16_t lastError_ = 0;
   AreaContext context_;
+  struct KeptContext {
+    AreaContext context;
+    bool inCommand;
+  };
+  std::vector<KeptContext> keptContexts_;
+  QZWriteCallbacks callbacks_;
   // The references handed out for areas (the host's slot tokens and the
   // package's own), checked against the token table on every use.
   std::vector<std::pair<const VFrame*, uint32_t>> areaReferences_;

@@ -48,6 +48,7 @@ void QZWriteMain::RunCommand(int32_t selector, void* block, intptr_t* result) {
   QZWriteCommandCall call{selector, static_cast<void**>(block), result, this};
   if (QZWriteTextCommand(call)) return;
   if (QZWriteAttributeCommand(call)) return;
+  if (CallbackCommand(call)) return;
   (void)PackageCommand(call);
 }
 
@@ -124,7 +125,9 @@ bool QZWriteMain::OpenAreaContext(void** params, QZWriteDocument** document, QZW
 }
 
 void QZWriteMain::CloseAreaContext(int16_t error) {
-  QZWriteDocument* document = context_.document;
-  if (document != nullptr) document->SetLastError(error);
-  if (document != nullptr) document->SetInLanguageCommand(false);
+  if (context_.document != nullptr) context_.document->SetLastError(error);
+  // The error method may run commands of its own: the context is this
+  // command's again afterwards.
+  callbacks_.ReportError(context_.area, error);
+  if (context_.document != nullptr) context_.document->SetInLanguageCommand(false);
 }
