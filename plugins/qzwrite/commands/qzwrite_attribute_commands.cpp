@@ -187,6 +187,7 @@ void SetFontName(QZWriteCommandCall& call) {
   QZWriteDocument* document = nullptr;
   QZWriteEngine* engine = nullptr;
   if (!call.OpenArea(&document, &engine)) return;
+  if (gSystem != nullptr && gSystem->GetFontList(true) == nullptr) gSystem->LoadFontLists();
   if (name.empty() || QZWriteFontTable::Installed(name).empty()) {
     call.CloseArea(kFontNotFound);
     return;
@@ -421,8 +422,13 @@ void ChangeOldTab(QZWriteCommandCall& call) {
   const QZWriteTabs& tabs = engine->SelectionTabs();
   const int32_t count = tabs.GetCount();
   int32_t removed = -1;
-  for (int32_t i = 0; oldPoints >= 0 && i < count && removed < 0; ++i)
-    if (uint16_t(TabPosition(tabs.GetAt(i))) == uint16_t(oldPixels)) removed = TabPosition(tabs.GetAt(i));
+  // The position given is the one command 17 gave, in points truncated: a
+  // tab whose pixels do not convert back exactly is found by its points.
+  for (int32_t i = 0; oldPoints >= 0 && i < count && removed < 0; ++i) {
+    const int16_t position = TabPosition(tabs.GetAt(i));
+    if (uint16_t(position) == uint16_t(oldPixels) || PixelsToPoints(document, position) == oldPoints)
+      removed = position;
+  }
   const int16_t error = Changed(document, [&]() -> int16_t {
     if (removed >= 0)
       if (int16_t e = engine->SetProperty(qzattr::kTabChange, int32_t(MakeTab(int16_t(removed), 0)))) return e;

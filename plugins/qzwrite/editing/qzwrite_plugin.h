@@ -217,6 +217,7 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
    public:
     explicit AreaSite(QZWritePlugIn* area) : area_(area) {}
     bool CallEventMethod(int16_t event, int32_t code) override { return area_->RaiseEvent(event, code); }
+    void MarkFormatBar() override { (void)area_->UpdateFormatBar(false); }
 
    private:
     QZWritePlugIn* area_;
