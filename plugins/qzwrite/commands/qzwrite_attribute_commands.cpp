@@ -369,6 +369,32 @@ void GetSpacingAndAlignment(QZWriteCommandCall& call) {
   call.CloseArea(0);
 }
 
+// The area's context and tab number n (1-based) of the selection's
+// paragraph; false when either is missing (the context closed with 1084).
+bool OpenTab(QZWriteCommandCall& call, int32_t number, QZWriteDocument** document, QZWriteEngine** engine,
+             uint32_t* tab) {
+  if (!call.OpenArea(document, engine)) return false;
+  const QZWriteTabs& tabs = (*engine)->SelectionTabs();
+  if (number < 1 || number > tabs.GetCount()) {
+    call.CloseArea(kBadTabNumber);
+    return false;
+  }
+  *tab = tabs.GetAt(number - 1);
+  return true;
+}
+
+// A tab added (kind 1 to 5) or removed (kind 0) in the selected paragraphs.
+int16_t PutTab(QZWriteEngine* engine, int32_t position, uint8_t kind, uint8_t leader = 0) {
+  return engine->SetProperty(qzattr::kTabChange, int32_t(MakeTab(int16_t(position), kind, leader)));
+}
+
+// A leader string parameter.
+uint8_t LeaderParam(const QZWriteCommandCall& call, int n) {
+  VStr<255> text;
+  call.String(n, &text);
+  return LeaderOfString(QZWriteStringText(text));
+}
+
 // 17, 18: the older tab commands.
 bool IsOldTabArray(const TaggedValue* array) {
   if (array == nullptr || array->tag != kTagArray2D || ArrayCount(array) != 3) return false;
@@ -431,10 +457,9 @@ void ChangeOldTab(QZWriteCommandCall& call) {
   }
   const int16_t error = Changed(document, [&]() -> int16_t {
     if (removed >= 0)
-      if (int16_t e = engine->SetProperty(qzattr::kTabChange, int32_t(MakeTab(int16_t(removed), 0)))) return e;
+      if (int16_t e = PutTab(engine, removed, 0)) return e;
     if (newPoints < 0 || count >= kOldTabs) return 0;
-    return engine->SetProperty(qzattr::kTabChange,
-                               int32_t(MakeTab(int16_t(newPixels), kOldToKind[kind], LeaderOfOld(leader))));
+    return PutTab(engine, newPixels, kOldToKind[kind], LeaderOfOld(leader));
   });
   call.CloseArea(error);
 }
@@ -447,13 +472,8 @@ void GetTab(QZWriteCommandCall& call) {
   call.SetString(5, std::u16string());
   QZWriteDocument* document = nullptr;
   QZWriteEngine* engine = nullptr;
-  if (!call.OpenArea(&document, &engine)) return;
-  const QZWriteTabs& tabs = engine->SelectionTabs();
-  if (number < 1 || number > tabs.GetCount()) {
-    call.CloseArea(kBadTabNumber);
-    return;
-  }
-  const uint32_t tab = tabs.GetAt(number - 1);
+  uint32_t tab = 0;
+  if (!OpenTab(call, number, &document, &engine, &tab)) return;
   call.SetReal(3, document->Params().PixelsToUnits(TabPosition(tab)));
   call.SetInteger(4, TabKind(tab));
   if (TabLeader(tab) != 0) call.SetString(5, std::u16string(1, char16_t(TabLeader(tab))));
@@ -471,26 +491,20 @@ void ChangeTab(QZWriteCommandCall& call) {
   const int32_t number = call.Long(2);
   const double units = call.Real(3);
   const int16_t kind = call.Integer(4);
-  VStr<255> text;
-  call.String(5, &text);
-  const uint8_t leader = LeaderOfString(QZWriteStringText(text));
+  const uint8_t leader = LeaderParam(call, 5);
   QZWriteDocument* document = nullptr;
   QZWriteEngine* engine = nullptr;
-  if (!call.OpenArea(&document, &engine)) return;
-  const QZWriteTabs& tabs = engine->SelectionTabs();
-  if (number < 1 || number > tabs.GetCount()) {
-    call.CloseArea(kBadTabNumber);
-    return;
-  }
-  const uint32_t old = tabs.GetAt(number - 1);
+  uint32_t tab = 0;
+  if (!OpenTab(call, number, &document, &engine, &tab)) return;
+  const uint32_t old = tab;
   int32_t pixels = TabPosition(old);
   int16_t error = units >= 0 ? TabPixels(document, engine, units, &pixels) : 0;
   if (error == 0 && kind >= 6) error = kBadTabKind;
   if (error == 0) {
     const uint8_t newKind = kind < 0 ? TabKind(old) : kind == 0 ? 1 : uint8_t(kind);
     error = Changed(document, [&]() -> int16_t {
-      if (int16_t e = engine->SetProperty(qzattr::kTabChange, int32_t(MakeTab(TabPosition(old), 0)))) return e;
-      return engine->SetProperty(qzattr::kTabChange, int32_t(MakeTab(int16_t(pixels), newKind, leader)));
+      if (int16_t e = PutTab(engine, TabPosition(old), 0)) return e;
+      return PutTab(engine, pixels, newKind, leader);
     });
   }
   call.CloseArea(error);
@@ -499,9 +513,7 @@ void ChangeTab(QZWriteCommandCall& call) {
 void AddTab(QZWriteCommandCall& call) {
   const double units = call.Real(2);
   const int16_t kind = call.Integer(3);
-  VStr<255> text;
-  call.String(4, &text);
-  const uint8_t leader = LeaderOfString(QZWriteStringText(text));
+  const uint8_t leader = LeaderParam(call, 4);
   QZWriteDocument* document = nullptr;
   QZWriteEngine* engine = nullptr;
   if (!call.OpenArea(&document, &engine)) return;
@@ -511,9 +523,7 @@ void AddTab(QZWriteCommandCall& call) {
   if (error == 0 && engine->SelectionTabs().GetCount() > 255) error = kTooManyTabs;
   if (error == 0) {
     const uint8_t newKind = kind == 0 ? 1 : uint8_t(kind);
-    error = Changed(document, [&] {
-      return engine->SetProperty(qzattr::kTabChange, int32_t(MakeTab(int16_t(pixels), newKind, leader)));
-    });
+    error = Changed(document, [&] { return PutTab(engine, pixels, newKind, leader); });
   }
   call.CloseArea(error);
 }
@@ -522,16 +532,9 @@ void RemoveTab(QZWriteCommandCall& call) {
   const int32_t number = call.Long(2);
   QZWriteDocument* document = nullptr;
   QZWriteEngine* engine = nullptr;
-  if (!call.OpenArea(&document, &engine)) return;
-  const QZWriteTabs& tabs = engine->SelectionTabs();
-  if (number < 1 || number > tabs.GetCount()) {
-    call.CloseArea(kBadTabNumber);
-    return;
-  }
-  const int16_t position = TabPosition(tabs.GetAt(number - 1));
-  call.CloseArea(Changed(document, [&] {
-    return engine->SetProperty(qzattr::kTabChange, int32_t(MakeTab(position, 0)));
-  }));
+  uint32_t tab = 0;
+  if (!OpenTab(call, number, &document, &engine, &tab)) return;
+  call.CloseArea(Changed(document, [&] { return PutTab(engine, TabPosition(tab), 0); }));
 }
 
 }  // namespace qzwrite_attribute_commands
