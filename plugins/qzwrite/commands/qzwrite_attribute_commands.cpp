@@ -95,10 +95,12 @@ int16_t HostFontNumber(const std::u16string& name) {
 }
 
 // One change of the current text: laid out around it, one undo step, the
-// views updated after. The change answers an error.
+// views updated after. The change answers an error. Character attributes
+// of an empty selection go to the typing attributes, which are not logged:
+// no undo step then.
 template <typename Change>
-int16_t Changed(QZWriteDocument* document, Change&& change) {
-  QZWriteUndo* undo = document->GetUndo();
+int16_t Changed(QZWriteDocument* document, QZWriteEngine* engine, bool paragraphs, Change&& change) {
+  QZWriteUndo* undo = paragraphs || engine->HasSelection() ? document->GetUndo() : nullptr;
   document->RelayoutBefore();
   if (undo) undo->BeginGroup(kAttributesGroup);
   const int16_t error = change();
@@ -132,7 +134,8 @@ int16_t SetByCode(QZWriteDocument* document, QZWriteEngine* engine, int16_t code
     document->Update(true, false, false);
     return error;
   }
-  return Changed(document, [&] { return engine->SetProperty(code, stored); });
+  return Changed(document, engine, code >= qzattr::kFirstParagraph,
+                 [&] { return engine->SetProperty(code, stored); });
 }
 
 // 102, 103: an attribute by code.
@@ -193,7 +196,7 @@ void SetFontName(QZWriteCommandCall& call) {
     return;
   }
   const int32_t index = document->GetFontTable()->GetFontIndex(name);
-  call.CloseArea(Changed(document, [&] { return engine->SetProperty(qzattr::kFont, index); }));
+  call.CloseArea(Changed(document, engine, false, [&] { return engine->SetProperty(qzattr::kFont, index); }));
 }
 
 // 11, 12, 63: the older packed form.
@@ -248,7 +251,7 @@ void SetPackedStyle(QZWriteCommandCall& call) {
   QZWriteDocument* document = nullptr;
   QZWriteEngine* engine = nullptr;
   if (!call.OpenArea(&document, &engine)) return;
-  const int16_t error = Changed(document, [&]() -> int16_t {
+  const int16_t error = Changed(document, engine, false, [&]() -> int16_t {
     if (font >= 0) {
       const std::u16string name = HostFontName(font);
       if (name.empty()) return kBadAttributeValue;
@@ -273,7 +276,7 @@ void ChangeStyles(QZWriteCommandCall& call) {
   QZWriteDocument* document = nullptr;
   QZWriteEngine* engine = nullptr;
   if (!call.OpenArea(&document, &engine)) return;
-  const int16_t error = Changed(document, [&]() -> int16_t {
+  const int16_t error = Changed(document, engine, false, [&]() -> int16_t {
     const std::pair<int32_t, int16_t> bits[] = {{kStyleBold, qzattr::kBold},
                                                 {kStyleItalic, qzattr::kItalic},
                                                 {kStyleUnderline, qzattr::kUnderline},
@@ -332,7 +335,7 @@ void SetIndents(QZWriteCommandCall& call) {
   else if (right < 0)
     error = kBadAttributeValue;
   if (error == 0)
-    error = Changed(document, [&]() -> int16_t {
+    error = Changed(document, engine, true, [&]() -> int16_t {
       for (auto [code, value] : {std::pair<int16_t, int32_t>{qzattr::kLeftIndent, left},
                                  {qzattr::kFirstIndent, first},
                                  {qzattr::kRightIndent, right}})
@@ -352,7 +355,7 @@ void SetParagraphChoice(QZWriteCommandCall& call, int16_t code, int32_t highest,
     call.CloseArea(kOutOfRange);
     return;
   }
-  call.CloseArea(Changed(document, [&] { return engine->SetProperty(code, stored); }));
+  call.CloseArea(Changed(document, engine, true, [&] { return engine->SetProperty(code, stored); }));
 }
 
 void GetSpacingAndAlignment(QZWriteCommandCall& call) {
@@ -455,7 +458,7 @@ void ChangeOldTab(QZWriteCommandCall& call) {
     if (uint16_t(position) == uint16_t(oldPixels) || PixelsToPoints(document, position) == oldPoints)
       removed = position;
   }
-  const int16_t error = Changed(document, [&]() -> int16_t {
+  const int16_t error = Changed(document, engine, true, [&]() -> int16_t {
     if (removed >= 0)
       if (int16_t e = PutTab(engine, removed, 0)) return e;
     if (newPoints < 0 || count >= kOldTabs) return 0;
@@ -502,7 +505,7 @@ void ChangeTab(QZWriteCommandCall& call) {
   if (error == 0 && kind >= 6) error = kBadTabKind;
   if (error == 0) {
     const uint8_t newKind = kind < 0 ? TabKind(old) : kind == 0 ? 1 : uint8_t(kind);
-    error = Changed(document, [&]() -> int16_t {
+    error = Changed(document, engine, true, [&]() -> int16_t {
       if (int16_t e = PutTab(engine, TabPosition(old), 0)) return e;
       return PutTab(engine, pixels, newKind, leader);
     });
@@ -523,7 +526,7 @@ void AddTab(QZWriteCommandCall& call) {
   if (error == 0 && engine->SelectionTabs().GetCount() > 255) error = kTooManyTabs;
   if (error == 0) {
     const uint8_t newKind = kind == 0 ? 1 : uint8_t(kind);
-    error = Changed(document, [&] { return PutTab(engine, pixels, newKind, leader); });
+    error = Changed(document, engine, true, [&] { return PutTab(engine, pixels, newKind, leader); });
   }
   call.CloseArea(error);
 }
@@ -534,7 +537,7 @@ void RemoveTab(QZWriteCommandCall& call) {
   QZWriteEngine* engine = nullptr;
   uint32_t tab = 0;
   if (!OpenTab(call, number, &document, &engine, &tab)) return;
-  call.CloseArea(Changed(document, [&] { return PutTab(engine, TabPosition(tab), 0); }));
+  call.CloseArea(Changed(document, engine, true, [&] { return PutTab(engine, TabPosition(tab), 0); }));
 }
 
 }  // namespace qzwrite_attribute_commands
