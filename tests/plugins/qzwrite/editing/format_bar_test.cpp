@@ -97,6 +97,13 @@ TEST_F(QZWriteFormatBarTest, ColourPopupsChooseThePaletteItemOrTheOtherColourIte
   Select(10, 15);
   EXPECT_EQ(Value(615), 628);
   EXPECT_EQ(Value(661), 665);
+  // The language's blue (0x0000FF) is stored as 0xFF0000, which palette A
+  // lacks.
+  Engine()->SetSelection(16, 20);
+  ASSERT_EQ(document_->SetAttribute(qzattr::kColor, 255), 0);
+  EXPECT_EQ(Engine()->GetProperty(qzattr::kColor), 0xFF0000);
+  Select(16, 20);
+  EXPECT_EQ(Value(601), 613);
 }
 
 TEST_F(QZWriteFormatBarTest, AMixedFontEmptiesItsFieldOnceAndShowsTheFontWhenUniformAgain) {
