@@ -12,6 +12,8 @@
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
+#include "plugins/qzwrite/editing/qzwrite_spelling_dialog.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_search.h"
@@ -118,6 +120,7 @@ bool QZWriteMain::Init() {
   texts_[1].Empty(false);
 
   SetQZWriteTextSource(resFile_, resourceId_);
+  SetQZWriteSpellingDialogFactory(QZWriteSpellingDialog::Make);
   // Without the resource the table keeps what it held.
   if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
     if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {
@@ -144,7 +147,9 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
     if (gQZWriteMain) gQZWriteMain->PrefsPath(path);
   };
   area->SetPackageLink(std::move(link));
-  area->MakeOwnDocument();
+  // Its document checks spelling with the package's speller library, in
+  // the spelling dialog.
+  if (area->MakeOwnDocument()) area->GetDocument()->PrepareSpellers(spellerHost_.get());
   return area;
 }
 
