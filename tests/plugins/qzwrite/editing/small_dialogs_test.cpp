@@ -47,6 +47,9 @@
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "tests/plugins/qzwrite/editing/form_dialog_fixture.h"
+#include "engine/structure/structure_description.h"
+#include "plugins/qzwrite/editing/qzwrite_mailing_dialog.h"
+#include "tests/engine/queries/queries_fixture.h"
 
 namespace qzwrite_small_dialogs_test {
 
@@ -691,3 +694,125 @@ TEST_F(QZWriteInsertDialogsTest, ThePageNumberCommandInsertsTheChosenObjectOrNot
 }
 
 }  // namespace qzwrite_insert_dialogs_test
+
+// The mail merge table dialog over the query tests' database (People and
+// Notes) through the program's host chain: the tables' names the host
+// lists, the chosen one found by name, its selection counted.
+namespace qzwrite_mailing_dialog_test {
+
+using qzwrite_form_dialogs::FormEntry;
+
+// The database fixture, run inside the dialogs' fixture.
+struct MailingDatabase : QueriesTest {
+  using QueriesTest::kNotes;
+  using QueriesTest::kPeople;
+  using QueriesTest::LoadPeople;
+  using QueriesTest::SelectRecords;
+  using QueriesTest::SetUp;
+  using QueriesTest::TearDown;
+  void TestBody() override {}
+};
+
+// The host's query empties the selection it is asked about (this host has
+// no query dialog of its own); the rest goes to the program's call-back.
+int gMailingQueries = 0;
+void MailingHostEntry(int16_t code, EntryParamBlock* block) {
+  if ((code < 0 ? -code : code) == EX_SELECTION_QUERY) {
+    ++gMailingQueries;
+    EXPECT_EQ(SetSelectionSize(block->first, 0), 0);
+    return;
+  }
+  HostEntryDispatch(code, block);
+}
+
+class MailingProbe : public QZWriteMailingDialog {
+ public:
+  using QZWriteMailingDialog::QZWriteMailingDialog;
+  std::vector<std::string> tables;
+
+ protected:
+  bool LoadValues() override {
+    for (int32_t item = 1; item <= 4; ++item) {
+      VStr<255> name;
+      GetObjectItemText("ListTables", item, &name);
+      if (name.GetLength() == 0) break;
+      const std::u16string units = QZWriteStringText(name);
+      tables.emplace_back(units.begin(), units.end());
+    }
+    return QZWriteMailingDialog::LoadValues();
+  }
+};
+
+class QZWriteMailingDialogTest : public qzwrite_form_dialogs::FormDialogTest {
+ protected:
+  std::vector<FormEntry> Forms() const override { return {{12162, "wrMailing"}}; }
+  void SetUp() override {
+    FormDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    database_.SetUp();
+    if (HasFatalFailure()) return;
+    database_.LoadPeople(3);
+    gHostEntry = MailingHostEntry;
+    gMailingQueries = 0;
+  }
+  void TearDown() override {
+    UserStructureView.clear();
+    database_.TearDown();
+    FormDialogTest::TearDown();
+  }
+  MailingDatabase database_;
+};
+
+TEST_F(QZWriteMailingDialogTest, TheHostsTablesAreListedAndTheChosenSelectionCounted) {
+  constexpr int16_t kPeople = MailingDatabase::kPeople, kNotes = MailingDatabase::kNotes;
+  const Point second = [] {
+    Point p = FirstRowPoint("wrMailing", "ListTables");
+    p.v = int16_t(p.v + 13);
+    return p;
+  }();
+  struct Case {
+    const char* what;
+    std::vector<int32_t> people;  // People's selection
+    bool view;                    // the user's view shows Notes first
+    std::vector<Point> hits;
+    bool accepted;
+    int16_t table;
+    int32_t records;
+    int queries;
+  } cases[] = {
+      {"the first table as it opens", {0, 1, 2}, false, {ObjectPoint("wrMailing", "butOK")}, true, kPeople, 3, 0},
+      {"the second table", {0, 1, 2}, false, {second, ObjectPoint("wrMailing", "butOK")}, true, kNotes, 0, 0},
+      {"a first table without records", {}, false, {ObjectPoint("wrMailing", "butOK")}, true, kPeople, 0, 0},
+      {"a query that empties the selection", {0, 2}, false,
+       {ObjectPoint("wrMailing", "butFind"), ObjectPoint("wrMailing", "butOK")}, true, kPeople, 0, 1},
+      {"a sort keeps the count", {0, 2}, false,
+       {ObjectPoint("wrMailing", "butSort"), ObjectPoint("wrMailing", "butOK")}, true, kPeople, 2, 0},
+      {"the view's second table is People", {1}, true, {second, ObjectPoint("wrMailing", "butOK")}, true, kPeople, 1,
+       0},
+      {"cancelled", {0}, false, {ObjectPoint("wrMailing", "butCancel")}, false, kPeople, 1, 0},
+  };
+  std::vector<std::string> physical;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MailingDatabase::SelectRecords(c.people);
+    UserStructureView.clear();
+    if (c.view) UserStructureView = {{kNotes, false, {2}}, {kPeople, true, {}}};
+    gMailingQueries = 0;
+    MailingProbe dialog(nullptr);
+    InputScript script;
+    for (const Point& p : c.hits) script.Click(p.h, p.v);
+    EXPECT_EQ(dialog.DoModal(0), c.accepted);
+    EXPECT_EQ(script.CancelsTyped(), 0);
+    ASSERT_EQ(dialog.tables.size(), 2u);
+    // The view lists Notes before People.
+    if (physical.empty()) physical = dialog.tables;
+    const std::vector<std::string> listed =
+        c.view ? std::vector<std::string>{physical[1], physical[0]} : physical;
+    EXPECT_EQ(dialog.tables, listed);
+    EXPECT_EQ(dialog.GetTable(), c.table);
+    EXPECT_EQ(dialog.GetRecordCount(), c.records);
+    EXPECT_EQ(gMailingQueries, c.queries);
+  }
+}
+
+}  // namespace qzwrite_mailing_dialog_test
