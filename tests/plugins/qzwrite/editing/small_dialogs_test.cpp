@@ -47,7 +47,7 @@
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "tests/plugins/qzwrite/editing/form_dialog_fixture.h"
-#include "engine/structure/structure_description.h"
+#include "engine/engine.h"
 #include "plugins/qzwrite/editing/qzwrite_mailing_dialog.h"
 #include "tests/engine/queries/queries_fixture.h"
 
