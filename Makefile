@@ -11,7 +11,7 @@ PACKAGES := g++ binutils make cmake ninja-build pkg-config \
             libxerces-c-dev libxml2-utils libgif-dev libtiff-dev python3-zeep libsoap-lite-perl emf2svg python3-pil libwmf-bin fonts-urw-base35 netpbm giflib-tools \
             python3-dbfread python3-dbf gnumeric libreoffice-calc-nogui libc-bin unixodbc unixodbc-dev libsqliteodbc diffutils \
             libcairo2-dev poppler-utils ghostscript chromium \
-            libhunspell-dev hunspell-en-us hunspell python3-olefile antiword catdoc zlib1g-dev python3-docx
+            libhunspell-dev hunspell-en-us hunspell-fr hunspell python3-olefile antiword catdoc zlib1g-dev python3-docx
 
 # ccache keys on paths relative to the tree, so clones share one cache.
 export CCACHE_BASEDIR := $(CURDIR)

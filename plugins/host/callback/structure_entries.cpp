@@ -299,9 +299,11 @@ void FieldFromName(EntryParamBlock* block) {
   const uint8_t* close = static_cast<const uint8_t*>(std::memchr(text, ']', size_t(length)));
   if (length < 3 || text[0] != '[' || !close) return;
   int16_t table = FindTableByName(text + 1, int32_t(close - text - 1));
+  // "[Table]" alone names the table: its field is 0.
+  const bool tableOnly = close + 1 == text + length;
   Handle d = table ? TableDescriptorOf(table) : nullptr;
-  int16_t field = d ? FindFieldByName(d, close + 1, int32_t(text + length - close - 1)) : 0;
-  if (!field) return;
+  int16_t field = d && !tableOnly ? FindFieldByName(d, close + 1, int32_t(text + length - close - 1)) : 0;
+  if (!table || (!field && !tableOnly)) return;
   if (block->long4 == kUserViewNumber && ViewDefined()) {
     ViewNumbers(table, field, &block->first, &block->second);
     return;
@@ -311,8 +313,8 @@ void FieldFromName(EntryParamBlock* block) {
     bool tableHidden = false, fieldHidden = false;
     uint8_t type = 0;
     if (!DescribeTable(table, name, &tableHidden) || tableHidden) return;
-    if (!DescribeField(table, field, name, &type, &fieldHidden) || fieldHidden ||
-        (type == kFieldSubtable && d && (*d)[FieldOffset(field) + kFieldSubtableInvisible]))
+    if (!tableOnly && (!DescribeField(table, field, name, &type, &fieldHidden) || fieldHidden ||
+                       (type == kFieldSubtable && d && (*d)[FieldOffset(field) + kFieldSubtableInvisible])))
       return;
   }
   block->first = table;

@@ -13,6 +13,7 @@
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
+#include "plugins/qzwrite/editing/qzwrite_spelling_dialog.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
@@ -104,6 +105,7 @@ bool QZWriteMain::Init() {
   texts_[1].Empty(false);
 
   SetQZWriteTextSource(resFile_, resourceId_);
+  SetQZWriteSpellingDialogFactory(QZWriteSpellingDialog::Make);
   // Without the resource the table keeps what it held.
   if (Handle classes = resFile_ ? resFile_->GetResource(kLineBreakType, resourceId_, nullptr) : nullptr) {
     if (resFile_->GetResourceSize(classes) >= kLineBreakTableBytes) {
@@ -133,7 +135,9 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   area->SetEventMethodCaller([area](int16_t event, int32_t value) {
     return gQZWriteMain != nullptr && gQZWriteMain->CallEventMethod(area, event, value);
   });
-  area->MakeOwnDocument();
+  // Its document checks spelling with the package's speller library, in
+  // the spelling dialog.
+  if (area->MakeOwnDocument()) area->GetDocument()->PrepareSpellers(spellerHost_.get());
   AttachDocument(area->GetDocument());
   // Until a view takes the document over, the area answers its editing
   // (its key handler's event methods).

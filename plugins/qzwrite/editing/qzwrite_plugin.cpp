@@ -238,6 +238,7 @@ int16_t QZWritePlugIn::PrintPages(bool withDialog, int32_t first, int32_t last) 
 }
 
 int16_t QZWritePlugIn::PrintMailMerge(bool withDialog, bool checkPaper, int16_t table) {
+  if ((withDialog || table <= 0) && !ChooseMailingTable(&table)) return 0;
   const int16_t result = document_->PrintMailMerge(withDialog, checkPaper, table, AreaName());
   if (result == qzwrite_plugin::kEmptySelection && withDialog) ShowAreaMessage(qzwrite_plugin::kEmptySelectionItem);
   return result;
@@ -501,6 +502,9 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 807: (void)GoToPage(); break;
     case 413: (void)EditHyperlink(); break;
     case 414: (void)EditHtmlExpression(); break;
+    case 401: (void)InsertDateTime(); break;
+    case 402: (void)InsertPageNumber(); break;
+    case 805: CheckSpelling(); break;
     default: break;
   }
 }

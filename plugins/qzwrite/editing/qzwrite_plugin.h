@@ -152,6 +152,18 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // alert messages). The document's result codes.
   int16_t PrintPages(bool withDialog, int32_t first, int32_t last);
   int16_t PrintMailMerge(bool withDialog, bool checkPaper, int16_t table);
+  // The mail merge's table, asked for in the mailing dialog; false when
+  // the user cancelled.
+  virtual bool ChooseMailingTable(int16_t* table);
+
+  // Insert date or time (401) and insert page number (402): their dialog
+  // on the format of a date-time or page-number object that begins the
+  // selection; the document's host flag takes the answer, and an accepted
+  // choice is inserted at the selection. Spell check (805): the
+  // document's spellers check its selection, or its whole current text.
+  bool InsertDateTime();
+  bool InsertPageNumber();
+  void CheckSpelling();
 
   // The character and tab dialogs of commands 751 (font), 409 (special
   // character) and 753 (tab stops), run on the document's selection; each

@@ -90,6 +90,6 @@ std::string QZWritePackageSpellerHost::ListString(int16_t list, int16_t n) {
   return QZWriteSpellerHostText(text);
 }
 
-QZWriteSpellingDialog* QZWritePackageSpellerHost::MakeSpellingDialog(QZWriteWinSpeller* speller) {
+QZWriteSpellingWindow* QZWritePackageSpellerHost::MakeSpellingDialog(QZWriteWinSpeller* speller) {
   return gQZWriteSpellingDialogFactory ? gQZWriteSpellingDialogFactory(speller) : nullptr;
 }

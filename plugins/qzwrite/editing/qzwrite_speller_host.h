@@ -14,7 +14,7 @@ class VPackage;
 class VResFileBase;
 
 // The editor's spelling dialog over a speller (the caller deletes it).
-using QZWriteSpellingDialogFactory = QZWriteSpellingDialog* (*)(QZWriteWinSpeller* speller);
+using QZWriteSpellingDialogFactory = QZWriteSpellingWindow* (*)(QZWriteWinSpeller* speller);
 void SetQZWriteSpellingDialogFactory(QZWriteSpellingDialogFactory factory);
 
 class QZWritePackageSpellerHost : public QZWriteSpellerHost {
@@ -33,7 +33,7 @@ class QZWritePackageSpellerHost : public QZWriteSpellerHost {
   void ShowOutOfMemory() override;
   std::string StructureFolder() override;
   std::string ListString(int16_t list, int16_t n) override;
-  QZWriteSpellingDialog* MakeSpellingDialog(QZWriteWinSpeller* speller) override;
+  QZWriteSpellingWindow* MakeSpellingDialog(QZWriteWinSpeller* speller) override;
 
  private:
   VPackage* package_;

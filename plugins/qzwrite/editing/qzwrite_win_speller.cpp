@@ -230,7 +230,7 @@ void QZWriteWinSpeller::RunDialog() {
   result_.ratingsSize = kRatingBytes;
   needPiece_ = true;
   pieceLength_ = consumed_ = lengthChange_ = secondChange_ = 0;
-  std::unique_ptr<QZWriteSpellingDialog> dialog(host_->MakeSpellingDialog(this));
+  std::unique_ptr<QZWriteSpellingWindow> dialog(host_->MakeSpellingDialog(this));
   if (dialog) {
     dialog_ = dialog.get();
     dialog->RunModal();

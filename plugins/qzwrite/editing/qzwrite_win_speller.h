@@ -35,9 +35,9 @@ int16_t QZWriteReplaceSelectionText(QZWriteDocument* document, const std::string
 
 // The editor's spelling dialog, run modally over a speller; its list
 // object is filled through ClearList and AppendToList.
-class QZWriteSpellingDialog {
+class QZWriteSpellingWindow {
  public:
-  virtual ~QZWriteSpellingDialog() = default;
+  virtual ~QZWriteSpellingWindow() = default;
   virtual void RunModal() = 0;
   virtual void ClearList(const char* name) = 0;
   virtual void AppendToList(const char* name, const std::string& text) = 0;
@@ -64,7 +64,7 @@ class QZWriteSpellerHost {
   virtual std::string ListString(int16_t list, int16_t n) = 0;
   // The spelling dialog over the speller (null when none can be made); the
   // caller deletes it.
-  virtual QZWriteSpellingDialog* MakeSpellingDialog(QZWriteWinSpeller* speller) = 0;
+  virtual QZWriteSpellingWindow* MakeSpellingDialog(QZWriteWinSpeller* speller) = 0;
 };
 
 class QZWriteWinSpeller : public VObject {
@@ -110,7 +110,7 @@ class QZWriteWinSpeller : public VObject {
   void ListSuggestions(const char* listName);
 
   // For the document's spell-check command: the dialog of the running check.
-  QZWriteSpellingDialog* GetDialog() const { return dialog_; }
+  QZWriteSpellingWindow* GetDialog() const { return dialog_; }
 
  private:
   struct Entries {
@@ -154,5 +154,5 @@ class QZWriteWinSpeller : public VObject {
   bool needPiece_ = true;
   int32_t rangeStart_ = 0, rangeEnd_ = 0, base_ = 0;
   int32_t pieceLength_ = 0, consumed_ = 0, lengthChange_ = 0, secondChange_ = 0;
-  QZWriteSpellingDialog* dialog_ = nullptr;
+  QZWriteSpellingWindow* dialog_ = nullptr;
 };

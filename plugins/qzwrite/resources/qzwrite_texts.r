@@ -250,3 +250,24 @@ resource 'STR#' 12221
     "Right page" "Left page"
   end
 end
+
+# The number styles of page numbers: item style + 1.
+resource 'STR#' 12107
+  strings
+    "1, 2, 3" "a, b, c" "A, B, C" "i, ii, iii" "I, II, III"
+  end
+end
+
+# What a page-number object shows: the page's number, or the page count.
+resource 'STR#' 12222
+  strings
+    "Page number" "Page count"
+  end
+end
+
+# The first items of the date and time lists: no date, no time.
+resource 'STR#' 12360
+  strings
+    "No date" "No time"
+  end
+end

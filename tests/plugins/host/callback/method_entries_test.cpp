@@ -72,7 +72,8 @@ TEST_F(MethodEntriesTest, FieldsFromTheirNames) {
     int32_t view;
     int16_t table, field;
   } cases[] = {{"[people]salary", 0, 1, 2}, {"[Notes]Title", 911, 2, 2}, {"[People]Nobody", 0, 0, 0},
-               {"People]Name", 0, 0, 0}, {"[People", 0, 0, 0}, {"[People]Salary", 911, 0, 0}};
+               {"People]Name", 0, 0, 0}, {"[People", 0, 0, 0}, {"[People]Salary", 911, 0, 0},
+               {"[notes]", 0, 2, 0}, {"[People]", 911, 1, 0}, {"[Nobody]", 0, 0, 0}};
   Handle people = TableDescriptorOf(1);
   FieldSet16(people, 2, kFieldFlags, int16_t(FieldGet16(people, 2, kFieldFlags) | kFieldInvisible));
   for (const auto& c : cases) {

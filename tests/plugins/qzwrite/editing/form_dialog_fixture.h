@@ -136,6 +136,15 @@ class FormDialogTest : public DialogTest {
     return dialog->DoModal(0);
   }
 
+  // The test's document replaced by a new one (Load adds to what a
+  // document holds).
+  void NewDocument() {
+    QZWriteDocument::Setup setup;
+    setup.resolution = 96;
+    document_ = std::make_unique<QZWriteDocument>(setup);
+    document_->LoadParts();
+    document_->GetUndo()->Enable();
+  }
   void Load(const std::u16string& text) {
     qzwrite_test::FillText(document_->GetCurrent(), text);
     document_->RecomputeLines();

@@ -39,6 +39,17 @@
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/stream_support.h"
 #include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
+#include "framework/core/values/vhour.h"
+#include "platform/mem/handles.h"
+#include "platform/rsrc/resources.h"
+#include "platform/testkit/menu_responder.h"
+#include "plugins/qzwrite/editing/qzwrite_insert_dialogs.h"
+#include "plugins/qzwrite/model/qzwrite_fields.h"
+#include "plugins/qzwrite/model/qzwrite_fonts.h"
+#include "tests/plugins/qzwrite/editing/form_dialog_fixture.h"
+#include "engine/engine.h"
+#include "plugins/qzwrite/editing/qzwrite_mailing_dialog.h"
+#include "tests/engine/queries/queries_fixture.h"
 
 namespace qzwrite_small_dialogs_test {
 
@@ -385,3 +396,423 @@ TEST_F(QZWriteSmallDialogsTest, TheBuiltResourcesHoldTheFormsTheLanguagesAndTheV
 }
 
 }  // namespace qzwrite_small_dialogs_test
+
+// The date and time, page number and mail merge table dialogs: the
+// pop-ups' lists from the built plug-in's resources, scripted clicks and
+// pop-up choices, and what the area's commands then insert.
+namespace qzwrite_insert_dialogs_test {
+
+using qzwrite_form_dialogs::FormEntry;
+
+constexpr int16_t kBase = 12100;
+constexpr int32_t kRowHeight = 13;
+
+// A click on an object (a list's row when row is not 0; a pop-up then
+// chooses item).
+struct Hit {
+  const char* object;
+  int32_t row = 0;
+  int16_t item = 0;
+};
+
+class QZWriteInsertDialogsTest : public qzwrite_form_dialogs::FormDialogTest {
+ protected:
+  std::vector<FormEntry> Forms() const override {
+    return {{12160, "wrInsertDateTime"}, {12161, "wrInsertPageNumber"}, {12162, "wrMailing"}};
+  }
+  void SetUp() override {
+    // The plug-in's lists the dialogs read, copied from the built file
+    // into the test's (lookups stop there).
+    std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
+    image_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(image_.empty());
+    FormDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    const int16_t imageFile = OpenResourceImage(image_.data(), uint32_t(image_.size()), "QZWrite");
+    ASSERT_GT(imageFile, 0);
+    std::vector<std::pair<int16_t, std::vector<uint8_t>>> lists;
+    for (int16_t offset : {QZWriteInsertPageNumberDialog::kStylesList, QZWriteInsertPageNumberDialog::kKindsList,
+                           QZWriteInsertDateTimeDialog::kNoneList}) {
+      Handle h = FetchResourceFromCurrent(FourCC("STR#"), int16_t(kBase + offset));
+      if (!h) continue;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
+      lists.emplace_back(int16_t(kBase + offset), std::vector<uint8_t>(bytes, bytes + HandleByteSize(h)));
+    }
+    CloseResourceFile(imageFile);
+    SelectResourceFile(file_);
+    ASSERT_EQ(lists.size(), 3u);
+    for (const auto& [id, bytes] : lists) AddBytes(FourCC("STR#"), id, "", bytes);
+    resources_ = std::make_unique<VResFile>(file_);
+    SetQZWriteTextSource(resources_.get(), kBase);
+    area_ = std::make_unique<QZWritePlugIn>(nullptr, nullptr, nullptr, resources_.get(), kBase);
+    area_->SetDocument(document_.get());
+    virtualClock_ = VirtualClockOn();
+    UseVirtualClock(true);
+  }
+  void TearDown() override {
+    UseVirtualClock(virtualClock_);
+    area_.reset();
+    SetQZWriteTextSource(nullptr, 0);
+    resources_.reset();
+    FormDialogTest::TearDown();
+  }
+
+  // A new document of the text for the area (the fixture's Load adds to
+  // what a document holds).
+  void Fresh(const std::u16string& text) {
+    area_->SetDocument(nullptr);
+    NewDocument();
+    area_->SetDocument(document_.get());
+    Load(text);
+  }
+  static Point HitPoint(const char* form, const Hit& hit) {
+    if (hit.row == 0) return ObjectPoint(form, hit.object);
+    const Point first = FirstRowPoint(form, hit.object);
+    return Point{int16_t(first.v + (hit.row - 1) * kRowHeight), first.h};
+  }
+  // The hits queued, then the command or the dialog run.
+  template <typename Run>
+  static auto Scripted(const char* form, const std::vector<Hit>& hits, Run run) {
+    std::vector<Point> points;
+    for (const Hit& hit : hits) points.push_back(HitPoint(form, hit));
+    InputScript script;
+    MenuResponder menus;
+    for (size_t i = 0; i < hits.size(); ++i) {
+      if (hits[i].item != 0) menus.ChoosePopUpItem(hits[i].item);
+      script.Click(points[i].h, points[i].v);
+    }
+    return run();
+  }
+  // The current text's field object at its start, read through the
+  // engine's readers (the whole text selected), the selection kept.
+  uint16_t DateFormatAtStart() {
+    QZWriteEngine* engine = document_->GetCurrent();
+    engine->SetSelection(0, engine->GetLength());
+    uint16_t format = 0xFFFF;
+    engine->GetDateTimeFormatAtSelection(&format);
+    return format;
+  }
+  uint32_t PageWordAtStart() {
+    QZWriteEngine* engine = document_->GetCurrent();
+    engine->SetSelection(0, engine->GetLength());
+    uint32_t word = 0;
+    engine->GetPageNumberWordAtSelection(&word);
+    return word;
+  }
+  // The stored document, stamped at one fixed time (a dialog's waits move
+  // the clock on).
+  qzwrite_test::Bytes Stamped() {
+    SetVirtualUnixTime(1798675200);
+    return Native();
+  }
+  static std::string Plain(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+  static std::string DateTimeText(int16_t dateFormat, int16_t timeFormat, int32_t seconds) {
+    VDateRecord date{};
+    int32_t now = 0;
+    QZWriteTodayAndNow(&date, &now);
+    VStr<255> text;
+    QZWriteFormatDateTime(date, seconds, dateFormat, timeFormat, &text);
+    return Plain(QZWriteStringText(text));
+  }
+  static int32_t Now() {
+    VHour now(0);
+    now.SetToNow();
+    return now.GetTime();
+  }
+
+  bool virtualClock_ = false;
+  std::vector<uint8_t> image_;
+  std::unique_ptr<VResFile> resources_;
+  std::unique_ptr<QZWritePlugIn> area_;
+};
+
+// The area's insert date or time command: what each choice inserts, and a
+// cancel or no choice at all leaving the document as it was.
+TEST_F(QZWriteInsertDialogsTest, DateAndTimeChoicesInsertTextOrAnUpdatingObject) {
+  struct Case {
+    const char* what;
+    std::vector<Hit> hits;
+    bool accepted;
+    int16_t dateFormat, timeFormat;  // of the text inserted
+    uint16_t object;                 // the object's format word, 0: none
+  } cases[] = {
+      {"both lists on item 1", {{"ListDate", 1}, {"ListHour", 1}, {"butOK"}}, true, 0, 0, 0},
+      {"as it opens: date format 5", {{"butOK"}}, true, 5, 0, 0},
+      {"date only", {{"ListDate", 2}, {"ListHour", 1}, {"butOK"}}, true, 1, 0, 0},
+      {"time only", {{"ListDate", 1}, {"ListHour", 3}, {"butOK"}}, true, 0, 2, 0},
+      {"both", {{"ListDate", 3}, {"ListHour", 4}, {"butOK"}}, true, 2, 3, 0},
+      {"updating object", {{"ListDate", 4}, {"ListHour", 2}, {"chkAutoUpdate"}, {"butOK"}}, true, 0, 0, 0x0301},
+      {"box ticked twice", {{"ListDate", 2}, {"chkAutoUpdate"}, {"chkAutoUpdate"}, {"butOK"}}, true, 1, 0, 0},
+      {"cancelled", {{"ListDate", 2}, {"butCancel"}}, false, 0, 0, 0},
+      {"no input", {}, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh(u"");
+    const qzwrite_test::Bytes before = Stamped();
+    document_->SetHostFlag(!c.accepted);
+    const int32_t from = Now();
+    Scripted("wrInsertDateTime", c.hits, [&] {
+      area_->RunAreaCommand(401);
+      return 0;
+    });
+    const int32_t to = Now();
+    EXPECT_EQ(document_->GetHostFlag(), c.accepted);
+    const std::string body = Plain(BodyText());
+    if (!c.accepted) {
+      EXPECT_EQ(Stamped(), before);
+      continue;
+    }
+    EXPECT_EQ(DateFormatAtStart(), c.object != 0 ? c.object : 0x0500);
+    if (c.dateFormat == 0 && c.timeFormat == 0) {
+      EXPECT_EQ(body, "");
+      continue;
+    }
+    // The time is the one of the dialog's opening, between the two reads.
+    bool found = false;
+    for (int32_t s = from; s <= to && !found; ++s) found = body == DateTimeText(c.dateFormat, c.timeFormat, s);
+    EXPECT_TRUE(found) << body;
+    ASSERT_FALSE(body.empty());
+    EXPECT_NE(body.front(), ' ');
+    EXPECT_NE(body.back(), ' ');
+  }
+}
+
+// A date-time object at the selection's start opens the dialog on its
+// formats, with the preview of both.
+class DateTimeProbe : public QZWriteInsertDateTimeDialog {
+ public:
+  using QZWriteInsertDateTimeDialog::QZWriteInsertDateTimeDialog;
+  int32_t dateItem = -1, timeItem = -1;
+  std::string preview;
+
+ protected:
+  bool LoadValues() override {
+    const bool answer = QZWriteInsertDateTimeDialog::LoadValues();
+    if (dateItem < 0) {
+      dateItem = GetObjectLong("ListDate");
+      timeItem = GetObjectLong("ListHour");
+      VStr<255> text;
+      GetObjectText("vPreview", &text);
+      const std::u16string units = QZWriteStringText(text);
+      preview.assign(units.begin(), units.end());
+    }
+    return answer;
+  }
+};
+
+TEST_F(QZWriteInsertDialogsTest, TheDialogOpensOnTheFormatsOfTheObjectAtTheSelection) {
+  Fresh(u"");
+  QZWriteEngine* engine = document_->GetCurrent();
+  VDateRecord date{};
+  int32_t seconds = 0;
+  QZWriteTodayAndNow(&date, &seconds);
+  document_->RelayoutBefore();
+  ASSERT_EQ(engine->InsertDateTimeObject(date, seconds, 0x0302), 0);
+  document_->RelayoutAfter();
+  EXPECT_EQ(DateFormatAtStart(), 0x0302);
+  uint16_t format = 0;
+  engine->GetDateTimeFormatAtSelection(&format);
+  DateTimeProbe dialog(area_.get(), document_.get(), format);
+  InputScript none;
+  EXPECT_FALSE(dialog.DoModal(0));
+  EXPECT_EQ(dialog.dateItem, 4);
+  EXPECT_EQ(dialog.timeItem, 3);
+  VStr<255> expected;
+  dialog.GetPreview(&expected);
+  const std::string text = Plain(QZWriteStringText(expected));
+  EXPECT_EQ(dialog.preview, text);
+  EXPECT_EQ(text, DateTimeText(3, 0, 0) + " " + DateTimeText(0, 2, dialog.GetSeconds()));
+}
+
+// The page-number word: its style and count bit shown, the choices read
+// back with the other bits kept, and the object the area inserts.
+class PageNumberProbe : public QZWriteInsertPageNumberDialog {
+ public:
+  using QZWriteInsertPageNumberDialog::QZWriteInsertPageNumberDialog;
+  int32_t style = -1, kind = -1;
+
+ protected:
+  bool LoadValues() override {
+    const bool answer = QZWriteInsertPageNumberDialog::LoadValues();
+    style = GetObjectLong("droFormat");
+    kind = GetObjectLong("droNumberOrTotal");
+    return answer;
+  }
+};
+
+TEST_F(QZWriteInsertDialogsTest, PageNumberWordsOpenOnTheirStyleAndKindAndKeepTheOtherBits) {
+  struct Case {
+    const char* what;
+    uint32_t word;
+    std::vector<Hit> hits;
+    int32_t style, kind;  // shown on opening
+    bool accepted;
+    uint32_t value;       // read back
+  } cases[] = {
+      {"page count, lower roman", 0x30000101u, {{"butOK"}}, 4, 2, true, 0x30000101u},
+      {"to upper letters and the number", 0x30000101u, {{"droFormat", 0, 3}, {"droNumberOrTotal", 0, 1}, {"butOK"}},
+       4, 2, true, 0x20000100u},
+      {"decimal number to the count", 0u, {{"droNumberOrTotal", 0, 2}, {"butOK"}}, 1, 1, true, 1u},
+      {"upper roman", 0x40000000u, {{"droFormat", 0, 5}, {"butOK"}}, 5, 1, true, 0x40000000u},
+      {"cancelled", 0x10000000u, {{"droFormat", 0, 5}, {"butCancel"}}, 2, 1, false, 0x10000000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageNumberProbe dialog(area_.get(), c.word);
+    EXPECT_EQ(Scripted("wrInsertPageNumber", c.hits, [&] { return dialog.DoModal(0); }), c.accepted);
+    EXPECT_EQ(dialog.style, c.style);
+    EXPECT_EQ(dialog.kind, c.kind);
+    EXPECT_EQ(dialog.GetValue(), c.value);
+  }
+}
+
+TEST_F(QZWriteInsertDialogsTest, ThePageNumberCommandInsertsTheChosenObjectOrNothing) {
+  // On an empty text: a decimal page count.
+  Fresh(u"");
+  Scripted("wrInsertPageNumber", {{"droNumberOrTotal", 0, 2}, {"butOK"}}, [&] {
+    area_->RunAreaCommand(402);
+    return 0;
+  });
+  EXPECT_TRUE(document_->GetHostFlag());
+  EXPECT_EQ(PageWordAtStart(), 1u);
+  // On that object: the dialog opens on it; the new one replaces it.
+  Scripted("wrInsertPageNumber", {{"droFormat", 0, 2}, {"butOK"}}, [&] {
+    area_->RunAreaCommand(402);
+    return 0;
+  });
+  EXPECT_EQ(PageWordAtStart(), 0x10000001u);
+  EXPECT_EQ(document_->GetCurrent()->GetLength(), 1);
+  // Cancelled: nothing changes and the flag is cleared.
+  const qzwrite_test::Bytes before = Stamped();
+  Scripted("wrInsertPageNumber", {{"droFormat", 0, 5}, {"butCancel"}}, [&] {
+    area_->RunAreaCommand(402);
+    return 0;
+  });
+  EXPECT_FALSE(document_->GetHostFlag());
+  EXPECT_EQ(Stamped(), before);
+}
+
+}  // namespace qzwrite_insert_dialogs_test
+
+// The mail merge table dialog over the query tests' database (People and
+// Notes) through the program's host chain: the tables' names the host
+// lists, the chosen one found by name, its selection counted.
+namespace qzwrite_mailing_dialog_test {
+
+using qzwrite_form_dialogs::FormEntry;
+
+// The database fixture, run inside the dialogs' fixture.
+struct MailingDatabase : QueriesTest {
+  using QueriesTest::kNotes;
+  using QueriesTest::kPeople;
+  using QueriesTest::LoadPeople;
+  using QueriesTest::SelectRecords;
+  using QueriesTest::SetUp;
+  using QueriesTest::TearDown;
+  void TestBody() override {}
+};
+
+// The host's query empties the selection it is asked about (this host has
+// no query dialog of its own); the rest goes to the program's call-back.
+int gMailingQueries = 0;
+void MailingHostEntry(int16_t code, EntryParamBlock* block) {
+  if ((code < 0 ? -code : code) == EX_SELECTION_QUERY) {
+    ++gMailingQueries;
+    EXPECT_EQ(SetSelectionSize(block->first, 0), 0);
+    return;
+  }
+  HostEntryDispatch(code, block);
+}
+
+class MailingProbe : public QZWriteMailingDialog {
+ public:
+  using QZWriteMailingDialog::QZWriteMailingDialog;
+  std::vector<std::string> tables;
+
+ protected:
+  bool LoadValues() override {
+    for (int32_t item = 1; item <= 4; ++item) {
+      VStr<255> name;
+      GetObjectItemText("ListTables", item, &name);
+      if (name.GetLength() == 0) break;
+      const std::u16string units = QZWriteStringText(name);
+      tables.emplace_back(units.begin(), units.end());
+    }
+    return QZWriteMailingDialog::LoadValues();
+  }
+};
+
+class QZWriteMailingDialogTest : public qzwrite_form_dialogs::FormDialogTest {
+ protected:
+  std::vector<FormEntry> Forms() const override { return {{12162, "wrMailing"}}; }
+  void SetUp() override {
+    FormDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    database_.SetUp();
+    if (HasFatalFailure()) return;
+    database_.LoadPeople(3);
+    gHostEntry = MailingHostEntry;
+    gMailingQueries = 0;
+  }
+  void TearDown() override {
+    UserStructureView.clear();
+    database_.TearDown();
+    FormDialogTest::TearDown();
+  }
+  MailingDatabase database_;
+};
+
+TEST_F(QZWriteMailingDialogTest, TheHostsTablesAreListedAndTheChosenSelectionCounted) {
+  constexpr int16_t kPeople = MailingDatabase::kPeople, kNotes = MailingDatabase::kNotes;
+  const Point second = [] {
+    Point p = FirstRowPoint("wrMailing", "ListTables");
+    p.v = int16_t(p.v + 13);
+    return p;
+  }();
+  struct Case {
+    const char* what;
+    std::vector<int32_t> people;  // People's selection
+    bool view;                    // the user's view shows Notes first
+    std::vector<Point> hits;
+    bool accepted;
+    int16_t table;
+    int32_t records;
+    int queries;
+  } cases[] = {
+      {"the first table as it opens", {0, 1, 2}, false, {ObjectPoint("wrMailing", "butOK")}, true, kPeople, 3, 0},
+      {"the second table", {0, 1, 2}, false, {second, ObjectPoint("wrMailing", "butOK")}, true, kNotes, 0, 0},
+      {"a first table without records", {}, false, {ObjectPoint("wrMailing", "butOK")}, true, kPeople, 0, 0},
+      {"a query that empties the selection", {0, 2}, false,
+       {ObjectPoint("wrMailing", "butFind"), ObjectPoint("wrMailing", "butOK")}, true, kPeople, 0, 1},
+      {"a sort keeps the count", {0, 2}, false,
+       {ObjectPoint("wrMailing", "butSort"), ObjectPoint("wrMailing", "butOK")}, true, kPeople, 2, 0},
+      {"the view's second table is People", {1}, true, {second, ObjectPoint("wrMailing", "butOK")}, true, kPeople, 1,
+       0},
+      {"cancelled", {0}, false, {ObjectPoint("wrMailing", "butCancel")}, false, kPeople, 1, 0},
+  };
+  std::vector<std::string> physical;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MailingDatabase::SelectRecords(c.people);
+    UserStructureView.clear();
+    if (c.view) UserStructureView = {{kNotes, false, {2}}, {kPeople, true, {}}};
+    gMailingQueries = 0;
+    MailingProbe dialog(nullptr);
+    InputScript script;
+    for (const Point& p : c.hits) script.Click(p.h, p.v);
+    EXPECT_EQ(dialog.DoModal(0), c.accepted);
+    EXPECT_EQ(script.CancelsTyped(), 0);
+    ASSERT_EQ(dialog.tables.size(), 2u);
+    // The view lists Notes before People.
+    if (physical.empty()) physical = dialog.tables;
+    const std::vector<std::string> listed =
+        c.view ? std::vector<std::string>{physical[1], physical[0]} : physical;
+    EXPECT_EQ(dialog.tables, listed);
+    EXPECT_EQ(dialog.GetTable(), c.table);
+    EXPECT_EQ(dialog.GetRecordCount(), c.records);
+    EXPECT_EQ(gMailingQueries, c.queries);
+  }
+}
+
+}  // namespace qzwrite_mailing_dialog_test

@@ -38,6 +38,9 @@
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
+#include "plugins/qzwrite/editing/qzwrite_plugin.h"
+#include "plugins/qzwrite/editing/qzwrite_spelling_dialog.h"
+#include "tests/plugins/qzwrite/editing/form_dialog_fixture.h"
 
 namespace qzwrite_spelling_test {
 
@@ -90,7 +93,7 @@ std::string WholeText(QZWriteDocument* document) {
 
 // The spelling dialog as the editor's works: the next word after each
 // button, the first suggestion in place of the correct word.
-class ScriptedDialog : public QZWriteSpellingDialog {
+class ScriptedDialog : public QZWriteSpellingWindow {
  public:
   ScriptedDialog(QZWriteWinSpeller* speller, QZWriteDocument* document, std::deque<Action>* actions,
                  std::vector<Shown>* shown)
@@ -156,7 +159,7 @@ class ScriptedSpellerHost : public QZWriteSpellerHost {
     if (list != 12110) return {};
     return n == 11 ? "QZWrite Words.txt" : n == 12 ? "QZWrite Exclusions.txt" : "";
   }
-  QZWriteSpellingDialog* MakeSpellingDialog(QZWriteWinSpeller* speller) override {
+  QZWriteSpellingWindow* MakeSpellingDialog(QZWriteWinSpeller* speller) override {
     return new ScriptedDialog(speller, document, &actions, &shown);
   }
 
@@ -481,13 +484,13 @@ TEST_F(SpellingTest, AMainDictionaryThatDoesNotOpenIsAskedForAgainWithMessage6) 
 }
 
 // A dialog the editor would install.
-class InstalledDialog : public QZWriteSpellingDialog {
+class InstalledDialog : public QZWriteSpellingWindow {
  public:
   void RunModal() override {}
   void ClearList(const char*) override {}
   void AppendToList(const char*, const std::string&) override {}
 };
-QZWriteSpellingDialog* MakeInstalledDialog(QZWriteWinSpeller*) { return new InstalledDialog(); }
+QZWriteSpellingWindow* MakeInstalledDialog(QZWriteWinSpeller*) { return new InstalledDialog(); }
 
 TEST_F(SpellingTest, ThePackageHostKeepsNamesInThePrefsFileAndReadsThePackagesTexts) {
   ::ScriptedHost host(::ScriptedHost::Unscripted::kNotServed);
@@ -537,7 +540,7 @@ TEST_F(SpellingTest, ThePackageHostKeepsNamesInThePrefsFileAndReadsThePackagesTe
     speller.Remember(12100, "QZSpellNoCloseUdr.dll");  // replaces the first
     EXPECT_EQ(speller.MakeSpellingDialog(nullptr), nullptr) << "no dialog installed";
     SetQZWriteSpellingDialogFactory(MakeInstalledDialog);
-    std::unique_ptr<QZWriteSpellingDialog> dialog(speller.MakeSpellingDialog(nullptr));
+    std::unique_ptr<QZWriteSpellingWindow> dialog(speller.MakeSpellingDialog(nullptr));
     EXPECT_NE(dialog, nullptr);
     SetQZWriteSpellingDialogFactory(nullptr);
   }
@@ -705,3 +708,241 @@ TEST_F(SharedSpellerTest, ARoutineWithoutTheHandshakeIsHandedPiecesWhileItAsksFo
 }
 
 }  // namespace qzwrite_spelling_test
+
+// The spelling dialog on its form through the program's host chain, run by
+// the area's spell check command over the speller library and hunspell's
+// dictionaries: the words it stops on with their suggestions, each button's
+// effect on the document, and its closing by itself after the last word.
+namespace qzwrite_spelling_dialog_test {
+
+using qzwrite_form_dialogs::FormEntry;
+
+std::string ProgramFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
+
+std::string Plain(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+std::string Latin(const VString& text) {
+  std::string out;
+  for (int32_t i = 1; i <= text.GetLength(); ++i) out.push_back(char(uint8_t(text.GetUniChar(i))));
+  return out;
+}
+
+// What the dialog showed for a word, and the document's text when a
+// suggestion had been chosen.
+struct Shown {
+  std::string word, replacement;
+  std::vector<std::string> suggestions;
+};
+
+class SpellingProbe : public QZWriteSpellingDialog {
+ public:
+  SpellingProbe(QZWriteWinSpeller* speller, QZWriteDocument* document, std::vector<Shown>* shown,
+                std::vector<std::string>* afterPick)
+      : QZWriteSpellingDialog(nullptr, speller), document_(document), shown_(shown), afterPick_(afterPick) {}
+  void AppendToList(const char* name, const std::string& text) override {
+    QZWriteSpellingDialog::AppendToList(name, text);
+    suggestions_.push_back(text);
+  }
+  void ClearList(const char* name) override {
+    QZWriteSpellingDialog::ClearList(name);
+    suggestions_.clear();
+  }
+
+ protected:
+  bool LoadValues() override {
+    const bool answer = QZWriteSpellingDialog::LoadValues();
+    Shown shown;
+    VStr<255> text;
+    GetObjectTextHandle("vWrongWord", &text);
+    shown.word = Latin(text);
+    GetObjectTextHandle("vCorrectWord", &text);
+    shown.replacement = Latin(text);
+    for (int32_t i = 1; i <= int32_t(suggestions_.size()); ++i) {
+      GetObjectItemText("ListSuggestions", i, &text);
+      shown.suggestions.push_back(Latin(text));
+    }
+    shown_->push_back(shown);
+    return answer;
+  }
+  void ObjectHit(const char* name, int16_t option) override {
+    QZWriteSpellingDialog::ObjectHit(name, option);
+    if (std::string(name) != "ListSuggestions") return;
+    VStr<255> text;
+    GetObjectTextHandle("vCorrectWord", &text);
+    afterPick_->push_back(Latin(text) + " | " + Whole());
+  }
+
+ private:
+  std::string Whole() const {
+    QZWriteEngine* engine = document_->GetCurrent();
+    std::string text;
+    int32_t from = 0;
+    while (engine->ReadPiece(&from, engine->GetLength(), 1 << 20, &text)) {
+    }
+    return text;
+  }
+  QZWriteDocument* document_;
+  std::vector<Shown>* shown_;
+  std::vector<std::string>* afterPick_;
+  std::vector<std::string> suggestions_;
+};
+
+// The speller's host: the library and the dictionary located when asked,
+// the probe as the dialog.
+class ProbeSpellerHost : public QZWriteSpellerHost {
+ public:
+  int16_t BaseId() override { return 12100; }
+  bool GetRemembered(int16_t id, std::string* text) override {
+    auto found = remembered.find(id);
+    if (found == remembered.end()) return false;
+    *text = found->second;
+    return true;
+  }
+  void Remember(int16_t id, const std::string& text) override { remembered[id] = text; }
+  void Forget(int16_t id) override { remembered.erase(id); }
+  bool AskFile(int16_t id, std::string* path) override {
+    if (id == 12102) *path = "C:\\Downloads\\QZSpell.so";
+    else if (id == 12101) *path = dictionary;
+    else return false;
+    return true;
+  }
+  void ShowMessage(int16_t n) override { messages.push_back(n); }
+  void ShowOutOfMemory() override { messages.push_back(-1); }
+  std::string StructureFolder() override { return "C:\\Base\\"; }
+  std::string ListString(int16_t list, int16_t n) override {
+    return list == 12110 && n == 11 ? "QZWrite Words.txt" : list == 12110 && n == 12 ? "QZWrite Exclusions.txt" : "";
+  }
+  QZWriteSpellingWindow* MakeSpellingDialog(QZWriteWinSpeller* speller) override {
+    return new SpellingProbe(speller, document, &shown, &afterPick);
+  }
+
+  QZWriteDocument* document = nullptr;
+  std::string dictionary = "D:\\en_US";
+  std::map<int16_t, std::string> remembered;
+  std::vector<int16_t> messages;
+  std::vector<Shown> shown;
+  std::vector<std::string> afterPick;
+};
+
+class QZWriteSpellingDialogTest : public qzwrite_form_dialogs::FormDialogTest {
+ protected:
+  std::vector<FormEntry> Forms() const override { return {{12163, "wrSpelling"}}; }
+  void SetUp() override {
+    FormDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    ForgetSharedService();
+    const std::filesystem::path library(QZ_QZSPELL_PATH);
+    std::filesystem::copy_file(library, std::filesystem::path(ProgramFolder()) / library.filename(),
+                               std::filesystem::copy_options::update_existing);
+    std::filesystem::create_directories(sandbox_.Path("C/Base"));
+    ASSERT_EQ(SetDriveRoot('D', "/usr/share/hunspell"), 0);
+    ASSERT_EQ(SetDriveRoot('E', ProgramFolder()), 0);
+    area_ = std::make_unique<QZWritePlugIn>(nullptr, nullptr, nullptr, nullptr, 12100);
+    area_->SetDocument(document_.get());
+  }
+  void TearDown() override {
+    if (document_) document_->DeleteWinSpeller();
+    area_.reset();
+    ForgetSharedService();
+    FormDialogTest::TearDown();
+  }
+  // A new document of the text for the area (the fixture's Load adds to
+  // what a document holds).
+  void Fresh(const std::u16string& text) {
+    area_->SetDocument(nullptr);
+    NewDocument();
+    area_->SetDocument(document_.get());
+    Load(text);
+  }
+  // The area's spell check over the text, with the hits queued.
+  void Check(const std::u16string& text, const std::vector<Point>& hits, InputScript* script) {
+    Fresh(text);
+    host_ = ProbeSpellerHost();
+    host_.dictionary = dictionary_;
+    host_.document = document_.get();
+    document_->PrepareSpellers(&host_);
+    for (const Point& p : hits) script->Click(p.h, p.v);
+    area_->RunAreaCommand(805);
+  }
+
+  std::unique_ptr<QZWritePlugIn> area_;
+  ProbeSpellerHost host_;
+  std::string dictionary_ = "D:\\en_US";
+};
+
+TEST_F(QZWriteSpellingDialogTest, EachButtonActsAndTheLastWordClosesTheDialog) {
+  const Point ignore = ObjectPoint("wrSpelling", "butIgnore"), ignoreAll = ObjectPoint("wrSpelling", "butIgnoreAll"),
+              change = ObjectPoint("wrSpelling", "butChange"), changeAll = ObjectPoint("wrSpelling", "butChangeAll"),
+              add = ObjectPoint("wrSpelling", "butAdd");
+  Point second = FirstRowPoint("wrSpelling", "ListSuggestions");
+  second.v = int16_t(second.v + 13);
+  // The replacement each case makes of the first and second word shown
+  // ("=" : the word's first suggestion, "2": its second).
+  struct Case {
+    const char* what;
+    const char* dictionary;
+    std::u16string text;
+    std::vector<Point> hits;
+    std::vector<std::string> words;  // stopped on, in order
+    std::string result;              // with S1/S2 the first word's suggestions 1/2, T1 the second's
+    std::string added;               // the user dictionary afterwards
+  } cases[] = {
+      {"ignore", "D:\\en_US", u"Thiss is a tset", {ignore, ignore}, {"Thiss", "tset"}, "Thiss is a tset", ""},
+      {"change", "D:\\en_US", u"Thiss is a tset", {change, change}, {"Thiss", "tset"}, "S1 is a T1", ""},
+      {"a suggestion chosen, then change", "D:\\en_US", u"Thiss is a tset", {second, change, ignore},
+       {"Thiss", "tset"}, "S2 is a tset", ""},
+      {"change all", "D:\\en_US", u"Thiss is Thiss, a tset", {changeAll, ignore}, {"Thiss", "tset"},
+       "S1 is S1, a tset", ""},
+      {"ignore all", "D:\\en_US", u"Thiss is Thiss, a tset", {ignoreAll, ignore}, {"Thiss", "tset"},
+       "Thiss is Thiss, a tset", ""},
+      {"add", "D:\\en_US", u"Thiss is Thiss, a tset", {add, ignore}, {"Thiss", "tset"}, "Thiss is Thiss, a tset",
+       "Thiss\n"},
+      {"nothing rejected", "D:\\en_US", u"This is a test.", {}, {}, "This is a test.", ""},
+      {"French", "D:\\fr_FR", u"Bonjour le mondde", {change}, {"mondde"}, "Bonjour le S1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(sandbox_.Path("C/Base/QZWrite Words.txt"));
+    dictionary_ = c.dictionary;
+    InputScript script;
+    Check(c.text, c.hits, &script);
+    EXPECT_EQ(script.CancelsTyped(), 0) << "the dialog closes by itself after the last word";
+    std::vector<std::string> words;
+    for (const Shown& shown : host_.shown) {
+      words.push_back(shown.word);
+      ASSERT_FALSE(shown.suggestions.empty()) << shown.word;
+      EXPECT_EQ(shown.replacement, shown.suggestions.front()) << "the first suggestion is proposed";
+    }
+    ASSERT_EQ(words, c.words);
+    std::string expected = c.result;
+    auto put = [&](const std::string& mark, const std::string& text) {
+      for (size_t at; (at = expected.find(mark)) != std::string::npos;) expected.replace(at, mark.size(), text);
+    };
+    if (!host_.shown.empty()) {
+      put("S1", host_.shown[0].suggestions[0]);
+      if (host_.shown[0].suggestions.size() > 1) put("S2", host_.shown[0].suggestions[1]);
+    }
+    if (host_.shown.size() > 1) put("T1", host_.shown[1].suggestions[0]);
+    EXPECT_EQ(Plain(BodyText()), expected);
+    EXPECT_EQ(Sandbox::ReadFile(sandbox_.Path("C/Base/QZWrite Words.txt")), c.added);
+    EXPECT_EQ(host_.messages, std::vector<int16_t>{QZWriteWinSpeller::kMessageCheckOver});
+  }
+}
+
+TEST_F(QZWriteSpellingDialogTest, HunspellsSuggestionsAreShownAndChoosingOneOnlyCopiesIt) {
+  Point second = FirstRowPoint("wrSpelling", "ListSuggestions");
+  second.v = int16_t(second.v + 13);
+  InputScript script;
+  Check(u"Thiss is a tset", {second, ObjectPoint("wrSpelling", "butIgnore"), ObjectPoint("wrSpelling", "butIgnore")},
+        &script);
+  ASSERT_EQ(host_.shown.size(), 2u);
+  const std::vector<std::string>& thiss = host_.shown[0].suggestions;
+  const std::vector<std::string>& tset = host_.shown[1].suggestions;
+  EXPECT_NE(std::find(thiss.begin(), thiss.end(), "This"), thiss.end());
+  EXPECT_NE(std::find(tset.begin(), tset.end(), "test"), tset.end());
+  ASSERT_GT(thiss.size(), 1u);
+  EXPECT_EQ(host_.afterPick, std::vector<std::string>{thiss[1] + " | Thiss is a tset"});
+  EXPECT_EQ(Plain(BodyText()), "Thiss is a tset");
+}
+
+}  // namespace qzwrite_spelling_dialog_test

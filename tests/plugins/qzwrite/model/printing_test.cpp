@@ -185,6 +185,8 @@ class MessageArea : public QZWritePlugIn {
  public:
   MessageArea() : QZWritePlugIn(nullptr, nullptr, nullptr, nullptr, 12100) {}
   void ShowAreaMessage(int16_t item) override { shown.push_back(item); }
+  // The table the caller gave is the one chosen.
+  bool ChooseMailingTable(int16_t*) override { return true; }
   std::vector<int16_t> shown;
 };
 
