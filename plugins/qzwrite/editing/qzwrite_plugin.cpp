@@ -489,6 +489,7 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 211: (void)findReplace_->Replace(false); break;
     case 212: (void)findReplace_->Replace(true); break;
     case 755: (void)StyleSheetsCommand(); break;
+    case 408: (void)InsertArray(); break;
     default: break;
   }
 }

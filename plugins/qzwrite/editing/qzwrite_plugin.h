@@ -84,6 +84,9 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // 724, 754 and 756 on the selection or the document; the document's host
   // flag takes the answer and an accepted one is applied.
   void RunLayoutDialogCommand(int32_t command);
+  // The table insertion dialog (command 408): accepted, its table goes in
+  // at the document's selection; the host flag takes the answer.
+  bool InsertArray();
   void MarkStatusStale() override { UpdateStatus(false); }
   // The formatting tool bar is bar base + 1, the second tool bar base + 6,
   // the palettes base + 2 to + 5. Showing or hiding one also sets the check
