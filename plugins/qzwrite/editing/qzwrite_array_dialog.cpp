@@ -337,6 +337,11 @@ void QZWriteDialogNewArray::BuildTable(int32_t rows, int32_t columns) {
   engine_->SetSelection(1, 1);
 
   QZWriteTabs tabs;
+  // Stops are 16-bit pixels: a table wider than that keeps its far stops
+  // at the limit.
+  const auto stopAt = [](int32_t position, int32_t kind) {
+    return MakeTab(int16_t(std::clamp(position, 0, int32_t(INT16_MAX))), uint8_t(kind));
+  };
   int32_t x = 0;
   for (int32_t i = 0; i < columns; ++i) {
     const Column& column = *columnList_[size_t(i)];
@@ -345,14 +350,14 @@ void QZWriteDialogNewArray::BuildTable(int32_t rows, int32_t columns) {
     if (a == 2) stop = x + w / 2;
     if (a == 3) stop = x + w - 5;
     if (a == 4) stop = x + (3 * w) / 4 - 1;
-    if (column.style.Gives(kBorderSpacing) || a != 1) tabs.SetTab(MakeTab(int16_t(stop), uint8_t(a)));
+    if (column.style.Gives(kBorderSpacing) || a != 1) tabs.SetTab(stopAt(stop, a));
     x += w;
     if (i == columns - 1)
-      tabs.SetTab(MakeTab(int16_t(x), 3));
+      tabs.SetTab(stopAt(x, 3));
     else if (t.separator)
-      tabs.SetTab(MakeTab(int16_t(x), 5));
+      tabs.SetTab(stopAt(x, 5));
     else if (column.style.Gives(kCharBackColour))
-      tabs.SetTab(MakeTab(int16_t(x), 2));
+      tabs.SetTab(stopAt(x, 2));
   }
   (void)engine_->SetTabs(tabs);
 
@@ -769,7 +774,8 @@ void QZWriteDialogNewArray::ObjectHit(const char* name, int16_t) {
     SetLengthField("vWidth", document_->Params().PixelsToUnits(column.width), column.fixed);
     WidthsChanged();
   } else if (Is(name, "vWidth")) {
-    const int32_t width = std::max(document_->Params().UnitsToPixels(GetObjectReal("vWidth")), 0);
+    const int32_t pixels = document_->Params().UnitsToPixels(GetObjectReal("vWidth"));
+    const int32_t width = std::clamp(pixels, 0, int32_t(INT16_MAX));
     if (width == column.width) return;
     column.width = width;
     WidthsChanged();
