@@ -505,6 +505,7 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 401: (void)InsertDateTime(); break;
     case 402: (void)InsertPageNumber(); break;
     case 805: CheckSpelling(); break;
+    case 408: (void)InsertArray(); break;
     default: break;
   }
 }

@@ -107,6 +107,9 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   bool GoToPage();
   bool EditHyperlink();
   bool EditHtmlExpression();
+  // The table insertion dialog (command 408): accepted, its table goes in
+  // at the document's selection; the host flag takes the answer.
+  bool InsertArray();
   void MarkStatusStale() override { UpdateStatus(false); }
   // The formatting tool bar is bar base + 1, the second tool bar base + 6,
   // the palettes base + 2 to + 5. Showing or hiding one also sets the check

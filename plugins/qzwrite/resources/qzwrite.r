@@ -7,7 +7,8 @@
 # kind), 10 for a mail merge without records, 11 when the server refuses the
 # default template, 16 after the offscreen areas were closed at the end of the
 # first process, 17 when the server's resources ask for a newer plug-in, 18
-# when the stack is too short for a callback method.
+# when the stack is too short for a callback method, 19 when a table's fixed
+# columns are wider than the text.
 resource 'STR#' 12106
   strings
     "There is not enough memory to complete the operation."
@@ -28,6 +29,7 @@ resource 'STR#' 12106
     "The word-processor areas without a form were closed."
     "This server expects a newer version of QZWrite."
     "Not enough stack to call the method."
+    "The fixed column widths are wider than the text."
   end
 end
 
@@ -121,7 +123,7 @@ end
 
 # Array templates of the new-array dialog: two values, then eight groups of
 # a count and its items (two 32-bit values each).
-resource 'ARAY' 12100
+resource 'ARAY' 12100 "Simple"
   be16 0
   be16 2 3
   be16 1
@@ -205,5 +207,52 @@ resource 'FGET' 12102 "Speller library"
   be16 1 1
   hex 09416c6c2066696c657300000000000000000000000000000000000000000000
   be32 '????'
+  be16 0
+end
+
+# More table templates. The first byte puts lines between the columns; the
+# default alignment of the columns; then the attribute lists (code, value)
+# for every row, the even rows, every column, the even columns, the first
+# row, the last row, the first column and the last column.
+resource 'ARAY' 12370 "Grid"
+  byte 1 0
+  be16 2 1
+  be16 6
+  be32 39 0 40 0 41 1 42 1 43 1 44 1
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+end
+resource 'ARAY' 12371 "Striped"
+  byte 0 0
+  be16 2 1
+  be16 0
+  be16 1
+  be32 38 15790320
+  be16 0
+  be16 0
+  be16 3
+  be32 0 1 38 13421772 44 1
+  be16 2
+  be32 39 0 44 1
+  be16 0
+  be16 0
+end
+resource 'ARAY' 12372 "Headings"
+  byte 1 0
+  be16 2 2
+  be16 0
+  be16 0
+  be16 0
+  be16 0
+  be16 2
+  be32 0 1 44 1
+  be16 0
+  be16 1
+  be32 0 1
   be16 0
 end

@@ -271,3 +271,32 @@ resource 'STR#' 12360
     "No date" "No time"
   end
 end
+
+# The table dialog: its pages (base + 113), the column pop-up's word (+ 114),
+# the columns' alignments (+ 115), the number styles (+ 116) and the kinds
+# of row (+ 117).
+resource 'STR#' 12213
+  strings
+    "Rows" "Columns"
+  end
+end
+resource 'STR#' 12214
+  strings
+    "Column "
+  end
+end
+resource 'STR#' 12215
+  strings
+    "Left" "Centre" "Right" "Decimal"
+  end
+end
+resource 'STR#' 12216
+  strings
+    "1, 2, 3" "a, b, c" "A, B, C" "i, ii, iii" "I, II, III" "Weekdays" "Months"
+  end
+end
+resource 'STR#' 12217
+  strings
+    "First row" "Even rows" "Odd rows" "Last row"
+  end
+end

@@ -650,3 +650,49 @@ TEST_F(QZWriteRoadTest, TheAreaCommandMakesAWordProcessorAreaAndItCloses) {
   Enter(1, block);
   EXPECT_EQ(data, 0);
 }
+
+namespace {
+
+// The table templates of the shipped resource file, as the package's file
+// hands them to the machine: name, size, the lines switch, the default
+// alignment and the count of the every-row list.
+TEST_F(QZWriteRoadTest, ShippedTableTemplatesReadInTheMachinesOrder) {
+  const PackageRecord* p = LoadedPackage(kQZWrite);
+  ASSERT_NE(p, nullptr);
+  struct Template {
+    int16_t id;
+    const char* name;
+    uint32_t size;
+    uint8_t lines;
+    uint16_t alignment, rowList;
+  } templates[] = {
+      {12100, "Simple", 30, 0, 3, 1},
+      {12370, "Grid", 70, 1, 1, 6},
+      {12371, "Striped", 70, 0, 1, 0},
+      {12372, "Headings", 46, 1, 2, 0},
+  };
+  const int16_t kept = CurrentResourceFile();
+  SelectResourceFile(p->resourceFile);
+  EXPECT_EQ(CountResourcesOfTypeInCurrent(FourCC("ARAY")), 4);
+  for (const Template& t : templates) {
+    SCOPED_TRACE(t.name);
+    Handle h = FetchResourceFromCurrent(FourCC("ARAY"), t.id);
+    ASSERT_NE(h, nullptr);
+    int16_t id = 0;
+    ResType type = 0;
+    Str255 name{};
+    GetResourceInfo(h, &id, &type, name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), t.name);
+    ASSERT_EQ(HandleByteSize(h), t.size);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
+    EXPECT_EQ(bytes[0], t.lines);
+    uint16_t alignment = 0, rowList = 0;
+    std::memcpy(&alignment, bytes + 4, 2);
+    std::memcpy(&rowList, bytes + 6, 2);
+    EXPECT_EQ(alignment, t.alignment);
+    EXPECT_EQ(rowList, t.rowList);
+  }
+  SelectResourceFile(kept);
+}
+
+}  // namespace
