@@ -10,66 +10,16 @@
 
 #include "platform/mem/handles.h"
 #include "plugins/qzwrite/commands/qzwrite_commands.h"
-#include "tests/plugins/host/callback/testpack_road_fixture.h"
+#include "tests/plugins/qzwrite/commands/qzwrite_command_fixture.h"
 
 namespace qzwrite_text_commands_test {
 
-constexpr int16_t kQZWrite = 12100;
-constexpr int16_t kLetters = 3;
-
-class QZWriteTextCommandsTest : public PluginOverDatabaseTest {
+class QZWriteTextCommandsTest : public QZWriteCommandRoadTest {
  protected:
-  std::vector<std::string> Plugins() const override { return {BuiltPlugin("QZWrite")}; }
-  int16_t PackageId() const override { return kQZWrite; }
-  // Table 3 with the area's BLOB field "Body_".
-  void PrepareDatabase() override {
-    Handle letters = nullptr;
-    ASSERT_EQ(CreateTable(&letters, Rect{0, 0, 40, 80}), 0);
-    AppendFieldDescriptor(letters, "Body_", kFieldBlob, 0);
-    ComputeFieldOffsets(letters);
-    ASSERT_EQ(SaveTableDefinitions(0), 0);
-  }
-  void SetUp() override {
-    PluginOverDatabaseTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(AreaEvent(16, 0, kLetters, 1));
-    ASSERT_NE(area_, 0);
-  }
-  void TearDown() override {
-    if (area_ != 0) AreaEvent(17, 130, 0, 0);
-    PluginOverDatabaseTest::TearDown();
-  }
-
-  // The package's entry as the host calls it, its resource file current.
-  void Enter(int32_t selector, void* block, intptr_t* result) {
-    auto* p = const_cast<PackageRecord*>(LoadedPackage(kQZWrite));
-    ASSERT_NE(p, nullptr);
-    auto entry = PackExport<QuzenPackProc>("QuzenPack");
-    ASSERT_NE(entry, nullptr);
-    const int16_t kept = CurrentResourceFile();
-    SelectResourceFile(p->resourceFile);
-    entry(int16_t(selector), block, &p->data, result);
-    SelectResourceFile(kept);
-  }
-  // An area event of the form's area "Body".
-  void AreaEvent(int16_t kind, intptr_t message, uint32_t ticks, uint16_t modifiers) {
-    EventRecord event{};
-    event.kind = kind;
-    event.message = message;
-    event.ticks = ticks;
-    event.modifiers = modifiers;
-    Rect rect{10, 20, 410, 520};
-    uint8_t name[32] = {4, 'B', 'o', 'd', 'y'};
-    void* block[5] = {&event, &rect, name, &area_, nullptr};
-    intptr_t result = -1;
-    Enter(1, block, &result);
-  }
-  // A command with its parameters; the result word starts as given.
   intptr_t Run(int32_t command, std::vector<void*> params, intptr_t result = 0) {
-    Enter(command, params.data(), &result);
-    return result;
+    return Command(command, std::move(params), result);
   }
-  int32_t LastError() { return int32_t(Run(28, {&area_})); }
+  int32_t LastError() { return AreaError(); }
 
   // A text parameter in the host's character set; FreeText after.
   static QZWriteTextRecord Text(const std::string& characters) {
@@ -85,12 +35,7 @@ class QZWriteTextCommandsTest : public PluginOverDatabaseTest {
     if (text->text != nullptr) FreeHandle(text->text);
     *text = QZWriteTextRecord{0, nullptr};
   }
-  static std::vector<uint8_t> PString(const std::string& characters) {
-    std::vector<uint8_t> field(256, 0);
-    field[0] = uint8_t(characters.size());
-    std::memcpy(field.data() + 1, characters.data(), characters.size());
-    return field;
-  }
+  static std::vector<uint8_t> PString(const std::string& characters) { return CountedString(characters); }
 
   void Insert(const std::string& characters) {
     QZWriteTextRecord text = Text(characters);
@@ -122,8 +67,6 @@ class QZWriteTextCommandsTest : public PluginOverDatabaseTest {
     return text;
   }
   std::string Whole() { return Range(0, 1000000); }
-
-  int32_t area_ = 0;
 };
 
 using Span = std::pair<int32_t, int32_t>;
