@@ -84,6 +84,9 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // 724, 754 and 756 on the selection or the document; the document's host
   // flag takes the answer and an accepted one is applied.
   void RunLayoutDialogCommand(int32_t command);
+  // The print preview of command 107 (qzwrite_print_preview.cpp): the
+  // document shown as it prints; the host flag takes the dialog's answer.
+  void PrintPreview();
   void MarkStatusStale() override { UpdateStatus(false); }
   // The formatting tool bar is bar base + 1, the second tool bar base + 6,
   // the palettes base + 2 to + 5. Showing or hiding one also sets the check
