@@ -56,9 +56,14 @@ bool QZWriteDocument::HandlePictureClick(QZWriteEditingView* view, const VMouseE
     return true;
   }
   if (!QZPictureClickInside(VRect(left, top, right - left, bottom - top), x, y)) return false;
-  // A double click opens the picture's edit dialog, which this area does
-  // not have: the click goes on as any other.
-  if (event.IsMultiClick()) return false;
+  // A double click opens the picture's edit dialog.
+  if (event.IsMultiClick()) {
+    if (pagePictures_.EditSelected(*this)) {
+      MarkModified();
+      view->RedrawDocumentViews();
+    }
+    return true;
+  }
   int32_t newLeft = entry.x, newTop = entry.y;
   {
     QZWritePagePictDragger dragger(view, event);

@@ -30,11 +30,16 @@
 #include "plugins/host/callback/dialog_entries.h"
 #include "plugins/host/callback/dialog_variable_entries.h"
 #include "plugins/host/callback/entry_dispatch.h"
+#include "framework/core/host/vhost_expression.h"
+#include "framework/core/pictures/picture_kinds.h"
+#include "framework/views/port/vmetafile_port.h"
+#include "plugins/qzwrite/editing/qzwrite_picture_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_print_preview.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
+#include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
 #include "shell/wiring/screen_wiring.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
@@ -42,6 +47,7 @@
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
+#include "tests/plugins/qzwrite/editing/form_dialog_fixture.h"
 
 namespace qzwrite_preview_dialogs_test {
 
@@ -49,7 +55,7 @@ constexpr int16_t kBase = 12100;
 
 // One step: a click on the object (a pop-up then chooses `item`), or
 // typing over a field's text (object null).
-struct Step {
+struct Hit {
   const char* object;
   const char* text = nullptr;
   int16_t item = 0;
@@ -74,18 +80,15 @@ bool Enabled(VDialQZ* dialog, const char* name) {
   return record != nullptr && DlgIsObjectEnabled(record, name);
 }
 
-class QZWritePreviewDialogsTest : public DialogTest {
+class QZWritePreviewDialogsTest : public qzwrite_form_dialogs::FormDialogTest {
  protected:
+  std::vector<qzwrite_form_dialogs::FormEntry> Forms() const override {
+    return {{12180, "wrPrintPreview"}, {12181, "wrPastePicture"}, {12182, "wrEditPicture"},
+            {12183, "wrEditPictureInPage"}};
+  }
   void SetUp() override {
-    DialogTest::SetUp();
+    FormDialogTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const auto& [id, form] : std::vector<std::pair<int16_t, const char*>>{{12180, "wrPrintPreview"}}) {
-      std::ifstream in(std::string(QZ_QZWRITE_FORMS) + "/" + form + ".qzform");
-      std::stringstream text;
-      text << in.rdbuf();
-      ASSERT_FALSE(text.str().empty()) << form;
-      ASSERT_NO_FATAL_FAILURE(AddForm(id, form, text.str()));
-    }
     // The plug-in's lists and pictures, copied into the test's file.
     std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -111,31 +114,15 @@ class QZWritePreviewDialogsTest : public DialogTest {
     for (const Copied& c : copies) AddBytes(c.type, c.id, "", c.bytes);
     resources_ = std::make_unique<VResFile>(file_);
     SetQZWriteTextSource(resources_.get(), kBase);
-    chain_.Install();
-    QZWriteDocument::Setup setup;
-    setup.resolution = 96;
-    document_ = std::make_unique<QZWriteDocument>(setup);
-    document_->LoadParts();
     auto record = std::make_unique<RangeNotingPrintRecord>();
     printer_ = record.get();
     document_->UsePrintRecord(std::move(record));
-    {
-      // The run time's first dialog sets up what it keeps for good.
-      InputScript idle;
-      QZWritePrintPreviewDialog warm(nullptr, document_.get());
-      warm.DoModal(0);
-    }
   }
   void TearDown() override {
     area_.reset();
-    document_.reset();
-    chain_.Remove();
     SetQZWriteTextSource(nullptr, 0);
     resources_.reset();
-    CloseResourceFile(file_);
-    file_ = -1;
-    handles_ = LiveHandleCount();
-    DialogTest::TearDown();
+    FormDialogTest::TearDown();
   }
 
   // Paragraphs on pages 200 x 240 (margins of 20) until the document has
@@ -157,20 +144,11 @@ class QZWritePreviewDialogsTest : public DialogTest {
     ASSERT_EQ(document_->GetPages()->GetCount(), pages);
   }
 
-  static Point ObjectPoint(const char* form, const char* object) {
-    DialogRecord* d = DlgOpen(form, &kDialogEmptyRect, 1, 0, 0, nullptr, 0);
-    EXPECT_NE(d, nullptr) << form;
-    if (!d) return Point{0, 0};
-    Rect r{}, content{};
-    DlgGetObjectRect(d, object, &r);
-    EXPECT_LT(r.left, r.right) << object;
-    GetPortGlobalRect(&d->window->port, &content);
-    DlgClose(d);
-    return Point{int16_t(content.top + (r.top + r.bottom) / 2), int16_t(content.left + r.left + 6)};
-  }
-  static bool Run(VDialQZ* dialog, const char* form, const std::vector<Step>& steps) {
+  // The steps in one script (a pop-up's item chosen as it is clicked; a
+  // field's text typed over), while the dialog runs.
+  static bool Run(VDialQZ* dialog, const char* form, const std::vector<Hit>& steps) {
     std::vector<Point> points;
-    for (const Step& s : steps) points.push_back(s.object ? ObjectPoint(form, s.object) : Point{0, 0});
+    for (const Hit& s : steps) points.push_back(s.object ? ObjectPoint(form, s.object) : Point{0, 0});
     InputScript script;
     MenuResponder menus;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -185,9 +163,8 @@ class QZWritePreviewDialogsTest : public DialogTest {
     }
     return dialog->DoModal(0);
   }
+
   std::unique_ptr<VResFile> resources_;
-  FormDialogChain chain_;
-  std::unique_ptr<QZWriteDocument> document_;
   std::unique_ptr<QZWritePlugIn> area_;
   RangeNotingPrintRecord* printer_ = nullptr;
 };
@@ -240,7 +217,7 @@ TEST_F(QZWritePreviewDialogsTest, ThePreviewWalksTheDocumentsPageNumbersAndPrint
   struct Case {
     const char* what;
     int32_t pages, first;
-    std::vector<Step> steps;
+    std::vector<Hit> steps;
     std::vector<std::string> seen;
     std::vector<std::string> printed;
   } cases[] = {
@@ -286,7 +263,7 @@ TEST_F(QZWritePreviewDialogsTest, ThePreviewCommandRestoresTheDocumentsViewAndMe
   area_->SetDocument(document_.get());
   struct Case {
     const char* what;
-    std::vector<Step> steps;
+    std::vector<Hit> steps;
     bool accepted;
   } cases[] = {{"closed", {{"butNext"}, {"butOK"}}, true}, {"no input", {}, false}};
   for (const Case& c : cases) {
@@ -295,7 +272,7 @@ TEST_F(QZWritePreviewDialogsTest, ThePreviewCommandRestoresTheDocumentsViewAndMe
     document_->Params().viewMode_ = 1;
     document_->SetHostFlag(!c.accepted);
     std::vector<Point> points;
-    for (const Step& s : c.steps) points.push_back(ObjectPoint("wrPrintPreview", s.object));
+    for (const Hit& s : c.steps) points.push_back(ObjectPoint("wrPrintPreview", s.object));
     {
       InputScript script;
       for (const Point& p : points) script.Click(p.h, p.v);
@@ -306,6 +283,286 @@ TEST_F(QZWritePreviewDialogsTest, ThePreviewCommandRestoresTheDocumentsViewAndMe
     EXPECT_EQ(document_->Params().viewMode_, 1);
     EXPECT_EQ(document_->GetPages()->GetCount(), 2);
   }
+}
+
+// --- pictures ------------------------------------------------------------------------------
+
+// The enabled page objects of the last load ("1" or "0" each: bpage1 to
+// bpage4, cbBehind, cbNotInFirstPage).
+class PasteProbe : public QZWritePictureDialog {
+ public:
+  using QZWritePictureDialog::QZWritePictureDialog;
+  std::string enabled;
+
+ protected:
+  bool LoadValues() override {
+    const bool loaded = QZWritePictureDialog::LoadValues();
+    enabled.clear();
+    for (const char* name : {"bpage1", "bpage2", "bpage3", "bpage4", "cbBehind", "cbNotInFirstPage"})
+      enabled += Enabled(this, name) ? "1" : "0";
+    return loaded;
+  }
+};
+
+TEST_F(QZWritePreviewDialogsTest, ThePastePictureDialogPlacesThePictureInTheTextOrOnThePages) {
+  MakePages(3);
+  document_->SetSelectionPage(2);
+  struct Case {
+    const char* what;
+    bool facing;
+    std::vector<Hit> steps;
+    bool accepted, inText;
+    int32_t page;
+    uint8_t behind, notFirst;
+    const char* enabled;
+  } cases[] = {
+      {"in the text", false, {{"butOK"}}, true, true, 2, 0, 0, "000000"},
+      {"this page: the caret's, not page 0", false, {{"aWhere2"}, {"butOK"}}, true, false, 2, 0, 0, "110010"},
+      {"every page, behind, not on the first", true,
+       {{"aWhere2"}, {"bpage2"}, {"cbBehind"}, {"cbNotInFirstPage"}, {"butOK"}}, true, false, -1, 1, 1, "111111"},
+      {"left-hand pages need facing pages", false, {{"aWhere2"}, {"bpage4"}, {"butOK"}}, true, false, 2, 0, 0,
+       "110010"},
+      {"cancelled", false, {{"aWhere2"}, {"butCancel"}}, false, false, 0, 0, 0, "110010"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    document_->Params().facingPages_ = c.facing ? 1 : 0;
+    PasteProbe dialog(nullptr, document_.get());
+    EXPECT_EQ(Run(&dialog, "wrPastePicture", c.steps), c.accepted);
+    EXPECT_EQ(dialog.enabled, c.enabled);
+    EXPECT_EQ(dialog.IsInText(), c.inText);
+    if (!c.accepted) continue;
+    EXPECT_EQ(dialog.GetEntry().page, c.page);
+    EXPECT_EQ(dialog.GetEntry().behindText, c.behind);
+    EXPECT_EQ(dialog.GetEntry().notOnFirstPage, c.notFirst);
+    EXPECT_EQ(dialog.GetEntry().x, 50);
+    EXPECT_EQ(dialog.GetEntry().drawingMode, 5);
+  }
+}
+
+// A picture 200 x 100 on page 1, in pixels.
+QZWritePagePicture PagePicture(int32_t page) {
+  QZWritePagePicture entry;
+  entry.x = 40, entry.y = 30;
+  entry.ownWidth = 200, entry.ownHeight = 100;
+  entry.width = 200, entry.height = 100;
+  entry.page = page;
+  entry.drawingMode = 4;
+  return entry;
+}
+
+// Notes what the page dialog enables once loaded.
+class InPageProbe : public QZWriteEditPictureInPageDialog {
+ public:
+  using QZWriteEditPictureInPageDialog::QZWriteEditPictureInPageDialog;
+  std::string enabled;
+
+ protected:
+  bool LoadValues() override {
+    const bool loaded = QZWriteEditPictureInPageDialog::LoadValues();
+    enabled.clear();
+    for (const char* name : {"vPage", "bpage3", "bpage4", "cbNotInFirstPage", "cbKeepSize", "butEdit"})
+      enabled += Enabled(this, name) ? "1" : "0";
+    return loaded;
+  }
+};
+
+TEST_F(QZWritePreviewDialogsTest, ThePagePictureDialogEditsPagePositionAndSizeWithinTheirLimits) {
+  MakePages(3);
+  document_->Params().unit_ = 2;
+  document_->Params().firstPageNumber_ = 5;
+  document_->SetSelectionPage(2);
+  struct Case {
+    const char* what;
+    int32_t page;
+    std::vector<Hit> steps;
+    bool accepted;
+    int32_t wantPage, x, y, width, height;
+    int16_t mode;
+    const char* enabled;
+  } cases[] = {
+      {"50 % in proportion", 1,
+       {{"cbRelative"}, {"cbProportionnal"}, {"vWidth"}, {nullptr, "50"}, {"butOK"}}, true, 1, 40, 30, 100, 50, 4,
+       "100000"},
+      {"a width past the page, kept at its edge", 1, {{"vWidth"}, {nullptr, "900"}, {"butOK"}}, true, 1, 40, 30,
+       200, 100, 4, "100000"},
+      {"page numbers from 5, one past the last held to it", 0, {{"vPage"}, {nullptr, "9"}, {"butOK"}}, true, 2, 40,
+       30, 200, 100, 4, "100000"},
+      {"every page, then this page: the caret's", -1, {{"bpage1"}, {"butOK"}}, true, 2, 40, 30, 200, 100, 4,
+       "100000"},
+      {"position typed, mode chosen", 1, {{"vLeft"}, {nullptr, "12"}, {"droMode", nullptr, 2}, {"butOK"}}, true, 1, 12,
+       30, 200, 100, 2, "100000"},
+      {"every page: no page number", -1, {{"bpage2"}, {"butOK"}}, true, -1, 40, 30, 200, 100, 4, "000100"},
+      {"cancelled", 1, {{"vWidth"}, {nullptr, "20"}, {"butCancel"}}, false, 1, 40, 30, 200, 100, 4, "100000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InPageProbe dialog(nullptr, document_.get(), PagePicture(c.page), nullptr);
+    EXPECT_EQ(Run(&dialog, "wrEditPictureInPage", c.steps), c.accepted);
+    EXPECT_EQ(dialog.enabled, c.enabled);
+    if (!c.accepted) continue;
+    const QZWritePagePicture entry = dialog.GetEntry();
+    EXPECT_EQ(entry.page, c.wantPage);
+    EXPECT_EQ(entry.x, c.x);
+    EXPECT_EQ(entry.y, c.y);
+    EXPECT_EQ(entry.width, c.width);
+    EXPECT_EQ(entry.height, c.height);
+    EXPECT_EQ(entry.drawingMode, c.mode);
+  }
+  // The page set accepted lands in the document's selected entry.
+  QZWritePicturesInPage& pictures = document_->PagePictures();
+  pictures.Append(PagePicture(0));
+  pictures.Select(0);
+  std::vector<Hit> steps = {{"vLeft"}, {nullptr, "30"}, {"butOK"}};
+  std::vector<Point> points;
+  for (const Hit& s : steps) points.push_back(s.object ? ObjectPoint("wrEditPictureInPage", s.object) : Point{0, 0});
+  {
+    InputScript script;
+    script.Click(points[0].h, points[0].v);
+    script.Key(win::VK_END);
+    for (int32_t k = 0; k < 12; ++k) script.Key(win::VK_BACK);
+    script.Type("30");
+    script.Click(points[2].h, points[2].v);
+    EXPECT_TRUE(pictures.EditSelected(*document_));
+  }
+  EXPECT_TRUE(document_->GetHostFlag());
+  EXPECT_EQ(pictures.At(0).x, 30);
+  InputScript none;
+  EXPECT_FALSE(pictures.EditSelected(*document_));
+  EXPECT_FALSE(document_->GetHostFlag());
+  EXPECT_EQ(pictures.At(0).x, 30);
+}
+
+// The text dialog's expression editor answers as told.
+class InTextProbe : public QZWriteEditPictureDialog {
+ public:
+  using QZWriteEditPictureDialog::QZWriteEditPictureDialog;
+  bool editorAccepts = true;
+  int32_t edits = 0;
+  std::string enabled;
+
+ protected:
+  bool LoadValues() override {
+    const bool loaded = QZWriteEditPictureDialog::LoadValues();
+    enabled = std::string(Enabled(this, "cbKeepSize") ? "1" : "0") + (Enabled(this, "butEdit") ? "1" : "0");
+    return loaded;
+  }
+  bool EditExpression(VHostExpression*) override {
+    ++edits;
+    return editorAccepts;
+  }
+};
+
+TEST_F(QZWritePreviewDialogsTest, TheTextPictureDialogSizesWithinTheColumnAndEditsTheExpression) {
+  MakePages(1);
+  document_->Params().unit_ = 2;
+  const int32_t column = document_->TextColumnWidth(document_->GetBody());
+  VStr<63> formula;
+  formula.SetCString("1", 1);
+  VHostExpression expression(&formula);
+  struct Case {
+    const char* what;
+    int32_t ownWidth, ownHeight;
+    bool withExpression;
+    std::vector<Hit> steps;
+    int32_t width, height;
+    uint8_t option;
+    bool changed;
+    const char* enabled;
+  } cases[] = {
+      {"50 % in proportion", 200, 100, false,
+       {{"cbRelative"}, {"cbProportionnal"}, {"vWidth"}, {nullptr, "50"}, {"butOK"}}, 100, 50, 0, false, "00"},
+      {"height past the body, width in proportion", 200, 100, false,
+       {{"cbProportionnal"}, {"vHeight"}, {nullptr, "900"}, {"butOK"}}, 400, 200, 0, false, "00"},
+      {"width past the column", 200, 100, false, {{"vWidth"}, {nullptr, "900"}, {"butOK"}}, column, 100, 0, false,
+       "00"},
+      {"no own size: percent changes nothing", 0, 0, false, {{"cbRelative"}, {"vWidth"}, {nullptr, "50"}, {"butOK"}},
+       200, 100, 0, false, "00"},
+      {"an expression edited, natural size", 200, 100, true, {{"butEdit"}, {"cbKeepSize"}, {"butOK"}}, 200, 100, 1,
+       true, "11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QZWriteInlinePictureDescriptor d;
+    d.width = 200, d.height = 100, d.ownWidth = c.ownWidth, d.ownHeight = c.ownHeight;
+    d.order = 2, d.cache = 7;
+    InTextProbe dialog(nullptr, document_.get(), d, c.withExpression ? &expression : nullptr);
+    EXPECT_TRUE(Run(&dialog, "wrEditPicture", c.steps));
+    EXPECT_EQ(dialog.enabled, c.enabled);
+    const QZWriteInlinePictureDescriptor out = dialog.GetDescriptor();
+    EXPECT_EQ(out.width, c.width);
+    EXPECT_EQ(out.height, c.height);
+    EXPECT_EQ(out.option, c.option);
+    EXPECT_EQ(dialog.ExpressionChanged(), c.changed);
+    EXPECT_EQ(out.order, 2);
+    EXPECT_EQ(out.cache, 7) << "the rest of the descriptor as it was";
+  }
+  // The descriptor's bytes in the engine's layout.
+  QZWriteInlinePictureDescriptor d;
+  d.width = 1, d.height = 2, d.ownWidth = 3, d.ownHeight = 4, d.order = 5, d.option = 6, d.drawingMode = 7, d.cache = 8;
+  uint8_t bytes[24] = {};
+  d.ToBytes(bytes);
+  int16_t mode = 0;
+  std::memcpy(&mode, bytes + 18, 2);
+  EXPECT_EQ(bytes[16], 5);
+  EXPECT_EQ(bytes[17], 6);
+  EXPECT_EQ(mode, 7);
+  const QZWriteInlinePictureDescriptor back = QZWriteInlinePictureDescriptor::FromBytes(bytes);
+  EXPECT_EQ(back.ownHeight, 4);
+  EXPECT_EQ(back.cache, 8);
+}
+
+// Command 407 without a chosen expression inserts nothing; a picture goes
+// into the text as its expression, or onto the pages.
+TEST_F(QZWritePreviewDialogsTest, InsertingAPictureFollowsThePasteDialog) {
+  MakePages(1);
+  area_ = std::make_unique<QZWritePlugIn>(nullptr, nullptr, nullptr, nullptr, kBase);
+  area_->SetDocument(document_.get());
+  QZWriteEngine* body = document_->GetBody();
+  const int32_t length = body->GetLength();
+  {
+    InputScript none;
+    document_->SetHostFlag(true);
+    EXPECT_TRUE(document_->QZWriteDoEditCommand(407));
+    EXPECT_FALSE(document_->GetHostFlag());
+    EXPECT_EQ(body->GetLength(), length);
+  }
+  auto picture = [] {
+    VMetafilePort port(nullptr, 0, 0, 40, 30, true);
+    port.SetFillRGB(40, 90, 200);
+    port.PaintRect(0, 0, 40, 30);
+    return port.MakePicture();
+  };
+  VStr<63> formula;
+  formula.SetCString("1", 1);
+  VHostExpression expression(&formula);
+  struct Case {
+    const char* what;
+    std::vector<Hit> steps;
+    bool accepted;
+    int32_t textGrows, pagePictures;
+  } cases[] = {
+      {"cancelled", {{"butCancel"}}, false, 0, 0},
+      {"in the text", {{"butOK"}}, true, 1, 0},
+      {"on every page", {{"aWhere2"}, {"bpage2"}, {"butOK"}}, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t before = body->GetLength(), pages = document_->PagePictures().GetCount();
+    std::vector<Point> points;
+    for (const Hit& s : c.steps) points.push_back(ObjectPoint("wrPastePicture", s.object));
+    {
+      InputScript script;
+      for (const Point& p : points) script.Click(p.h, p.v);
+      EXPECT_EQ(area_->PlacePicture(&expression, picture()), c.accepted);
+    }
+    EXPECT_EQ(document_->GetHostFlag(), c.accepted);
+    EXPECT_EQ(body->GetLength() - before, c.textGrows);
+    EXPECT_EQ(document_->PagePictures().GetCount() - pages, c.pagePictures);
+  }
+  const QZWritePagePicture& placed = document_->PagePictures().At(0);
+  EXPECT_EQ(placed.page, -1);
+  EXPECT_EQ(placed.width, 40);
 }
 
 }  // namespace qzwrite_preview_dialogs_test
