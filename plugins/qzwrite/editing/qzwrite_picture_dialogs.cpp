@@ -422,6 +422,45 @@ bool QZWriteEditPictureDialog::LoadValues() {
   return true;
 }
 
+bool QZWriteEditInlinePicture(QZWriteDocument* document) {
+  QZWriteEngine* engine = document != nullptr ? document->GetCurrent() : nullptr;
+  if (engine == nullptr) return false;
+  std::unique_ptr<VHostExpression> expression;
+  int32_t at = engine->ObjectAtSelection(qzobj::kPicture);
+  if (at < 0) {
+    const int32_t field = engine->ObjectAtSelection(qzobj::kExpression);
+    if (field >= 0) {
+      at = engine->ExpressionPictureAt(field);
+      expression.reset(engine->GetExpressionAtSelection());
+    }
+  }
+  uint8_t bytes[24] = {};
+  if (at < 0 || engine->GetPictureDescriptorAt(at, bytes) != 0) return false;
+  bool accepted = false, changed = false;
+  QZWriteInlinePictureDescriptor edited;
+  {
+    QZWriteEditPictureDialog dialog(nullptr, document, QZWriteInlinePictureDescriptor::FromBytes(bytes),
+                                    expression.get());
+    accepted = dialog.DoModal(0);
+    changed = dialog.ExpressionChanged();
+    edited = dialog.GetDescriptor();
+  }
+  document->SetHostFlag(accepted);
+  if (!accepted) return false;
+  int16_t error = 0;
+  document->RelayoutBefore();
+  if (changed && expression != nullptr) {
+    const int32_t size[4] = {edited.width, edited.height, edited.drawingMode, edited.option};
+    error = engine->InsertExpression(expression.get(), nullptr, size);
+  } else {
+    edited.ToBytes(bytes);
+    error = engine->SetPictureDescriptorAt(at, bytes);
+  }
+  document->RelayoutAfter();
+  document->Update(true, false, false);
+  return error == 0;
+}
+
 // --- the area's command and the page pictures' edit ----------------------------------------
 
 bool QZWritePicturesInPage::EditSelected(QZWriteDocument& document) {

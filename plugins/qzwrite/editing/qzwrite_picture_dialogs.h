@@ -148,3 +148,11 @@ class QZWriteEditPictureDialog : public QZWritePictureSizeDialog {
  private:
   QZWriteInlinePictureDescriptor descriptor_;
 };
+
+// The edit dialog on the picture the current text's selection begins with
+// (a picture, or an expression whose value is one); the host flag takes
+// its answer. Accepted, in one change: the expression inserted again with
+// the new sizes when it was edited, else the picture's descriptor
+// replaced. False when there is no such picture or the dialog is
+// cancelled.
+bool QZWriteEditInlinePicture(QZWriteDocument* document);

@@ -512,6 +512,58 @@ TEST_F(QZWritePreviewDialogsTest, TheTextPictureDialogSizesWithinTheColumnAndEdi
   EXPECT_EQ(back.cache, 8);
 }
 
+// The double click's dialog on a picture in the text: the accepted size
+// replaces the descriptor, a cancelled run leaves it.
+TEST_F(QZWritePreviewDialogsTest, APictureInTheTextTakesTheEditedSize) {
+  MakePages(1);
+  document_->Params().unit_ = 2;
+  VMetafilePort port(nullptr, 0, 0, 40, 30, true);
+  port.PaintRect(0, 0, 40, 30);
+  std::unique_ptr<VEMFPicture> picture(port.MakePicture());
+  ASSERT_NE(picture, nullptr);
+  Handle record = nullptr;
+  ASSERT_TRUE(MakeInlinePictureRecord(picture.get(), &record, -1, -1, -1, -1));
+  const auto* bytes = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(record));
+  const std::vector<uint8_t> units(bytes, bytes + gMemoryMgr->GetHandleSize(record));
+  gMemoryMgr->UnlockHandle(record);
+  gMemoryMgr->DisposeHandle(record);
+  QZWriteEngine* body = document_->GetBody();
+  body->SetSelection(0, 0);
+  ASSERT_EQ(document_->InsertValue(units, 1), 0);
+  EXPECT_LT(body->ObjectAtSelection(qzobj::kPicture), 0) << "the caret after the picture";
+  EXPECT_FALSE(QZWriteEditInlinePicture(document_.get())) << "nothing selected";
+  body->SelectAll();
+  struct Case {
+    const char* what;
+    std::vector<Hit> steps;
+    bool accepted;
+    int32_t width;
+  } cases[] = {{"cancelled", {{"vWidth"}, {nullptr, "20"}, {"butCancel"}}, false, 40},
+               {"20 wide", {{"vWidth"}, {nullptr, "20"}, {"butOK"}}, true, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Point> points;
+    for (const Hit& s : c.steps) points.push_back(s.object ? ObjectPoint("wrEditPicture", s.object) : Point{0, 0});
+    {
+      InputScript script;
+      for (size_t i = 0; i < c.steps.size(); ++i) {
+        if (c.steps[i].object) {
+          script.Click(points[i].h, points[i].v);
+        } else {
+          script.Key(win::VK_END);
+          for (int32_t k = 0; k < 12; ++k) script.Key(win::VK_BACK);
+          script.Type(c.steps[i].text);
+        }
+      }
+      EXPECT_EQ(QZWriteEditInlinePicture(document_.get()), c.accepted);
+    }
+    EXPECT_EQ(document_->GetHostFlag(), c.accepted);
+    uint8_t d[24] = {};
+    ASSERT_EQ(body->GetPictureDescriptorAt(body->ObjectAtSelection(qzobj::kPicture), d), 0);
+    EXPECT_EQ(QZWriteInlinePictureDescriptor::FromBytes(d).width, c.width);
+  }
+}
+
 // Command 407 without a chosen expression inserts nothing; a picture goes
 // into the text as its expression, or onto the pages.
 TEST_F(QZWritePreviewDialogsTest, InsertingAPictureFollowsThePasteDialog) {
