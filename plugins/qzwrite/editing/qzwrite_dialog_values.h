@@ -21,6 +21,12 @@ class QZWriteShownValues {
       }
     values_.emplace_back(name, value);
   }
+  // Whether that number is the one last shown in the field.
+  bool IsShown(const char* name, double value) const {
+    for (const auto& [field, shown] : values_)
+      if (field == name) return shown == value;
+    return false;
+  }
   // Whether the field holds another number than the one shown.
   bool Changed(VDialQZ* dialog, const char* name) const {
     for (const auto& [field, shown] : values_)

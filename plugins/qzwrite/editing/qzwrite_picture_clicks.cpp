@@ -6,6 +6,7 @@
 
 #include "framework/core/views/vmouse_event.h"
 #include "plugins/qzwrite/editing/qzwrite_draggers.h"
+#include "plugins/qzwrite/editing/qzwrite_picture_dialogs.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
@@ -25,6 +26,11 @@ bool QZWriteDocument::HandlePictureClick(QZWriteEditingView* view, const VMouseE
   const bool pagePicture = pagePictures_.HasSelection();
   if (!pagePicture && (current_ == nullptr || !current_->IsPictureSelection())) return false;
   if (infos_.locked != 0 || IsReadOnly() || !view->IsEnterable()) return false;
+  // A double click on a picture in the text opens its edit dialog.
+  if (!pagePicture && event.IsMultiClick()) {
+    (void)QZWriteEditInlinePicture(this);
+    return true;
+  }
   // Only the picture in page has its frame and handles drawn (and kept),
   // in page view.
   if (!pagePicture || params_.viewMode_ != 0 || pictureHandles_.size() < 4) return false;
@@ -56,9 +62,14 @@ bool QZWriteDocument::HandlePictureClick(QZWriteEditingView* view, const VMouseE
     return true;
   }
   if (!QZPictureClickInside(VRect(left, top, right - left, bottom - top), x, y)) return false;
-  // A double click opens the picture's edit dialog, which this area does
-  // not have: the click goes on as any other.
-  if (event.IsMultiClick()) return false;
+  // A double click opens the picture's edit dialog.
+  if (event.IsMultiClick()) {
+    if (pagePictures_.EditSelected(*this)) {
+      MarkModified();
+      view->RedrawDocumentViews();
+    }
+    return true;
+  }
   int32_t newLeft = entry.x, newTop = entry.y;
   {
     QZWritePagePictDragger dragger(view, event);

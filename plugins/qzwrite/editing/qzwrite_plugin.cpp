@@ -481,6 +481,8 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 10: AboutCommand(); break;
     case 106: (void)PageSetupCommand(); break;
     case 806: (void)LanguageCommand(); break;
+    case 107: PrintPreview(); break;
+    case 407: (void)InsertPicture(); break;
     case 108: (void)PrintPages(true, 0, 0); break;
     case 109: (void)PrintMailMerge(true, true, 0); break;
     case 409: (void)RunSpecialCharDialog(); break;

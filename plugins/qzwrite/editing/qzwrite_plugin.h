@@ -27,6 +27,8 @@ class QZWriteDocument;
 class QZWriteFileCommands;
 class QZWriteFindReplace;
 class VFile;
+class VHostExpression;
+class VPicture;
 class VResFile;
 class VResFileBase;
 
@@ -110,6 +112,16 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // The table insertion dialog (command 408): accepted, its table goes in
   // at the document's selection; the host flag takes the answer.
   bool InsertArray();
+  // The print preview of command 107 (qzwrite_print_preview.cpp): the
+  // document shown as it prints; the host flag takes the dialog's answer.
+  void PrintPreview();
+  // Command 407 (qzwrite_picture_dialogs.cpp): the expression editor on a
+  // new expression; a picture value goes where the paste-picture dialog
+  // puts it, in the text (as the expression, shown with the value) or on
+  // the page. The host flag takes the answer (0 without a picture).
+  bool InsertPicture();
+  // The paste-picture dialog for a picture (taken over) of the expression.
+  bool PlacePicture(VHostExpression* expression, VPicture* picture);
   void MarkStatusStale() override { UpdateStatus(false); }
   // The formatting tool bar is bar base + 1, the second tool bar base + 6,
   // the palettes base + 2 to + 5. Showing or hiding one also sets the check

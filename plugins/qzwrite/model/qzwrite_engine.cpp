@@ -1259,6 +1259,13 @@ int16_t QZWriteEngine::GetSinglePictureSizes(int32_t* ownWidth, int32_t* ownHeig
 int16_t QZWriteEngine::GetSinglePictureDescriptor(uint8_t descriptor[24]) const {
   const int32_t at = FindSinglePicture();
   if (at < 0) return kNoSinglePicture;
+  return GetPictureDescriptorAt(at, descriptor);
+}
+
+int16_t QZWriteEngine::GetPictureDescriptorAt(int32_t at, uint8_t descriptor[24]) const {
+  const Item item = ItemAt(at);
+  if (item.kind != Item::kObject || item.unit != qzobj::kPicture || item.value < kPictureRecord)
+    return kNoSinglePicture;
   const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
   std::memcpy(descriptor, text + at + 12, kPictureRecord);
   gMemoryMgr->UnlockHandle(text_);
@@ -1276,14 +1283,14 @@ int16_t QZWriteEngine::SetSinglePictureSize(int32_t width, int32_t height) {
 int16_t QZWriteEngine::SetSinglePictureDescriptor(const uint8_t descriptor[24]) {
   const int32_t at = FindSinglePicture();
   if (at < 0) return kNoSinglePicture;
+  return SetPictureDescriptorAt(at, descriptor);
+}
+
+int16_t QZWriteEngine::SetPictureDescriptorAt(int32_t at, const uint8_t descriptor[24]) {
   uint8_t d[kPictureRecord];
-  std::memcpy(d, descriptor, kPictureRecord);
-  {
-    // The decoded picture stays where it is.
-    const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
-    std::memcpy(d + kPictureCache, text + at + 12 + kPictureCache, 4);
-    gMemoryMgr->UnlockHandle(text_);
-  }
+  if (const int16_t error = GetPictureDescriptorAt(at, d)) return error;
+  std::memcpy(d, descriptor, kPictureCache);
+  // The decoded picture stays where it is.
   return Logged(kPictureSizeChange, 0, [&] { return ReplaceBytes(at + 12, d, kPictureRecord); });
 }
 

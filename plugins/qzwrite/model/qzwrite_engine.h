@@ -361,6 +361,9 @@ class QZWriteEngine : public VObject {
   int16_t GetSinglePictureDescriptor(uint8_t descriptor[24]) const;
   int16_t SetSinglePictureSize(int32_t width, int32_t height);
   int16_t SetSinglePictureDescriptor(const uint8_t descriptor[24]);
+  // The same for the picture object at offset (1034 when there is none).
+  int16_t GetPictureDescriptorAt(int32_t offset, uint8_t descriptor[24]) const;
+  int16_t SetPictureDescriptorAt(int32_t offset, const uint8_t descriptor[24]);
   // With a text exactly one position long, a new picture decoded from its
   // single picture object (not kept); else null. The caller owns it.
   VPicture* GetSinglePicture() const;

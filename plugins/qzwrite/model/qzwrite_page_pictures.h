@@ -75,6 +75,11 @@ class QZWritePicturesInPage : public VObject {
   VPicture* GetSelectedPicture(QZWriteChunkStore* collection) const;
 
   static bool ShowsOnPage(const QZWritePagePicture& entry, int32_t page, bool rightHand);
+  // The picture-in-page dialog on the selected entry (the area's editing
+  // tools, qzwrite_picture_dialogs.cpp); the document's host flag takes its
+  // answer and an accepted run leaves the entry as edited. False with no
+  // selection or when cancelled.
+  bool EditSelected(QZWriteDocument& document);
 
   // The entry under (x, y) of the page view (pages 4 pixels apart below a
   // 4-pixel margin), tried from the last: one behind the text only while

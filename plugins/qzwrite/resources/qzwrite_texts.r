@@ -300,3 +300,102 @@ resource 'STR#' 12217
     "First row" "Even rows" "Odd rows" "Last row"
   end
 end
+
+# The print preview's zoom items: each begins with its percent; the pop-up
+# opens on item 5.
+resource 'STR#' 12125
+  strings
+    "10 %" "25 %" "50 %" "75 %" "100 %" "150 %" "200 %" "400 %"
+  end
+end
+
+# The picture dialogs' drawing modes: item n is mode n.
+resource 'STR#' 12223
+  strings
+    "As it is" "Centred" "Tiled" "Proportional" "Stretched" "Proportional and centred"
+  end
+end
+
+# What the paste-picture dialog shows for its choice: the picture in the
+# text, on the page in front of the text, on the page behind it (a page of
+# 48 by 60 with lines of text).
+resource 'PICT' 12104 "Picture in the text" purgeable
+  be16 103
+  be16 0 0 60 48
+  byte 0x11 0x01
+  byte 0x30
+  be16 2 2 58 46
+  byte 0x20
+  be16 10 8 10 40
+  byte 0x20
+  be16 16 8 16 40
+  byte 0x20
+  be16 22 8 22 20
+  byte 0x20
+  be16 28 8 28 20
+  byte 0x20
+  be16 34 8 34 20
+  byte 0x20
+  be16 40 8 40 40
+  byte 0x20
+  be16 46 8 46 40
+  byte 0x20
+  be16 52 8 52 40
+  byte 0x31
+  be16 20 24 36 40
+  byte 0xFF
+end
+
+resource 'PICT' 12105 "Picture on the page, in front" purgeable
+  be16 103
+  be16 0 0 60 48
+  byte 0x11 0x01
+  byte 0x30
+  be16 2 2 58 46
+  byte 0x20
+  be16 10 8 10 40
+  byte 0x20
+  be16 16 8 16 40
+  byte 0x20
+  be16 22 8 22 40
+  byte 0x20
+  be16 28 8 28 40
+  byte 0x20
+  be16 34 8 34 40
+  byte 0x20
+  be16 40 8 40 40
+  byte 0x20
+  be16 46 8 46 40
+  byte 0x20
+  be16 52 8 52 40
+  byte 0x31
+  be16 18 14 38 34
+  byte 0xFF
+end
+
+resource 'PICT' 12106 "Picture on the page, behind" purgeable
+  be16 103
+  be16 0 0 60 48
+  byte 0x11 0x01
+  byte 0x30
+  be16 2 2 58 46
+  byte 0x30
+  be16 18 14 38 34
+  byte 0x20
+  be16 10 8 10 40
+  byte 0x20
+  be16 16 8 16 40
+  byte 0x20
+  be16 22 8 22 40
+  byte 0x20
+  be16 28 8 28 40
+  byte 0x20
+  be16 34 8 34 40
+  byte 0x20
+  be16 40 8 40 40
+  byte 0x20
+  be16 46 8 46 40
+  byte 0x20
+  be16 52 8 52 40
+  byte 0xFF
+end
