@@ -167,7 +167,11 @@ bool FindResourceNamedDatabase(FileSpec* spec, bool* failed) {
 
 bool FindStartupDocument(FileSpec* spec) {
   *spec = FileSpec{};
-  WaitForShellOpen();
+  // The shell names the documents it starts the program for either on the
+  // command line or in its open request, never both: with documents on the
+  // command line no request is coming, and waiting for one would hold every
+  // such start for most of a second.
+  if (commandLineDocuments.empty()) WaitForShellOpen();
   const size_t length = std::strlen(StartupDocumentBuffer);
   if (length > 0) {
     // "[open(" ... ")]" around the path.

@@ -112,6 +112,21 @@ TEST_F(WindowHelpersTest, WithoutARequestTheWaitGivesUpAfterFiftyTicks) {
   EXPECT_STREQ(StartupDocumentBuffer, "");
 }
 
+// With documents on the command line no open request is coming from the
+// shell: the start-up document is taken at once.
+TEST_F(WindowHelpersTest, DocumentsOnTheCommandLineSpareTheWaitForTheShell) {
+  sandbox_.WriteFile("C/Bases/Stock.QZB", "s");
+  for (bool onCommandLine : {false, true}) {
+    ClearCommandLineDocuments();
+    if (onCommandLine) AddCommandLineDocument("C:\\Bases\\Stock.QZB");
+    const uint32_t start = CurrentTicks();
+    FileSpec spec;
+    EXPECT_EQ(FindStartupDocument(&spec), onCommandLine);
+    EXPECT_EQ(CurrentTicks() - start, onCommandLine ? 0u : 50u) << onCommandLine;
+  }
+  ClearCommandLineDocuments();
+}
+
 TEST_F(WindowHelpersTest, NextWindowStyleShapesTheNextToolboxWindowOnce) {
   auto make = [](int16_t definition) {
     Rect bounds{100, 100, 200, 300};
