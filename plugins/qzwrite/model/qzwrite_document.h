@@ -494,6 +494,10 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // seven texts (toStandard: those runs take style sheet 1 instead); the
   // selections stay. 1075 when the style sheet to apply is missing.
   int16_t ReapplyStyleSheet(int16_t number, bool toStandard);
+  // Every run of the seven texts that carries style sheet `number` is given
+  // `replacement` as its style sheet (attribute 15 alone), text by text and
+  // the body last, which is the current text after.
+  int16_t RelabelStyleSheet(int16_t number, int16_t replacement);
   // Removes the style sheet from the collection (never the standard one)
   // and marks the format bar for its style pop-up; false when nothing was
   // removed.

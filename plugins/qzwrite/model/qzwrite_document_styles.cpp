@@ -41,6 +41,29 @@ std::vector<std::pair<int32_t, int32_t>> RunsOfStyle(const QZWriteEngine& engine
   return runs;
 }
 
+// `change` run on each run of style sheet `number` in the engines, from
+// the last run back so that the runs before keep their places; each engine
+// is the current text meanwhile and keeps its selection. The first error
+// stops the changes.
+using StyledTexts = QZWriteEngine* const (&)[QZWriteDocument::kHeaderFooterCount + 1];
+template <typename Change>
+int16_t ChangeRunsOfStyle(QZWriteDocument* document, StyledTexts engines, int32_t number, Change&& change) {
+  int16_t result = 0;
+  for (QZWriteEngine* engine : engines) {
+    const auto runs = RunsOfStyle(*engine, number);
+    if (runs.empty()) continue;
+    document->SetActiveText(engine);
+    int32_t start = 0, end = 0;
+    engine->GetSelection(&start, &end);
+    for (auto run = runs.rbegin(); run != runs.rend() && result == 0; ++run) {
+      engine->SetSelection(run->first, run->second);
+      result = change(engine);
+    }
+    engine->SetSelection(start, end);
+  }
+  return result;
+}
+
 }  // namespace qzwrite_document_styles
 
 std::vector<std::u16string> QZWriteDocument::ListStyleSheetNames() const {
@@ -89,23 +112,26 @@ int16_t QZWriteDocument::ReapplyStyleSheet(int16_t number, bool toStandard) {
   QZWriteStyleSheet sheet;
   if (!sheet.Load(this, chunks_.get(), applied)) return qzwrite_document_styles::kMissingStyleSheet;
   QZWriteEngine* const wasCurrent = current_;
-  int16_t result = 0;
   QZWriteEngine* engines[1 + kHeaderFooterCount] = {body_.get()};
   for (int32_t i = 0; i < kHeaderFooterCount; ++i) engines[i + 1] = texts_[i].get();
-  for (QZWriteEngine* engine : engines) {
-    const auto runs = qzwrite_document_styles::RunsOfStyle(*engine, number);
-    if (runs.empty()) continue;
-    SetActiveText(engine);
-    int32_t start = 0, end = 0;
-    engine->GetSelection(&start, &end);
-    // From the last run back, so that the runs before keep their places.
-    for (auto run = runs.rbegin(); run != runs.rend() && result == 0; ++run) {
-      engine->SetSelection(run->first, run->second);
-      result = ApplyStyleSheet(applied);
-    }
-    engine->SetSelection(start, end);
-  }
+  const int16_t result = qzwrite_document_styles::ChangeRunsOfStyle(
+      this, engines, number, [this, applied](QZWriteEngine*) { return ApplyStyleSheet(applied); });
   SetActiveText(wasCurrent);
+  return result;
+}
+
+int16_t QZWriteDocument::RelabelStyleSheet(int16_t number, int16_t replacement) {
+  QZWriteEngine* engines[kHeaderFooterCount + 1] = {};
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) engines[i] = texts_[i].get();
+  engines[kHeaderFooterCount] = body_.get();
+  const int16_t result =
+      qzwrite_document_styles::ChangeRunsOfStyle(this, engines, number, [this, replacement](QZWriteEngine* engine) {
+        RelayoutBefore();
+        const int16_t error = engine->SetProperty(qzattr::kStyleSheet, replacement);
+        RelayoutAfter();
+        return error;
+      });
+  EditBody();
   return result;
 }
 
