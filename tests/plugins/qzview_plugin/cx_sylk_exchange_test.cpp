@@ -157,11 +157,11 @@ class SylkExchangeTest : public ::testing::Test {
     // The plug-in's own texts (the producers of SYLK texts among them),
     // from its built resource file, copied onto the sandbox's drive.
     sandbox_.WriteFile("C/QZView.RSR", Sandbox::ReadFile(std::string(QZ_BUILT_PLUGINS) + "/QZView.RSR"));
-    const int16_t file = OpenResourceFile(PathArg("C:\\QZView.RSR").bytes);
-    ASSERT_GT(file, 0);
+    file_ = OpenResourceFile(PathArg("C:\\QZView.RSR").bytes);
+    ASSERT_GT(file_, 0);
     // In the framework's byte order, as the host's loader gives it.
-    SetResourceSwapProc(file, SwapRsrcProc);
-    resources_ = std::make_unique<VResFile>(file);
+    SetResourceSwapProc(file_, SwapRsrcProc);
+    resources_ = std::make_unique<VResFile>(file_);
     package_ = std::make_unique<CXPackage>(0x700, &version_, resources_.get());
     area_ = package_->MakeOffscreenArea();
     token_ = int32_t(package_->AreaToken(area_));
@@ -169,6 +169,8 @@ class SylkExchangeTest : public ::testing::Test {
   void TearDown() override {
     package_.reset();
     resources_.reset();
+    // Left in the chain, its resources would answer for later suites' files.
+    if (file_ > 0) CloseResourceFile(file_);
     StopToolboxEmulation();
     gHostEntry = savedEntry_;
   }
@@ -244,6 +246,7 @@ class SylkExchangeTest : public ::testing::Test {
   ScriptedHost host_{ScriptedHost::Unscripted::kNotServed};
   HostEntryProc savedEntry_ = nullptr;
   int32_t version_ = 0;
+  int16_t file_ = 0;
   std::unique_ptr<VResFile> resources_;
   std::unique_ptr<CXPackage> package_;
   CXPlugIn* area_ = nullptr;
