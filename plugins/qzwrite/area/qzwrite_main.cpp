@@ -9,6 +9,7 @@
 #include "plugins/qzwrite/convert/qzwrite_v2_import.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/files/vfolder.h"
+#include "plugins/qzwrite/area/qzwrite_areas.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
@@ -84,6 +85,20 @@ void SwapArrayTemplate(bool toNative, int32_t size, uint8_t* data) {
 
 }  // namespace
 
+namespace qzwrite_main {
+
+// The package's option 5: a converted document asks before it is saved.
+bool AsksBeforeConverting() {
+  int16_t value = 0;
+  return gQZWriteMain && gQZWriteMain->GetOption(5, &value, nullptr) == 0 && value != 0;
+}
+
+void StopAskingBeforeConverting() {
+  if (gQZWriteMain) (void)gQZWriteMain->SetOption(5, 0, nullptr);
+}
+
+}  // namespace qzwrite_main
+
 QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
     : VPackage(hostVersion, versionAnswer, resFile),
       spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)) {
@@ -143,9 +158,33 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   link.prefsPath = [](VString* path) {
     if (gQZWriteMain) gQZWriteMain->PrefsPath(path);
   };
+  link.asksBeforeConverting = qzwrite_main::AsksBeforeConverting;
+  link.stopAskingBeforeConverting = qzwrite_main::StopAskingBeforeConverting;
   area->SetPackageLink(std::move(link));
   area->MakeOwnDocument();
   return area;
+}
+
+QZWriteDocMgr::PackageLink QZWriteMain::DocMgrLink() const {
+  QZWriteDocMgr::PackageLink link;
+  link.resources = GetResFile();
+  link.stringListBase = gQZWriteStringListBase;
+  link.prefsFile = [] { return gQZWriteMain ? static_cast<VResFileBase*>(gQZWriteMain->GetPrefsFile()) : nullptr; };
+  link.asksBeforeConverting = qzwrite_main::AsksBeforeConverting;
+  link.stopAskingBeforeConverting = qzwrite_main::StopAskingBeforeConverting;
+  return link;
+}
+
+VDesignPlugIn* QZWriteMain::CreateDesignArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new QZWriteDesignPlugIn(block, DocMgrLink()) : nullptr;
+}
+
+VFrame* QZWriteMain::NewOutputArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new QZWriteOutputPlugIn(nullptr, block, DocMgrLink()) : nullptr;
+}
+
+VFrame* QZWriteMain::NewPrintingArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new QZWritePrintingPlugIn(nullptr, block, DocMgrLink()) : nullptr;
 }
 
 void QZWriteMain::OffscreenAreasClosed(int32_t count) {

@@ -11,6 +11,7 @@
 #include "framework/views/frames/vcommand.h"
 #include "plugins/qzwrite/editing/qzwrite_attribute_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
+#include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
 #include "plugins/qzwrite/editing/qzwrite_language_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_find_dialogs.h"
@@ -120,6 +121,7 @@ bool QZWritePlugIn::MakeOwnDocument() {
 void QZWritePlugIn::SetDocument(QZWriteDocument* document) {
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
   document_ = document;
+  if (auto* manager = dynamic_cast<QZWriteDocMgr*>(docMgr_)) manager->SetDocument(document);
   files_.reset();
   findReplace_.reset();
   if (document_) {
@@ -288,6 +290,7 @@ bool QZWritePlugIn::SaveCommand() { return FileCommands()->SaveCommand(); }
 bool QZWritePlugIn::SaveAsCommand() { return FileCommands()->SaveAsCommand(); }
 
 bool QZWritePlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  command = MenuCommandOfType(command, value);
   if (document_ && QZWriteDocument::IsEditCommand(command)) {
     if (!IsMenuItemPermitted(command)) return true;
     return document_->QZWriteDoEditCommand(command);

@@ -21,6 +21,7 @@
 #include "framework/views/plugin/vplugin.h"
 #include "plugins/qzwrite/model/qzwrite_command_site.h"
 
+class QZWriteDocMgr;
 class QZWriteDocument;
 class QZWriteFileCommands;
 class QZWriteFindReplace;
@@ -166,6 +167,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   struct PackageLink {
     std::function<VResFileBase*()> prefsFile;
     std::function<void(VString*)> prefsPath;
+    // The package's option 5 (ask before a converted document is saved),
+    // read and turned off.
+    std::function<bool()> asksBeforeConverting;
+    std::function<void()> stopAskingBeforeConverting;
   };
   void SetPackageLink(PackageLink link) { package_ = std::move(link); }
   // Dialog commands. About (10): the plug-in's version and the Prefs
@@ -185,6 +190,43 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // After a read with repairs (the document's file, a default template,
   // style sheets imported).
   virtual void RepairNotice();
+
+  // ---- The area in its form (qzwrite_area_operations.cpp).
+  // The manager of the area's document field (printing flag 0).
+  VPlugInDocMgr* CreateDocMgr() override;
+  QZWriteDocMgr* GetQZWriteDocMgr();
+  // The document's minimum size and, for an area of no table that is not
+  // offscreen, commands 20 and 110 disabled.
+  void AfterCreate(const void* data, int32_t size) override;
+  // At once for an offscreen area, a document not modified or one whose
+  // ask-before-closing option is off; else the save question: save
+  // answers the save's result, cancel false, don't save true.
+  bool CanClose(bool mayRefuse) override;
+  // Command -994 of a style menu: 335 to 338 by its type 12002 to 12005.
+  static int32_t MenuCommandOfType(int32_t command, intptr_t type);
+
+  // What the rulers drew last, so that they redraw only on a change: the
+  // paragraph ruler compares the engine, the page values, paragraph values
+  // 35 to 37 with their mixed flags, the tab stops and their mixed flag and
+  // the page layout; the page ruler the engine, the page values and the
+  // page layout.
+  struct RulerState {
+    const void* engine = nullptr;
+    int32_t page[2] = {-1, -1};
+    int32_t paragraph[3] = {0, 0, 0};
+    uint8_t paragraphMixed[3] = {0, 0, 0};
+    int16_t tabCount = -1;
+    uint32_t tabs[256] = {};
+    uint8_t tabsMixed = 0;
+    int32_t layout[10] = {};
+    bool operator==(const RulerState&) const = default;
+  };
+  // The state as the document has it now.
+  RulerState CurrentRulerState() const;
+  // True when the ruler needs drawing; the state is remembered then.
+  bool ParagraphRulerChanged();
+  bool PageRulerChanged();
+  void ResetRulerState() { rulerState_ = RulerState{}; }
 
  private:
   // The bars of the tool bar chooser a command decides.
@@ -217,4 +259,5 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int16_t reportedError_ = 0;
   std::function<void(int16_t)> errorReporting_;
   PackageLink package_;
+  RulerState rulerState_;
 };
