@@ -100,21 +100,16 @@ QZWritePlugIn::RulerState QZWritePlugIn::CurrentRulerState() const {
 
 bool QZWritePlugIn::ParagraphRulerChanged() {
   const RulerState now = CurrentRulerState();
-  if (now == rulerState_) return false;
-  rulerState_ = now;
+  if (now == paragraphRuler_) return false;
+  paragraphRuler_ = now;
   return true;
 }
 
 bool QZWritePlugIn::PageRulerChanged() {
   const RulerState now = CurrentRulerState();
-  const bool changed = now.engine != rulerState_.engine || now.page[0] != rulerState_.page[0] ||
-                       now.page[1] != rulerState_.page[1] ||
-                       !std::equal(now.layout, now.layout + 10, rulerState_.layout);
-  if (!changed) return false;
-  // Only what the page ruler shows is taken; the paragraph ruler keeps its
-  // own comparison.
-  rulerState_.engine = now.engine;
-  std::copy(now.page, now.page + 2, rulerState_.page);
-  std::copy(now.layout, now.layout + 10, rulerState_.layout);
-  return true;
+  const bool changed = now.engine != pageRuler_.engine || now.page[0] != pageRuler_.page[0] ||
+                       now.page[1] != pageRuler_.page[1] ||
+                       !std::equal(now.layout, now.layout + 10, pageRuler_.layout);
+  if (changed) pageRuler_ = now;
+  return changed;
 }

@@ -226,7 +226,7 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // True when the ruler needs drawing; the state is remembered then.
   bool ParagraphRulerChanged();
   bool PageRulerChanged();
-  void ResetRulerState() { rulerState_ = RulerState{}; }
+  void ResetRulerState() { paragraphRuler_ = pageRuler_ = RulerState{}; }
 
  private:
   // The bars of the tool bar chooser a command decides.
@@ -259,5 +259,6 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int16_t reportedError_ = 0;
   std::function<void(int16_t)> errorReporting_;
   PackageLink package_;
-  RulerState rulerState_;
+  // What each ruler drew last.
+  RulerState paragraphRuler_, pageRuler_;
 };
