@@ -15,6 +15,7 @@
 
 #include "framework/plugin/voutput_plug_in.h"
 #include "framework/views/plugin/vdesign_plug_in.h"
+#include "plugins/qzwrite/commands/qzwrite_commands.h"
 #include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
 
 class QZWriteDocument;
@@ -31,7 +32,7 @@ class QZWriteDesignPlugIn : public VDesignPlugIn {
   QZWriteDocMgr::PackageLink link_;
 };
 
-class QZWriteOutputPlugIn : public VOutputPlugIn {
+class QZWriteOutputPlugIn : public VOutputPlugIn, public QZWriteDocumentOwner {
  public:
   // printing: the document is made for an area that prints.
   QZWriteOutputPlugIn(const VString* kindName, AreaEventBlock* block, QZWriteDocMgr::PackageLink link,
@@ -45,6 +46,8 @@ class QZWriteOutputPlugIn : public VOutputPlugIn {
   void Draw(VPort* port) override;
   VPlugInDocMgr* CreateDocMgr() override;
   QZWriteDocument* GetDocument() const { return document_.get(); }
+  // The language's commands reach the document through the area.
+  QZWriteDocument* OwnedDocument() const override { return document_.get(); }
 
  protected:
   std::unique_ptr<QZWriteDocument> document_;
@@ -52,7 +55,7 @@ class QZWriteOutputPlugIn : public VOutputPlugIn {
   bool printing_;
 };
 
-class QZWritePrintingPlugIn : public VPrintingPlugIn {
+class QZWritePrintingPlugIn : public VPrintingPlugIn, public QZWriteDocumentOwner {
  public:
   QZWritePrintingPlugIn(const VString* kindName, AreaEventBlock* block, QZWriteDocMgr::PackageLink link);
   ~QZWritePrintingPlugIn() override;
@@ -67,6 +70,7 @@ class QZWritePrintingPlugIn : public VPrintingPlugIn {
   int32_t RemainingHeight(bool restart) override;
   void PrintSlice(VPort* port, int32_t height) override;
   QZWriteDocument* GetDocument() const { return document_.get(); }
+  QZWriteDocument* OwnedDocument() const override { return document_.get(); }
   int32_t GetNextLine() const { return nextLine_; }
 
  private:
