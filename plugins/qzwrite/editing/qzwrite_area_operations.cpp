@@ -2,7 +2,9 @@
 // menu's command and the rulers' last state.
 #include <algorithm>
 
+#include "framework/core/host/host_language.h"
 #include "framework/core/io/vres_file.h"
+#include "framework/core/values/vlong.h"
 
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
@@ -62,6 +64,14 @@ bool QZWritePlugIn::CanClose(bool mayRefuse) {
     case QZWriteCanDeleteDialog::kDontSave: return true;
     default: return false;
   }
+}
+
+void QZWritePlugIn::PutReferenceInVariable(uint32_t reference) {
+  if (referenceGiven_ || reference == 0 || GetTable() <= 0 || GetObjectName()->GetLength() == 0) return;
+  referenceGiven_ = 1;
+  VLong value{int32_t(reference)};
+  // A variable the host refuses (a field, an expression) keeps its value.
+  (void)SetHostVariable(&value, GetObjectName(), kVariablePrefixed, 1);
 }
 
 int32_t QZWritePlugIn::MenuCommandOfType(int32_t command, intptr_t type) {

@@ -204,6 +204,9 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // ask-before-closing option is off; else the save question: save
   // answers the save's result, cancel false, don't save true.
   bool CanClose(bool mayRefuse) override;
+  // A form's methods name the area by its object's variable: once the host
+  // holds the area's reference, the variable is given it (once).
+  void PutReferenceInVariable(uint32_t reference);
   // Command -994 of a style menu: 335 to 338 by its type 12002 to 12005.
   static int32_t MenuCommandOfType(int32_t command, intptr_t type);
 
@@ -285,6 +288,7 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   PackageLink package_;
   // What each ruler drew last.
   RulerState paragraphRuler_, pageRuler_;
+  uint8_t referenceGiven_ = 0;
   QZWriteEventMethods eventMethods_;
   std::function<bool(int16_t, int32_t)> eventCaller_;
   AreaSite areaSite_{this};
