@@ -1,5 +1,7 @@
 #include "plugins/qzwrite/area/qzwrite_areas.h"
 
+#include <utility>
+
 #include "framework/views/plugin/vplugin.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -32,6 +34,14 @@ bool IsFixedSize(const QZWriteDocument* document) {
   return document && document->GetOption(kFixedSizeOption, &fixed, nullptr) == 0 && fixed != 0;
 }
 
+// A lighter area's own document, made empty and bound to the area's field.
+void MakeBoundDocument(VOutputPlugIn* area, std::unique_ptr<QZWriteDocument>* document,
+                       const QZWriteDocMgr::PackageLink& link, bool printing) {
+  *document = NewAreaDocument(link, printing);
+  (void)area->GetDocMgr();
+  (*document)->StartNewDocument();
+}
+
 // Event 69: the document read again from the record just loaded.
 bool ReloadTurn(AreaEventBlock* block, VOutputPlugIn* area) {
   if (!block || !block->record || block->record->kind != kAreaLoad) return false;
@@ -47,16 +57,11 @@ VPlugInDocMgr* QZWriteDesignPlugIn::CreateDocMgr() { return qzwrite_areas::NewMa
 QZWriteOutputPlugIn::QZWriteOutputPlugIn(const VString* kindName, AreaEventBlock* block,
                                          QZWriteDocMgr::PackageLink link, bool printing)
     : VOutputPlugIn(kindName, block), link_(std::move(link)), printing_(printing) {
-  document_ = qzwrite_areas::NewAreaDocument(link_, printing_);
-  (void)GetDocMgr();
-  document_->StartNewDocument();
+  qzwrite_areas::MakeBoundDocument(this, &document_, link_, printing_);
 }
 
-QZWriteOutputPlugIn::~QZWriteOutputPlugIn() {
-  // The manager points at the document: it goes first.
-  delete docMgr_;
-  docMgr_ = nullptr;
-}
+// The manager points at the document: it goes first.
+QZWriteOutputPlugIn::~QZWriteOutputPlugIn() { delete std::exchange(docMgr_, nullptr); }
 
 VPlugInDocMgr* QZWriteOutputPlugIn::CreateDocMgr() {
   return qzwrite_areas::NewManager(document_.get(), link_, printing_);
@@ -78,15 +83,10 @@ void QZWriteOutputPlugIn::Draw(VPort* port) {
 QZWritePrintingPlugIn::QZWritePrintingPlugIn(const VString* kindName, AreaEventBlock* block,
                                              QZWriteDocMgr::PackageLink link)
     : VPrintingPlugIn(kindName, block), link_(std::move(link)) {
-  document_ = qzwrite_areas::NewAreaDocument(link_, true);
-  (void)GetDocMgr();
-  document_->StartNewDocument();
+  qzwrite_areas::MakeBoundDocument(this, &document_, link_, true);
 }
 
-QZWritePrintingPlugIn::~QZWritePrintingPlugIn() {
-  delete docMgr_;
-  docMgr_ = nullptr;
-}
+QZWritePrintingPlugIn::~QZWritePrintingPlugIn() { delete std::exchange(docMgr_, nullptr); }
 
 VPlugInDocMgr* QZWritePrintingPlugIn::CreateDocMgr() {
   return qzwrite_areas::NewManager(document_.get(), link_, true);
