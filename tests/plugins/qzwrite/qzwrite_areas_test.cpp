@@ -172,6 +172,55 @@ TEST_F(QZWriteAreasTest, TheLiveAreaReadsAndWritesTheBodyField) {
   EXPECT_EQ(body.data, 0);
 }
 
+// A version-2 document: 'FORM', its size, 'QWRT' and one paragraph "Old"
+// (big-endian).
+AreaBytes VersionTwoDocument() {
+  const auto u32 = [](std::string* out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) *out += char((v >> shift) & 0xFF);
+  };
+  const auto chunk = [&](std::string* out, const char* id, const std::string& data) {
+    *out += id;
+    u32(out, uint32_t(data.size()));
+    *out += data;
+    if (data.size() % 2) *out += '\0';
+  };
+  std::string paragraph = "PARA";
+  chunk(&paragraph, "PARA", std::string(6, '\0'));
+  chunk(&paragraph, "TEXT", "Old");
+  std::string body = "QWRT";
+  chunk(&body, "FORM", paragraph);
+  std::string file;
+  chunk(&file, "FORM", body);
+  return AreaBytes(file.begin(), file.end());
+}
+
+// A version-2 document in the field is converted on loading; its first save
+// asks first (the question is refused here: nothing is stored), and once the
+// package no longer asks (its option 5) it is saved in the native form.
+TEST_F(QZWriteAreasTest, AConvertedDocumentAsksBeforeItsFirstSave) {
+  const AreaBytes older = VersionTwoDocument();
+  ASSERT_NO_FATAL_FAILURE(NewRecord(kLetters));
+  ASSERT_NO_FATAL_FAILURE(SetBody(older));
+  HostArea body("Body");
+  Send(&body, 16, 0, kLetters, 1);
+  ASSERT_NE(body.data, 0);
+  Send(&body, 70);
+  EXPECT_EQ(Body(), older) << "the question was not answered: nothing saved";
+  int32_t noArea = 0;
+  int16_t number = 5, value = 0;
+  uint8_t text[256] = {};
+  void* params[] = {&noArea, &number, &value, text};
+  intptr_t result = 0;
+  Enter(137, params, &result);
+  Send(&body, 70);
+  const AreaBytes stored = Body();
+  ASSERT_GE(stored.size(), 4u);
+  EXPECT_EQ(stored[3], 0x8F);
+  EXPECT_EQ(Find(stored, "Old"), 1);
+  Send(&body, 17);
+  EXPECT_EQ(body.data, 0);
+}
+
 // A form over a table with no "Body_" field: the area is not bound and a
 // save stores nothing; the display-only and printing areas of the letters
 // read the record's document (the printing area reports the body's height
