@@ -155,6 +155,8 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   // Until a view takes the document over, the area answers its editing
   // (its key handler's event methods).
   if (QZWriteDocument* document = area->GetDocument()) document->SetEditingSite(area->GetAreaSite());
+  // The editing view over it, filling the area.
+  area->MakeView();
   return area;
 }
 

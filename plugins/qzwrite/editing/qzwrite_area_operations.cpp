@@ -8,6 +8,7 @@
 
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
+#include "plugins/qzwrite/editing/qzwrite_frame.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
@@ -64,6 +65,15 @@ bool QZWritePlugIn::CanClose(bool mayRefuse) {
     case QZWriteCanDeleteDialog::kDontSave: return true;
     default: return false;
   }
+}
+
+void QZWritePlugIn::MakeView() {
+  if (!document_ || scrollFrame_) return;
+  const VRect bounds(0, 0, GetWidth(), GetHeight());
+  auto* scroll = new QZWriteScrollFrame(this, &bounds);
+  scrollFrame_ = scroll;
+  view_ = new QZWriteFrame(scroll, document_, this, GetAreaSite(), resources_, stringListBase_);
+  document_->Update(true, false, true);
 }
 
 void QZWritePlugIn::PutReferenceInVariable(uint32_t reference) {

@@ -1,6 +1,7 @@
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 
 #include <cstring>
+#include <utility>
 
 #include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/files/vfile.h"
@@ -99,6 +100,14 @@ QZWritePlugIn::QZWritePlugIn(VDialQZ* owner, const VString* name, AreaEventBlock
 }
 
 QZWritePlugIn::~QZWritePlugIn() {
+  // The view goes while the document it shows is still there (closing
+  // may have taken the area's frames already).
+  for (int32_t i = 1; scrollFrame_ && i <= GetChildCount(); ++i)
+    if (GetChild(i) == scrollFrame_) {
+      delete scrollFrame_;
+      break;
+    }
+  scrollFrame_ = view_ = nullptr;
   QZWriteRemoveAttributeDialogs(this);
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
 }

@@ -204,6 +204,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // ask-before-closing option is off; else the save question: save
   // answers the save's result, cancel false, don't save true.
   bool CanClose(bool mayRefuse) override;
+  // The editing view over the document, in its scroll frame with the
+  // rulers, filling the area; nothing without a document or when made.
+  void MakeView();
+  VFrame* GetView() const { return view_; }
   // A form's methods name the area by its object's variable: once the host
   // holds the area's reference, the variable is given it (once).
   void PutReferenceInVariable(uint32_t reference);
@@ -289,6 +293,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // What each ruler drew last.
   RulerState paragraphRuler_, pageRuler_;
   uint8_t referenceGiven_ = 0;
+  // The scroll frame (a child of the area, deleted before the document)
+  // and the editing view inside it.
+  VFrame* scrollFrame_ = nullptr;
+  VFrame* view_ = nullptr;
   QZWriteEventMethods eventMethods_;
   std::function<bool(int16_t, int32_t)> eventCaller_;
   AreaSite areaSite_{this};
