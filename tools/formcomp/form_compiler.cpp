@@ -280,6 +280,35 @@ FormElement* Variable(Line& line) {
   return e.release();
 }
 
+// A plug-in area: an active object of display type 11 (10 the chart area)
+// whose variable name is the area's name and whose format names the
+// package's area command.
+FormElement* PlugInArea(Line& line) {
+  std::unique_ptr<VariableElement> e(new VariableElement(nullptr));
+  if (!e) return Fail(line, "no memory"), nullptr;
+  Name(line, e->name);
+  std::memcpy(e->variableName, e->name, size_t(e->name[0]) + 1);
+  Rectangle(line, &e->rect);
+  e->displayType = 11;
+  e->foreColor = 0;
+  e->eventMask = kDefaultActiveEventMask;
+  bool named = false;
+  while (line.More()) {
+    const std::string w = Word(line, "option");
+    if (w == "command") {
+      Text(line, "area command", e->displayFormat, 255);
+      named = true;
+    } else if (w == "kind") {
+      e->displayType = Number(line, "area kind", 10, 11);
+    } else if (!ActiveOption(line, w, e.get())) {
+      Fail(line, "unknown option " + w);
+    }
+  }
+  if (!named) Fail(line, "area without command");
+  if (e->name[0] == 0) Fail(line, "area without name");
+  return e.release();
+}
+
 FormElement* Subform(Line& line) {
   std::unique_ptr<SubformElement> e(new SubformElement(nullptr));
   if (!e) return Fail(line, "no memory"), nullptr;
@@ -406,6 +435,8 @@ bool CompileFormText(const std::string& text, std::vector<uint8_t>* bytes, std::
         e = Variable(line);
       } else if (head == "subform") {
         e = Subform(line);
+      } else if (head == "area") {
+        e = PlugInArea(line);
       } else if (head == "picture") {
         e = LibraryPicture(line);
       } else if (head == "group") {

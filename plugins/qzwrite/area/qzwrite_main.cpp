@@ -10,6 +10,7 @@
 #include "plugins/qzwrite/convert/qzwrite_v2_import.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/files/vfolder.h"
+#include "plugins/qzwrite/area/qzwrite_areas.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
@@ -67,6 +68,20 @@ void SwapArrayTemplate(bool toNative, int32_t size, uint8_t* data) {
 }
 
 }  // namespace
+
+namespace qzwrite_main {
+
+// The package's option 5: a converted document asks before it is saved.
+bool AsksBeforeConverting() {
+  int16_t value = 0;
+  return gQZWriteMain && gQZWriteMain->GetOption(5, &value, nullptr) == 0 && value != 0;
+}
+
+void StopAskingBeforeConverting() {
+  if (gQZWriteMain) (void)gQZWriteMain->SetOption(5, 0, nullptr);
+}
+
+}  // namespace qzwrite_main
 
 QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
     : VPackage(hostVersion, versionAnswer, resFile),
@@ -131,6 +146,8 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   link.prefsPath = [](VString* path) {
     if (gQZWriteMain) gQZWriteMain->PrefsPath(path);
   };
+  link.asksBeforeConverting = qzwrite_main::AsksBeforeConverting;
+  link.stopAskingBeforeConverting = qzwrite_main::StopAskingBeforeConverting;
   area->SetPackageLink(std::move(link));
   area->SetEventMethodCaller([area](int16_t event, int32_t value) {
     return gQZWriteMain != nullptr && gQZWriteMain->CallEventMethod(area, event, value);
@@ -142,7 +159,31 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
   // Until a view takes the document over, the area answers its editing
   // (its key handler's event methods).
   if (QZWriteDocument* document = area->GetDocument()) document->SetEditingSite(area->GetAreaSite());
+  // The editing view over it, filling the area.
+  area->MakeView();
   return area;
+}
+
+QZWriteDocMgr::PackageLink QZWriteMain::DocMgrLink() const {
+  QZWriteDocMgr::PackageLink link;
+  link.resources = GetResFile();
+  link.stringListBase = gQZWriteStringListBase;
+  link.prefsFile = [] { return gQZWriteMain ? static_cast<VResFileBase*>(gQZWriteMain->GetPrefsFile()) : nullptr; };
+  link.asksBeforeConverting = qzwrite_main::AsksBeforeConverting;
+  link.stopAskingBeforeConverting = qzwrite_main::StopAskingBeforeConverting;
+  return link;
+}
+
+VDesignPlugIn* QZWriteMain::CreateDesignArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new QZWriteDesignPlugIn(block, DocMgrLink()) : nullptr;
+}
+
+VFrame* QZWriteMain::NewOutputArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new QZWriteOutputPlugIn(nullptr, block, DocMgrLink()) : nullptr;
+}
+
+VFrame* QZWriteMain::NewPrintingArea(int32_t selector, AreaEventBlock* block) {
+  return selector == 1 ? new QZWritePrintingPlugIn(nullptr, block, DocMgrLink()) : nullptr;
 }
 
 void QZWriteMain::OffscreenAreasClosed(int32_t count) {

@@ -26,6 +26,7 @@
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vpackage.h"
+#include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
 #include "plugins/qzwrite/editing/qzwrite_callbacks.h"
 
 // Error of an option number the package does not keep.
@@ -92,10 +93,17 @@ class QZWriteMain : public VPackage {
   QZWriteCallbacks& Callbacks() { return callbacks_; }
   // Selector 1: a word-processor area with a new empty document.
   VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block) override;
+  // The area where it is not edited: in the form editor, in display-only
+  // forms and when a form prints (selector 1 only).
+  VDesignPlugIn* CreateDesignArea(int32_t selector, AreaEventBlock* block) override;
+  VFrame* NewOutputArea(int32_t selector, AreaEventBlock* block) override;
+  VFrame* NewPrintingArea(int32_t selector, AreaEventBlock* block) override;
   int32_t QueryArea(int32_t selector) override { return selector == kPackageAreaSelector ? 12137 : 0; }
   // Message 16 of the package's list; the count is not shown.
   void OffscreenAreasClosed(int32_t count) override;
   // The package's own resource types; false for any other.
+  // What the document managers of its areas ask of the package.
+  QZWriteDocMgr::PackageLink DocMgrLink() const;
   virtual bool SwapResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data);
 
   int16_t SetOption(int16_t number, int16_t value, const VString* text);

@@ -80,6 +80,9 @@ void QZWriteMain::SlotTokenSet(intptr_t area, uint32_t token) {
     return entry.first == frame || slotTokens_.Lookup(entry.second) != entry.first;
   });
   if (frame != nullptr && token != 0) areaReferences_.emplace_back(frame, token);
+  // A form's area is named by its object's variable.
+  if (token != 0 && AreaListOf(frame) == kAreaListLive)
+    if (auto* live = dynamic_cast<QZWritePlugIn*>(const_cast<VFrame*>(frame))) live->PutReferenceInVariable(token);
 }
 
 QZWriteDocument* QZWriteMain::DocumentOfArea(VFrame* area) const {

@@ -1,6 +1,7 @@
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 
 #include <cstring>
+#include <utility>
 
 #include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/files/vfile.h"
@@ -11,6 +12,7 @@
 #include "framework/views/frames/vcommand.h"
 #include "plugins/qzwrite/editing/qzwrite_attribute_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
+#include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
 #include "plugins/qzwrite/editing/qzwrite_language_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_find_dialogs.h"
@@ -98,6 +100,14 @@ QZWritePlugIn::QZWritePlugIn(VDialQZ* owner, const VString* name, AreaEventBlock
 }
 
 QZWritePlugIn::~QZWritePlugIn() {
+  // The view goes while the document it shows is still there (closing
+  // may have taken the area's frames already).
+  for (int32_t i = 1; scrollFrame_ && i <= GetChildCount(); ++i)
+    if (GetChild(i) == scrollFrame_) {
+      delete scrollFrame_;
+      break;
+    }
+  scrollFrame_ = view_ = nullptr;
   QZWriteRemoveAttributeDialogs(this);
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
 }
@@ -120,6 +130,7 @@ bool QZWritePlugIn::MakeOwnDocument() {
 void QZWritePlugIn::SetDocument(QZWriteDocument* document) {
   if (document_ && document_->GetCommandSite() == this) document_->SetCommandSite(nullptr);
   document_ = document;
+  if (auto* manager = dynamic_cast<QZWriteDocMgr*>(docMgr_)) manager->SetDocument(document);
   files_.reset();
   findReplace_.reset();
   if (document_) {
@@ -289,6 +300,7 @@ bool QZWritePlugIn::SaveCommand() { return FileCommands()->SaveCommand(); }
 bool QZWritePlugIn::SaveAsCommand() { return FileCommands()->SaveAsCommand(); }
 
 bool QZWritePlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
+  command = MenuCommandOfType(command, value);
   if (document_ && QZWriteDocument::IsEditCommand(command)) {
     if (!IsMenuItemPermitted(command)) return true;
     return document_->QZWriteDoEditCommand(command);

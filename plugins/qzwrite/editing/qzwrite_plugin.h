@@ -23,6 +23,7 @@
 #include "plugins/qzwrite/editing/qzwrite_editing_site.h"
 #include "plugins/qzwrite/model/qzwrite_command_site.h"
 
+class QZWriteDocMgr;
 class QZWriteDocument;
 class QZWriteFileCommands;
 class QZWriteFindReplace;
@@ -216,6 +217,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   struct PackageLink {
     std::function<VResFileBase*()> prefsFile;
     std::function<void(VString*)> prefsPath;
+    // The package's option 5 (ask before a converted document is saved),
+    // read and turned off.
+    std::function<bool()> asksBeforeConverting;
+    std::function<void()> stopAskingBeforeConverting;
   };
   void SetPackageLink(PackageLink link) { package_ = std::move(link); }
   // Dialog commands. About (10): the plug-in's version and the Prefs
@@ -236,6 +241,49 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // style sheets imported).
   virtual void RepairNotice();
 
+  // ---- The area in its form (qzwrite_area_operations.cpp).
+  // The manager of the area's document field (printing flag 0).
+  VPlugInDocMgr* CreateDocMgr() override;
+  QZWriteDocMgr* GetQZWriteDocMgr();
+  // The document's minimum size and, for an area of no table that is not
+  // offscreen, commands 20 and 110 disabled.
+  void AfterCreate(const void* data, int32_t size) override;
+  // At once for an offscreen area, a document not modified or one whose
+  // ask-before-closing option is off; else the save question: save
+  // answers the save's result, cancel false, don't save true.
+  bool CanClose(bool mayRefuse) override;
+  // The editing view over the document, in its scroll frame with the
+  // rulers, filling the area; nothing without a document or when made.
+  void MakeView();
+  VFrame* GetView() const { return view_; }
+  // A form's methods name the area by its object's variable: once the host
+  // holds the area's reference, the variable is given it (once).
+  void PutReferenceInVariable(uint32_t reference);
+  // Command -994 of a style menu: 335 to 338 by its type 12002 to 12005.
+  static int32_t MenuCommandOfType(int32_t command, intptr_t type);
+
+  // What the rulers drew last, so that they redraw only on a change: the
+  // paragraph ruler compares the engine, the page values, paragraph values
+  // 35 to 37 with their mixed flags, the tab stops and their mixed flag and
+  // the page layout; the page ruler the engine, the page values and the
+  // page layout.
+  struct RulerState {
+    const void* engine = nullptr;
+    int32_t page[2] = {-1, -1};
+    int32_t paragraph[3] = {0, 0, 0};
+    uint8_t paragraphMixed[3] = {0, 0, 0};
+    int16_t tabCount = -1;
+    uint32_t tabs[256] = {};
+    uint8_t tabsMixed = 0;
+    int32_t layout[10] = {};
+    bool operator==(const RulerState&) const = default;
+  };
+  // The state as the document has it now.
+  RulerState CurrentRulerState() const;
+  // True when the ruler needs drawing; the state is remembered then.
+  bool ParagraphRulerChanged();
+  bool PageRulerChanged();
+  void ResetRulerState() { paragraphRuler_ = pageRuler_ = RulerState{}; }
   // ---- The language's event methods of the area.
   // The area's own registrations (the package's come after them).
   QZWriteEventMethods& EventMethods() { return eventMethods_; }
@@ -299,6 +347,13 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   uint32_t formatBarDeadline_ = 0;
   int32_t lastSize_ = -1, lastFont_ = -1, lastStyle_ = -1;
   bool sizeMixed_ = false, fontMixed_ = false, styleMixed_ = false;
+  // What each ruler drew last.
+  RulerState paragraphRuler_, pageRuler_;
+  uint8_t referenceGiven_ = 0;
+  // The scroll frame (a child of the area, deleted before the document)
+  // and the editing view inside it.
+  VFrame* scrollFrame_ = nullptr;
+  VFrame* view_ = nullptr;
   QZWriteEventMethods eventMethods_;
   std::function<bool(int16_t, int32_t)> eventCaller_;
   AreaSite areaSite_{this};

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ class VMouseEvent;
 class VResFileBase;
 class VStream;
 class VFile;
+class VFrame;
 
 // The style sheets' chunk type; chunk id is the style sheet number.
 constexpr uint32_t kQZWriteStyleSheetChunk = QZWriteTag("wSTL");
@@ -288,6 +290,31 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // when shown), the footer, then pictures in front. Nothing while a
   // re-layout is under way.
   void DrawPrintPage(VPort* port, int32_t page, int32_t x, int32_t y, bool printing);
+  // ---- The areas that only show or print (qzwrite_document_areas.cpp).
+  // Lines of a text from `*line` (its first byte `*start`) drawn one below
+  // the other at `left` from `*top`: while each starts above `limit`, or
+  // with `whole` while each ends at or above it. Each drawn line advances
+  // the three; answers how many were drawn.
+  int32_t DrawLinesDown(VPort* port, QZWriteEngine* engine, QZWriteLines* lines, int32_t* line, int32_t* start,
+                        int32_t left, int32_t* top, int32_t limit, bool whole, bool printing);
+  // The page margins (left, top, right, bottom; the header's top and the
+  // footer's bottom where the page has them) handed to the print record in
+  // hundredths of a millimetre, each rounded to the whole millimetre from
+  // its length at the document's resolution.
+  void MarginsToPrintRecord();
+  // Before the area prints: the print dialog (cancelled: false); changed
+  // page settings, or a paper that no longer fits, ask `askPaperChange`
+  // (QZWritePaperChangeDialog's answers): 0 lays the document out on the
+  // new paper, 2 gives the printing up, others print as it is. The page
+  // layout is computed again.
+  bool CheckPaperBeforePrinting(VFrame* area, const std::function<int16_t()>& askPaperChange);
+  // The print page counter of the printing areas: 1 when a run starts, one
+  // more for each slice printed.
+  static int32_t& PrintPageCounter();
+  // After drawing into another port: the font measures again on the
+  // document's own.
+  void RestoreMeasuringPort();
+
   // What of the document lies in the update rectangle, the pages' left edge
   // at pageLeft: in page view the desk, the pages with their edges and
   // shadows, headers, columns, footers, separators and margin guides; in
@@ -615,6 +642,10 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void MakeCurrent(int32_t index) override;
   void Alert(int16_t, int16_t) override {}
   bool IsModified() const { return modified_ != 0; }
+  void ClearModified() { modified_ = 0; }
+  // Read from an older format: its next save asks first.
+  bool IsConverted() const { return converted_ != 0; }
+  void SetConverted(bool on) { converted_ = on ? 1 : 0; }
 
  private:
   int32_t HeaderFooterIndex(const QZWriteEngine* engine) const;
@@ -703,7 +734,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   int32_t beforeLength_ = 0, beforePage_ = 0, beforeStart_ = 0, beforeEnd_ = 0;
   uint8_t busy_ = 0, modified_ = 0, metricsCache_ = 1, selectionDrawn_ = 0;
   std::unique_ptr<VFile> file_;
-  uint8_t nativeFile_ = 0, hostFlag_ = 0;
+  uint8_t nativeFile_ = 0, hostFlag_ = 0, converted_ = 0;
   // A QZWriteDocSpellers; last, so that it goes first.
   std::unique_ptr<VObject> spellers_;
 };

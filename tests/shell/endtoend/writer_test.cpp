@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
@@ -47,6 +50,40 @@ TEST_F(WriterTest, ThePackageAnswersItsOptionAndKeepsItsPrefs) {
   EXPECT_EQ(Fetch("/QZACTION/WriterOption").status, 200);
   ASSERT_NO_FATAL_FAILURE(Stop());
   EXPECT_EQ(Sandbox::ReadFile(prefs), bytes);
+}
+
+// A form's word-processor area in the running server: "Hello" put into the
+// area by the form's method is stored in the record's "Body_" BLOB as a
+// native document when the form is accepted, and read back into the area
+// when the record is shown again.
+TEST_F(WriterTest, AFormsAreaKeepsItsDocumentInTheRecord) {
+  ShowOnDisplay();
+  const std::string structure = MakeDatabase("letters.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "WriteLetter"), 0);
+  // The form's content lies at 44, 81 of the desk; its OK button at 320,
+  // 220 to 400, 240 of it.
+  const auto pressReturn = [&] {
+    gfx::Surface desk;
+    ASSERT_TRUE(Shot("letter", &desk)) << program_.output();
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click 404 311\n";
+  };
+  ASSERT_EQ(AwaitFile(DatabaseFile("up1.txt")), "up 1") << program_.output();
+  pressReturn();
+  ASSERT_EQ(AwaitFile(DatabaseFile("up2.txt")), "up 2") << program_.output();
+  pressReturn();
+  EXPECT_EQ(AwaitFile(DatabaseFile("letter.txt")), "Hello|1|1") << program_.output();
+  // The field: the native document's marker first (a BLOB has no preview),
+  // the body's characters in it.
+  const std::string stored = Sandbox::ReadFile(DatabaseFile("body.qwr"));
+  ASSERT_GE(stored.size(), 4u) << program_.output();
+  EXPECT_EQ(stored.substr(0, 4), std::string("\0\0\x8E\x8F", 4));
+  EXPECT_NE(stored.find(std::string("H\0e\0l\0l\0o\0", 10)), std::string::npos);
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
 }
 
 }  // namespace

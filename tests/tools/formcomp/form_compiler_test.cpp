@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/forms/form_internals.h"
+#include "forms/drawing/active_object_fields.h"
 #include "platform/mem/handles.h"
 
 namespace {
@@ -59,6 +60,31 @@ TEST(FormCompiler, TextFormsLoadAsTheyWereWritten) {
   EXPECT_EQ(LiveHandleCount(), before);
 }
 
+// A plug-in area is an active object of display type 11 that the host
+// reads by its variable name (the area's) and its format (the command).
+TEST(FormCompiler, APlugInAreaNamesItsCommand) {
+  const char* text = "form \"Letter\"\npage 0\npage 1\n  area Body 10 20 210 420 command \"Write Area\"\n";
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(CompileFormText(text, &bytes, &error)) << error;
+  Handle h = AllocHandle(int32_t(bytes.size()));
+  std::memcpy(*h, bytes.data(), bytes.size());
+  FormReadResult result;
+  ASSERT_EQ(ReadChunkForm(h, FormReadOptions{}, &result), 0);
+  FreeHandle(h);
+  const auto* f = ObjectAs<FormHeader>(result.header);
+  Handle area = HandleFromBits(f->pages[1].first);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(ObjectHead(area)->kind, 9);
+  const auto* data = ActiveData(area);
+  EXPECT_EQ(data->displayType, 11);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->variableName + 1), data->variableName[0]), "Body");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->displayFormat + 1), data->displayFormat[0]),
+            "Write Area");
+  EXPECT_EQ(ObjectHead(area)->rect.bottom, 210);
+  ASSERT_EQ(0, DisposeObjectList(result.header));
+}
+
 TEST(FormCompiler, MistakesNameTheirLine) {
   struct Case {
     const char* text;
@@ -75,6 +101,9 @@ TEST(FormCompiler, MistakesNameTheirLine) {
       {"form \"F\"\npage 0\npage 1\ngroup - 0 0 1 1\n", "a group is not closed"},
       {"form \"F\"\npage 0\n  field \"a name far longer than thirty-one chars\" 0 0 1 1\n",
        "line 3: name longer than 31"},
+      {"form \"F\"\npage 0\n  area Body 0 0 1 1\n", "line 3: area without command"},
+      {"form \"F\"\npage 0\n  area - 0 0 1 1 command \"Write Area\"\n", "line 3: area without name"},
+      {"form \"F\"\npage 0\n  area Body 0 0 1 1 command \"W\" kind 12\n", "line 3: bad area kind 12"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes;

@@ -8,6 +8,8 @@
 
 #include "framework/controls/printing/vwin_print_record.h"
 #include "framework/core/host/vhost_expression.h"
+#include "platform/gfx/png_io.h"
+#include "platform/gfx/surface.h"
 #include "platform/print/print_dialogs.h"
 #include "platform/print/print_jobs.h"
 #include "platform/testkit/outside_programs.h"
@@ -130,6 +132,57 @@ TEST_F(QZWritePrintingTest, ARangePrintsThosePagesOnly) {
   EXPECT_EQ(PrintedPages(), "2");
   EXPECT_TRUE(Shows(PrintedText(2), "Page 4"));
   EXPECT_EQ(record_->LastPage(), -1);
+}
+
+// Three pages of two columns to the PDF printer: three sheets, each page's
+// text in its order, and the line between the columns only on the pages
+// where both columns hold lines (the last page's second column is empty).
+TEST_F(QZWritePrintingTest, TwoColumnsPrintWithTheirSeparatorOnlyWhereBothHoldLines) {
+  QZ_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+  QZ_REQUIRE_PROGRAM("pdftoppm", "poppler-utils");
+  QZWriteDocParams& params = document_->Params();
+  params.columns_ = 2;
+  params.columnSpacing_ = 40;
+  params.columnSeparator_ = 1;
+  const std::u16string text = u"Alpha one|Beta one^Alpha two|Beta two^Alpha three";
+  qzwrite_test::FillText(document_->GetBody(), text);
+  document_->RecomputeLines();
+  // A column break after each "Alpha" paragraph of the first two pages.
+  for (const char16_t* before : {u"Beta two", u"Beta one"}) {
+    const auto at = int32_t(text.find(before));
+    document_->GetBody()->SetSelection(at, at);
+    document_->InsertBreak(qzobj::kColumnBreak);
+  }
+  document_->RecomputeLines();
+  ASSERT_EQ(document_->GetPages()->GetCount(), 3);
+  ASSERT_EQ(document_->PrintPages(false, 0, 0, u"Letters"), 0);
+  EXPECT_EQ(PrintedPages(), "3");
+  const std::string first = PrintedText(1);
+  EXPECT_LT(first.find("Alpha one"), first.find("Beta one")) << first;
+  EXPECT_NE(first.find("Beta one"), std::string::npos) << first;
+  EXPECT_TRUE(Shows(PrintedText(2), "Beta two"));
+  EXPECT_TRUE(Shows(PrintedText(3), "Alpha three"));
+  EXPECT_FALSE(Shows(PrintedText(3), "Beta"));
+  // A vertical run of ink at least 100 pixels long is the separator; the
+  // letters have none.
+  const auto hasSeparator = [](int32_t page) {
+    const std::string stem = print::LastJobFile() + ".page" + std::to_string(page);
+    testkit::ProgramOutput("pdftoppm -r 96 -png -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                           " -singlefile '" + print::LastJobFile() + "' '" + stem + "'");
+    gfx::Surface image;
+    EXPECT_EQ(gfx::ReadPngFile((stem + ".png").c_str(), &image), 0) << page;
+    for (int32_t h = 0; h < image.Width(); ++h) {
+      int32_t run = 0;
+      for (int32_t v = 0; v < image.Height(); ++v) {
+        run = (image.PixelAt(h, v) & 0xFFFFFFu) != gfx::kWhite ? run + 1 : 0;
+        if (run >= 100) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(hasSeparator(1));
+  EXPECT_TRUE(hasSeparator(2));
+  EXPECT_FALSE(hasSeparator(3));
 }
 
 // The print command asks the print dialog, whose range 2 to 3 gives two
