@@ -6,12 +6,14 @@
 
 #include "framework/framework.h"
 #include "platform/mem/handles.h"
+#include "plugins/qzwrite/commands/qzwrite_commands.h"
 #include "plugins/qzwrite/convert/qzwrite_v2_import.h"
 #include "framework/core/host/host_services.h"
 #include "framework/core/files/vfolder.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/editing/qzwrite_small_dialogs.h"
 #include "plugins/qzwrite/editing/qzwrite_speller_host.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
 #include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "plugins/qzwrite/model/qzwrite_fields.h"
 #include "plugins/qzwrite/model/qzwrite_search.h"
@@ -27,25 +29,6 @@ constexpr int16_t kGetOptionCommand = 138;
 constexpr int16_t kSetOptionCommand = 137;
 constexpr int16_t kOffscreenClosedMessage = 16;
 constexpr int32_t kFindInStoredCommand = 110;
-
-// A text as the host passes it: its length and its characters' handle.
-struct QZWriteHostText {
-  int16_t length;
-  Handle text;
-};
-
-// The first `length` characters of the text (no more than its handle
-// holds), from the host's character set.
-std::u16string HostTextUnits(const QZWriteHostText& text) {
-  std::u16string units;
-  if (text.text == nullptr || text.length <= 0) return units;
-  const int32_t count = std::min<int32_t>(text.length, HandleByteSize(text.text));
-  const auto* bytes = reinterpret_cast<const uint8_t*>(*text.text);
-  units.resize(size_t(count));
-  for (int32_t i = 0; i < count; ++i)
-    units[size_t(i)] = gTextConverter != nullptr ? gTextConverter->MacCharToUnicode(bytes[i]) : char16_t(bytes[i]);
-  return units;
-}
 
 bool IsFlagOption(int16_t number) {
   return number == 0 || number == 1 || number == 2 || number == 5 || number == 10 || number == 11 ||
@@ -86,7 +69,9 @@ void SwapArrayTemplate(bool toNative, int32_t size, uint8_t* data) {
 
 QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile* resFile)
     : VPackage(hostVersion, versionAnswer, resFile),
-      spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)) {
+      spellerHost_(std::make_unique<QZWritePackageSpellerHost>(this, resFile, resourceId_)),
+      callbacks_(resFile, resourceId_) {
+  callbacks_.SetAroundCall([this](bool before) { KeepContext(before); });
   // The conversion question and the repair notice are asked again each
   // time the plug-in is loaded.
   QZWriteSwitches().Reset();
@@ -108,6 +93,7 @@ bool QZWriteMain::Init() {
   std::memset(state_.flagsB, 0, sizeof state_.flagsB);
   state_.number = -1;
   std::memset(state_.arrays, 0, sizeof state_.arrays);
+  callbacks_.Reset();
 
   std::memset(flags_, 0, sizeof flags_);
   for (int16_t number : {0, 1, 2, 5, 10, 11}) flags_[number] = 1;
@@ -144,7 +130,14 @@ VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {
     if (gQZWriteMain) gQZWriteMain->PrefsPath(path);
   };
   area->SetPackageLink(std::move(link));
+  area->SetEventMethodCaller([area](int16_t event, int32_t value) {
+    return gQZWriteMain != nullptr && gQZWriteMain->CallEventMethod(area, event, value);
+  });
   area->MakeOwnDocument();
+  AttachDocument(area->GetDocument());
+  // Until a view takes the document over, the area answers its editing
+  // (its key handler's event methods).
+  if (QZWriteDocument* document = area->GetDocument()) document->SetEditingSite(area->GetAreaSite());
   return area;
 }
 
@@ -201,21 +194,23 @@ int32_t QZWriteMain::FindInStoredDocument(Handle data, int32_t byteLength, const
 // result word. Commands 137 and 138, the options of the package when no
 // area is named: P1 the area (0), P2 the option, P3 the value, P4 the text;
 // reading presets P3 and P4.
-void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
-  auto** params = static_cast<void**>(block);
+bool QZWriteMain::PackageCommand(QZWriteCommandCall& call) {
+  const int32_t selector = call.command;
+  auto** params = call.params;
+  intptr_t* result = call.result;
   if (selector == kFindInStoredCommand) {
-    if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return;
+    if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return true;
     const Handle data = *static_cast<Handle*>(params[0]);
-    const std::u16string pattern = HostTextUnits(*static_cast<const QZWriteHostText*>(params[1]));
+    const std::u16string pattern = QZWriteGetText(*static_cast<const QZWriteTextRecord*>(params[1]));
     const bool wholeWord = *static_cast<const int16_t*>(params[2]) != 0;
     const bool caseSensitive = *static_cast<const int16_t*>(params[3]) != 0;
     const int32_t size = data != nullptr ? HandleByteSize(data) : 0;
     const int32_t answer = FindInStoredDocument(data, size, pattern, wholeWord, caseSensitive);
     if (result) *result = answer;
-    return;
+    return true;
   }
-  if (selector != kGetOptionCommand && selector != kSetOptionCommand) return;
-  if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return;
+  if (selector != kGetOptionCommand && selector != kSetOptionCommand) return false;
+  if (!params || !params[0] || !params[1] || !params[2] || !params[3]) return true;
   const int32_t area = *static_cast<int32_t*>(params[0]);
   const int16_t number = *static_cast<int16_t*>(params[1]);
   auto* value = static_cast<int16_t*>(params[2]);
@@ -224,13 +219,14 @@ void QZWriteMain::DoCommand(int32_t selector, void* block, intptr_t* result) {
   if (selector == kGetOptionCommand) {
     *value = 0;
     text[0] = 0;
-    if (area != 0) return;  // areas come with the area commands
+    if (area != 0) return true;  // areas come with the area commands
     if (GetOption(number, value, &words) == 0 && number == 6) PutBlockText(text, &words, 255);
-    return;
+    return true;
   }
-  if (area != 0) return;
+  if (area != 0) return true;
   GetBlockText(&words, text);
   (void)SetOption(number, *value, &words);
+  return true;
 }
 
 bool QZWriteMain::SwapResource(bool toNative, ResType type, int32_t byteSize, uint8_t* data) {

@@ -21,9 +21,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vpackage.h"
+#include "plugins/qzwrite/editing/qzwrite_callbacks.h"
 
 // Error of an option number the package does not keep.
 constexpr int16_t kQZWriteUnknownOption = 1089;
@@ -37,8 +40,12 @@ constexpr int16_t kQZWriteNotAnArea = 1022;
 constexpr int32_t kLineBreakTableBytes = 8192;
 extern uint8_t gLineBreakClasses[kLineBreakTableBytes];
 
+class QZWriteDocument;
+class QZWriteEngine;
 class QZWritePackageSpellerHost;
 class QZWriteSpellerHost;
+struct QZWriteCommandCall;
+class VFrame;
 
 class QZWriteMain : public VPackage {
  public:
@@ -46,7 +53,43 @@ class QZWriteMain : public VPackage {
   ~QZWriteMain() override;
 
   bool Init() override;
+  // The language's commands (commands/qzwrite_dispatch.cpp): 100 to 172
+  // here, below 95 through DoBasicCommand (2 to 91); 6, 7, 8, 23, 33, 55,
+  // 56, 64, 66, 67, 81 to 83, 92 to 99 and above 172 do nothing at all.
   void DoCommand(int32_t selector, void* block, intptr_t* result) override;
+  void DoBasicCommand(int32_t selector, void* block, intptr_t* result);
+  // The area P1 names (a live, offscreen, output or printing area of the
+  // package) and its document: kept as the context of the command, its
+  // pending typing step closed and its in-command mark set; the document
+  // and its current text answered (either out may be null). Anything
+  // else clears the context and closes it with 1022: false.
+  bool OpenAreaContext(void** params, QZWriteDocument** document, QZWriteEngine** engine);
+  // The error kept as the document's last error (0 on success) and, when
+  // not 0, reported to the error method; the in-command mark cleared.
+  void CloseAreaContext(int16_t error);
+  // The area a language reference names, null for any other value; and
+  // the reference of an area (registered when it has none; 0 for null).
+  VFrame* AreaOfReference(uint32_t reference) const;
+  uint32_t AreaReference(VFrame* area);
+  // The document of a live, offscreen, output or printing area; null for
+  // anything else.
+  QZWriteDocument* DocumentOfArea(VFrame* area) const;
+  // The package's area that shows or owns the document, null when none.
+  VFrame* AreaOfDocument(const QZWriteDocument* document) const;
+
+  // The language's user methods (commands/qzwrite_callback_commands.cpp).
+  // The event methods of the area (its own, then the global ones); true
+  // when one handled the event.
+  bool CallEventMethod(VFrame* area, int16_t event, int32_t value);
+  // Before the menu-command path runs a command on the document: true when
+  // a command method, or a menu method (with the command's menu code),
+  // was called instead; the format bar is refreshed after it.
+  bool CallCommandMethod(QZWriteDocument* document, int32_t command);
+  bool CallMenuMethod(QZWriteDocument* document, int32_t command);
+  // A document of one of the package's areas calls the methods above: its
+  // menu-command path and the events it raises itself.
+  void AttachDocument(QZWriteDocument* document);
+  QZWriteCallbacks& Callbacks() { return callbacks_; }
   // Selector 1: a word-processor area with a new empty document.
   VPlugIn* CreateArea(int32_t selector, AreaEventBlock* block) override;
   int32_t QueryArea(int32_t selector) override { return selector == kPackageAreaSelector ? 12137 : 0; }
@@ -79,7 +122,27 @@ class QZWriteMain : public VPackage {
   // package's name and " Prefs"); empty without a structure.
   void PrefsPath(VString* path) const;
 
+ protected:
+  void SlotTokenSet(intptr_t area, uint32_t token) override;
+
  private:
+  // The command being run: its document and area reference.
+  struct AreaContext {
+    QZWriteDocument* document = nullptr;
+    uint32_t area = 0;
+  };
+  void RunCommand(int32_t selector, void* block, intptr_t* result);
+  // 110, 137 and 138 without an area.
+  bool PackageCommand(QZWriteCommandCall& call);
+  // 28, 52, 57, 58, 116, 170, 171, 172: the last error and the methods'
+  // registrations.
+  bool CallbackCommand(QZWriteCommandCall& call);
+  // The context of the command that runs a user method, kept over it.
+  void KeepContext(bool before);
+  // The format bar of the document's area after a method ran (when the
+  // document is still one of an area).
+  void RefreshAfterMethod(QZWriteDocument* document);
+
   struct CommandState {
     uint8_t flagsA[2];
     VStr<31> methodA;
@@ -99,6 +162,16 @@ class QZWriteMain : public VPackage {
   VStr<255> texts_[2];       // options 6 and 7
   std::unique_ptr<QZWritePackageSpellerHost> spellerHost_;
   int16_t lastError_ = 0;
+  AreaContext context_;
+  struct KeptContext {
+    AreaContext context;
+    bool inCommand;
+  };
+  std::vector<KeptContext> keptContexts_;
+  QZWriteCallbacks callbacks_;
+  // The references handed out for areas (the host's slot tokens and the
+  // package's own), checked against the token table on every use.
+  std::vector<std::pair<const VFrame*, uint32_t>> areaReferences_;
 };
 
 // 'ARAY', 'LGCD' and 'XPPR' between file and machine order, in place;

@@ -19,6 +19,8 @@
 
 #include "framework/core/strings/vuni_string.h"
 #include "framework/views/plugin/vplugin.h"
+#include "plugins/qzwrite/editing/qzwrite_callbacks.h"
+#include "plugins/qzwrite/editing/qzwrite_editing_site.h"
 #include "plugins/qzwrite/model/qzwrite_command_site.h"
 
 class QZWriteDocument;
@@ -197,7 +199,30 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // style sheets imported).
   virtual void RepairNotice();
 
+  // ---- The language's event methods of the area.
+  // The area's own registrations (the package's come after them).
+  QZWriteEventMethods& EventMethods() { return eventMethods_; }
+  // What calls them: the package's event-method call for this area.
+  void SetEventMethodCaller(std::function<bool(int16_t event, int32_t value)> caller) {
+    eventCaller_ = std::move(caller);
+  }
+  // Event `event` with its value offered to the event methods; true when
+  // one handled it (the caller then skips its own handling).
+  bool RaiseEvent(int16_t event, int32_t value) { return eventCaller_ && eventCaller_(event, value); }
+  // The area's part of its document's editing site, for the views made
+  // over the document (their key handler's event 0 comes here).
+  QZWriteEditingSite* GetAreaSite() { return &areaSite_; }
+
  private:
+  class AreaSite : public QZWriteEditingSite {
+   public:
+    explicit AreaSite(QZWritePlugIn* area) : area_(area) {}
+    bool CallEventMethod(int16_t event, int32_t code) override { return area_->RaiseEvent(event, code); }
+
+   private:
+    QZWritePlugIn* area_;
+  };
+
   // The bars of the tool bar chooser a command decides.
   void SetBarChoice(int32_t command, bool permitted);
   // The bar of a property selector (9 to 14); 0 for none.
@@ -228,4 +253,7 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int16_t reportedError_ = 0;
   std::function<void(int16_t)> errorReporting_;
   PackageLink package_;
+  QZWriteEventMethods eventMethods_;
+  std::function<bool(int16_t, int32_t)> eventCaller_;
+  AreaSite areaSite_{this};
 };

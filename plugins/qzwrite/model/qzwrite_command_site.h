@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "framework/core/strings/vuni_string.h"
+
 class QZWriteCommandSite {
  public:
   virtual ~QZWriteCommandSite() = default;
@@ -54,4 +56,29 @@ struct QZWriteCommandMethod {
 // A document's or the package's filter and handler.
 struct QZWriteCommandMethods {
   QZWriteCommandMethod filter, handler;
+};
+
+// A user method of the language registered by name (at most 31
+// characters), its set flag and the guard that keeps it from being called
+// inside itself.
+struct QZWriteMethodSlot {
+  VStr<31> name;
+  uint8_t set = 0;
+  uint8_t guard = 0;
+  bool Ready() const { return set != 0 && guard == 0; }
+  // An empty name removes the method.
+  void Register(const VString* method) {
+    if (method == nullptr || method->GetLength() == 0) {
+      name.Empty(false);
+      set = 0;
+    } else {
+      name.SetString(method);
+      set = 1;
+    }
+  }
+};
+
+// A document's command and menu methods.
+struct QZWriteLanguageMethods {
+  QZWriteMethodSlot command, menu;
 };

@@ -585,6 +585,11 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // document.
   void SetInLanguageCommand(bool on) { inLanguageCommand_ = on ? 1 : 0; }
   bool IsInLanguageCommand() const { return inLanguageCommand_ != 0; }
+  // The command and menu methods the language registered for the document.
+  QZWriteLanguageMethods& LanguageMethods() { return languageMethods_; }
+  // The error of the last language command run on the document (0: none).
+  void SetLastError(int32_t error) { lastError_ = error; }
+  int32_t GetLastError() const { return lastError_; }
   // Command 49: 0, or 1098 (the items do not add up to the length), 1097
   // (runs name a missing style sheet; the texts are laid out again), 1099
   // (the line table does not match the text).
@@ -654,6 +659,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteCommandMethods commandMethods_;
   QZWriteCommandMethods* packageMethods_ = nullptr;
   uint8_t inLanguageCommand_ = 0, sizeChanged_ = 0;
+  int32_t lastError_ = 0;
+  QZWriteLanguageMethods languageMethods_;
   AreaEventHook areaEvent_ = nullptr;
   void* areaEventContext_ = nullptr;
   QZWriteCaret caret_;

@@ -5,9 +5,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
+
+#include "foundation/memory/tagged_value.h"
 
 #include "platform/base/endian.h"
 #include "platform/mem/handles.h"
@@ -17,6 +22,8 @@
 #include "platform/testkit/program_output.h"
 
 #include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "platform/tbx/events.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -357,6 +364,269 @@ TEST(QZWriteLinkTest, ThePlugInReachesNoEngineLanguageOrShellSymbol) {
   for (const std::string& name : exported)
     EXPECT_TRUE(name == "QuzenPack" || name == "SwapRsrcProc" || name.rfind("__", 0) == 0 || name.rfind("_", 0) == 0)
         << name;
+}
+
+// The language commands as the host calls them: the area a reference
+// names, the last error, the error method and the stack it needs. The
+// host's method calls (codes 117 and 118), its free stack and its alerts
+// are scripted; the rest is the real host's.
+constexpr const char* kNotAnAreaText = "This is not an area of the word processor.";
+
+class QZWriteLanguageDispatchTest : public PluginOverDatabaseTest {
+ protected:
+  std::vector<std::string> Plugins() const override { return {BuiltPlugin("QZWrite")}; }
+  int16_t PackageId() const override { return kQZWrite; }
+
+  // One call of a user method: its name and its parameters as text.
+  struct MethodCall {
+    std::string name;
+    std::vector<std::string> values;
+    bool operator==(const MethodCall&) const = default;
+  };
+  friend std::ostream& operator<<(std::ostream& out, const MethodCall& call) {
+    out << call.name << "(";
+    for (size_t i = 0; i < call.values.size(); ++i) out << (i ? ";" : "") << call.values[i];
+    return out << ")";
+  }
+
+  void SetUp() override {
+    PluginOverDatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The package the host started goes; it starts again over the script.
+    PackInitBlock none{};
+    ASSERT_NO_FATAL_FAILURE(Enter(kPackTeardown, &none));
+    host_ = std::make_unique<ScriptedHost>();
+    host_->FreeStack(64000);
+    host_->Answer(EX_METHOD_FIND, [this](EntryParamBlock* block) {
+      const std::string name(reinterpret_cast<const char*>(block->text + 1), block->text[0]);
+      methodNames_.push_back(name);
+      block->long1 = intptr_t(methodNames_.size());
+    });
+    host_->Answer(EX_METHOD_EXECUTE, [this](EntryParamBlock* block) { RunScriptedMethod(block); });
+    host_->Answer(EX_ALERT, [this](EntryParamBlock* block) {
+      const auto* text = reinterpret_cast<const uint8_t*>(block->long1);
+      alerts_.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+      block->long2 = 1;
+    });
+    PackInitBlock init = host_->InitBlock();
+    ASSERT_NO_FATAL_FAILURE(Enter(kPackInit, &init));
+    ASSERT_EQ(init.packageVersion, 0x660);
+  }
+  void TearDown() override {
+    PackInitBlock none{};
+    Enter(kPackTeardown, &none);
+    host_.reset();
+    PluginOverDatabaseTest::TearDown();
+  }
+
+  void Enter(int16_t selector, void* block, intptr_t* result = nullptr) {
+    auto* p = const_cast<PackageRecord*>(LoadedPackage(kQZWrite));
+    ASSERT_NE(p, nullptr);
+    auto entry = PackExport<QuzenPackProc>("QuzenPack");
+    ASSERT_NE(entry, nullptr);
+    const int16_t kept = CurrentResourceFile();
+    SelectResourceFile(p->resourceFile);
+    intptr_t answer = -1;
+    entry(selector, block, &p->data, result ? result : &answer);
+    SelectResourceFile(kept);
+  }
+
+  // A live area of a form, made by the host's set-up event: its reference
+  // is the token the host keeps in its private-data long.
+  struct HostArea {
+    EventRecord event{};
+    Rect rect{10, 20, 210, 420};
+    uint8_t name[32] = {4, 'B', 'o', 'd', 'y'};
+    int32_t data = 0;
+  };
+  void SendAreaEvent(HostArea* area, int16_t kind, uint16_t modifiers = 0, intptr_t message = 0) {
+    area->event = EventRecord{};
+    area->event.kind = kind;
+    area->event.message = message;
+    area->event.modifiers = modifiers;
+    void* block[5] = {&area->event, &area->rect, area->name, &area->data, nullptr};
+    Enter(1, block);
+  }
+  int32_t MakeArea(HostArea* area) {
+    SendAreaEvent(area, 16, 1);
+    return area->data;
+  }
+
+  // Command 28: the area's last error (1022 for no area).
+  int32_t LastError(int32_t area) {
+    void* params[] = {&area};
+    intptr_t result = -1;
+    Enter(28, params, &result);
+    return int32_t(result);
+  }
+  void SetErrorMethod(const char* name) {
+    uint8_t text[256] = {uint8_t(std::strlen(name))};
+    std::memcpy(text + 1, name, text[0]);
+    void* params[] = {text};
+    Enter(52, params);
+  }
+  // Command 58: an event method of the area; event 11 fails with 1044.
+  void SetEventMethod(int32_t area, int16_t event, const char* name) {
+    uint8_t text[256] = {uint8_t(std::strlen(name))};
+    std::memcpy(text + 1, name, text[0]);
+    void* params[] = {&area, &event, text};
+    Enter(58, params);
+  }
+
+  void RunScriptedMethod(EntryParamBlock* block) {
+    MethodCall call;
+    const auto number = size_t(block->long1);
+    call.name = number >= 1 && number <= methodNames_.size() ? methodNames_[number - 1] : "?";
+    auto* records = reinterpret_cast<TaggedValue*>(*static_cast<Handle>(block->handle));
+    for (intptr_t i = 1; i <= block->long2; ++i) {
+      const TaggedValue* v = &records[i];
+      if (v->tag == kTagFixedString || v->tag == kTagAlpha)
+        call.values.emplace_back(reinterpret_cast<const char*>(ValueString(v) + 1), ValueString(v)[0]);
+      else
+        call.values.push_back(std::to_string(int64_t(ValueAsNumber(v))));
+    }
+    calls_.push_back(call);
+    if (insideMethod_) insideMethod_(call);
+  }
+
+  std::unique_ptr<ScriptedHost> host_;
+  std::vector<std::string> methodNames_;
+  std::vector<MethodCall> calls_;
+  std::vector<std::string> alerts_;
+  std::function<void(const MethodCall&)> insideMethod_;
+};
+
+TEST_F(QZWriteLanguageDispatchTest, ErrorsAreRecordedPerAreaAndReachTheErrorMethodOnce) {
+  HostArea body;
+  const int32_t area = MakeArea(&body);
+  ASSERT_NE(area, 0);
+  // Without an error method the error is only recorded.
+  EXPECT_EQ(LastError(0), 1022);
+  EXPECT_EQ(LastError(area), 0);
+  EXPECT_TRUE(calls_.empty());
+
+  SetErrorMethod("OnError");
+  // No area: the method gets reference 0, the error and its text; a
+  // successful command calls nothing.
+  EXPECT_EQ(LastError(0), 1022);
+  EXPECT_EQ(LastError(area), 0);
+  EXPECT_EQ(calls_, (std::vector<MethodCall>{{"OnError", {"0", "1022", kNotAnAreaText}}}));
+
+  // A command failing inside the error method is recorded in its own area
+  // but does not call the method again. Read back, the error stays
+  // recorded and is reported again.
+  calls_.clear();
+  insideMethod_ = [&](const MethodCall&) { SetEventMethod(area, 11, "Never"); };
+  EXPECT_EQ(LastError(0), 1022);
+  insideMethod_ = nullptr;
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(LastError(area), 1044);
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1], (MethodCall{"OnError", {std::to_string(area), "1044", "Bad event number."}}));
+
+  // With a short stack the alert shows instead of the method.
+  calls_.clear();
+  host_->FreeStack(15999);
+  EXPECT_EQ(LastError(0), 1022);
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(alerts_, (std::vector<std::string>{"Not enough stack to call the method."}));
+  host_->FreeStack(16000);
+  EXPECT_EQ(LastError(0), 1022);
+  EXPECT_EQ(calls_.size(), 1u);
+
+  // A closed area's reference is no area any more; an empty name removes
+  // the method.
+  SendAreaEvent(&body, 17, 0, 130);  // closed without asking
+  body.data = area;
+  calls_.clear();
+  EXPECT_EQ(LastError(area), 1022);
+  EXPECT_EQ(calls_, (std::vector<MethodCall>{{"OnError", {"0", "1022", kNotAnAreaText}}}));
+  SetErrorMethod("");
+  calls_.clear();
+  EXPECT_EQ(LastError(0), 1022);
+  EXPECT_TRUE(calls_.empty());
+  body.data = 0;
+}
+
+// Commands 52, 57, 58 and 116 register the methods, 170 to 172 read them
+// back: per area or globally (P1 = 0), an empty name removes one.
+TEST_F(QZWriteLanguageDispatchTest, MethodsAreRegisteredPerAreaOrGlobally) {
+  HostArea body;
+  const int32_t area = MakeArea(&body);
+  ASSERT_NE(area, 0);
+  auto name = [this](int16_t command, int32_t reference, int16_t event = 0) {
+    uint8_t text[256] = {};
+    intptr_t result = reinterpret_cast<intptr_t>(text);
+    void* params[] = {&reference, &event};
+    Enter(command, command == 172 ? nullptr : params, &result);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  };
+  auto setName = [this](int16_t command, int32_t reference, const char* method) {
+    uint8_t text[256] = {uint8_t(std::strlen(method))};
+    std::memcpy(text + 1, method, text[0]);
+    void* params[] = {&reference, text};
+    Enter(command, params);
+  };
+  SetErrorMethod("OnError");
+  setName(116, 0, "AllCommands");
+  setName(116, area, "BodyCommands");
+  setName(57, area, "BodyMenus");
+  SetEventMethod(0, 4, "AnyEventFour");
+  SetEventMethod(area, -1, "BodyEvents");
+  SetEventMethod(0, 11, "Ignored");  // no area: a bad event is ignored
+  calls_.clear();
+  const struct {
+    int16_t command;
+    int32_t reference;
+    int16_t event;
+    const char* name;
+    int32_t lastError;  // of the area afterwards
+  } reads[] = {
+      {172, 0, 0, "OnError", 0},        {171, 0, 0, "AllCommands", 0}, {171, area, 0, "BodyCommands", 0},
+      {170, 0, 4, "AnyEventFour", 0},   {170, area, 4, "", 0},          {170, area, -1, "BodyEvents", 0},
+      {170, 0, 11, "", 0},              {170, area, 11, "", 1044},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(testing::Message() << r.command << " " << r.reference << " " << r.event);
+    EXPECT_EQ(name(r.command, r.reference, r.event), r.name);
+    EXPECT_EQ(LastError(area), r.lastError);
+  }
+  // An empty name with a bad event changes nothing and is no error; with
+  // a name it is 1044. Removing: an empty name.
+  SetEventMethod(area, 12, "");
+  EXPECT_EQ(LastError(area), 0);
+  SetEventMethod(area, -1, "");
+  setName(116, area, "");
+  EXPECT_EQ(name(170, area, -1), "");
+  EXPECT_EQ(name(171, area), "");
+  EXPECT_EQ(name(171, 0), "AllCommands");
+  // The 1044s above were reported: no other error reached the method.
+  for (const MethodCall& call : calls_) EXPECT_EQ(call.values.at(1), "1044") << call;
+  EXPECT_EQ(calls_.size(), 2u);
+  SendAreaEvent(&body, 17, 0, 130);
+}
+
+TEST_F(QZWriteLanguageDispatchTest, NumbersWithoutACommandChangeNothing) {
+  HostArea body;
+  const int32_t area = MakeArea(&body);
+  ASSERT_NE(area, 0);
+  SetEventMethod(area, 11, "Never");  // 1044 recorded
+  SetErrorMethod("OnError");
+  calls_.clear();
+  int32_t reference = area;
+  int32_t storage[8][64] = {};
+  void* params[9] = {&reference};
+  for (int i = 1; i < 9; ++i) params[i] = storage[i - 1];
+  for (int32_t number : {0, 6, 7, 8, 23, 33, 55, 56, 64, 66, 67, 81, 82, 83, 92, 93, 94, 95, 96, 97, 98, 99, 173,
+                         200, 1000}) {
+    SCOPED_TRACE(number);
+    intptr_t result = 77;
+    Enter(int16_t(number), params, &result);
+    EXPECT_EQ(result, 77);
+  }
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(LastError(area), 1044);
+  SendAreaEvent(&body, 17, 0, 130);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ void ScriptedHost::HostVersion(int32_t version) {
 
 void ScriptedHost::FreeStack(int32_t bytes) {
   Answer(EX_STACK_CHECK, [bytes](EntryParamBlock* block) {
-    block->long1 = bytes;
+    // Where the host writes the free bytes (+276); +272 holds the minimum.
+    block->long2 = bytes;
     block->error = 0;
   });
 }

@@ -4,19 +4,25 @@
 // states and status texts over its command items and bars.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/core/host/entry_param_block.h"
 #include "framework/core/io/vclipboard.h"
+#include "framework/core/values/vlong.h"
 #include "framework/views/docks/vtoolbar.h"
 #include "framework/views/frames/vcommand.h"
 #include "platform/tbx/colour_picker.h"
 #include "platform/ui/clipboard_store.h"
+#include "platform/ui/input.h"
+#include "plugins/qzwrite/editing/qzwrite_callbacks.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
 #include "tests/plugins/qzwrite/editing/editing_fixture.h"
+#include "tests/plugins/testhost/plugin_testhost.h"
 
 namespace qzwrite_commands_test {
 
@@ -396,6 +402,125 @@ TEST_F(QZWriteCommandsTest, StatusTextsFollowTheCaretAndThePages) {
   area_->Idle(102);
   EXPECT_EQ(ItemText(1003), u"5\t1/3");
   EXPECT_EQ(ItemText(1004), u"1, 2");
+}
+
+// The package's user methods, each call written as name(values); the
+// method's answer is `answer` (0: none). The host answers the free stack.
+class RecordingCallbacks : public QZWriteCallbacks {
+ public:
+  RecordingCallbacks() : QZWriteCallbacks(nullptr, kBase), host_(::ScriptedHost::Unscripted::kNotServed) {
+    host_.FreeStack(64000);
+    savedEntry_ = gHostEntry;
+    gHostEntry = ::ScriptedHost::Entry();
+  }
+  ~RecordingCallbacks() override { gHostEntry = savedEntry_; }
+  VValue* RunMethod(const VString* name, const VValue* const* values, int32_t count) override {
+    std::string call;
+    for (char16_t c : QZWriteStringText(*name)) call += char(c);
+    for (int32_t i = 0; i < count; ++i) call += (i ? ";" : "(") + std::to_string(values[i]->GetLong());
+    calls.push_back(call + ")");
+    if (inside) inside();
+    return answer != 0 ? new VLong(answer) : nullptr;
+  }
+  void Register(QZWriteMethodSlot& slot, const char16_t* name) {
+    VStr<31> text;
+    text.SetUniCString(name);
+    slot.Register(&text);
+  }
+  ::ScriptedHost& Host() { return host_; }
+
+  std::vector<std::string> calls;
+  std::function<void()> inside;
+  int32_t answer = 0;
+
+ private:
+  ::ScriptedHost host_;
+  HostEntryProc savedEntry_ = nullptr;
+};
+
+TEST(QZWriteMenuCodesTest, LookupsTakeTheFirstPair) {
+  const struct {
+    int32_t command, code;
+  } byCommand[] = {{110, 106}, {755, 423}, {613, 419}, {407, 701}, {7, 208}, {20, 114}, {11, 0}, {0, 0}};
+  for (const auto& c : byCommand) EXPECT_EQ(QZWriteCallbacks::MenuCodeOfCommand(c.command), c.code) << c.command;
+  const struct {
+    int32_t code, command;
+  } byCode[] = {{106, 110}, {703, 407}, {9801, 755}, {9908, 613}, {713, 804}, {405, 0}, {0, 0}};
+  for (const auto& c : byCode) EXPECT_EQ(QZWriteCallbacks::CommandOfMenuCode(c.code), c.command) << c.code;
+}
+
+// The menu path as the package wires it: the menu method, else the command
+// method, takes the command, which the area then does not run.
+TEST_F(QZWriteCommandsTest, MenuAndCommandMethodsTakeTheAreasCommands) {
+  MakeArea();
+  RecordingCallbacks callbacks;
+  QZWriteLanguageMethods& own = document_->LanguageMethods();
+  document_->CommandMethods().filter.method = [&](int32_t command) {
+    return callbacks.CallMenuMethod(&own.menu, 5, command) || callbacks.CallCommandMethod(&own.command, 5, command);
+  };
+  win::SetLockKeys(true, false);
+  callbacks.Register(callbacks.MenuMethod(), u"Menus");
+  Engine()->SetSelection(0, 0);
+  EXPECT_TRUE(area_->DoCommand(nullptr, 7, 0));  // select all, code 208
+  EXPECT_EQ(Selection(), (std::pair<int32_t, int32_t>(0, 0)));
+  EXPECT_EQ(callbacks.CurrentCallbackCommand(), 7);
+  // The document's own method comes first; a command without a menu code
+  // goes to the command method.
+  callbacks.Register(own.menu, u"DocMenus");
+  callbacks.Register(callbacks.CommandMethod(), u"Commands");
+  EXPECT_TRUE(area_->DoCommand(nullptr, 7, 0));
+  EXPECT_TRUE(area_->DoCommand(nullptr, 11, 0));
+  EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"Menus(5;208;1024)", "DocMenus(5;208;1024)", "Commands(5;11)"}));
+  win::SetLockKeys(false, false);
+  // A short stack calls nothing and the command is still not run.
+  callbacks.calls.clear();
+  callbacks.Host().FreeStack(1000);
+  EXPECT_TRUE(area_->DoCommand(nullptr, 7, 0));
+  EXPECT_TRUE(callbacks.calls.empty());
+  EXPECT_EQ(Selection(), (std::pair<int32_t, int32_t>(0, 0)));
+  callbacks.Host().FreeStack(64000);
+  // Removed, and not during a language command: the command runs.
+  own.menu.Register(nullptr);
+  callbacks.MenuMethod().Register(nullptr);
+  callbacks.CommandMethod().Register(nullptr);
+  EXPECT_TRUE(area_->DoCommand(nullptr, 7, 0));
+  EXPECT_EQ(Selection().second, Engine()->GetLength());
+  callbacks.Register(callbacks.MenuMethod(), u"Menus");
+  document_->SetInLanguageCommand(true);
+  Engine()->SetSelection(0, 0);
+  EXPECT_TRUE(area_->DoCommand(nullptr, 7, 0));
+  document_->SetInLanguageCommand(false);
+  EXPECT_EQ(Selection().second, Engine()->GetLength());
+  EXPECT_TRUE(callbacks.calls.empty());
+}
+
+// Event methods: the area's for the event, the area's for all, the global
+// one for the event, the global one for all; a method that raises its own
+// event again reaches the next one.
+TEST_F(QZWriteCommandsTest, TheFirstFreeEventMethodTakesTheEvent) {
+  RecordingCallbacks callbacks;
+  QZWriteEventMethods area;
+  EXPECT_FALSE(callbacks.CallEventMethod(&area, 9, 2, 0));
+  callbacks.Register(callbacks.EventMethods().slots[0], u"GlobalAll");
+  callbacks.Register(callbacks.EventMethods().slots[3], u"GlobalTwo");
+  callbacks.Register(area.slots[0], u"AreaAll");
+  callbacks.Register(area.slots[3], u"AreaTwo");
+  int depth = 0;
+  callbacks.inside = [&] {
+    if (++depth < 5) callbacks.CallEventMethod(&area, 9, 2, depth);
+  };
+  EXPECT_FALSE(callbacks.CallEventMethod(&area, 9, 2, 0));  // no answer: not handled
+  EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"AreaTwo(9;0;0;0;2;0)", "AreaAll(9;0;0;0;2;1)",
+                                                       "GlobalTwo(9;0;0;0;2;2)", "GlobalAll(9;0;0;0;2;3)"}));
+  callbacks.inside = nullptr;
+  callbacks.calls.clear();
+  // Another event skips the area's and the global method of event 2; an
+  // answer handles it; outside 0 to 10 nothing is called.
+  callbacks.answer = 1;
+  EXPECT_TRUE(callbacks.CallEventMethod(&area, 9, 0, 65));
+  EXPECT_TRUE(callbacks.CallEventMethod(nullptr, 0, 10, 0));
+  EXPECT_FALSE(callbacks.CallEventMethod(&area, 9, 11, 0));
+  EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"AreaAll(9;0;0;0;0;65)", "GlobalAll(0;0;0;0;10;0)"}));
 }
 
 }  // namespace qzwrite_commands_test
