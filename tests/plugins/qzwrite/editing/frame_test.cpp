@@ -27,6 +27,7 @@
 #include "platform/time/clock.h"
 #include "plugins/qzwrite/editing/qzwrite_frame.h"
 #include "plugins/qzwrite/editing/qzwrite_rulers.h"
+#include "plugins/qzwrite/editing/qzwrite_window_hit.h"
 #include "plugins/qzwrite/model/qzwrite_caret.h"
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "plugins/qzwrite/model/qzwrite_undo.h"
@@ -664,6 +665,50 @@ TEST_F(QZWriteFrameTest, InNormalViewTheRulerOffersNoMarginDrag) {
   EXPECT_EQ(ruler->GetCursorAt(event), 0);
   DragOnRuler(ruler, {{g.textLeft + g.textWidth, 10}, {g.textLeft + g.textWidth - 20, 10}});
   EXPECT_EQ(document_->Params().rightMargin_, right);
+}
+
+}  // namespace qzwrite_frame_test
+
+namespace qzwrite_frame_test {
+
+// The language's hit test: a point of the window reaches the document's
+// view under it and the layout, with the view's scrolling.
+TEST_F(QZWriteFrameTest, APointOfTheWindowIsLookedUpInTheDocumentsViewUnderIt) {
+  QZWriteFrame* frame = MakeFrame(kWidth, kHeight);
+  const int32_t e = frame->GetPageOffset();
+  const int32_t lineY = 4 + 20 + 4;
+  const int32_t second = lineY + document_->GetBodyLines()->LockRecords()[0].Height;
+  auto hitAt = [&](int32_t x, int32_t y, QZWriteDocument* document, QZWriteWindowHit* hit) {
+    return QZWriteHitTestWindow(root_, document, frame->GetOriginX() + x, frame->GetOriginY() + y, hit);
+  };
+  const struct {
+    int32_t x, y;
+    bool found;
+    int32_t position;
+    bool beforeLine;
+  } points[] = {
+      {e + 21, lineY, true, 0, false},
+      {e + 10, second, true, 16, true},  // the band left of the second line
+      {e + 21, -5, false, 0, false},     // on the ruler above the view
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    QZWriteWindowHit hit;
+    hit.from = hit.to = -1;
+    EXPECT_EQ(hitAt(p.x, p.y, document_.get(), &hit), p.found);
+    if (!p.found) continue;
+    EXPECT_EQ(std::make_pair(hit.from, hit.to), std::make_pair(p.position, p.position));
+    EXPECT_EQ(hit.beforeLine, p.beforeLine);
+  }
+  // Scrolled by the first line, the same point of the window is on the second.
+  frame->ScrollTo(0, second - lineY, false, 0);
+  QZWriteWindowHit hit;
+  ASSERT_TRUE(hitAt(e + 21, lineY, document_.get(), &hit));
+  EXPECT_EQ(hit.from, 16);
+  // Outside every view, and a view of another document: nothing.
+  EXPECT_FALSE(QZWriteHitTestWindow(root_, document_.get(), -50, -50, &hit));
+  QZWriteDocument other(setup_);
+  EXPECT_FALSE(hitAt(e + 21, lineY, &other, &hit));
 }
 
 }  // namespace qzwrite_frame_test
