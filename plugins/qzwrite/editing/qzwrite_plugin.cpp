@@ -400,6 +400,12 @@ void QZWritePlugIn::UpdateStatus(bool now) {
 }
 
 void QZWritePlugIn::Idle(uint32_t ticks) {
+  if (toolBarPending_) RefreshToolBar(true);
+  if (formatBarPending_ && formatBarDeadline_ == 0) {
+    formatBarDeadline_ = ticks + 1;
+  } else if (formatBarDeadline_ != 0 && ticks > formatBarDeadline_) {
+    (void)UpdateFormatBar(true);
+  }
   if (statusStale_) {
     statusStale_ = 0;
     statusDeadline_ = ticks + 1;

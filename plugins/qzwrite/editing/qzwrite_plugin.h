@@ -67,6 +67,16 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // A pending format-bar update ran (it rebuilds the texts itself).
   void ClearStatusDeadline() { statusDeadline_ = 0; }
 
+  // The format bar (qzwrite_format_bar.cpp): the area's tool items, the
+  // check marks and some menu states in line with the selection's
+  // attributes and the document's display. Not now: marked pending, which
+  // the idle turn runs a tick later. Answers whether a document was
+  // refreshed.
+  bool UpdateFormatBar(bool now) override;
+  bool IsFormatBarPending() const { return formatBarPending_ != 0; }
+  // The bars drawn again with their items' values (not now: pending).
+  void RefreshToolBar(bool now);
+
   // QZWriteCommandSite.
   bool GetCommandCheck(int32_t command) const override;
   void SetCommandCheck(int32_t command, bool checked) override;
@@ -218,6 +228,7 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
    public:
     explicit AreaSite(QZWritePlugIn* area) : area_(area) {}
     bool CallEventMethod(int16_t event, int32_t code) override { return area_->RaiseEvent(event, code); }
+    void MarkFormatBar() override { (void)area_->UpdateFormatBar(false); }
 
    private:
     QZWritePlugIn* area_;
@@ -233,6 +244,8 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // takes it) and the type chosen; null when refused.
   VFile* ChooseOpenFile(int16_t list, uint32_t* type);
   std::u16string AreaName() const;
+  // A text tool item's text, set only when it differs.
+  void ShowFormatText(int32_t item, const std::u16string& text);
 
   QZWriteDocument* document_ = nullptr;
   std::unique_ptr<QZWriteDocument> ownDocument_;
@@ -253,6 +266,12 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   int16_t reportedError_ = 0;
   std::function<void(int16_t)> errorReporting_;
   PackageLink package_;
+  // The format bar's pending requests and what its texts show (-1:
+  // nothing), and whether the last update found them mixed.
+  uint8_t formatBarPending_ = 0, toolBarPending_ = 0;
+  uint32_t formatBarDeadline_ = 0;
+  int32_t lastSize_ = -1, lastFont_ = -1, lastStyle_ = -1;
+  bool sizeMixed_ = false, fontMixed_ = false, styleMixed_ = false;
   QZWriteEventMethods eventMethods_;
   std::function<bool(int16_t, int32_t)> eventCaller_;
   AreaSite areaSite_{this};

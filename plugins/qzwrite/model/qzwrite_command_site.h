@@ -43,6 +43,9 @@ class QZWriteCommandSite {
   virtual void SetReadOnlyMenus(uint8_t readOnly) {}
   // The caret moved: the status texts are stale.
   virtual void MarkStatusStale() {}
+  // The format bar shows the selection's attributes again, now or on the
+  // area's next idle turn.
+  virtual bool UpdateFormatBar(bool now) { return false; }
 };
 
 struct QZWriteCommandMethod {

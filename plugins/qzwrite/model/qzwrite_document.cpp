@@ -270,13 +270,15 @@ void QZWriteDocument::InvalidateViews() {
 void QZWriteDocument::Update(bool, bool, bool) {
   if (!setup_.hasArea) return;
   InvalidateViews();
+  if (commandSite_) (void)commandSite_->UpdateFormatBar(false);
 }
 
-void QZWriteDocument::Refresh(bool) {
+void QZWriteDocument::Refresh(bool showFormat) {
   if (!setup_.hasArea) return;
   drawMode_ = current_->HasSelection() || selectionDrawn_ != 0 ? 1 : 4;
   InvalidateViews();
   drawMode_ = 1;
+  if (showFormat && commandSite_) (void)commandSite_->UpdateFormatBar(false);
 }
 
 void QZWriteDocument::SyncWithPrintRecord(bool setPaper, bool adjustMargins) {

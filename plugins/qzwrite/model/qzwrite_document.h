@@ -147,7 +147,8 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // Does nothing without an area.
   void InvalidateViews();
   void Update(bool placeInputWindow, bool second, bool resizeViews);
-  void Refresh(bool placeInputWindow);
+  // With showFormat the format bar is asked to follow the selection.
+  void Refresh(bool showFormat);
   // The area in line with a document just opened: unless the area may not
   // be entered, the rulers as the document shows them and the area's
   // read-only menus as the document is locked; then the views redrawn.

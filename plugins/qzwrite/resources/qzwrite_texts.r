@@ -37,7 +37,7 @@ resource 'STR#' 12104
   strings
     "Undo" "Redo" "Cannot undo" "Cannot redo" "Typing" "Clear" "Paste" "Borders" "Change case"
     "Tab stops" "Freeze references" "Refresh reference" "Paragraph format" "Replace all"
-    "Freeze all references" "Replace style sheets"
+    "Freeze all references" "Replace style sheets" "Format"
   end
 end
 

@@ -38,7 +38,7 @@ TEST(QZWriteTextsTest, TheListsOfTheModelAreAllThere) {
       {1, 65, "Tab stop"},
       {2, 2, "Picture"},
       {3, 9, "RTF expression"},
-      {4, 16, "Replace style sheets"},
+      {4, 17, "Format"},
       {5, 3, "Page"},
       {6, 2, "There is not enough memory to undo your changes any more."},
       {9, 5, "Dotted underline"},
