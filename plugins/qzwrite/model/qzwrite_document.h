@@ -611,6 +611,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   void MakeCurrent(int32_t index) override;
   void Alert(int16_t, int16_t) override {}
   bool IsModified() const { return modified_ != 0; }
+  void ClearModified() { modified_ = 0; }
 
  private:
   int32_t HeaderFooterIndex(const QZWriteEngine* engine) const;

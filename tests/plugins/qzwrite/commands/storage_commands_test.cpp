@@ -1,0 +1,264 @@
+// The word processor's commands that move whole documents (BLOBs, files,
+// the printer) and its offscreen areas, run through QZWrite.so on a live
+// area as the host calls them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fs/data_forks.h"
+#include "platform/fs/file_meta.h"
+#include "platform/fs/win_file_dialogs.h"
+#include "platform/fs/volumes.h"
+#include "platform/print/print_jobs.h"
+#include "platform/testkit/outside_programs.h"
+#include "platform/testkit/program_output.h"
+#include "shell/processes/scheduler.h"
+#include "tests/plugins/qzwrite/commands/qzwrite_command_fixture.h"
+
+namespace qzwrite_storage_commands_test {
+
+class QZWriteStorageCommandsTest : public QZWriteCommandRoadTest {
+ protected:
+  void TearDown() override {
+    for (int32_t area : offscreen_) Command(38, {&area});
+    QZWriteCommandRoadTest::TearDown();
+  }
+  // The stored document of 37 (with its preview) or 140 (without).
+  std::vector<uint8_t> Stored(int32_t area, int32_t command) {
+    int16_t clear = 0, drawn = 0;
+    Handle h = reinterpret_cast<Handle>(
+        command == 140 ? Command(140, {&area, &clear}) : Command(command, {&area, &clear, &drawn}));
+    std::vector<uint8_t> bytes;
+    if (h == nullptr) return bytes;
+    bytes.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + HandleByteSize(h));
+    FreeHandle(h);
+    return bytes;
+  }
+  Handle HandleOf(const std::vector<uint8_t>& bytes) {
+    Handle h = AllocHandle(int32_t(bytes.size()));
+    if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+    return h;
+  }
+  int32_t Load(int32_t area, const std::vector<uint8_t>* bytes) {
+    Handle h = bytes ? HandleOf(*bytes) : nullptr;
+    Command(49, {&area, &h});
+    if (h) FreeHandle(h);
+    return int32_t(Command(28, {&area}));
+  }
+  int32_t NewOffscreen(const std::vector<uint8_t>* bytes) {
+    Handle h = bytes ? HandleOf(*bytes) : nullptr;
+    const auto area = int32_t(Command(36, {&h}));
+    if (h) FreeHandle(h);
+    if (area != 0) offscreen_.push_back(area);
+    return area;
+  }
+  std::string Text(int32_t area) {
+    int32_t start = 0, end = 1000000;
+    QZWriteTextRecord text{0, nullptr};
+    Command(20, {&area, &start, &end}, reinterpret_cast<intptr_t>(&text));
+    std::string out(text.text ? reinterpret_cast<const char*>(*text.text) : "", size_t(text.length));
+    if (text.text) FreeHandle(text.text);
+    return out;
+  }
+  // 41's modified flag.
+  int16_t Modified(int32_t area) {
+    int32_t characters = 0;
+    int16_t paragraphs = 0, references = 0, zero = 0, modified = -1, pages = 0;
+    Command(41, {&area, &characters, &paragraphs, &references, &zero, &modified, &pages});
+    return modified;
+  }
+  int32_t Find(const std::vector<uint8_t>& data, const std::string& pattern, int16_t whole, int16_t exact) {
+    Handle h = HandleOf(data);
+    QZWriteTextRecord text{int16_t(pattern.size()), AllocHandle(int32_t(pattern.size()))};
+    std::memcpy(*text.text, pattern.data(), pattern.size());
+    const int32_t found = int32_t(Command(110, {&h, &text, &whole, &exact}));
+    FreeHandle(text.text);
+    FreeHandle(h);
+    return found;
+  }
+
+  std::vector<int32_t> offscreen_;
+};
+
+// 37 then 49 (and 36) elsewhere gives the same document, unmodified; bad
+// handles fail as they should and a null one still makes a usable area.
+TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
+  Type("Hello world\rSecond line");
+  const std::vector<uint8_t> withPreview = Stored(area_, 37);
+  const std::vector<uint8_t> native = Stored(area_, 140);
+  ASSERT_GT(withPreview.size(), native.size());
+
+  const int32_t copy = NewOffscreen(&withPreview);
+  ASSERT_NE(copy, 0);
+  int32_t copied = copy;
+  EXPECT_EQ(Command(28, {&copied}), 0);
+  EXPECT_EQ(Text(copy), "Hello world\rSecond line");
+  EXPECT_EQ(Stored(copy, 140), native);
+  EXPECT_EQ(Modified(copy), 0);
+
+  const int32_t empty = NewOffscreen(nullptr);
+  ASSERT_NE(empty, 0);
+  int32_t reference = empty;
+  EXPECT_EQ(Command(28, {&reference}), 1017);
+  EXPECT_EQ(Text(empty), "");
+  EXPECT_EQ(Load(empty, &native), 0);
+  EXPECT_EQ(Text(empty), "Hello world\rSecond line");
+  EXPECT_EQ(Modified(empty), 0);
+
+  const std::vector<uint8_t> three = {0, 0, 0x8F};
+  EXPECT_EQ(Load(area_, nullptr), 1017);
+  EXPECT_EQ(Load(area_, &three), 1032);
+  EXPECT_EQ(Text(area_), "Hello world\rSecond line");
+
+  // 38 deletes an offscreen area only.
+  int32_t form = area_;
+  Command(38, {&form});
+  EXPECT_EQ(AreaError(), 1022);
+  EXPECT_EQ(Text(area_), "Hello world\rSecond line");
+  Command(38, {&reference});
+  offscreen_.pop_back();
+  EXPECT_EQ(Command(28, {&reference}), 1022);
+}
+
+// The search of a stored document without opening it.
+TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
+  Type("Cafe \tworld, Worldly");
+  const std::vector<uint8_t> native = Stored(area_, 140);
+  const std::vector<uint8_t> withPreview = Stored(area_, 37);
+  struct Row {
+    std::string pattern;
+    int16_t whole, exact;
+    int32_t found;
+  } rows[] = {
+      {"WORLD", 0, 0, 7},        // folded; positions from 1
+      {"WORLD", 0, 1, -1},       // case sensitive
+      {"World", 1, 1, -1},       // "Worldly" is no whole word
+      {"world", 1, 1, 7},
+      {"cAFE", 0, 0, 1},
+      {" \tw", 0, 0, 5},         // a tab matches the tab object
+      {"nowhere", 0, 0, -1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
+  EXPECT_EQ(Find(withPreview, "world", 0, 0), -2);
+}
+
+std::string WinPath(const std::string& posix) {
+  std::string win;
+  EXPECT_EQ(WindowsFromNativePath(posix, &win), 0);
+  return win;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// 50 and 48 through files: plain text typed 'TEXT', the native round trip,
+// a cancelled dialog, and a failed save that leaves the old file.
+TEST_F(QZWriteStorageCommandsTest, FilesSaveAndOpenByType) {
+  const std::string dir = sandbox_.Path("C/Documents");
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  Type("Cafe\rSecond line");
+  auto Path = [](const std::string& path) {
+    QZWriteTextRecord text{int16_t(path.size()), AllocHandle(int32_t(path.size()))};
+    std::memcpy(*text.text, path.data(), path.size());
+    return text;
+  };
+
+  // Plain text for Windows.
+  QZWriteTextRecord text = Path(WinPath(dir + "/plain.txt"));
+  std::vector<uint8_t> type = CountedString("ASCW");
+  Command(50, {&area_, &text, type.data()});
+  EXPECT_EQ(AreaError(), 0);
+  FreeHandle(text.text);
+  EXPECT_EQ(FileBytes(dir + "/plain.txt"), "Cafe\r\nSecond line");
+  OSType fileType = 0, creator = 0;
+  GetTypeAndCreator(dir + "/plain.txt", &fileType, &creator);
+  EXPECT_EQ(fileType, FourCC("TEXT"));
+  EXPECT_EQ(creator, FourCC("QZW7"));
+  if (testkit::MissingProgram("iconv", "libc-bin").empty()) {
+    EXPECT_EQ(testkit::ProgramOutput("iconv -f CP1252 -t UTF-8 '" + dir + "/plain.txt'"), "Cafe\r\nSecond line");
+  }
+  if (testkit::MissingProgram("file", "file").empty()) {
+    const std::string kind = testkit::ProgramOutput("file -b '" + dir + "/plain.txt'");
+    EXPECT_NE(kind.find("CRLF"), std::string::npos) << kind;
+  }
+
+  // The native form, then opened back over a changed document.
+  text = Path(WinPath(dir + "/doc.qwr"));
+  type = CountedString("");
+  Command(50, {&area_, &text, type.data()});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(StringOf(type.data()), "QWR7");
+  const std::string saved = FileBytes(dir + "/doc.qwr");
+  Type(" more");
+  type = CountedString("");
+  Command(48, {&area_, &text, type.data()});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(StringOf(type.data()), "QWR7");
+  EXPECT_EQ(Text(area_), "Cafe\rSecond line");
+
+  // A save whose writes fail keeps the previous file whole.
+  Type(" changed");
+  FailFileCallsAtOpen(".qzsave~", true, -34, 1000);
+  type = CountedString("QWR7");
+  Command(50, {&area_, &text, type.data()});
+  FailFileCallsAtOpen(".qzsave~", true, 0, 0);
+  EXPECT_NE(AreaError(), 0);
+  EXPECT_EQ(FileBytes(dir + "/doc.qwr"), saved);
+  FreeHandle(text.text);
+
+  // No file anywhere, and a cancelled dialog.
+  text = Path(WinPath(dir + "/none.qwr"));
+  Command(48, {&area_, &text, type.data()});
+  EXPECT_EQ(AreaError(), 1051);
+  FreeHandle(text.text);
+  QZWriteTextRecord none{0, nullptr};
+  Command(48, {&area_, &none, type.data()});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(none.length, 0);
+}
+
+int32_t JobNumber() {
+  const std::string path = print::LastJobFile();
+  const size_t slash = path.find_last_of('/');
+  return path.empty() ? 0 : std::atoi(path.c_str() + slash + 1);
+}
+
+// 4 prints n jobs, 0 one and a negative count none.
+TEST_F(QZWriteStorageCommandsTest, PrintsTheDocumentNTimes) {
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  Type("Printed page");
+  // The printer's driver opens for a process of the program, not for the
+  // scheduler.
+  const int16_t keptProcess = currentProcess;
+  currentProcess = 2;
+  bool names = false;
+  struct Row {
+    int16_t copies;
+    int32_t jobs;
+  } rows[] = {{3, 3}, {0, 1}, {-1, 0}};
+  for (const Row& r : rows) {
+    const int32_t before = JobNumber();
+    int16_t copies = r.copies;
+    Command(4, {&area_, &names, &copies});
+    EXPECT_EQ(AreaError(), 0) << r.copies;
+    EXPECT_EQ(JobNumber() - before, r.jobs) << r.copies;
+    if (r.jobs > 0) {
+      const std::string printed = testkit::ProgramOutput("pdftotext '" + print::LastJobFile() + "' - 2>/dev/null");
+      EXPECT_NE(printed.find("Printed page"), std::string::npos) << printed;
+    }
+  }
+  currentProcess = keptProcess;
+}
+
+}  // namespace qzwrite_storage_commands_test
