@@ -241,12 +241,11 @@ int16_t PrintCopies(const QZWriteCommandCall& call, QZWriteDocument* document, b
   return result;
 }
 
-// 5: the mail merge over the table's current selection; an empty one
-// prints nothing.
+// 5: the mail merge over the table's current selection (each record
+// raises event 7 with the table); an empty one prints nothing.
 int16_t PrintMerge(const QZWriteCommandCall& call, QZWriteDocument* document, int16_t table, bool withDialog) {
   QZWritePlugIn* area = AreaObjectOf(call, document);
   if (area == nullptr || table <= 0) return 0;
-  (void)call.package->CallEventMethod(area, kPrintEvent, table);
   const int16_t result = area->PrintMailMerge(withDialog, false, table);
   return result == kEmptySelection ? 0 : result;
 }
@@ -352,9 +351,18 @@ int16_t InsertStored(QZWriteDocument* document, QZWriteEngine* engine, Handle da
   engine->GetSelection(&start, &end);
   QZWriteUndo* undo = document->GetUndo();
   if (undo) undo->BeginGroup(kQZWriteFirstGroup);
+  // Each piece goes in after the one before: the caret at its end.
+  auto caretToEnd = [engine] {
+    int32_t from = 0, to = 0;
+    engine->GetSelection(&from, &to);
+    engine->SetSelection(to, to);
+  };
   int16_t error = engine->InsertString(u"\r");
+  caretToEnd();
   if (error == 0 && fragment != nullptr) error = document->InsertFragment(fragment);
+  caretToEnd();
   if (error == 0 && !atEnd) error = engine->InsertString(u"\r");
+  caretToEnd();
   if (undo) undo->EndGroup();
   if (fragment != nullptr) gMemoryMgr->DisposeHandle(fragment);
   int32_t after = 0, ignored = 0;

@@ -19,7 +19,14 @@
 #include "platform/print/print_jobs.h"
 #include "platform/testkit/outside_programs.h"
 #include "platform/testkit/program_output.h"
+#include "framework/core/host/vhost_expression.h"
+#include "framework/core/io/vhandle_stream.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
+#include "plugins/qzwrite/model/qzwrite_engine.h"
 #include "shell/processes/scheduler.h"
+#include "tests/framework/core/strings/converter_fixture.h"
+#include "tests/plugins/qzwrite/model/graphics_scope.h"
+#include "tests/plugins/qzwrite/model/text_notation.h"
 #include "tests/plugins/qzwrite/commands/qzwrite_command_fixture.h"
 
 namespace qzwrite_storage_commands_test {
@@ -149,6 +156,95 @@ TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
   EXPECT_EQ(Find(withPreview, "world", 0, 0), -2);
 }
 
+// Statistics, information, the lock, options on an area, a stored body
+// inserted, and an empty offscreen area.
+TEST_F(QZWriteStorageCommandsTest, DocumentFactsAndInsertions) {
+  Type("One two\rthree");
+  const struct {
+    int16_t selector;
+    int32_t value, error;
+  } statistics[] = {{0, 13, 0}, {1, 3, 0}, {2, 2, 0}, {3, 0, 0}, {11, 1, 0}, {12, 1, 0}, {17, 0, 1090}, {-1, 0, 1090}};
+  for (const auto& r : statistics) {
+    int16_t selector = r.selector;
+    EXPECT_EQ(Command(143, {&area_, &selector}, 99), r.value) << r.selector;
+    EXPECT_EQ(AreaError(), r.error) << r.selector;
+  }
+  int32_t characters = -1;
+  int16_t paragraphs = -1, references = -1, zero = -1, modified = -1, pages = -1;
+  Command(41, {&area_, &characters, &paragraphs, &references, &zero, &modified, &pages});
+  EXPECT_EQ(characters, 13);
+  EXPECT_EQ(paragraphs, 2);
+  EXPECT_EQ(references, 0);
+  EXPECT_EQ(zero, 0);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(pages, 1);
+
+  // Information written and read back; the lock.
+  std::vector<uint8_t> title = CountedString("Memo"), subject = CountedString("Plans"),
+                       author = CountedString("Ann"), company = CountedString("Shop");
+  QZWriteTextRecord notes{5, AllocHandle(5)};
+  std::memcpy(*notes.text, "Notes", 5);
+  Command(145, {&area_, title.data(), subject.data(), author.data(), company.data(), &notes});
+  EXPECT_EQ(AreaError(), 0);
+  int16_t locked = 1;
+  Command(146, {&area_, &locked});
+  std::vector<uint8_t> read[4] = {CountedString("x"), CountedString("x"), CountedString("x"), CountedString("x")};
+  uint8_t created[8] = {}, changed[8] = {};
+  int32_t createdTime = -1, changedTime = -1;
+  int16_t lockedRead = -1;
+  Command(144, {&area_, read[0].data(), read[1].data(), read[2].data(), read[3].data(), &notes, created, &createdTime,
+                changed, &changedTime, &lockedRead});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(StringOf(read[0].data()) + StringOf(read[1].data()) + StringOf(read[2].data()) + StringOf(read[3].data()),
+            "MemoPlansAnnShop");
+  ASSERT_NE(notes.text, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(*notes.text), size_t(notes.length)), "Notes");
+  EXPECT_EQ(lockedRead, 1);
+  FreeHandle(notes.text);
+  locked = 0;
+  Command(146, {&area_, &locked});
+
+  // Options of the area's document.
+  const struct {
+    int16_t option, value;
+    int32_t error;
+    int16_t read;
+  } options[] = {{1, 0, 0, 0}, {1, 1, 0, 1}, {5, 1, 1089, 0}, {99, 0, 1089, 0}};
+  for (const auto& r : options) {
+    int16_t option = r.option, value = r.value;
+    std::vector<uint8_t> text = CountedString("");
+    Command(137, {&area_, &option, &value, text.data()});
+    EXPECT_EQ(AreaError(), r.error) << r.option;
+    value = 77;
+    Command(138, {&area_, &option, &value, text.data()});
+    EXPECT_EQ(value, r.read) << r.option;
+  }
+
+  // A stored body inserted at the end between carriage returns.
+  const int32_t other = NewOffscreen(nullptr);
+  int32_t reference = other;
+  Command(19, {&reference, &notes});  // no handle: nothing typed
+  const std::string words = "Inserted";
+  QZWriteTextRecord insert{int16_t(words.size()), AllocHandle(int32_t(words.size()))};
+  std::memcpy(*insert.text, words.data(), words.size());
+  Command(19, {&reference, &insert});
+  FreeHandle(insert.text);
+  Handle stored = HandleOf(Stored(other, 140));
+  int16_t atEnd = 1;
+  EXPECT_EQ(Command(54, {&area_, &stored, &atEnd}), 0);
+  EXPECT_EQ(Text(area_), "One two\rthree\rInserted");
+  FreeHandle(stored);
+  Handle none = nullptr;
+  EXPECT_EQ(Command(54, {&area_, &none, &atEnd}), 1017);
+  EXPECT_EQ(Text(area_), "One two\rthree\rInserted");
+
+  // 47: an empty offscreen area of its own.
+  const auto empty = int32_t(Command(47, {}));
+  ASSERT_NE(empty, 0);
+  offscreen_.push_back(empty);
+  EXPECT_EQ(Text(empty), "");
+}
+
 std::string WinPath(const std::string& posix) {
   std::string win;
   EXPECT_EQ(WindowsFromNativePath(posix, &win), 0);
@@ -258,6 +354,69 @@ TEST_F(QZWriteStorageCommandsTest, PrintsTheDocumentNTimes) {
       EXPECT_NE(printed.find("Printed page"), std::string::npos) << printed;
     }
   }
+  currentProcess = keptProcess;
+}
+
+// A stored letter made with the model in this program: "Dear " and a
+// reference to the person's name.
+std::vector<uint8_t> StoredLetter(int16_t table, int16_t field) {
+  ConverterFixture converters;
+  QZWriteGraphicsScope graphics;
+  QZWriteDocument::Setup setup;
+  setup.resolution = 96;
+  QZWriteDocument document(setup);
+  document.LoadParts();
+  QZWriteEngine* body = document.GetBody();
+  qzwrite_test::FillText(body, u"Dear ");
+  body->SetSelection(5, 5);
+  VHostExpression name(table, field, false);
+  EXPECT_EQ(body->InsertExpression(&name, nullptr, nullptr), 0);
+  document.RecomputeLines();
+  Handle h = nullptr;
+  std::vector<uint8_t> bytes;
+  {
+    VHandleStream stream(&h);
+    EXPECT_EQ(stream.OpenForWrite(), 0);
+    EXPECT_TRUE(document.WriteNative(&stream, false, false));
+    stream.CloseWrite(true);
+  }
+  if (h != nullptr) {
+    bytes.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + gMemoryMgr->GetHandleSize(h));
+    gMemoryMgr->DisposeHandle(h);
+  }
+  return bytes;
+}
+
+// 5 prints one letter per record of the selection, each with its values;
+// an empty selection prints nothing and is no error.
+TEST_F(QZWriteStorageCommandsTest, MailMergePrintsEachRecordOfTheSelection) {
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  LoadPeople(3);
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  const std::vector<uint8_t> letter = StoredLetter(kPeople, kName);
+  ASSERT_FALSE(letter.empty());
+  ASSERT_EQ(Load(area_, &letter), 0);
+  const int16_t keptProcess = currentProcess;
+  currentProcess = 2;
+  int16_t table = kPeople, dialog = 0;
+  // Earlier tests' jobs went to other sandboxes.
+  const std::string earlier = print::LastJobFile();
+  Command(5, {&area_, &table, &dialog});
+  EXPECT_EQ(AreaError(), 0);
+  ASSERT_NE(print::LastJobFile(), earlier);
+  EXPECT_EQ(testkit::ReportField(testkit::ProgramOutput("pdfinfo '" + print::LastJobFile() + "' 2>/dev/null"), "Pages"),
+            "3");
+  for (int32_t page = 1; page <= 3; ++page) {
+    const std::string p = std::to_string(page);
+    const std::string text =
+        testkit::ProgramOutput("pdftotext -f " + p + " -l " + p + " '" + print::LastJobFile() + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Dear " + people_[size_t(page - 1)].name), std::string::npos) << page << ": " << text;
+  }
+  SelectRecords({});
+  const std::string merged = print::LastJobFile();
+  Command(5, {&area_, &table, &dialog});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(print::LastJobFile(), merged);
   currentProcess = keptProcess;
 }
 
