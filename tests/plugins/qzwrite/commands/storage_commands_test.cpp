@@ -119,16 +119,31 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
   EXPECT_EQ(Text(empty), "Hello world\rSecond line");
   EXPECT_EQ(Modified(empty), 0);
 
+  // Which of the storing commands clear the modified flag.
+  const struct {
+    int32_t command;
+    int16_t clear;
+    int16_t modified;
+  } storing[] = {{37, 1, 1}, {140, 0, 1}, {139, 0, 1}, {51, 0, 0}, {140, 1, 0}, {139, 1, 0}};
+  for (const auto& r : storing) {
+    Type(" ");
+    int16_t clear = r.clear, drawn = 1;
+    Handle h = reinterpret_cast<Handle>(Command(r.command, {&area_, &clear, &drawn}));
+    ASSERT_NE(h, nullptr) << r.command;
+    FreeHandle(h);
+    EXPECT_EQ(Modified(area_), r.modified) << r.command << " " << r.clear;
+  }
+
   const std::vector<uint8_t> three = {0, 0, 0x8F};
   EXPECT_EQ(Load(area_, nullptr), 1017);
   EXPECT_EQ(Load(area_, &three), 1032);
-  EXPECT_EQ(Text(area_), "Hello world\rSecond line");
+  EXPECT_EQ(Text(area_), "Hello world\rSecond line      ");
 
   // 38 deletes an offscreen area only.
   int32_t form = area_;
   Command(38, {&form});
   EXPECT_EQ(AreaError(), 1022);
-  EXPECT_EQ(Text(area_), "Hello world\rSecond line");
+  EXPECT_EQ(Text(area_), "Hello world\rSecond line      ");
   Command(38, {&reference});
   offscreen_.pop_back();
   EXPECT_EQ(Command(28, {&reference}), 1022);
@@ -243,6 +258,19 @@ TEST_F(QZWriteStorageCommandsTest, DocumentFactsAndInsertions) {
   ASSERT_NE(empty, 0);
   offscreen_.push_back(empty);
   EXPECT_EQ(Text(empty), "");
+}
+
+// Offscreen areas still there when process 1 ends are closed.
+TEST_F(QZWriteStorageCommandsTest, OffscreenAreasCloseWithTheFirstProcess) {
+  int32_t first = int32_t(Command(47, {})), second = int32_t(Command(47, {}));
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(Command(28, {&first}), 0);
+  intptr_t result = 0;
+  CallPackage(-4, reinterpret_cast<void*>(intptr_t(1)), &result);
+  EXPECT_EQ(Command(28, {&first}), 1022);
+  EXPECT_EQ(Command(28, {&second}), 1022);
+  EXPECT_EQ(Command(28, {&area_}), 0);
 }
 
 std::string WinPath(const std::string& posix) {
