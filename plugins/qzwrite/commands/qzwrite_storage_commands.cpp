@@ -30,6 +30,8 @@ constexpr int16_t kNoHandle = 1017;
 constexpr int16_t kNotADocument = 1032;
 constexpr int16_t kDamaged = 1015;
 constexpr int16_t kRepaired = 1097;
+// A file opened with a report of what its reader met.
+constexpr int16_t kOpenedWithReport = 1100;
 constexpr int16_t kFileNotFound = 1051;
 constexpr int16_t kUnknownSelector = 1090;
 constexpr int16_t kEmptySelection = 1023;
@@ -191,12 +193,12 @@ int16_t OpenDocumentFile(const QZWriteCommandCall& call, QZWriteDocument* docume
   }
   std::u16string report;
   const int16_t result = document->OpenFile(file.release(), &type, &report);
-  if (result == 0 || result == kDamaged || result == kRepaired || result == 1100) {
+  if (result == 0 || result == kDamaged || result == kRepaired || result == kOpenedWithReport) {
     if (QZWriteUndo* undo = document->GetUndo()) undo->Reset(false);
     document->Update(true, false, true);
   }
   SetType(call, 3, type);
-  return result == 1100 ? 0 : result;
+  return result;
 }
 
 // 50: the document saved into a file (chosen in the save dialog when P2 is
