@@ -432,6 +432,7 @@ bool QZWriteStorageCommand(QZWriteCommandCall& call) {
         break;
       }
       call.CloseArea(0);
+      call.package->ForgetAreaContext();
       area->Close();
       call.package->RemoveArea(area);
       delete area;
