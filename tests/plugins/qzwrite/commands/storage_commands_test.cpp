@@ -139,11 +139,34 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
   EXPECT_EQ(Load(area_, &three), 1032);
   EXPECT_EQ(Text(area_), "Hello world\rSecond line      ");
 
+  // Damaged data leaves a new empty document; 141 keeps its name, 49 does
+  // not.
+  std::vector<uint8_t> damaged(native.begin(), native.begin() + ptrdiff_t(native.size() / 2));
+  for (int32_t command : {141, 49}) {
+    std::vector<uint8_t> title = CountedString("Memo"), empty = CountedString("");
+    QZWriteTextRecord none{0, nullptr};
+    Command(145, {&area_, title.data(), empty.data(), empty.data(), empty.data(), &none});
+    Handle h = HandleOf(damaged);
+    Command(command, {&area_, &h});
+    FreeHandle(h);
+    EXPECT_EQ(AreaError(), 1015) << command;
+    EXPECT_EQ(Text(area_), "") << command;
+    std::vector<uint8_t> read[4] = {CountedString("x"), CountedString("x"), CountedString("x"), CountedString("x")};
+    uint8_t dates[2][8] = {};
+    int32_t times[2] = {};
+    int16_t locked = 0;
+    Command(144, {&area_, read[0].data(), read[1].data(), read[2].data(), read[3].data(), &none, dates[0], &times[0],
+                  dates[1], &times[1], &locked});
+    if (none.text) FreeHandle(none.text);
+    EXPECT_EQ(StringOf(read[0].data()), command == 141 ? "Memo" : "") << command;
+  }
+  ASSERT_EQ(Load(area_, &native), 0);
+
   // 38 deletes an offscreen area only.
   int32_t form = area_;
   Command(38, {&form});
   EXPECT_EQ(AreaError(), 1022);
-  EXPECT_EQ(Text(area_), "Hello world\rSecond line      ");
+  EXPECT_EQ(Text(area_), "Hello world\rSecond line");
   Command(38, {&reference});
   offscreen_.pop_back();
   EXPECT_EQ(Command(28, {&reference}), 1022);
