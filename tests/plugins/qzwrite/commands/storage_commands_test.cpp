@@ -94,6 +94,39 @@ class QZWriteStorageCommandsTest : public QZWriteCommandRoadTest {
   std::vector<int32_t> offscreen_;
 };
 
+// A stored document made with the model in this program from the test
+// notation ('~' a soft hyphen); a reference to the field at its end when
+// asked.
+std::vector<uint8_t> StoredBody(const std::u16string& notation, int16_t table = 0, int16_t field = 0) {
+  ConverterFixture converters;
+  QZWriteGraphicsScope graphics;
+  QZWriteDocument::Setup setup;
+  setup.resolution = 96;
+  QZWriteDocument document(setup);
+  document.LoadParts();
+  QZWriteEngine* body = document.GetBody();
+  qzwrite_test::FillText(body, notation);
+  if (table != 0) {
+    body->SetSelection(body->GetLength(), body->GetLength());
+    VHostExpression name(table, field, false);
+    EXPECT_EQ(body->InsertExpression(&name, nullptr, nullptr), 0);
+  }
+  document.RecomputeLines();
+  Handle h = nullptr;
+  std::vector<uint8_t> bytes;
+  {
+    VHandleStream stream(&h);
+    EXPECT_EQ(stream.OpenForWrite(), 0);
+    EXPECT_TRUE(document.WriteNative(&stream, false, false));
+    stream.CloseWrite(true);
+  }
+  if (h != nullptr) {
+    bytes.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + gMemoryMgr->GetHandleSize(h));
+    gMemoryMgr->DisposeHandle(h);
+  }
+  return bytes;
+}
+
 // 37 then 49 (and 36) elsewhere gives the same document, unmodified; bad
 // handles fail as they should and a null one still makes a usable area.
 TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
@@ -192,6 +225,10 @@ TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
   };
   for (const Row& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
   EXPECT_EQ(Find(withPreview, "world", 0, 0), -2);
+  // Soft hyphens are skipped, also inside a whole word.
+  const std::vector<uint8_t> hyphens = StoredBody(u"Hello wo~rld^next");
+  EXPECT_EQ(Find(hyphens, "world", 1, 0), 7);
+  EXPECT_EQ(Find(hyphens, "wo-rld", 0, 0), -1);
 }
 
 // Statistics, information, the lock, options on an area, a stored body
@@ -408,43 +445,13 @@ TEST_F(QZWriteStorageCommandsTest, PrintsTheDocumentNTimes) {
   currentProcess = keptProcess;
 }
 
-// A stored letter made with the model in this program: "Dear " and a
-// reference to the person's name.
-std::vector<uint8_t> StoredLetter(int16_t table, int16_t field) {
-  ConverterFixture converters;
-  QZWriteGraphicsScope graphics;
-  QZWriteDocument::Setup setup;
-  setup.resolution = 96;
-  QZWriteDocument document(setup);
-  document.LoadParts();
-  QZWriteEngine* body = document.GetBody();
-  qzwrite_test::FillText(body, u"Dear ");
-  body->SetSelection(5, 5);
-  VHostExpression name(table, field, false);
-  EXPECT_EQ(body->InsertExpression(&name, nullptr, nullptr), 0);
-  document.RecomputeLines();
-  Handle h = nullptr;
-  std::vector<uint8_t> bytes;
-  {
-    VHandleStream stream(&h);
-    EXPECT_EQ(stream.OpenForWrite(), 0);
-    EXPECT_TRUE(document.WriteNative(&stream, false, false));
-    stream.CloseWrite(true);
-  }
-  if (h != nullptr) {
-    bytes.assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + gMemoryMgr->GetHandleSize(h));
-    gMemoryMgr->DisposeHandle(h);
-  }
-  return bytes;
-}
-
 // 5 prints one letter per record of the selection, each with its values;
 // an empty selection prints nothing and is no error.
 TEST_F(QZWriteStorageCommandsTest, MailMergePrintsEachRecordOfTheSelection) {
   QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
   LoadPeople(3);
   ASSERT_EQ(SelectAllRecords(kPeople), 0);
-  const std::vector<uint8_t> letter = StoredLetter(kPeople, kName);
+  const std::vector<uint8_t> letter = StoredBody(u"Dear ", kPeople, kName);
   ASSERT_FALSE(letter.empty());
   ASSERT_EQ(Load(area_, &letter), 0);
   const int16_t keptProcess = currentProcess;
