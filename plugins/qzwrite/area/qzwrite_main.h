@@ -68,6 +68,8 @@ class QZWriteMain : public VPackage {
   // The error kept as the document's last error (0 on success) and, when
   // not 0, reported to the error method; the in-command mark cleared.
   void CloseAreaContext(int16_t error);
+  // The context no longer names a document (its area was deleted).
+  void ForgetAreaContext() { context_ = AreaContext{}; }
   // The area a language reference names, null for any other value; and
   // the reference of an area (registered when it has none; 0 for null).
   VFrame* AreaOfReference(uint32_t reference) const;

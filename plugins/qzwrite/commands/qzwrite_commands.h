@@ -111,3 +111,4 @@ bool QZWriteTextCommand(QZWriteCommandCall& call);
 bool QZWriteAttributeCommand(QZWriteCommandCall& call);
 bool QZWriteStyleCommand(QZWriteCommandCall& call);
 bool QZWriteSettingCommand(QZWriteCommandCall& call);
+bool QZWriteStorageCommand(QZWriteCommandCall& call);

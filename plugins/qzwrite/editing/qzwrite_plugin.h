@@ -294,6 +294,8 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // Event `event` with its value offered to the event methods; true when
   // one handled it (the caller then skips its own handling).
   bool RaiseEvent(int16_t event, int32_t value) { return eventCaller_ && eventCaller_(event, value); }
+  // Each record of a mail merge raises event 7 with the table.
+  void MergeRecordLoaded(int16_t table) override { (void)RaiseEvent(7, table); }
   // The area's part of its document's editing site, for the views made
   // over the document (their key handler's event 0 comes here).
   QZWriteEditingSite* GetAreaSite() { return &areaSite_; }

@@ -46,6 +46,8 @@ class QZWriteCommandSite {
   // The format bar shows the selection's attributes again, now or on the
   // area's next idle turn.
   virtual bool UpdateFormatBar(bool now) { return false; }
+  // A mail merge loaded a record of the table and computed its references.
+  virtual void MergeRecordLoaded(int16_t table) {}
 };
 
 struct QZWriteCommandMethod {

@@ -134,6 +134,7 @@ int16_t QZWriteDocument::PrintMailMerge(bool withDialog, bool checkPaper, int16_
       break;
     }
     ComputeReferences();
+    if (commandSite_ != nullptr) commandSite_->MergeRecordLoaded(table);
     const int32_t n = pages_->GetCount();
     if (i + n > from && i <= to) {
       for (int32_t page = 0; page < n && result == 0; ++page) {
