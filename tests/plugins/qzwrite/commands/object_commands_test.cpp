@@ -160,6 +160,46 @@ TEST_F(QZWriteObjectCommandsTest, FieldsReferencesAndTheirFormats) {
   }
 }
 
+// Table 3 also holds a text field (2) and a subtable (3).
+class QZWriteFieldReferenceTest : public QZWriteObjectCommandsTest {
+ protected:
+  void PrepareDatabase() override {
+    Handle table = nullptr;
+    ASSERT_EQ(CreateTable(&table, Rect{0, 0, 40, 80}), 0);
+    AppendFieldDescriptor(table, "Body_", kFieldBlob, 0);
+    AppendFieldDescriptor(table, "Title", kFieldAlpha, 40);
+    Handle sub = nullptr;
+    int16_t subId = 0;
+    ASSERT_EQ(CreateSubtableDescriptor(&sub, &subId), 0);
+    AppendFieldDescriptor(sub, "Line", kFieldAlpha, 20);
+    FieldSet16(table, AppendFieldDescriptor(table, "Lines", kFieldSubtable, 0), kFieldSubtableId, subId);
+    ComputeFieldOffsets(table);
+    ASSERT_EQ(SaveTableDefinitions(0), 0);
+  }
+};
+
+TEST_F(QZWriteFieldReferenceTest, FieldReferencesByTypeAndReadBack) {
+  auto format = CountedString("");
+  struct Row {
+    int16_t field;
+    int32_t error;
+  };
+  for (const Row& row : {Row{1, 1069}, Row{3, 1060}, Row{4, 1047}, Row{2, 0}}) {
+    int16_t table = kTable, field = row.field, date = 0, time = 0;
+    Command(22, {&area_, &table, &field, format.data(), &date, &time});
+    EXPECT_EQ(AreaError(), row.error) << row.field;
+  }
+  ASSERT_EQ(Caret(), 1);
+  SelectRange(0, 1);
+  int16_t table = 9, field = 9, kind = 9, date = 9, time = 9;
+  auto text = CountedString("old");
+  auto readFormat = CountedString("old");
+  Command(60, {&area_, &table, &field, text.data(), &kind, readFormat.data(), &date, &time});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(std::vector<int16_t>({table, field, kind, date, time}), std::vector<int16_t>({kTable, 2, 1, 0, 0}));
+  EXPECT_NE(StringOf(text.data()).find("Title"), std::string::npos) << StringOf(text.data());
+}
+
 TEST_F(QZWriteObjectCommandsTest, ReferencesReadBackAtTheSelection) {
   auto format = CountedString("###");
   auto expression = CountedString("1+2");
