@@ -112,3 +112,4 @@ bool QZWriteAttributeCommand(QZWriteCommandCall& call);
 bool QZWriteStyleCommand(QZWriteCommandCall& call);
 bool QZWriteSettingCommand(QZWriteCommandCall& call);
 bool QZWriteStorageCommand(QZWriteCommandCall& call);
+bool QZWriteObjectCommand(QZWriteCommandCall& call);

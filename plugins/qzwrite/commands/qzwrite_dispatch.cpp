@@ -51,6 +51,7 @@ void QZWriteMain::RunCommand(int32_t selector, void* block, intptr_t* result) {
   if (QZWriteStyleCommand(call)) return;
   if (QZWriteSettingCommand(call)) return;
   if (QZWriteStorageCommand(call)) return;
+  if (QZWriteObjectCommand(call)) return;
   if (CallbackCommand(call)) return;
   (void)PackageCommand(call);
 }

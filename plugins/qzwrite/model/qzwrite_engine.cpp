@@ -1280,6 +1280,21 @@ int16_t QZWriteEngine::SetSinglePictureSize(int32_t width, int32_t height) {
   return SetSinglePictureDescriptor(d);
 }
 
+int16_t QZWriteEngine::SetPictureSizeAt(int32_t at, int32_t width, int32_t height) {
+  const Item item = ItemAt(at);
+  if (item.kind != Item::kObject || item.unit != qzobj::kPicture || item.value < kPictureRecord)
+    return kNoSinglePicture;
+  uint8_t d[kPictureRecord];
+  {
+    const auto* text = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(text_));
+    std::memcpy(d, text + at + 12, kPictureRecord);
+    gMemoryMgr->UnlockHandle(text_);
+  }
+  std::memcpy(d, &width, 4);
+  std::memcpy(d + 4, &height, 4);
+  return Logged(kPictureSizeChange, 0, [&] { return ReplaceBytes(at + 12, d, kPictureRecord); });
+}
+
 int16_t QZWriteEngine::SetSinglePictureDescriptor(const uint8_t descriptor[24]) {
   const int32_t at = FindSinglePicture();
   if (at < 0) return kNoSinglePicture;

@@ -360,6 +360,9 @@ class QZWriteEngine : public VObject {
   int16_t GetSinglePictureSizes(int32_t* ownWidth, int32_t* ownHeight, int32_t* width, int32_t* height) const;
   int16_t GetSinglePictureDescriptor(uint8_t descriptor[24]) const;
   int16_t SetSinglePictureSize(int32_t width, int32_t height);
+  // The displayed size of the picture object at offset, as one undoable
+  // change of kind 11; 1034 when no picture object is there.
+  int16_t SetPictureSizeAt(int32_t offset, int32_t width, int32_t height);
   int16_t SetSinglePictureDescriptor(const uint8_t descriptor[24]);
   // The same for the picture object at offset (1034 when there is none).
   int16_t GetPictureDescriptorAt(int32_t offset, uint8_t descriptor[24]) const;

@@ -47,6 +47,8 @@ class QZWritePicturesInPage : public VObject {
   const QZWritePagePicture& At(int32_t i) const { return entries_[size_t(i)]; }
   // The entry appended as it is (its data already stored).
   void Append(const QZWritePagePicture& entry);
+  // Entry i's place, size and flags replaced (its data kept).
+  void Replace(int32_t i, const QZWritePagePicture& entry) { entries_[size_t(i)] = entry; }
   // The entry appended with its decoded picture (null: decoded on first
   // use); an entry without data (0xFFFF) gives 1041 and the holder is
   // freed.
