@@ -7,6 +7,7 @@
 #include "framework/core/host/host_services.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/io/vsystem.h"
+#include "framework/core/strings/vtext_converter.h"
 #include "framework/core/values/value_kinds.h"
 #include "framework/core/values/vlong.h"
 #include "framework/core/values/vword.h"
@@ -27,6 +28,17 @@ constexpr int32_t kMenuCodeTable[][2] = {
     {507, 309}, {509, 807}, {601, 321}, {602, 322}, {603, 323}, {605, 311}, {606, 317}, {608, 406}, {610, 701},
     {611, 702}, {613, 711}, {614, 712}, {615, 713}, {616, 714}, {618, 721}, {619, 722}, {620, 723}, {701, 407},
     {703, 407}, {704, 412}, {705, 411}, {706, 402}, {710, 314}, {711, 407}, {713, 804}, {0, 0}};
+
+// A typed character (UTF-16) in the host's 8-bit set; as it is when the
+// converter has no byte for it.
+int32_t HostCharacter(int32_t unit) {
+  if (unit < 0x80 || unit > 0xFFFF || gTextConverter == nullptr) return unit;
+  const char16_t character = char16_t(unit);
+  const char16_t* from = &character;
+  uint8_t byte = 0;
+  uint8_t* to = &byte;
+  return gTextConverter->ToMacFromUnicodeChar(from, to, &byte + 1) && to != &byte ? byte : unit;
+}
 
 bool Handled(const VValue* answer) {
   if (answer == nullptr || answer->IsNull()) return false;
@@ -132,7 +144,7 @@ bool QZWriteCallbacks::CallEventMethod(QZWriteEventMethods* areaMethods, uint32_
              control = gSystem && gSystem->IsControlDown();
   VLong reference{int32_t(area)};
   VWord shiftValue{int16_t(shift)}, altValue{int16_t(alt)}, controlValue{int16_t(control)}, eventValue{event},
-      argument{int16_t(value)};
+      argument{int16_t(event == 0 ? HostCharacter(value) : value)};
   const VValue* values[6] = {&reference, &shiftValue, &altValue, &controlValue, &eventValue, &argument};
   std::unique_ptr<VValue> answer(Call(*chosen, values, 6));
   return Handled(answer.get());

@@ -11,8 +11,9 @@
 //
 // Event methods: 12 slots, slot 0 for every event, slot e + 1 for event e
 // (0 to 10). Parameters: area reference, Shift, Alt, Control (0 or 1),
-// event and value (all integers but the reference); a defined non-zero
-// answer means handled. Command methods get (area reference, command);
+// event and value (all integers but the reference; event 0's typed
+// character in the host's 8-bit set); a defined non-zero answer means
+// handled. Command methods get (area reference, command);
 // menu methods (area reference, menu code, modifiers: 256 Control, 512
 // Shift, 1024 Caps Lock, 2048 Alt), the code from the menu code table.
 // The error method gets (area reference, error, error text: string

@@ -21,6 +21,7 @@
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
 #include "plugins/qzwrite/model/qzwrite_fonts.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/editing/editing_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
 
@@ -521,6 +522,14 @@ TEST_F(QZWriteCommandsTest, TheFirstFreeEventMethodTakesTheEvent) {
   EXPECT_TRUE(callbacks.CallEventMethod(nullptr, 0, 10, 0));
   EXPECT_FALSE(callbacks.CallEventMethod(&area, 9, 11, 0));
   EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"AreaAll(9;0;0;0;0;65)", "GlobalAll(0;0;0;0;10;0)"}));
+  // A typed character reaches the method in the host's set: e acute is
+  // 0x8E there; other events pass their value as it is.
+  ConverterFixture converter;
+  ASSERT_EQ(converter.Status(), 0);
+  callbacks.calls.clear();
+  EXPECT_TRUE(callbacks.CallEventMethod(nullptr, 3, 0, 0xE9));
+  EXPECT_TRUE(callbacks.CallEventMethod(nullptr, 3, 9, 0xE9));
+  EXPECT_EQ(callbacks.calls, (std::vector<std::string>{"GlobalAll(3;0;0;0;0;142)", "GlobalAll(3;0;0;0;9;233)"}));
 }
 
 }  // namespace qzwrite_commands_test
