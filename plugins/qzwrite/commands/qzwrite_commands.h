@@ -109,3 +109,4 @@ std::u16string QZWriteGetText(const QZWriteTextRecord& record);
 // The groups of commands; each answers false for a number not its own.
 bool QZWriteTextCommand(QZWriteCommandCall& call);
 bool QZWriteAttributeCommand(QZWriteCommandCall& call);
+bool QZWriteControlCommand(QZWriteCommandCall& call);

@@ -48,6 +48,7 @@ void QZWriteMain::RunCommand(int32_t selector, void* block, intptr_t* result) {
   QZWriteCommandCall call{selector, static_cast<void**>(block), result, this};
   if (QZWriteTextCommand(call)) return;
   if (QZWriteAttributeCommand(call)) return;
+  if (QZWriteControlCommand(call)) return;
   if (CallbackCommand(call)) return;
   (void)PackageCommand(call);
 }
