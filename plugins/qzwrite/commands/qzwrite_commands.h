@@ -113,3 +113,4 @@ bool QZWriteStyleCommand(QZWriteCommandCall& call);
 bool QZWriteSettingCommand(QZWriteCommandCall& call);
 bool QZWriteStorageCommand(QZWriteCommandCall& call);
 bool QZWriteObjectCommand(QZWriteCommandCall& call);
+bool QZWriteControlCommand(QZWriteCommandCall& call);

@@ -52,6 +52,7 @@ void QZWriteMain::RunCommand(int32_t selector, void* block, intptr_t* result) {
   if (QZWriteSettingCommand(call)) return;
   if (QZWriteStorageCommand(call)) return;
   if (QZWriteObjectCommand(call)) return;
+  if (QZWriteControlCommand(call)) return;
   if (CallbackCommand(call)) return;
   (void)PackageCommand(call);
 }

@@ -299,6 +299,13 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // The area's part of its document's editing site, for the views made
   // over the document (their key handler's event 0 comes here).
   QZWriteEditingSite* GetAreaSite() { return &areaSite_; }
+  // The language's restricted mode of the area: set, and the bars (bit
+  // selector - 9) it hid.
+  struct Restriction {
+    uint8_t on = 0;
+    uint8_t hiddenBars = 0;
+  };
+  Restriction& LanguageRestriction() { return restriction_; }
 
  private:
   class AreaSite : public QZWriteEditingSite {
@@ -359,4 +366,5 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   QZWriteEventMethods eventMethods_;
   std::function<bool(int16_t, int32_t)> eventCaller_;
   AreaSite areaSite_{this};
+  Restriction restriction_;
 };

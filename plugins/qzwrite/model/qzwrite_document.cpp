@@ -268,9 +268,15 @@ void QZWriteDocument::InvalidateViews() {
 }
 
 void QZWriteDocument::Update(bool, bool, bool) {
-  if (!setup_.hasArea) return;
+  if (!setup_.hasArea || (frozen_ != 0 && inLanguageCommand_ != 0)) return;
   InvalidateViews();
   if (commandSite_) (void)commandSite_->UpdateFormatBar(false);
+}
+
+void QZWriteDocument::SetFrozen(bool on) {
+  const bool thawed = frozen_ != 0 && !on;
+  frozen_ = on ? 1 : 0;
+  if (thawed) Update(true, false, false);
 }
 
 void QZWriteDocument::Refresh(bool showFormat) {

@@ -148,7 +148,12 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   int32_t GetDrawMode() const { return drawMode_; }
   // Does nothing without an area.
   void InvalidateViews();
+  // Nothing while the document is frozen and a language command runs.
   void Update(bool placeInputWindow, bool second, bool resizeViews);
+  // Frozen by the language: no redraw while its commands run. A frozen
+  // document thawed is updated once.
+  void SetFrozen(bool on);
+  bool IsFrozen() const { return frozen_ != 0; }
   // With showFormat the format bar is asked to follow the selection.
   void Refresh(bool showFormat);
   // The area in line with a document just opened: unless the area may not
@@ -263,6 +268,9 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   // table: nothing printed), 1023 for an empty selection, 1081 when a
   // record cannot be loaded, 1002 as above.
   int16_t PrintMailMerge(bool withDialog, bool checkPaper, int16_t table, const std::u16string& areaName);
+  // The number of the page being printed: 1 when a job starts, one more
+  // for every page after it (of any document).
+  static int32_t PrintingPageNumber();
   // Whether the last command's file was chosen or job completed, for the
   // area's call-back.
   void SetHostFlag(bool on) { hostFlag_ = on ? 1 : 0; }
@@ -694,7 +702,7 @@ class QZWriteDocument : public VObject, public QZWriteUndoOwner {
   QZWriteCommandSite* commandSite_ = nullptr;
   QZWriteCommandMethods commandMethods_;
   QZWriteCommandMethods* packageMethods_ = nullptr;
-  uint8_t inLanguageCommand_ = 0, sizeChanged_ = 0;
+  uint8_t inLanguageCommand_ = 0, sizeChanged_ = 0, frozen_ = 0;
   int32_t lastError_ = 0;
   QZWriteLanguageMethods languageMethods_;
   AreaEventHook areaEvent_ = nullptr;

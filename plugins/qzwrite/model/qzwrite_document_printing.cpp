@@ -15,6 +15,9 @@ namespace qzwprint {
 
 constexpr int16_t kPrinterRefused = 1002, kEmptySelection = 1023, kRecordNotLoaded = 1081;
 
+// The page being printed, counted over the job from 1.
+int32_t printingPage = 0;
+
 // "<area><separator><the document's title>" as the job's name.
 void JobName(const QZWriteDocument& document, const std::u16string& area, char16_t separator, VStr<255>* name) {
   VUniString title;
@@ -83,8 +86,10 @@ int16_t QZWriteDocument::PrintPages(bool withDialog, int32_t first, int32_t last
   qzwprint::JobName(*this, areaName, u'-', &name);
   VPrinterPort* port = record->StartDocument(&name);
   if (port == nullptr) return qzwprint::kPrinterRefused;
+  qzwprint::printingPage = 1;
   int16_t result = 0;
   for (int32_t page = from; page <= to; ++page) {
+    qzwprint::printingPage = page - from + 1;
     DrawPrintPage(port, page - 1, 0, 0, true);
     if (page < to && !record->NextPage()) {
       result = qzwprint::kPrinterRefused;
@@ -97,6 +102,8 @@ int16_t QZWriteDocument::PrintPages(bool withDialog, int32_t first, int32_t last
   bracket.completed = result == 0;
   return result;
 }
+
+int32_t QZWriteDocument::PrintingPageNumber() { return qzwprint::printingPage; }
 
 int16_t QZWriteDocument::PrintMailMerge(bool withDialog, bool checkPaper, int16_t table,
                                         const std::u16string& areaName) {
@@ -121,6 +128,7 @@ int16_t QZWriteDocument::PrintMailMerge(bool withDialog, bool checkPaper, int16_
   qzwprint::JobName(*this, areaName, u':', &name);
   VPrinterPort* port = record->StartDocument(&name);
   if (port == nullptr) return qzwprint::kPrinterRefused;
+  qzwprint::printingPage = 1;
   const bool references = params_.showReferences_ != 0;
   if (references) SetReferenceDisplay(false);
   // 7, 8. Record by record (the call-back counts the selection from 1); i
@@ -145,6 +153,7 @@ int16_t QZWriteDocument::PrintMailMerge(bool withDialog, bool checkPaper, int16_
           result = qzwprint::kPrinterRefused;
           break;
         }
+        if (pagePrinted) ++qzwprint::printingPage;
         DrawPrintPage(port, page, 0, 0, true);
         pagePrinted = true;
       }

@@ -27,6 +27,7 @@
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_page_pictures.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "plugins/qzwrite/model/qzwrite_properties.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/qzwrite/model/memory_chunks.h"
 
@@ -916,6 +917,54 @@ TEST_F(QZWriteDocumentTest, PointsFindThePageTheTextAndThePosition) {
   ASSERT_TRUE(doc->LocatePoint(40, firstHeight + 3 + 1, 0, false, &place));
   EXPECT_EQ(place.page, 1);
   EXPECT_EQ(place.line, doc->GetPages()->LockRecords()[0].lines);
+}
+
+// The area's side of a document, counting how often the document asked
+// for a redraw of its format bar (each Update does).
+class UpdateCountingSite : public QZWriteCommandSite {
+ public:
+  bool GetCommandCheck(int32_t) const override { return false; }
+  void SetCommandCheck(int32_t, bool) override {}
+  int32_t GetControlValue(int32_t) const override { return 0; }
+  void SetControlValue(int32_t, int32_t) override {}
+  std::u16string GetControlText(int32_t) const override { return {}; }
+  bool IsBusy() const override { return false; }
+  void RedrawArea() override {}
+  void ReportCommandError(int16_t) override {}
+  void RunAreaCommand(int32_t) override {}
+  bool UpdateFormatBar(bool) override {
+    ++updates;
+    return true;
+  }
+  int updates = 0;
+};
+
+TEST_F(QZWriteDocumentTest, AFrozenDocumentIsNotUpdatedDuringCommandsAndOnceWhenThawed) {
+  setup_.hasArea = true;
+  QZWriteDocument* doc = Make();
+  UpdateCountingSite site;
+  doc->SetCommandSite(&site);
+  Type(u"Some words");
+  doc->GetCurrent()->SetSelection(0, 4);
+  doc->SetInLanguageCommand(true);
+  doc->SetFrozen(true);
+  for (int i = 0; i < 3; ++i) doc->SetCharAttribute(qzattr::kBold, i % 2);
+  Type(u" more");
+  doc->GetCurrent()->SetSelection(0, 4);
+  EXPECT_EQ(site.updates, 0);
+  doc->SetFrozen(false);
+  EXPECT_EQ(site.updates, 1);
+  doc->SetFrozen(false);  // not frozen: nothing to catch up
+  EXPECT_EQ(site.updates, 1);
+  doc->SetCharAttribute(qzattr::kBold, 1);
+  EXPECT_EQ(site.updates, 2);
+  // Outside the language's commands (the user typing) a frozen document
+  // is updated.
+  doc->SetFrozen(true);
+  doc->SetInLanguageCommand(false);
+  doc->SetCharAttribute(qzattr::kBold, 0);
+  EXPECT_EQ(site.updates, 3);
+  doc->SetCommandSite(nullptr);
 }
 
 }  // namespace qzwrite_document_test
