@@ -231,6 +231,32 @@ TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
   EXPECT_EQ(Find(hyphens, "wo-rld", 0, 0), -1);
 }
 
+// Characters of the host set above 127 typed with 19 read back the same
+// with 20, and 110 folds those above 122 through the converter (Mac bytes:
+// 0x8E e acute, 0x83 E acute, 0x8A a diaeresis, 0x80 A diaeresis, 0xA7
+// sharp s, 0x96 n tilde, 0x84 N tilde).
+TEST_F(QZWriteStorageCommandsTest, HostCharactersAbove127RoundTripAndFold) {
+  const std::string typed = "caf\x8E \x8Arger \xA7 Espa\x96a";
+  Type(typed);
+  EXPECT_EQ(Text(area_), typed);
+  const std::vector<uint8_t> native = Stored(area_, 140);
+  struct Row {
+    std::string pattern;
+    int16_t whole, exact;
+    int32_t found;
+  } rows[] = {
+      {"CAF\x83", 0, 0, 1},      // É folds to é
+      {"CAF\x83", 0, 1, -1},     // not when case sensitive
+      {"caf\x8E", 1, 1, 1},
+      {"\x80RGER", 1, 0, 6},     // Ä folds to ä
+      {"ESPA\x84A", 1, 0, 14},   // Ñ folds to ñ
+      {"\xA7", 1, 1, 12},
+      {"cafe", 0, 0, -1},       // no folding of accents away
+  };
+  for (const Row& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
+}
+
+
 // Statistics, information, the lock, options on an area, a stored body
 // inserted, and an empty offscreen area.
 TEST_F(QZWriteStorageCommandsTest, DocumentFactsAndInsertions) {
