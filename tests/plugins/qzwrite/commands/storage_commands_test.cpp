@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,7 +98,8 @@ class QZWriteStorageCommandsTest : public QZWriteCommandRoadTest {
 // A stored document made with the model in this program from the test
 // notation ('~' a soft hyphen); a reference to the field at its end when
 // asked.
-std::vector<uint8_t> StoredBody(const std::u16string& notation, int16_t table = 0, int16_t field = 0) {
+std::vector<uint8_t> StoredBody(const std::u16string& notation, int16_t table = 0, int16_t field = 0,
+                                const std::function<void(QZWriteDocument&)>& shape = nullptr) {
   ConverterFixture converters;
   QZWriteGraphicsScope graphics;
   QZWriteDocument::Setup setup;
@@ -111,6 +113,7 @@ std::vector<uint8_t> StoredBody(const std::u16string& notation, int16_t table = 
     VHostExpression name(table, field, false);
     EXPECT_EQ(body->InsertExpression(&name, nullptr, nullptr), 0);
   }
+  if (shape) shape(document);
   document.RecomputeLines();
   Handle h = nullptr;
   std::vector<uint8_t> bytes;
@@ -172,10 +175,10 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
   EXPECT_EQ(Load(area_, &three), 1032);
   EXPECT_EQ(Text(area_), "Hello world\rSecond line      ");
 
-  // Damaged data leaves a new empty document; 141 keeps its name, 49 does
-  // not.
+  // Damaged data leaves a new empty document; 141 and 142 keep its name,
+  // 49 does not.
   std::vector<uint8_t> damaged(native.begin(), native.begin() + ptrdiff_t(native.size() / 2));
-  for (int32_t command : {141, 49}) {
+  for (int32_t command : {141, 142, 49}) {
     std::vector<uint8_t> title = CountedString("Memo"), empty = CountedString("");
     QZWriteTextRecord none{0, nullptr};
     Command(145, {&area_, title.data(), empty.data(), empty.data(), empty.data(), &none});
@@ -191,9 +194,30 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
     Command(144, {&area_, read[0].data(), read[1].data(), read[2].data(), read[3].data(), &none, dates[0], &times[0],
                   dates[1], &times[1], &locked});
     if (none.text) FreeHandle(none.text);
-    EXPECT_EQ(StringOf(read[0].data()), command == 141 ? "Memo" : "") << command;
+    EXPECT_EQ(StringOf(read[0].data()), command == 49 ? "" : "Memo") << command;
   }
   ASSERT_EQ(Load(area_, &native), 0);
+
+  // A stored document whose link colour is none reads -1 through 108, also
+  // after 37 carried it to another area.
+  const std::vector<uint8_t> noColour =
+      StoredBody(u"Link", 0, 0, [](QZWriteDocument& d) { d.Params().linkColor_ = -1; });
+  auto linkColour = [&](int32_t area) {
+    int16_t selector = 47;
+    double value = -99;
+    Command(108, {&area, &selector}, reinterpret_cast<intptr_t>(&value));
+    EXPECT_EQ(Command(28, {&area}), 0);
+    return value;
+  };
+  ASSERT_EQ(Load(empty, &noColour), 0);
+  EXPECT_EQ(linkColour(empty), -1);
+  const std::vector<uint8_t> carried = Stored(empty, 37);
+  const int32_t other = NewOffscreen(&carried);
+  ASSERT_NE(other, 0);
+  EXPECT_EQ(linkColour(other), -1);
+  Command(38, {&offscreen_.back()});
+  offscreen_.pop_back();
+  EXPECT_EQ(linkColour(area_), 0x0000FF) << "a new document's own colour";
 
   // 38 deletes an offscreen area only.
   int32_t form = area_;
@@ -499,6 +523,13 @@ TEST_F(QZWriteStorageCommandsTest, MailMergePrintsEachRecordOfTheSelection) {
   SelectRecords({});
   const std::string merged = print::LastJobFile();
   Command(5, {&area_, &table, &dialog});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(print::LastJobFile(), merged);
+  // Table 0 asks the mailing dialog, which nobody answers here: cancelled,
+  // nothing printed, no error.
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  int16_t none = 0;
+  Command(5, {&area_, &none, &dialog});
   EXPECT_EQ(AreaError(), 0);
   EXPECT_EQ(print::LastJobFile(), merged);
   currentProcess = keptProcess;
