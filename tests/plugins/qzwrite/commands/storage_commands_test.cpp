@@ -229,16 +229,19 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
   EXPECT_EQ(Command(28, {&reference}), 1022);
 }
 
+// A search of 110: the text, whole word, case sensitive and where it starts.
+struct FindRow {
+  std::string pattern;
+  int16_t whole, exact;
+  int32_t found;
+};
+
 // The search of a stored document without opening it.
 TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
   Type("Cafe \tworld, Worldly");
   const std::vector<uint8_t> native = Stored(area_, 140);
   const std::vector<uint8_t> withPreview = Stored(area_, 37);
-  struct Row {
-    std::string pattern;
-    int16_t whole, exact;
-    int32_t found;
-  } rows[] = {
+  const FindRow rows[] = {
       {"WORLD", 0, 0, 7},        // folded; positions from 1
       {"WORLD", 0, 1, -1},       // case sensitive
       {"World", 1, 1, -1},       // "Worldly" is no whole word
@@ -247,7 +250,7 @@ TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
       {" \tw", 0, 0, 5},         // a tab matches the tab object
       {"nowhere", 0, 0, -1},
   };
-  for (const Row& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
+  for (const FindRow& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
   EXPECT_EQ(Find(withPreview, "world", 0, 0), -2);
   // Soft hyphens are skipped, also inside a whole word.
   const std::vector<uint8_t> hyphens = StoredBody(u"Hello wo~rld^next");
@@ -260,24 +263,20 @@ TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
 // 0x8E e acute, 0x83 E acute, 0x8A a diaeresis, 0x80 A diaeresis, 0xA7
 // sharp s, 0x96 n tilde, 0x84 N tilde).
 TEST_F(QZWriteStorageCommandsTest, HostCharactersAbove127RoundTripAndFold) {
-  const std::string typed = "caf\x8E \x8Arger \xA7 Espa\x96a";
+  const std::string typed = "caf\x8E \x8Arger \xA7 Espa\x96" "a";
   Type(typed);
   EXPECT_EQ(Text(area_), typed);
   const std::vector<uint8_t> native = Stored(area_, 140);
-  struct Row {
-    std::string pattern;
-    int16_t whole, exact;
-    int32_t found;
-  } rows[] = {
+  const FindRow rows[] = {
       {"CAF\x83", 0, 0, 1},      // É folds to é
       {"CAF\x83", 0, 1, -1},     // not when case sensitive
       {"caf\x8E", 1, 1, 1},
       {"\x80RGER", 1, 0, 6},     // Ä folds to ä
-      {"ESPA\x84A", 1, 0, 14},   // Ñ folds to ñ
+      {"ESPA\x84" "A", 1, 0, 14},   // Ñ folds to ñ
       {"\xA7", 1, 1, 12},
       {"cafe", 0, 0, -1},       // no folding of accents away
   };
-  for (const Row& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
+  for (const FindRow& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
 }
 
 
