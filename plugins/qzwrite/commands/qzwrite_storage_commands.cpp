@@ -247,7 +247,10 @@ int16_t PrintCopies(const QZWriteCommandCall& call, QZWriteDocument* document, b
 // raises event 7 with the table); an empty one prints nothing.
 int16_t PrintMerge(const QZWriteCommandCall& call, QZWriteDocument* document, int16_t table, bool withDialog) {
   QZWritePlugIn* area = AreaObjectOf(call, document);
-  if (area == nullptr || table <= 0) return 0;
+  if (area == nullptr) return 0;
+  // Table 0: the mailing dialog asks for it; cancelled, nothing is printed.
+  if (table == 0 && !area->ChooseMailingTable(&table)) return 0;
+  if (table <= 0) return 0;
   const int16_t result = area->PrintMailMerge(withDialog, false, table);
   return result == kEmptySelection ? 0 : result;
 }

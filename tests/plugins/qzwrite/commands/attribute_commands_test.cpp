@@ -275,6 +275,26 @@ TEST_F(QZWriteAttributeCommandsTest, IndentsSpacingAndAlignmentOfTheParagraphs) 
   EXPECT_EQ(alignment, 2);
 }
 
+// In pixels (109, selector 21 = 2) a paragraph has room for 256 distinct
+// tabs; the next one is refused and changes nothing.
+TEST_F(QZWriteAttributeCommandsTest, AParagraphHoldsAtMost256Tabs) {
+  ASSERT_NO_FATAL_FAILURE(Type(kTwoParagraphs));
+  SelectRange(0, 0);
+  int16_t unit = 21;
+  double pixels = 2;
+  Command(109, {&area_, &unit, &pixels});
+  ASSERT_EQ(AreaError(), 0);
+  for (int32_t at = 1; at <= 256; ++at) ASSERT_EQ(AddTab(at, 1, ""), 0) << at;
+  EXPECT_EQ(TabCount(), 256);
+  EXPECT_EQ(AddTab(300, 1, ""), 1066);
+  EXPECT_EQ(TabCount(), 256);
+  int32_t error = -1;
+  EXPECT_EQ(ReadTab(256, &error).position, 256);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ReadTab(257, &error).position, 0);
+  EXPECT_EQ(error, 1084);
+}
+
 TEST_F(QZWriteAttributeCommandsTest, TabsByNumberAndByTheOlderArray) {
   ASSERT_NO_FATAL_FAILURE(Type(kTwoParagraphs));
   SelectRange(0, 0);

@@ -10,6 +10,9 @@
 
 #include "foundation/memory/array_elements.h"
 #include "foundation/memory/tagged_value.h"
+#include "framework/core/host/entry_codes.h"
+#include "framework/core/host/entry_param_block.h"
+#include "framework/core/host/host_arrays.h"
 #include "language/values/array_value.h"
 #include "tests/plugins/qzwrite/commands/qzwrite_command_fixture.h"
 
@@ -304,6 +307,45 @@ TEST_F(QZWriteControlCommandsTest, ViewSettingsAndOptions) {
   Command(30, {&area_, &on, &off, &off, &off});
   EXPECT_EQ(AreaError(), 0);
   EXPECT_EQ(Command(26, {}, 9), 0);  // nothing printed yet
+}
+
+// 45 writes the document into the record's storage field through the
+// area's document manager: the native form (a BLOB holds no preview) with
+// the typed text, and the document is no longer modified.
+TEST_F(QZWriteControlCommandsTest, SavingPutsTheDocumentIntoTheRecordsField) {
+  // The fixture's processes got their table states before table 3 was
+  // made; the current one gets its own (the fixture disposes it).
+  ASSERT_EQ(CurrentTableState(kTable), nullptr);
+  CurrentTableStates[kTable - 1] = NewTableState(kTable);
+  ASSERT_NE(CurrentTableState(kTable), nullptr);
+  EntryParamBlock created = {};
+  created.first = kTable;
+  HostEntryDispatch(EX_RECORD_CREATE, &created);
+  ASSERT_EQ(created.error, 0);
+  Type("Kept in the record");
+  Command(45, {&area_});
+  EXPECT_EQ(AreaError(), 0);
+
+  EntryParamBlock field = {};
+  field.first = kTable;
+  field.second = 1;
+  HostEntryDispatch(EX_FIELD_GET, &field);
+  ASSERT_EQ(field.error, 0);
+  ASSERT_NE(field.data, nullptr);
+  ASSERT_GE(HandleByteSize(field.data), 4);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*field.data);
+  EXPECT_EQ((std::vector<uint8_t>{bytes[0], bytes[1], bytes[2], bytes[3]}), (std::vector<uint8_t>{0, 0, 0x8E, 0x8F}));
+  QZWriteTextRecord pattern{6, AllocHandle(6)};
+  std::memcpy(*pattern.text, "record", 6);
+  int16_t whole = 1, exact = 1;
+  EXPECT_EQ(Command(110, {&field.data, &pattern, &whole, &exact}), 13);
+  FreeHandle(pattern.text);
+  FreeHandle(field.data);
+
+  int32_t characters = 0;
+  int16_t paragraphs = 0, references = 0, zero = 0, modified = -1, pages = 0;
+  Command(41, {&area_, &characters, &paragraphs, &references, &zero, &modified, &pages});
+  EXPECT_EQ(modified, 0);
 }
 
 }  // namespace qzwrite_control_commands_test

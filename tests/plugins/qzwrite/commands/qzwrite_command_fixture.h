@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/root/swap_rsrc.h"
 #include "platform/mem/handles.h"
+#include "platform/rsrc/resource_files.h"
+#include "platform/rsrc/resource_swap.h"
+#include "platform/rsrc/resources.h"
 #include "plugins/qzwrite/commands/qzwrite_commands.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 
@@ -29,6 +33,12 @@ class QZWriteCommandRoadTest : public PluginOverDatabaseTest {
     ASSERT_EQ(SaveTableDefinitions(0), 0);
   }
   void SetUp() override {
+    // The suite opened the program's resources without the byte-order
+    // procedure the program gives them; without it the plug-in's text
+    // converter rejects its character-set tables and drops every byte above
+    // 127.
+    programResources_ = HomeResourceFile(FetchResource(FourCC("QZSG"), 0));
+    if (programResources_ > 0) SetResourceSwapProc(programResources_, SwapRsrcProc);
     PluginOverDatabaseTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(SendAreaEvent(16, 0, kTable, 1));
@@ -37,6 +47,7 @@ class QZWriteCommandRoadTest : public PluginOverDatabaseTest {
   void TearDown() override {
     if (area_ != 0) SendAreaEvent(17, 130, 0, 0);
     PluginOverDatabaseTest::TearDown();
+    if (programResources_ > 0) SetResourceSwapProc(programResources_, nullptr);
   }
 
   // The package's entry with its resource file current.
@@ -90,4 +101,5 @@ class QZWriteCommandRoadTest : public PluginOverDatabaseTest {
   }
 
   int32_t area_ = 0;
+  int16_t programResources_ = -1;
 };

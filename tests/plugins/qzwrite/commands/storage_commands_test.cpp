@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,7 +98,8 @@ class QZWriteStorageCommandsTest : public QZWriteCommandRoadTest {
 // A stored document made with the model in this program from the test
 // notation ('~' a soft hyphen); a reference to the field at its end when
 // asked.
-std::vector<uint8_t> StoredBody(const std::u16string& notation, int16_t table = 0, int16_t field = 0) {
+std::vector<uint8_t> StoredBody(const std::u16string& notation, int16_t table = 0, int16_t field = 0,
+                                const std::function<void(QZWriteDocument&)>& shape = nullptr) {
   ConverterFixture converters;
   QZWriteGraphicsScope graphics;
   QZWriteDocument::Setup setup;
@@ -111,6 +113,7 @@ std::vector<uint8_t> StoredBody(const std::u16string& notation, int16_t table = 
     VHostExpression name(table, field, false);
     EXPECT_EQ(body->InsertExpression(&name, nullptr, nullptr), 0);
   }
+  if (shape) shape(document);
   document.RecomputeLines();
   Handle h = nullptr;
   std::vector<uint8_t> bytes;
@@ -172,10 +175,10 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
   EXPECT_EQ(Load(area_, &three), 1032);
   EXPECT_EQ(Text(area_), "Hello world\rSecond line      ");
 
-  // Damaged data leaves a new empty document; 141 keeps its name, 49 does
-  // not.
+  // Damaged data leaves a new empty document; 141 and 142 keep its name,
+  // 49 does not.
   std::vector<uint8_t> damaged(native.begin(), native.begin() + ptrdiff_t(native.size() / 2));
-  for (int32_t command : {141, 49}) {
+  for (int32_t command : {141, 142, 49}) {
     std::vector<uint8_t> title = CountedString("Memo"), empty = CountedString("");
     QZWriteTextRecord none{0, nullptr};
     Command(145, {&area_, title.data(), empty.data(), empty.data(), empty.data(), &none});
@@ -191,9 +194,30 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
     Command(144, {&area_, read[0].data(), read[1].data(), read[2].data(), read[3].data(), &none, dates[0], &times[0],
                   dates[1], &times[1], &locked});
     if (none.text) FreeHandle(none.text);
-    EXPECT_EQ(StringOf(read[0].data()), command == 141 ? "Memo" : "") << command;
+    EXPECT_EQ(StringOf(read[0].data()), command == 49 ? "" : "Memo") << command;
   }
   ASSERT_EQ(Load(area_, &native), 0);
+
+  // A stored document whose link colour is none reads -1 through 108, also
+  // after 37 carried it to another area.
+  const std::vector<uint8_t> noColour =
+      StoredBody(u"Link", 0, 0, [](QZWriteDocument& d) { d.Params().linkColor_ = -1; });
+  auto linkColour = [&](int32_t area) {
+    int16_t selector = 47;
+    double value = -99;
+    Command(108, {&area, &selector}, reinterpret_cast<intptr_t>(&value));
+    EXPECT_EQ(Command(28, {&area}), 0);
+    return value;
+  };
+  ASSERT_EQ(Load(empty, &noColour), 0);
+  EXPECT_EQ(linkColour(empty), -1);
+  const std::vector<uint8_t> carried = Stored(empty, 37);
+  const int32_t other = NewOffscreen(&carried);
+  ASSERT_NE(other, 0);
+  EXPECT_EQ(linkColour(other), -1);
+  Command(38, {&offscreen_.back()});
+  offscreen_.pop_back();
+  EXPECT_EQ(linkColour(area_), 0x0000FF) << "a new document's own colour";
 
   // 38 deletes an offscreen area only.
   int32_t form = area_;
@@ -205,16 +229,19 @@ TEST_F(QZWriteStorageCommandsTest, StoredDocumentsMoveBetweenAreas) {
   EXPECT_EQ(Command(28, {&reference}), 1022);
 }
 
+// A search of 110: the text, whole word, case sensitive and where it starts.
+struct FindRow {
+  std::string pattern;
+  int16_t whole, exact;
+  int32_t found;
+};
+
 // The search of a stored document without opening it.
 TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
   Type("Cafe \tworld, Worldly");
   const std::vector<uint8_t> native = Stored(area_, 140);
   const std::vector<uint8_t> withPreview = Stored(area_, 37);
-  struct Row {
-    std::string pattern;
-    int16_t whole, exact;
-    int32_t found;
-  } rows[] = {
+  const FindRow rows[] = {
       {"WORLD", 0, 0, 7},        // folded; positions from 1
       {"WORLD", 0, 1, -1},       // case sensitive
       {"World", 1, 1, -1},       // "Worldly" is no whole word
@@ -223,13 +250,35 @@ TEST_F(QZWriteStorageCommandsTest, FindsTextInTheNativeFormOnly) {
       {" \tw", 0, 0, 5},         // a tab matches the tab object
       {"nowhere", 0, 0, -1},
   };
-  for (const Row& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
+  for (const FindRow& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
   EXPECT_EQ(Find(withPreview, "world", 0, 0), -2);
   // Soft hyphens are skipped, also inside a whole word.
   const std::vector<uint8_t> hyphens = StoredBody(u"Hello wo~rld^next");
   EXPECT_EQ(Find(hyphens, "world", 1, 0), 7);
   EXPECT_EQ(Find(hyphens, "wo-rld", 0, 0), -1);
 }
+
+// Characters of the host set above 127 typed with 19 read back the same
+// with 20, and 110 folds those above 122 through the converter (Mac bytes:
+// 0x8E e acute, 0x83 E acute, 0x8A a diaeresis, 0x80 A diaeresis, 0xA7
+// sharp s, 0x96 n tilde, 0x84 N tilde).
+TEST_F(QZWriteStorageCommandsTest, HostCharactersAbove127RoundTripAndFold) {
+  const std::string typed = "caf\x8E \x8Arger \xA7 Espa\x96" "a";
+  Type(typed);
+  EXPECT_EQ(Text(area_), typed);
+  const std::vector<uint8_t> native = Stored(area_, 140);
+  const FindRow rows[] = {
+      {"CAF\x83", 0, 0, 1},      // É folds to é
+      {"CAF\x83", 0, 1, -1},     // not when case sensitive
+      {"caf\x8E", 1, 1, 1},
+      {"\x80RGER", 1, 0, 6},     // Ä folds to ä
+      {"ESPA\x84" "A", 1, 0, 14},   // Ñ folds to ñ
+      {"\xA7", 1, 1, 12},
+      {"cafe", 0, 0, -1},       // no folding of accents away
+  };
+  for (const FindRow& r : rows) EXPECT_EQ(Find(native, r.pattern, r.whole, r.exact), r.found) << r.pattern;
+}
+
 
 // Statistics, information, the lock, options on an area, a stored body
 // inserted, and an empty offscreen area.
@@ -473,6 +522,13 @@ TEST_F(QZWriteStorageCommandsTest, MailMergePrintsEachRecordOfTheSelection) {
   SelectRecords({});
   const std::string merged = print::LastJobFile();
   Command(5, {&area_, &table, &dialog});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(print::LastJobFile(), merged);
+  // Table 0 asks the mailing dialog, which nobody answers here: cancelled,
+  // nothing printed, no error.
+  ASSERT_EQ(SelectAllRecords(kPeople), 0);
+  int16_t none = 0;
+  Command(5, {&area_, &none, &dialog});
   EXPECT_EQ(AreaError(), 0);
   EXPECT_EQ(print::LastJobFile(), merged);
   currentProcess = keptProcess;

@@ -51,6 +51,12 @@ class QZWriteStyleCommandsTest : public QZWriteCommandRoadTest {
     Command(command, {&area_, &number});
     return AreaError();
   }
+  // The menu's undo through the language's menu code.
+  int32_t Undo() {
+    int16_t code = 201;
+    Command(25, {&area_, &code});
+    return AreaError();
+  }
   // 102 on the selection.
   double Attribute(int16_t code) {
     double value = -99;
@@ -306,6 +312,13 @@ TEST_F(QZWriteStyleCommandsTest, SheetsApplyToTextAndLeaveItWhenDeleted) {
   SelectRange(0, 16);
   EXPECT_EQ(Attribute(15), 2) << "a paragraph sheet takes the whole paragraph";
   EXPECT_EQ(Attribute(0), 1);
+  // Each of 107, 161 and the deletion is one undo step (menu code 201).
+  EXPECT_EQ(Undo(), 0);
+  SelectRange(0, 16);
+  EXPECT_EQ(Attribute(15), 1);
+  EXPECT_EQ(Attribute(0), 0);
+  SelectRange(2, 4);
+  ASSERT_EQ(NumberCall(107, 2), 0);
   SelectRange(20, 22);
   EXPECT_EQ(Attribute(15), 1);
   EXPECT_EQ(Attribute(0), 0);
@@ -316,6 +329,12 @@ TEST_F(QZWriteStyleCommandsTest, SheetsApplyToTextAndLeaveItWhenDeleted) {
   EXPECT_EQ(Attribute(1), 0);
   EXPECT_EQ(NumberCall(161, 2), 0);
   EXPECT_EQ(Attribute(1), 1);
+  EXPECT_EQ(Undo(), 0);
+  SelectRange(3, 5);
+  EXPECT_EQ(Attribute(1), 0);
+  EXPECT_EQ(Attribute(0), 1);
+  ASSERT_EQ(NumberCall(161, 2), 0);
+  EXPECT_EQ(Attribute(1), 1);
   SelectRange(20, 22);
   EXPECT_EQ(Attribute(1), 0) << "text of other sheets stays";
 
@@ -323,6 +342,15 @@ TEST_F(QZWriteStyleCommandsTest, SheetsApplyToTextAndLeaveItWhenDeleted) {
   SelectRange(0, 16);
   EXPECT_EQ(Attribute(15), 1) << "the deleted sheet's text names the standard sheet";
   EXPECT_EQ(Attribute(0), 1) << "its attributes stay";
+  // One undo takes back the whole relabelling, the next one the reapplied
+  // definition before it.
+  EXPECT_EQ(Undo(), 0);
+  SelectRange(0, 16);
+  EXPECT_NE(Attribute(15), 1);
+  EXPECT_EQ(Attribute(1), 1);
+  EXPECT_EQ(Undo(), 0);
+  SelectRange(3, 5);
+  EXPECT_EQ(Attribute(1), 0);
 }
 
 // Settings by selector: the ranges, the read-only selectors and a change
