@@ -178,15 +178,15 @@ void AddPackedSheet(QZWriteCommandCall& call) {
 }
 
 // 75 and 150: the chunk removed, the texts that named it back on the
-// standard style; one undo step.
+// standard style. The sheet itself cannot come back by an undo, so no step
+// may give its texts its number again: the history is emptied, as the
+// style sheet dialog's deletion does.
 int16_t DeleteSheet(QZWriteDocument* document, int16_t id) {
   if (!document->GetChunks()->RemoveChunk(kQZWriteStyleSheetChunk, id)) return kBadStyleSheet;
   document->MarkModified();
   document->RefreshStylePopup();
-  QZWriteUndo* undo = document->GetUndo();
-  undo->BeginGroup(kReplaceStylesGroup);
   const int16_t error = document->RelabelStyleSheet(id, 1);
-  undo->EndGroup();
+  if (QZWriteUndo* undo = document->GetUndo()) undo->Reset(false);
   document->Update(true, false, false);
   return error;
 }

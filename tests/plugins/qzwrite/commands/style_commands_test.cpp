@@ -342,15 +342,12 @@ TEST_F(QZWriteStyleCommandsTest, SheetsApplyToTextAndLeaveItWhenDeleted) {
   SelectRange(0, 16);
   EXPECT_EQ(Attribute(15), 1) << "the deleted sheet's text names the standard sheet";
   EXPECT_EQ(Attribute(0), 1) << "its attributes stay";
-  // One undo takes back the whole relabelling, the next one the reapplied
-  // definition before it.
+  // The deleted sheet cannot come back, so no undo may give its text its
+  // number again: the history is gone, the text stays on the standard sheet.
   EXPECT_EQ(Undo(), 0);
   SelectRange(0, 16);
-  EXPECT_NE(Attribute(15), 1);
+  EXPECT_EQ(Attribute(15), 1);
   EXPECT_EQ(Attribute(1), 1);
-  EXPECT_EQ(Undo(), 0);
-  SelectRange(3, 5);
-  EXPECT_EQ(Attribute(1), 0);
 }
 
 // Settings by selector: the ranges, the read-only selectors and a change
