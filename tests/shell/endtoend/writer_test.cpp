@@ -102,15 +102,26 @@ TEST_F(WriterTest, AnOffscreenDocumentIsSavedStoredAndPrinted) {
   EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
   // The area, the errors of 19 and 50, the type, the errors of 140 and 4,
   // one record and its field's size.
+  // Then the columns read back by 108 after 109, the text selected by 3
+  // and read by 21, the error after 132 and 130, and 130's tab.
   int32_t area = 0, inserted = -1, saved = -1, stored = -1, printed = -1, records = 0, size = 0;
-  char type[8] = {};
-  ASSERT_EQ(std::sscanf(reply.body.c_str(), "<p>%d %d %d %4s %d %d %d %d", &area, &inserted, &saved, type, &stored,
-                        &printed, &records, &size),
-            8)
+  int32_t tabbed = -1, tabKind = -1;
+  double columns = 0, position = -1;
+  char type[8] = {}, word[16] = {}, leader[4] = {};
+  ASSERT_EQ(std::sscanf(reply.body.c_str(), "<p>%d %d %d %4s %d %d %d %d %lf %15s %d %d %3s %lf", &area, &inserted,
+                        &saved, type, &stored, &printed, &records, &size, &columns, word, &tabbed, &tabKind, leader,
+                        &position),
+            14)
       << reply.body << program_.output();
   EXPECT_NE(area, 0);
-  EXPECT_EQ(std::vector<int32_t>({inserted, saved, stored, printed, records}), std::vector<int32_t>({0, 0, 0, 0, 1}));
+  EXPECT_EQ(std::vector<int32_t>({inserted, saved, stored, printed, records, tabbed}),
+            std::vector<int32_t>({0, 0, 0, 0, 1, 0}));
   EXPECT_STREQ(type, "ASCW");
+  EXPECT_EQ(columns, 2.0);
+  EXPECT_STREQ(word, "Dear");
+  EXPECT_EQ(tabKind, 1);
+  EXPECT_STREQ(leader, ".");
+  EXPECT_NEAR(position, 1.0, 0.05);
 
   // The text file: CP1252 with CR LF, as iconv and file read it.
   const std::string body = "Dear Anna,\r\nthe letter is kept and printed.";

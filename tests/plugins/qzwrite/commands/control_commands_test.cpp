@@ -3,6 +3,7 @@
 // the error command 28 then reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "framework/core/host/entry_param_block.h"
 #include "framework/core/host/host_arrays.h"
 #include "language/values/array_value.h"
+#include "plugins/host/loader/package_tables.h"
 #include "tests/plugins/qzwrite/commands/qzwrite_command_fixture.h"
 
 namespace qzwrite_control_commands_test {
@@ -346,6 +348,99 @@ TEST_F(QZWriteControlCommandsTest, SavingPutsTheDocumentIntoTheRecordsField) {
   int16_t paragraphs = 0, references = 0, zero = 0, modified = -1, pages = 0;
   Command(41, {&area_, &characters, &paragraphs, &references, &zero, &modified, &pages});
   EXPECT_EQ(modified, 0);
+}
+
+// The host's command table, filled from the plug-in's command list as the
+// program loads it: every command the package runs has a language name,
+// the do-nothing numbers keep their placeholders, the names are unique,
+// and the declared kinds are the ones the commands read and write.
+TEST_F(QZWriteControlCommandsTest, EveryRunCommandIsDeclaredWithTheKindsItReads) {
+  // Kinds: l long, i integer, b boolean, r real, s string, t text,
+  // d date, p picture, o BLOB, a array; '-' no result.
+  struct Row {
+    int16_t number;
+    const char* parameters;
+    char result;
+  };
+  const Row rows[] = {
+      {2, "lll", '-'},     {20, "lll", 't'},      {34, "lsbb", 'b'},        {111, "ltiii", 'b'},
+      {129, "lrrr", '-'},  {17, "la", '-'},       {102, "lii", 'r'},        {103, "lir", '-'},
+      {104, "li", 's'},    {130, "llris", '-'},   {73, "lisiiil", '-'},     {151, "lsis", 'l'},
+      {153, "llii", 'r'},  {36, "o", 'l'},        {47, "", 'l'},            {48, "lts", '-'},
+      {139, "lii", 'o'},   {144, "lsssstdldli", '-'},                       {119, "lplrrii", '-'},
+      {121, "llliirrrrrr", '-'},                  {136, "ll", 'p'},         {165, "ll", 'p'},
+      {118, "l", 't'},     {65, "a", '-'},        {79, "lll", 'l'},         {39, "i", 's'},
+      {172, "", 's'},      {31, "s", 'i'},        {108, "li", 'r'},         {109, "lir", '-'},
+  };
+  auto parameterFits = [](char kind, uint8_t code) {
+    switch (kind) {
+      case 'l': return code == 2;
+      case 'i': return code == 1;
+      case 'b': return code == 20;
+      case 'r': return code == 13 || code == 14 || code == 18;  // all passed as a double
+      case 's': return code == 4;
+      case 't': return code == 5;
+      case 'd': return code == 6;
+      case 'p': return code == 9;
+      case 'o': return code == 16;
+      case 'a': return code == 15 || code == 19;
+      default: return false;
+    }
+  };
+  // A real result is an 8-byte double (code 14), not the 10-byte one.
+  auto resultFits = [](char kind, uint8_t code) {
+    switch (kind) {
+      case '-': return code == 0;
+      case 'l': return code == 2;
+      case 'i': case 'b': return code == 1;
+      case 'r': return code == 14;
+      case 's': return code == 4;
+      case 't': return code == 5;
+      case 'p': return code == 9;
+      case 'o': return code == 16;
+      default: return false;
+    }
+  };
+  auto idle = [](int n) {
+    for (int i : {6, 7, 8, 23, 33, 55, 56, 64, 66, 67, 81, 82, 83})
+      if (n == i) return true;
+    return n >= 92 && n <= 99;
+  };
+
+  const int16_t package = PackageIndexByNumber(kPackage);
+  ASSERT_GT(package, 0);
+  std::vector<CommandEntry> entries;
+  for (int16_t i = 1; i <= PackageCommandCount(); ++i) {
+    CommandEntry e;
+    ASSERT_TRUE(GetPackageCommand(i, &e));
+    if (e.packageNumber == package) entries.push_back(e);
+  }
+  ASSERT_EQ(entries.size(), 172u);
+  std::vector<std::string> names;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const CommandEntry& e = entries[k];
+    const std::string name(reinterpret_cast<const char*>(e.name + 1), e.name[0]);
+    const int n = int(k) + 1;
+    ASSERT_EQ(e.commandNumber, n);
+    SCOPED_TRACE(name);
+    if (n == 1) continue;  // the area command
+    if (idle(n)) {
+      EXPECT_TRUE(name.rfind("QZW_Command", 0) == 0 || name.rfind("@QZW_", 0) == 0);
+      continue;
+    }
+    EXPECT_TRUE(name.rfind("QZW_", 0) == 0 && name.rfind("QZW_Command", 0) != 0) << n;
+    names.push_back(name);
+    for (const Row& row : rows) {
+      if (row.number != n) continue;
+      ASSERT_EQ(e.parameterCount, int16_t(std::strlen(row.parameters))) << n;
+      for (int p = 0; p < e.parameterCount; ++p)
+        EXPECT_TRUE(parameterFits(row.parameters[p], e.parameterTypes[p])) << n << " P" << p + 1;
+      EXPECT_TRUE(resultFits(row.result, e.resultType)) << n;
+    }
+  }
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
 }  // namespace qzwrite_control_commands_test
