@@ -24,8 +24,13 @@
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/tbx/events.h"
+#include "plugins/qzwrite/commands/qzwrite_commands.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -627,6 +632,75 @@ TEST_F(QZWriteLanguageDispatchTest, NumbersWithoutACommandChangeNothing) {
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(LastError(area), 1044);
   SendAreaEvent(&body, 17, 0, 130);
+}
+
+// The last command's area deleted (a form closing it, process 1 ending
+// with it offscreen): no context, current or kept, names its document
+// afterwards, and the package goes on with its other areas.
+TEST_F(QZWriteLanguageDispatchTest, ADeletedAreaLeavesNoContextBehind) {
+  HostArea kept, closed;
+  const int32_t area = MakeArea(&kept);
+  ASSERT_NE(area, 0);
+  const int32_t closedArea = MakeArea(&closed);
+  ASSERT_NE(closedArea, 0);
+  SetErrorMethod("OnError");
+  EXPECT_EQ(LastError(closedArea), 0);
+  SendAreaEvent(&closed, 17, 0, 130);
+  ASSERT_EQ(closed.data, 0);
+  intptr_t offscreen = 0;
+  Enter(47, nullptr, &offscreen);
+  ASSERT_NE(offscreen, 0);
+  EXPECT_EQ(LastError(int32_t(offscreen)), 0);
+  Enter(-4, reinterpret_cast<void*>(intptr_t(1)));
+  calls_.clear();
+  EXPECT_EQ(LastError(int32_t(offscreen)), 1022);
+  EXPECT_EQ(LastError(closedArea), 1022);
+  SetEventMethod(area, 11, "Never");
+  EXPECT_EQ(LastError(area), 1044);
+  EXPECT_EQ(calls_, (std::vector<MethodCall>{{"OnError", {"0", "1022", kNotAnAreaText}},
+                                              {"OnError", {"0", "1022", kNotAnAreaText}},
+                                              {"OnError", {std::to_string(area), "1044", "Bad event number."}},
+                                              {"OnError", {std::to_string(area), "1044", "Bad event number."}}}));
+  SendAreaEvent(&kept, 17, 0, 130);
+}
+
+// Areas still open when the package is torn down, a form's and an
+// offscreen one, go with it: the memory in use is what it was before they
+// were made.
+TEST_F(QZWriteLanguageDispatchTest, TheTeardownDeletesTheAreasLeftOpen) {
+#if defined(__SANITIZE_ADDRESS__)
+  HostArea body;
+  const auto cycle = [&] {
+    ASSERT_NE(MakeArea(&body), 0);
+    intptr_t offscreen = 0;
+    Enter(47, nullptr, &offscreen);
+    ASSERT_NE(offscreen, 0);
+    for (int32_t reference : {body.data, int32_t(offscreen)}) {
+      QZWriteTextRecord text{5, AllocHandle(5)};
+      std::memcpy(*text.text, "Hello", 5);
+      void* params[] = {&reference, &text};
+      Enter(19, params);
+      FreeHandle(text.text);
+      EXPECT_EQ(LastError(reference), 0);
+    }
+    PackInitBlock none{};
+    Enter(kPackTeardown, &none);
+    body.data = 0;
+    PackInitBlock init = host_->InitBlock();
+    Enter(kPackInit, &init);
+  };
+  // The first cycle fills the caches that the next one reuses; the
+  // scripted host's record of calls is not the package's.
+  ASSERT_NO_FATAL_FAILURE(cycle());
+  const auto held = [this] {
+    return size_t(__sanitizer_get_current_allocated_bytes()) - host_->Calls().capacity() * sizeof(ScriptedHost::Call);
+  };
+  const size_t before = held();
+  ASSERT_NO_FATAL_FAILURE(cycle());
+  EXPECT_EQ(held(), before);
+#else
+  GTEST_SKIP() << "the allocator's figures come from the address sanitizer";
+#endif
 }
 
 }  // namespace
