@@ -208,6 +208,9 @@ class VPackage : public VObject {
     (void)token;
   }
   void ForgetDeadActiveArea();
+  // An area of the lists about to leave them (RemoveArea, before it is
+  // deleted): a package that keeps anything naming the area forgets it.
+  virtual void AreaRemoving(VFrame* area) { (void)area; }
   // CreateArea with the current port kept, then the event to the new area.
   void MakeArea(int32_t selector, AreaEventBlock* block);
   // The closing event to the area, which is deleted when it closed.

@@ -31,6 +31,7 @@ void VPackage::AddArea(int16_t list, VFrame* area) {
 }
 
 void VPackage::RemoveArea(VFrame* area) {
+  if (AreaListOf(area) != kAreaListNone) AreaRemoving(area);
   auto* live = AreaListOf(area) != kAreaListNone ? dynamic_cast<VPlugIn*>(area) : nullptr;
   if (live) {
     if (VResFileBase* user = live->GetUserFile()) {

@@ -94,6 +94,7 @@ QZWriteMain::QZWriteMain(uint32_t hostVersion, int32_t* versionAnswer, VResFile*
 }
 
 QZWriteMain::~QZWriteMain() {
+  DeleteAreasLeft();
   // The resource file goes with the package.
   if (QZWriteTextResources() == resFile_) SetQZWriteTextSource(nullptr, 0);
   SetQZWriteOutOfMemoryText(nullptr);
@@ -104,11 +105,6 @@ QZWriteSpellerHost* QZWriteMain::GetSpellerHost() const { return spellerHost_.ge
 bool QZWriteMain::Init() {
   if (resFile_) resFile_->GetIndString(&outOfMemoryText_, int16_t(resourceId_ + kMessageListOffset), 1);
   SetQZWriteOutOfMemoryText(&outOfMemoryText_);
-  std::memset(state_.flagsA, 0, sizeof state_.flagsA);
-  state_.reentry = 0;
-  std::memset(state_.flagsB, 0, sizeof state_.flagsB);
-  state_.number = -1;
-  std::memset(state_.arrays, 0, sizeof state_.arrays);
   callbacks_.Reset();
 
   std::memset(flags_, 0, sizeof flags_);
@@ -131,6 +127,19 @@ bool QZWriteMain::Init() {
     resFile_->ReleaseResourceHandle(classes);
   }
   return true;
+}
+
+void QZWriteMain::Teardown() { DeleteAreasLeft(); }
+
+void QZWriteMain::DeleteAreasLeft() {
+  for (int16_t list : {kAreaListLive, kAreaListOffscreen, kAreaListOutput, kAreaListPrinting, kAreaListDesign}) {
+    while (!areas_[list].empty()) {
+      VFrame* area = areas_[list].back();
+      area->Close();
+      RemoveArea(area);
+      delete area;
+    }
+  }
 }
 
 VPlugIn* QZWriteMain::CreateArea(int32_t selector, AreaEventBlock* block) {

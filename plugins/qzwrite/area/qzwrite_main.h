@@ -54,6 +54,8 @@ class QZWriteMain : public VPackage {
   ~QZWriteMain() override;
 
   bool Init() override;
+  // The areas still open are deleted with the package.
+  void Teardown() override;
   // The language's commands (commands/qzwrite_dispatch.cpp): 100 to 172
   // here, below 95 through DoBasicCommand (2 to 91); 6, 7, 8, 23, 33, 55,
   // 56, 64, 66, 67, 81 to 83, 92 to 99 and above 172 do nothing at all.
@@ -68,8 +70,6 @@ class QZWriteMain : public VPackage {
   // The error kept as the document's last error (0 on success) and, when
   // not 0, reported to the error method; the in-command mark cleared.
   void CloseAreaContext(int16_t error);
-  // The context no longer names a document (its area was deleted).
-  void ForgetAreaContext() { context_ = AreaContext{}; }
   // The area a language reference names, null for any other value; and
   // the reference of an area (registered when it has none; 0 for null).
   VFrame* AreaOfReference(uint32_t reference) const;
@@ -134,6 +134,10 @@ class QZWriteMain : public VPackage {
 
  protected:
   void SlotTokenSet(intptr_t area, uint32_t token) override;
+  // Every area's deletion passes here: no command context, kept or
+  // current, may name its document afterwards, and an offscreen area's
+  // reference goes with it.
+  void AreaRemoving(VFrame* area) override;
 
  private:
   // The command being run: its document and area reference.
@@ -152,21 +156,10 @@ class QZWriteMain : public VPackage {
   // The format bar of the document's area after a method ran (when the
   // document is still one of an area).
   void RefreshAfterMethod(QZWriteDocument* document);
-
-  struct CommandState {
-    uint8_t flagsA[2];
-    VStr<31> methodA;
-    uint8_t reentry;
-    VStr<31> methodB;
-    uint8_t flagsB[3];
-    VStr<31> methodC;
-    int32_t number;
-    uint8_t arrays[2][12];
-    VStr<31> methods[12];
-  };
+  // The areas left (of every list), closed and deleted.
+  void DeleteAreasLeft();
 
   VStr<255> outOfMemoryText_;
-  CommandState state_;
   uint8_t flags_[13] = {};  // by option number; 3, 4, 8, 9 unused
   int16_t numbers_[2] = {};  // options 8 and 9
   VStr<255> texts_[2];       // options 6 and 7

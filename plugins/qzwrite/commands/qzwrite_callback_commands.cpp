@@ -119,9 +119,8 @@ void QZWriteMain::KeepContext(bool before) {
   if (keptContexts_.empty()) return;
   const KeptContext kept = keptContexts_.back();
   keptContexts_.pop_back();
+  // An area the method deleted has left no document here (AreaRemoving).
   context_ = kept.context;
-  // The method may have closed the area, and with it the document.
-  if (context_.document != nullptr && AreaOfDocument(context_.document) == nullptr) context_ = AreaContext{};
   if (context_.document != nullptr) context_.document->SetInLanguageCommand(kept.inCommand);
 }
 

@@ -88,6 +88,20 @@ void QZWriteMain::SlotTokenSet(intptr_t area, uint32_t token) {
     if (auto* live = dynamic_cast<QZWritePlugIn*>(const_cast<VFrame*>(frame))) live->PutReferenceInVariable(token);
 }
 
+void QZWriteMain::AreaRemoving(VFrame* area) {
+  if (QZWriteDocument* document = DocumentOfArea(area)) {
+    if (context_.document == document) context_ = AreaContext{};
+    for (KeptContext& kept : keptContexts_)
+      if (kept.context.document == document) kept = KeptContext{AreaContext{}, false};
+  }
+  if (AreaListOf(area) != kAreaListOffscreen) return;
+  std::erase_if(areaReferences_, [this, area](const auto& entry) {
+    if (entry.first != area) return false;
+    slotTokens_.Release(entry.second);
+    return true;
+  });
+}
+
 QZWriteDocument* QZWriteMain::DocumentOfArea(VFrame* area) const {
   switch (area != nullptr ? AreaListOf(area) : int16_t(kAreaListNone)) {
     case kAreaListLive:

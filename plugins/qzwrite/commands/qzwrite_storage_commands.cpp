@@ -435,7 +435,6 @@ bool QZWriteStorageCommand(QZWriteCommandCall& call) {
         break;
       }
       call.CloseArea(0);
-      call.package->ForgetAreaContext();
       area->Close();
       call.package->RemoveArea(area);
       delete area;

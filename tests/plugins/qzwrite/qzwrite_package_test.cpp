@@ -24,8 +24,13 @@
 #include "framework/core/host/entry_codes.h"
 #include "framework/core/host/entry_param_block.h"
 #include "platform/tbx/events.h"
+#include "plugins/qzwrite/commands/qzwrite_commands.h"
 #include "tests/plugins/host/callback/testpack_road_fixture.h"
 #include "tests/plugins/testhost/plugin_testhost.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -627,6 +632,114 @@ TEST_F(QZWriteLanguageDispatchTest, NumbersWithoutACommandChangeNothing) {
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(LastError(area), 1044);
   SendAreaEvent(&body, 17, 0, 130);
+}
+
+// The last command's area deleted (a form closing it, process 1 ending
+// with it offscreen): the next method call, a click in another area, keeps
+// and restores no context naming its document (a stale one would be read
+// and written after the document was freed), and the deleted references
+// are no areas.
+TEST_F(QZWriteLanguageDispatchTest, ADeletedAreaLeavesNoContextForTheNextMethodCall) {
+  // New areas edit in place at any size (options 8 and 9 the least).
+  for (int16_t option : {8, 9}) {
+    int32_t none = 0;
+    int16_t value = 0;
+    uint8_t text[256] = {};
+    void* params[] = {&none, &option, &value, text};
+    Enter(137, params);
+  }
+  HostArea clicked, closed;
+  const int32_t area = MakeArea(&clicked);
+  ASSERT_NE(area, 0);
+  {
+    QZWriteTextRecord text{5, AllocHandle(5)};
+    std::memcpy(*text.text, "Hello", 5);
+    int32_t reference = area;
+    void* params[] = {&reference, &text};
+    Enter(19, params);
+    FreeHandle(text.text);
+  }
+  SetEventMethod(area, 2, "OnClick");
+  // Clicks far apart in time, so that none is a double click.
+  uint32_t ticks = 0;
+  const auto click = [&] {
+    calls_.clear();
+    ticks += 1000;
+    for (int16_t kind : {1, 2}) {
+      clicked.event = EventRecord{};
+      clicked.event.kind = kind;
+      clicked.event.ticks = ticks;
+      clicked.event.point.v = 60;
+      clicked.event.point.h = 120;
+      void* block[5] = {&clicked.event, &clicked.rect, clicked.name, &clicked.data, nullptr};
+      Enter(1, block);
+    }
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].name, "OnClick");
+  };
+  ASSERT_NO_FATAL_FAILURE(click());
+
+  const int32_t closedArea = MakeArea(&closed);
+  ASSERT_NE(closedArea, 0);
+  EXPECT_EQ(LastError(closedArea), 0);
+  SendAreaEvent(&closed, 17, 0, 130);
+  ASSERT_EQ(closed.data, 0);
+  ASSERT_NO_FATAL_FAILURE(click());
+
+  intptr_t offscreen = 0;
+  Enter(47, nullptr, &offscreen);
+  ASSERT_NE(offscreen, 0);
+  EXPECT_EQ(LastError(int32_t(offscreen)), 0);
+  Enter(-4, reinterpret_cast<void*>(intptr_t(1)));
+  ASSERT_NO_FATAL_FAILURE(click());
+
+  SetErrorMethod("OnError");
+  calls_.clear();
+  EXPECT_EQ(LastError(int32_t(offscreen)), 1022);
+  EXPECT_EQ(LastError(closedArea), 1022);
+  EXPECT_EQ(LastError(area), 0);
+  EXPECT_EQ(calls_, (std::vector<MethodCall>{{"OnError", {"0", "1022", kNotAnAreaText}},
+                                              {"OnError", {"0", "1022", kNotAnAreaText}}}));
+  SendAreaEvent(&clicked, 17, 0, 130);
+}
+
+// Areas still open when the package is torn down, a form's and an
+// offscreen one, go with it: the memory in use is what it was before they
+// were made.
+TEST_F(QZWriteLanguageDispatchTest, TheTeardownDeletesTheAreasLeftOpen) {
+#if defined(__SANITIZE_ADDRESS__)
+  HostArea body;
+  const auto cycle = [&] {
+    ASSERT_NE(MakeArea(&body), 0);
+    intptr_t offscreen = 0;
+    Enter(47, nullptr, &offscreen);
+    ASSERT_NE(offscreen, 0);
+    for (int32_t reference : {body.data, int32_t(offscreen)}) {
+      QZWriteTextRecord text{5, AllocHandle(5)};
+      std::memcpy(*text.text, "Hello", 5);
+      void* params[] = {&reference, &text};
+      Enter(19, params);
+      FreeHandle(text.text);
+      EXPECT_EQ(LastError(reference), 0);
+    }
+    PackInitBlock none{};
+    Enter(kPackTeardown, &none);
+    body.data = 0;
+    PackInitBlock init = host_->InitBlock();
+    Enter(kPackInit, &init);
+  };
+  // The first cycle fills the caches that the next one reuses; the
+  // scripted host's record of calls is not the package's.
+  ASSERT_NO_FATAL_FAILURE(cycle());
+  const auto held = [this] {
+    return size_t(__sanitizer_get_current_allocated_bytes()) - host_->Calls().capacity() * sizeof(ScriptedHost::Call);
+  };
+  const size_t before = held();
+  ASSERT_NO_FATAL_FAILURE(cycle());
+  EXPECT_EQ(held(), before);
+#else
+  GTEST_SKIP() << "the allocator's figures come from the address sanitizer";
+#endif
 }
 
 }  // namespace

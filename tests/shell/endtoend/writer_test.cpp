@@ -4,11 +4,13 @@
 // file beside the structure, kept as it is across a restart.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testkit/outside_programs.h"
@@ -150,6 +152,57 @@ TEST_F(WriterTest, AnOffscreenDocumentIsSavedStoredAndPrinted) {
   const std::string printedText = testkit::ProgramOutput("pdftotext " + ShellWord(jobs[0]) + " -");
   EXPECT_NE(printedText.find("Dear Anna,"), std::string::npos) << printedText;
   EXPECT_LT(printedText.find("Dear Anna,"), printedText.find("the letter is kept and printed.")) << printedText;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+}  // namespace
+
+namespace {
+
+// One of the word processor's dialogs in the running server: the form's
+// method runs menu code 108 on its area (the statistics) as the form is
+// accepted; the dialog shows on the program's display over the form and
+// the method waits in it until its OK is clicked, then goes on
+// with no error recorded and the record saved.
+TEST_F(WriterTest, AMenuCodeOfAFormsMethodOpensTheStatisticsDialog) {
+  ShowOnDisplay();
+  const std::string structure = MakeDatabase("letterstats.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  EXPECT_GT(StartMethod(*designer, "CountLetter"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("up.txt")), "up") << program_.output();
+  gfx::Surface desk;
+  ASSERT_TRUE(Shot("letter", &desk)) << program_.output();
+  // The form's OK button (320, 220 to 400, 240 of its content at 44, 81).
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click 404 311\n";
+  }
+  // The dialog (420 by 400, its content at 302, 186 of the desk, centred
+  // on the form) fills its box with the dialogs' grey, where the desk was
+  // white before; its OK button lies at 328, 368 to 408, 388 of it.
+  const auto dialogShown = [](const gfx::Surface& shot) {
+    for (const auto& [h, v] : {std::pair{303, 187}, {720, 187}, {303, 584}, {720, 584}, {712, 386}})
+      if ((shot.PixelAt(h, v) & 0xFFFFFFu) != 0xDDDDDDu) return false;
+    return (shot.PixelAt(722, 190) & 0xFFFFFFu) == 0xFFFFFFu && (shot.PixelAt(500, 185) & 0xFFFFFFu) == 0xFFFFFFu;
+  };
+  EXPECT_FALSE(dialogShown(desk));
+  bool shown = false;
+  for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+    ASSERT_TRUE(Shot("statistics" + std::to_string(attempt), &desk)) << program_.output();
+    shown = dialogShown(desk);
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_TRUE(shown) << program_.output();
+  EXPECT_FALSE(std::filesystem::exists(DatabaseFile("shown.txt"))) << "the method waits in the dialog";
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << 302 + 368 << " " << 186 + 378 << "\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("shown.txt")), "shown 0") << program_.output();
+  EXPECT_EQ(AwaitFile(DatabaseFile("done.txt")), "done 1|1") << program_.output();
+  designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 

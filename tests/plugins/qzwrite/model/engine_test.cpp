@@ -72,12 +72,12 @@ int32_t Get32At(const std::vector<uint8_t>& bytes, size_t at) {
   return value;
 }
 
-class EngineTest : public ::testing::Test {
+class QZWriteEngineTest : public ::testing::Test {
  protected:
   FrameworkMemory memory_;
 };
 
-TEST_F(EngineTest, EditsGiveExactlyTheRecordsTheyNeed) {
+TEST_F(QZWriteEngineTest, EditsGiveExactlyTheRecordsTheyNeed) {
   struct Case {
     const char* name;
     const char* text;
@@ -165,7 +165,7 @@ TEST_F(EngineTest, EditsGiveExactlyTheRecordsTheyNeed) {
   }
 }
 
-TEST_F(EngineTest, SelectionsReportWhatTheyHold) {
+TEST_F(QZWriteEngineTest, SelectionsReportWhatTheyHold) {
   QZWriteEngine empty;
   empty.SetSelection(5, 2);
   int32_t start = -1, end = -1;
@@ -199,7 +199,7 @@ TEST_F(EngineTest, SelectionsReportWhatTheyHold) {
   EXPECT_FALSE(engine.ReachesTextEnd());
 }
 
-TEST_F(EngineTest, BordersBoxAGroupOfParagraphs) {
+TEST_F(QZWriteEngineTest, BordersBoxAGroupOfParagraphs) {
   QZWriteEngine engine;
   Fill(&engine, "a|b|c|d");
   engine.SetSelection(2, 5);  // the paragraphs b and c
@@ -226,7 +226,7 @@ TEST_F(EngineTest, BordersBoxAGroupOfParagraphs) {
   EXPECT_EQ(engine.GetProperty(0), 1);
 }
 
-TEST_F(EngineTest, ObjectsTakeOnePositionAndPlaceTheCaretAfterThem) {
+TEST_F(QZWriteEngineTest, ObjectsTakeOnePositionAndPlaceTheCaretAfterThem) {
   QZWriteEngine engine;
   Fill(&engine, "ab");
   engine.SetSelection(1, 1);
@@ -255,7 +255,7 @@ TEST_F(EngineTest, ObjectsTakeOnePositionAndPlaceTheCaretAfterThem) {
   EXPECT_EQ(engine.GetBreaks(), 1);
 }
 
-TEST_F(EngineTest, WalkersStopAtABrokenTail) {
+TEST_F(QZWriteEngineTest, WalkersStopAtABrokenTail) {
   // An object whose size runs past the end, and a record cut short.
   const uint8_t broken[][16] = {
       {'a', 0, 0, 0, 0x80, 0x3E, 100, 0, 0, 0, 0, 0, 0, 0, 'b', 0},
@@ -302,7 +302,7 @@ std::string Report(QZWriteEngine& engine, int32_t start, int32_t end) {
   return out;
 }
 
-TEST_F(EngineTest, TheRememberedWalkGivesWhatAWalkFromTheStartGives) {
+TEST_F(QZWriteEngineTest, TheRememberedWalkGivesWhatAWalkFromTheStartGives) {
   QZWriteEngine engine;
   Fill(&engine, LongText());
   const int32_t length = engine.GetLength();
@@ -351,7 +351,7 @@ TEST_F(EngineTest, TheRememberedWalkGivesWhatAWalkFromTheStartGives) {
 
 // Typing and inserting objects move the caret without walking the text
 // again: what they keep must be what a walk from the start finds.
-TEST_F(EngineTest, TypingKeepsTheCaretAsAWalkWouldFindIt) {
+TEST_F(QZWriteEngineTest, TypingKeepsTheCaretAsAWalkWouldFindIt) {
   struct Case {
     const char* text;
     int32_t at;
@@ -412,7 +412,7 @@ TEST_F(EngineTest, TypingKeepsTheCaretAsAWalkWouldFindIt) {
   }
 }
 
-TEST_F(EngineTest, CaseChangesTouchOnlyTheSelectedCharacters) {
+TEST_F(QZWriteEngineTest, CaseChangesTouchOnlyTheSelectedCharacters) {
   ConverterFixture converter;
   struct Case {
     const char* text;
@@ -475,7 +475,7 @@ Bytes ObjectBytes(uint16_t kind, const Bytes& payload, int32_t shown) {
                             qzwrite_test::Num(uint32_t(shown), 4, false), payload});
 }
 
-TEST_F(EngineTest, PicturesAreSelectedAsOneAndKeepTheirHolders) {
+TEST_F(QZWriteEngineTest, PicturesAreSelectedAsOneAndKeepTheirHolders) {
   QZWriteEngine engine;
   Fill(&engine, "ab");
   engine.SetSelection(1, 1);
@@ -555,7 +555,7 @@ Bytes O(uint16_t kind, int32_t size, int32_t shown, const Bytes& payload) {
   return Cat({U(0), U(kind), Num(uint32_t(size), 4, false), Num(uint32_t(shown), 4, false), payload});
 }
 
-TEST_F(EngineTest, AStoredTextReadsBackTheSame) {
+TEST_F(QZWriteEngineTest, AStoredTextReadsBackTheSame) {
   QZWriteEngine engine;
   Fill(&engine, "[35=48][64=16777256]a[0=1]b[0=0]c|d");
   engine.SetSelection(1, 3);
@@ -580,7 +580,7 @@ TEST_F(EngineTest, AStoredTextReadsBackTheSame) {
   EXPECT_EQ(end, 2);
 }
 
-TEST_F(EngineTest, StoredTextsFromTheOtherOrderAndOlderVersions) {
+TEST_F(QZWriteEngineTest, StoredTextsFromTheOtherOrderAndOlderVersions) {
   // Big-endian: bold "ab", a 40-point tab stop, a page number of style 3
   // with its total-pages flag.
   const Bytes pageNumber = Cat({Num(4, 4, true), Num(0, 4, true), Num(0, 4, true), {0, 0},
@@ -618,7 +618,7 @@ TEST_F(EngineTest, StoredTextsFromTheOtherOrderAndOlderVersions) {
   }
 }
 
-TEST_F(EngineTest, RepairMendsOrDropsWhatIsWrong) {
+TEST_F(QZWriteEngineTest, RepairMendsOrDropsWhatIsWrong) {
   struct Case {
     const char* name;
     Bytes body;
@@ -669,7 +669,7 @@ TEST_F(EngineTest, RepairMendsOrDropsWhatIsWrong) {
   });
 }
 
-TEST_F(EngineTest, StoredPicturesAndExpressions) {
+TEST_F(QZWriteEngineTest, StoredPicturesAndExpressions) {
   // Version '0104': the picture block had 22 bytes; it reads as the 24 of
   // today, option off, mode 5, sizes in pixels, the stream kept.
   const Bytes old = Cat({Num(1440, 4, false), Num(720, 4, false), Num(1440, 4, false), Num(720, 4, false),
@@ -719,7 +719,7 @@ TEST_F(EngineTest, StoredPicturesAndExpressions) {
   EXPECT_EQ(Get32At(read.GetBytes(), size_t(picture) + 16), 48);
 }
 
-TEST_F(EngineTest, APageNumberShowsOnlyItsPlaceholder) {
+TEST_F(QZWriteEngineTest, APageNumberShowsOnlyItsPlaceholder) {
   // Showing references (the value first): a value text of other
   // characters, a style above 4, a control character in the shown text.
   const Bytes payload = Cat({Num(4, 4, false), Num(4, 4, false), Num(4, 4, false), {1, 0}, Num(0x70000001u, 4, false),
@@ -733,7 +733,7 @@ TEST_F(EngineTest, APageNumberShowsOnlyItsPlaceholder) {
   EXPECT_EQ(Bytes(bytes.begin() + 12 + 18, bytes.end()), Cat({U('x'), U('x'), U('1'), U('?')}));
 }
 
-TEST_F(EngineTest, TextsAsChunksOfADocument) {
+TEST_F(QZWriteEngineTest, TextsAsChunksOfADocument) {
   QZWriteEngine engine;
   Fill(&engine, "[35=48]ab[0=1]c|d");
   engine.SetSelection(1, 3);
