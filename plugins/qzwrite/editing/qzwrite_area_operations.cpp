@@ -200,6 +200,9 @@ void QZWritePlugIn::MakeView() {
   auto* scroll = new QZWriteScrollFrame(this, &bounds);
   scrollFrame_ = scroll;
   view_ = new QZWriteFrame(scroll, document_, this, GetAreaSite(), resources_, stringListBase_);
+  // The view is the area's default target: the keys typed in the area go
+  // to it.
+  VPlugIn::HandleMessage(view_, kMsgMakeDefaultTarget, 0);
   document_->Update(true, false, true);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
@@ -82,6 +83,43 @@ TEST_F(WriterTest, AFormsAreaKeepsItsDocumentInTheRecord) {
   ASSERT_GE(stored.size(), 4u) << program_.output();
   EXPECT_EQ(stored.substr(0, 4), std::string("\0\0\x8E\x8F", 4));
   EXPECT_NE(stored.find(std::string("H\0e\0l\0l\0o\0", 10)), std::string::npos);
+  designer.reset();
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The form's word-processor area as the display shows it while a record
+// is added: the ruler, the empty text and the scroll bars, within the area's
+// rectangle (10, 10 to 400, 200 of the form, whose window's content lies at
+// 44, 221 of the desk).
+TEST_F(WriterTest, AFormsAreaShowsItsRulersAndText) {
+  ShowOnDisplay();
+  const std::string structure = MakeDatabase("letters.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  ASSERT_TRUE(AwaitProcessWindow());
+  EXPECT_GT(StartMethod(*designer, "ShowLetter"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("up0.txt")), "up 0") << program_.output();
+  constexpr int32_t kLeft = 44 + 10, kTop = 221 + 10, kWidth = 390, kHeight = 190;
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 20;
+  ::testing::AssertionResult shown = ::testing::AssertionFailure() << "no shot";
+  for (int attempt = 0; attempt < 6 && !shown; ++attempt) {
+    gfx::Surface desk, area;
+    ASSERT_TRUE(Shot("area_" + std::to_string(attempt), &desk)) << program_.output();
+    ASSERT_EQ(area.Create(kWidth, kHeight, 0), 0);
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h) area.SetPixelAt(h, v, desk.PixelAt(kLeft + h, kTop + v));
+    shown = testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "writer_area", options);
+  }
+  EXPECT_TRUE(shown);
+  // The form's OK button.
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click 404 451\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("shown.txt")), "shown") << program_.output();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
