@@ -455,7 +455,9 @@ bool QZWriteFrame::RightMouseDown(VMouseEvent& event) {
 
 bool QZWriteFrame::Click(VMouseEvent& event, bool secondary) {
   if (!document_ || !IsVisible()) return true;
-  if (!active_) {
+  // A view of an active window may still lack the keys: a click asks for
+  // them.
+  if (!active_ || !IsFocused()) {
     if (!RequestFocus()) return true;
     active_ = 1;
   }

@@ -114,12 +114,15 @@ TEST_F(WriterTest, AFormsAreaShowsItsRulersAndText) {
     shown = testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "writer_area", options);
   }
   EXPECT_TRUE(shown);
-  // The form's OK button.
+  // A key typed after a click in the text reaches the document, which the
+  // form's OK button stores in the record.
   {
     std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
-    input << "click 404 451\n";
+    input << "click " << kLeft + 100 << " " << kTop + 80 << "\n" << "key x\n" << "click 404 451\n";
   }
   EXPECT_EQ(AwaitFile(DatabaseFile("shown.txt")), "shown") << program_.output();
+  const std::string stored = Sandbox::ReadFile(DatabaseFile("shown.qwr"));
+  EXPECT_NE(stored.find(std::string("x\0", 2)), std::string::npos) << stored.size();
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
