@@ -622,26 +622,39 @@ void StringToCutPString(const VString* text, uint8_t* out, int32_t room) {
   PutBlockText(out, text, int16_t(room > 255 ? 255 : room));
 }
 
+namespace {
+
+// A layer handle of a framework handle's bytes and `extra` zero bytes more.
+// Framework handles are the memory manager's (in a plug-in its own table,
+// not layer handles), so they are only read through it.
+Handle LayerCopyOfData(Handle data, int32_t extra) {
+  if (!data || !gMemoryMgr) return nullptr;
+  const int32_t size = gMemoryMgr->GetHandleSize(data);
+  Handle h = AllocZeroedHandle(size + extra);
+  if (!h || size <= 0) return h;
+  std::memcpy(*h, gMemoryMgr->LockHandle(data), size_t(size));
+  gMemoryMgr->UnlockHandle(data);
+  return h;
+}
+
+}  // namespace
+
 Handle PictureToPictHandle(VPicture* picture, bool copy) {
-  if (picture && picture->GetKind() == kPictureKindEMF && picture->GetData()) {
-    // Drawn into a new picture, which is always the caller's.
-    VPICTPicture converted;
-    return converted.ConvertFrom(*picture) == 0 ? converted.DetachData() : nullptr;
-  }
-  if (!picture || picture->GetKind() != kPictureKindPICT || !picture->GetData()) return nullptr;
-  if (!copy) return picture->DetachData();
-  Handle h = picture->GetData();
-  return CloneHandle(&h) == 0 ? h : nullptr;
+  if (copy || !picture || picture->GetKind() != kPictureKindPICT) return PictureToHandle(picture, false);
+  if (!picture->GetData()) return nullptr;
+  Handle own = picture->DetachData();
+  return gMemoryMgr ? gMemoryMgr->ToToolboxHandle(own, 1) : own;
 }
 
 Handle PictureToHostPicture(VPicture* picture) { return PictureToHandle(picture, true); }
 
 Handle PictureToHandle(VPicture* picture, bool withTrailer) {
-  if (!picture || picture->GetKind() != kPictureKindPICT) return PictureToPictHandle(picture, true);
-  Handle data = picture->GetData();
-  if (!data) return nullptr;
-  int32_t size = HandleByteSize(data);
-  Handle h = AllocZeroedHandle(size + (withTrailer ? kHostPictureTrailer : 0));
-  if (h && size > 0) std::memcpy(*h, *data, size_t(size));
-  return h;
+  const int32_t trailer = withTrailer ? kHostPictureTrailer : 0;
+  if (picture && picture->GetKind() == kPictureKindEMF && picture->GetData()) {
+    // Drawn into a new picture first.
+    VPICTPicture converted;
+    return converted.ConvertFrom(*picture) == 0 ? LayerCopyOfData(converted.GetData(), trailer) : nullptr;
+  }
+  if (!picture || picture->GetKind() != kPictureKindPICT) return nullptr;
+  return LayerCopyOfData(picture->GetData(), trailer);
 }

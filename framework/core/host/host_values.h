@@ -62,13 +62,16 @@ void FreeTextPair(uint8_t* pair);
 // The string as a PString of at most `room` characters (and 255) at out.
 void StringToCutPString(const VString* text, uint8_t* out, int32_t room);
 
-// A PICT picture's handle: a clone with copy, otherwise its own handle, which
-// the picture gives up. An enhanced metafile gives a new PICT drawn from it
+// Pictures handed to the host: layer handles, which the caller owns, made
+// from the picture's data through the framework's memory manager (inside a
+// plug-in that is the plug-in's own, so the bytes are copied out of it).
+// A PICT picture's handle: a copy with copy, otherwise its data, which the
+// picture gives up. An enhanced metafile gives a new PICT drawn from it
 // (through the views' conversion; null while the views have not started).
 // Null for other kinds.
 Handle PictureToPictHandle(VPicture* picture, bool copy);
 // A copy in the host's picture form, or null.
 Handle PictureToHostPicture(VPicture* picture);
-// A copy of a PICT picture's bytes (6 zero bytes more with the trailer);
-// other kinds as PictureToPictHandle.
+// A copy of the picture's PICT bytes (an enhanced metafile drawn into one
+// first), 6 zero bytes more with the trailer; null for other kinds.
 Handle PictureToHandle(VPicture* picture, bool withTrailer);

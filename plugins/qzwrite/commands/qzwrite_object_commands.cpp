@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/core/host/host_structure.h"
+#include "framework/core/host/host_values.h"
 #include "framework/core/host/vhost_expression.h"
 #include "framework/core/object/vmemory_mgr.h"
 #include "framework/core/pictures/picture_kinds.h"
@@ -401,19 +402,8 @@ void ReadPagePicture(const QZWriteCommandCall& call, const QZWriteDocument* docu
 // one) and 6 zero bytes, in a handle of the host's.
 int16_t PictureResult(const QZWriteCommandCall& call, VPicture* picture) {
   if (picture == nullptr) return kNoPictureSelected;
-  VPICTPicture converted;
-  if (picture->GetKind() != kPictureKindPICT) {
-    if (converted.ConvertFrom(*picture) != 0) return kQZWriteNoMemory;
-    picture = &converted;
-  }
-  Handle data = picture->GetData();
-  if (data == nullptr) return kQZWriteNoMemory;
-  const int32_t size = gMemoryMgr->GetHandleSize(data);
-  Handle value = AllocHandle(size + 6);
-  if (value == nullptr || *value == nullptr) return kQZWriteNoMemory;
-  std::memcpy(*value, gMemoryMgr->LockHandle(data), size_t(size));
-  gMemoryMgr->UnlockHandle(data);
-  std::memset(*value + size, 0, 6);
+  Handle value = PictureToHostPicture(picture);
+  if (value == nullptr) return kQZWriteNoMemory;
   call.ResultHandle(value);
   return 0;
 }

@@ -4,10 +4,12 @@
 // file beside the structure, kept as it is across a restart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
@@ -86,6 +88,58 @@ TEST_F(WriterTest, AFormsAreaKeepsItsDocumentInTheRecord) {
   designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
+
+// An offscreen area of the running server, driven by a web method: its
+// text saved as a Windows text file, its native document stored in a
+// record's BLOB field and read back from the data file, and the document
+// printed once to the server's PDF printer.
+TEST_F(WriterTest, AnOffscreenDocumentIsSavedStoredAndPrinted) {
+  QZ_REQUIRE_PROGRAM("/usr/bin/curl", "curl");
+  QZ_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+  const std::string structure = MakeDatabase("writer_documents.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  const std::string file = DatabaseFile("letter.txt");
+  const WebReply reply = Fetch("/QZACTION/StoreAndPrint" + file);
+  EXPECT_EQ(reply.status, 200) << reply.head << reply.body << program_.output();
+  // The area, the errors of 19 and 50, the type, the errors of 140 and 4,
+  // one record and its field's size.
+  int32_t area = 0, inserted = -1, saved = -1, stored = -1, printed = -1, records = 0, size = 0;
+  char type[8] = {};
+  ASSERT_EQ(std::sscanf(reply.body.c_str(), "<p>%d %d %d %4s %d %d %d %d", &area, &inserted, &saved, type, &stored,
+                        &printed, &records, &size),
+            8)
+      << reply.body << program_.output();
+  EXPECT_NE(area, 0);
+  EXPECT_EQ(std::vector<int32_t>({inserted, saved, stored, printed, records}), std::vector<int32_t>({0, 0, 0, 0, 1}));
+  EXPECT_STREQ(type, "ASCW");
+
+  // The text file: CP1252 with CR LF, as iconv and file read it.
+  const std::string body = "Dear Anna,\r\nthe letter is kept and printed.";
+  EXPECT_EQ(Sandbox::ReadFile(file), body);
+  EXPECT_EQ(testkit::ProgramOutput("iconv -f CP1252 -t UTF-8 " + ShellWord(file)), body);
+  const std::string kind = testkit::ProgramOutput("file -b " + ShellWord(file));
+  EXPECT_NE(kind.find("CRLF"), std::string::npos) << kind;
+
+  // The record's field as read back: the native document without a
+  // preview (0, then the marker in machine order), the body's characters.
+  const std::string blob = AwaitFile(DatabaseFile("stored.qwr"));
+  EXPECT_EQ(int32_t(blob.size()), size);
+  ASSERT_GE(blob.size(), 4u) << program_.output();
+  EXPECT_EQ(blob.substr(0, 4), std::string("\0\0\x8E\x8F", 4));
+  std::string units;
+  for (char c : std::string("Dear Anna,")) units += std::string{c, '\0'};
+  EXPECT_NE(blob.find(units), std::string::npos);
+
+  // The one print job on the server's printer.
+  std::vector<std::string> jobs;
+  const std::string spool = sandbox_.Path("Windows/spool");
+  ASSERT_TRUE(std::filesystem::is_directory(spool)) << program_.output();
+  for (const auto& entry : std::filesystem::directory_iterator(spool))
+    if (entry.path().extension() == ".pdf") jobs.push_back(entry.path().string());
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string printedText = testkit::ProgramOutput("pdftotext " + ShellWord(jobs[0]) + " -");
+  EXPECT_NE(printedText.find("Dear Anna,"), std::string::npos) << printedText;
+  EXPECT_LT(printedText.find("Dear Anna,"), printedText.find("the letter is kept and printed.")) << printedText;
 
 // The form's word-processor area as the display shows it while a record
 // is added: the ruler, the empty text and the scroll bars, within the area's

@@ -10,28 +10,27 @@
 
 #include "foundation/memory/array_elements.h"
 #include "foundation/memory/tagged_value.h"
-#include "framework/core/host/host_arrays.h"
+#include "language/values/array_value.h"
 #include "tests/plugins/qzwrite/commands/qzwrite_command_fixture.h"
 
 namespace qzwrite_control_commands_test {
 
 class QZWriteControlCommandsTest : public QZWriteCommandRoadTest {
  protected:
-  // The host's fonts by command 65 into an undefined variable: the names
-  // as the host reads its text array (a 16-bit count, then the handle).
+  // The host's fonts by command 65 into an undefined variable, read as
+  // the language reads a text array. (The framework's own reading would
+  // need this program's copy of the framework started, which the
+  // plug-in's tests never do.)
   std::vector<std::string> HostFonts() {
     TaggedValue fonts{};
     fonts.tag = kTagUndefined;
     Command(65, {&fonts});
     EXPECT_EQ(fonts.tag, kTagTextArray);
     std::vector<std::string> names;
-    for (int32_t i = 1; fonts.tag == kTagTextArray && i <= ArrayCount(&fonts); ++i) {
-      const uint8_t* element = ElementAddress(&fonts, i);
-      uint16_t count = 0;
-      Handle text = nullptr;
-      std::memcpy(&count, element, 2);
-      std::memcpy(&text, element + 2, sizeof text);
-      names.emplace_back(text != nullptr ? std::string(*text, count) : std::string());
+    for (int32_t i = 1; fonts.tag == kTagTextArray && i <= ValueArrayCount(&fonts); ++i) {
+      Str255 name;
+      ValueArrayGetText(&fonts, i, 255, name);
+      names.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
     }
     ClearValue(&fonts);
     return names;

@@ -55,20 +55,26 @@ class QZWriteObjectCommandsTest : public QZWriteCommandRoadTest {
     FreeHandle(recorded);
     return picture_;
   }
-  // A picture the package answered: PICT bytes, then 6 zero bytes; the
-  // width and height of its frame.
-  static std::pair<int32_t, int32_t> HostPictureSize(intptr_t result) {
+  // A picture the package answered, in the host's memory: PICT bytes, then
+  // 6 zero bytes; the PICT bytes, the handle freed.
+  static std::string HostPictureBytes(intptr_t result) {
     auto value = reinterpret_cast<Handle>(result);
     EXPECT_NE(value, nullptr);
-    if (value == nullptr) return {0, 0};
+    if (value == nullptr) return std::string();
     const int32_t size = HandleByteSize(value);
     EXPECT_GT(size, 16);
     for (int32_t i = std::max(size - 6, 0); i < size; ++i) EXPECT_EQ((*value)[i], 0) << i;
+    std::string bytes(*value, size_t(std::max(size - 6, 0)));
+    FreeHandle(value);
+    return bytes;
+  }
+  // The width and height of an answered picture's frame.
+  static std::pair<int32_t, int32_t> HostPictureSize(intptr_t result) {
+    const std::string bytes = HostPictureBytes(result);
     // The frame after the size word, in machine order: top, left, bottom,
     // right.
     int16_t frame[4] = {0, 0, 0, 0};
-    if (size >= 10) std::memcpy(frame, *value + 2, sizeof frame);
-    FreeHandle(value);
+    if (bytes.size() >= 10) std::memcpy(frame, bytes.data() + 2, sizeof frame);
     return {frame[3] - frame[1], frame[2] - frame[0]};
   }
   struct PagePicture {
@@ -416,12 +422,13 @@ TEST_F(QZWriteObjectCommandsTest, InlinePicturesTheirParagraphAndTheirSizes) {
     Command(70, {&area_, &shownWidth, &shownHeight, &first});
     EXPECT_EQ(first, row.first) << row.position;
   }
-  // 165: the inline picture, P2 0.
+  // 165: the inline picture, P2 0, handed back with the bytes it was
+  // given.
   int32_t number = 9;
   intptr_t result = Command(165, {&area_, &number});
   EXPECT_EQ(AreaError(), 0);
   EXPECT_EQ(number, 0);
-  EXPECT_EQ(HostPictureSize(result), std::make_pair(40, 20));
+  EXPECT_EQ(HostPictureBytes(result), std::string(*picture, size_t(HandleByteSize(picture) - 6)));
   SelectRange(0, 1);
   EXPECT_EQ(Command(165, {&area_, &number}, 1234), 0);
   EXPECT_EQ(AreaError(), 1034);
