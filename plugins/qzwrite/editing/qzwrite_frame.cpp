@@ -455,11 +455,13 @@ bool QZWriteFrame::RightMouseDown(VMouseEvent& event) {
 
 bool QZWriteFrame::Click(VMouseEvent& event, bool secondary) {
   if (!document_ || !IsVisible()) return true;
-  // A view of an active window may still lack the keys: a click asks for
-  // them.
-  if (!active_ || !IsFocused()) {
+  if (!active_) {
     if (!RequestFocus()) return true;
     active_ = 1;
+  } else if (!IsFocused()) {
+    // A view of an active window may still lack the keys: the click asks
+    // for them.
+    (void)RequestFocus();
   }
   document_->GetUndo()->CloseTypingStep();
   if (document_->HandlePictureClick(this, event)) return true;

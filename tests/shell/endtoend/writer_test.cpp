@@ -140,6 +140,8 @@ TEST_F(WriterTest, AnOffscreenDocumentIsSavedStoredAndPrinted) {
   const std::string printedText = testkit::ProgramOutput("pdftotext " + ShellWord(jobs[0]) + " -");
   EXPECT_NE(printedText.find("Dear Anna,"), std::string::npos) << printedText;
   EXPECT_LT(printedText.find("Dear Anna,"), printedText.find("the letter is kept and printed.")) << printedText;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
 
 // The form's word-processor area as the display shows it while a record
 // is added: the ruler, the empty text and the scroll bars, within the area's
