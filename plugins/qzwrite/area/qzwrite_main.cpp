@@ -187,12 +187,20 @@ VDesignPlugIn* QZWriteMain::CreateDesignArea(int32_t selector, AreaEventBlock* b
   return selector == 1 ? new QZWriteDesignPlugIn(block, DocMgrLink()) : nullptr;
 }
 
+// The display-only and printing areas' documents reach the command and
+// event methods as a live area's do.
 VFrame* QZWriteMain::NewOutputArea(int32_t selector, AreaEventBlock* block) {
-  return selector == 1 ? new QZWriteOutputPlugIn(nullptr, block, DocMgrLink()) : nullptr;
+  if (selector != 1) return nullptr;
+  auto* area = new QZWriteOutputPlugIn(nullptr, block, DocMgrLink());
+  AttachDocument(area->OwnedDocument());
+  return area;
 }
 
 VFrame* QZWriteMain::NewPrintingArea(int32_t selector, AreaEventBlock* block) {
-  return selector == 1 ? new QZWritePrintingPlugIn(nullptr, block, DocMgrLink()) : nullptr;
+  if (selector != 1) return nullptr;
+  auto* area = new QZWritePrintingPlugIn(nullptr, block, DocMgrLink());
+  AttachDocument(area->OwnedDocument());
+  return area;
 }
 
 void QZWriteMain::OffscreenAreasClosed(int32_t count) {

@@ -1,10 +1,15 @@
-// QZWritePlugIn in its form: the document manager, closing, the style
-// menu's command and the rulers' last state.
+// QZWritePlugIn in its form: the document manager, the dock layout,
+// closing, focus events, the own window, the placeholder, the style menu's
+// and the pop-up tool items' commands and the rulers' last state.
 #include <algorithm>
+#include <iterator>
 
 #include "framework/core/host/host_language.h"
+#include "framework/core/io/vhandle_res_file.h"
 #include "framework/core/io/vres_file.h"
 #include "framework/core/values/vlong.h"
+#include "framework/core/views/vmouse_event.h"
+#include "framework/views/port/vport.h"
 
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
@@ -22,6 +27,18 @@ constexpr int16_t kTabsAttribute = 64;
 // The style menu's command and the first of the four it stands for.
 constexpr int32_t kStyleMenuCommand = -994, kFirstStyleCommand = 335;
 constexpr intptr_t kFirstStyleType = 12002, kLastStyleType = 12005;
+// The pop-up tool items whose value is the command a choice runs.
+constexpr int32_t kToolItemCommands[] = {301, 520, 601, 615, 631, 645, 661, 671, 685, 710, 720, 1020, 1030};
+// The own window's button (tool item 20, which runs command 20) and its
+// texts in list base + 10: in the form, and while in the own window.
+constexpr int32_t kOwnWindowItem = 20, kFormattingBarCommand = 310;
+constexpr int16_t kWordsList = 10, kInFormItem = 36, kInOwnWindowItem = 37, kPlaceholderItem = 28;
+constexpr int16_t kNoticeText = 1, kNoticeEnabled = 2;
+// Event 5 (activation, 1 on, 0 off) and 10 (closing) of the event methods.
+constexpr int16_t kActivationEvent = 5, kClosingEvent = 10;
+constexpr int32_t kPlaceholderInset = 3;
+constexpr int16_t kFrameLookPart = 17;
+
 
 }  // namespace qzwrite_area_operations
 
@@ -46,10 +63,120 @@ void QZWritePlugIn::AfterCreate(const void* data, int32_t size) {
   (void)document_->GetOption(8, &width, nullptr);
   (void)document_->GetOption(9, &height, nullptr);
   SetMinimumSize(width, height);
+  (void)LoadDockLayout(LayoutName());
+  document_->RecomputeLines();
   if (GetTable() <= 0 && !IsOffscreen()) {
     SetMenuItemEnabled(20, 0);
     SetMenuItemEnabled(110, 0);
   }
+  (void)UpdateFormatBar(false);
+}
+
+const VString* QZWritePlugIn::LayoutName() const {
+  return GetObjectName()->GetLength() > 0 ? GetObjectName() : GetAreaName();
+}
+
+void QZWritePlugIn::OnAreaClosing() {
+  using namespace qzwrite_area_operations;
+  SaveDockLayout(LayoutName());
+  (void)RaiseEvent(kActivationEvent, 0);
+  (void)RaiseEvent(kClosingEvent, 0);
+}
+
+void QZWritePlugIn::TakeFocus() {
+  const bool had = focused_ != 0;
+  VPlugIn::TakeFocus();
+  if (!had) (void)RaiseEvent(qzwrite_area_operations::kActivationEvent, 1);
+}
+
+void QZWritePlugIn::LoseFocus(VFrame* newFocus) {
+  const bool had = focused_ != 0;
+  VPlugIn::LoseFocus(newFocus);
+  if (had) (void)RaiseEvent(qzwrite_area_operations::kActivationEvent, 0);
+}
+
+bool QZWritePlugIn::HandleWheel(VMouseEvent& event) {
+  return scrollFrame_ != nullptr ? scrollFrame_->HandleWheel(event) : VPlugIn::HandleWheel(event);
+}
+
+bool QZWritePlugIn::HandleMessage(VFrame* sender, int32_t code, intptr_t value) {
+  if (code == qzwrite_area_operations::kOwnWindowItem) {
+    // Not while a language command works on the document.
+    if (!document_ || document_->IsInLanguageCommand()) return false;
+    return document_->QZWriteDoEditCommand(code);
+  }
+  return VPlugIn::HandleMessage(sender, code, value);
+}
+
+void QZWritePlugIn::ToggleOwnWindow() {
+  SetMode(GetMode() == kAreaModeOwnWindow ? kAreaModeLeaveOwnWindow : kAreaModeOwnWindowAsked);
+}
+
+void QZWritePlugIn::ShowOwnWindowText(int16_t item) {
+  if (!resources_) return;
+  VStr<255> text;
+  text.LoadIndString(resources_, int16_t(stringListBase_ + qzwrite_area_operations::kWordsList), item, nullptr);
+  SetItemText(qzwrite_area_operations::kOwnWindowItem, &text, qzwrite_area_operations::kNoticeText);
+}
+
+void QZWritePlugIn::BeforeOwnWindow() {
+  using namespace qzwrite_area_operations;
+  ShowOwnWindowText(kInOwnWindowItem);
+  SetItemEnabled(kFormattingBarCommand, false, kNoticeEnabled);
+  if (document_) {
+    VUniString title;
+    document_->GetTitle(&title);
+    if (title.GetLength() > 0) SetName(&title);
+  }
+  refreshPending_ = 1;
+}
+
+void QZWritePlugIn::AfterOwnWindow() {
+  using namespace qzwrite_area_operations;
+  ShowOwnWindowText(kInFormItem);
+  if (IsMenuItemPermitted(kFormattingBarCommand)) SetItemEnabled(kFormattingBarCommand, true, kNoticeEnabled);
+}
+
+void QZWritePlugIn::Draw(VPort* port) {
+  if (GetMode() == kAreaModeTooSmall && GetTable() > 0) return DrawPlaceholder(port);
+  VPlugIn::Draw(port);
+}
+
+void QZWritePlugIn::DrawPlaceholder(VPort* port) {
+  using namespace qzwrite_area_operations;
+  if (!port) return;
+  DrawLookPart(port, 0, 0, nullptr, 0);
+  DrawLookPart(port, kFrameLookPart, 0, nullptr, 0);
+  VStr<255> text;
+  int16_t shown = 0;
+  std::u16string own;
+  if (document_ && document_->GetOption(6, &shown, &own) == 0 && shown != 0) {
+    text.SetUniCString(own.c_str());
+  } else if (resources_) {
+    text.LoadIndString(resources_, int16_t(stringListBase_ + kWordsList), kPlaceholderItem, nullptr);
+  }
+  if (text.GetLength() == 0) return;
+  const VRect inner(kPlaceholderInset, kPlaceholderInset, GetWidth() - 2 * kPlaceholderInset,
+                    GetHeight() - 2 * kPlaceholderInset);
+  port->UseSystemFont(0);
+  port->DrawTextInVRect(text, 0, 0, inner, false);
+}
+
+void QZWritePlugIn::ReloadMenus() {
+  if (Handle layout = GetDocumentHandle()) {
+    VHandleResFile file(layout, false);
+    LoadCommands(&file, int16_t(GetId()));
+  }
+  if (!document_) return;
+  document_->RecomputeLines();
+  (void)UpdateFormatBar(false);
+}
+
+int32_t QZWritePlugIn::CommandOfToolItem(int32_t command) const {
+  using namespace qzwrite_area_operations;
+  if (std::find(std::begin(kToolItemCommands), std::end(kToolItemCommands), command) == std::end(kToolItemCommands))
+    return command;
+  return GetControlValue(command);
 }
 
 bool QZWritePlugIn::CanClose(bool mayRefuse) {
@@ -73,6 +200,9 @@ void QZWritePlugIn::MakeView() {
   auto* scroll = new QZWriteScrollFrame(this, &bounds);
   scrollFrame_ = scroll;
   view_ = new QZWriteFrame(scroll, document_, this, GetAreaSite(), resources_, stringListBase_);
+  // The view is the area's default target: the keys typed in the area go
+  // to it.
+  VPlugIn::HandleMessage(view_, kMsgMakeDefaultTarget, 0);
   document_->Update(true, false, true);
 }
 

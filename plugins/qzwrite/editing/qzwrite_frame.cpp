@@ -458,6 +458,10 @@ bool QZWriteFrame::Click(VMouseEvent& event, bool secondary) {
   if (!active_) {
     if (!RequestFocus()) return true;
     active_ = 1;
+  } else if (!IsFocused()) {
+    // A view of an active window may still lack the keys: the click asks
+    // for them.
+    (void)RequestFocus();
   }
   document_->GetUndo()->CloseTypingStep();
   if (document_->HandlePictureClick(this, event)) return true;

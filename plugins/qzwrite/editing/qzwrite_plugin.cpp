@@ -300,7 +300,7 @@ bool QZWritePlugIn::SaveCommand() { return FileCommands()->SaveCommand(); }
 bool QZWritePlugIn::SaveAsCommand() { return FileCommands()->SaveAsCommand(); }
 
 bool QZWritePlugIn::DoCommand(VFrame* sender, int32_t command, intptr_t value) {
-  command = MenuCommandOfType(command, value);
+  command = CommandOfToolItem(MenuCommandOfType(command, value));
   if (document_ && QZWriteDocument::IsEditCommand(command)) {
     if (!IsMenuItemPermitted(command)) return true;
     return document_->QZWriteDoEditCommand(command);
@@ -413,6 +413,11 @@ void QZWritePlugIn::UpdateStatus(bool now) {
 }
 
 void QZWritePlugIn::Idle(uint32_t ticks) {
+  if (busy_) return;
+  if (refreshPending_ && document_) {
+    refreshPending_ = 0;
+    document_->Refresh(false);
+  }
   if (toolBarPending_) RefreshToolBar(true);
   if (formatBarPending_ && formatBarDeadline_ == 0) {
     formatBarDeadline_ = ticks + 1;
@@ -490,6 +495,7 @@ void QZWritePlugIn::RunAreaCommand(int32_t command) {
     case 103: (void)SaveCommand(); break;
     case 104: (void)SaveAsCommand(); break;
     case 110: (void)SaveTemplateCommand(); break;
+    case 20: ToggleOwnWindow(); break;
     case 10: AboutCommand(); break;
     case 106: (void)PageSetupCommand(); break;
     case 806: (void)LanguageCommand(); break;

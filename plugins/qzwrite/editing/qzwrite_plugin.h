@@ -261,6 +261,34 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   void PutReferenceInVariable(uint32_t reference);
   // Command -994 of a style menu: 335 to 338 by its type 12002 to 12005.
   static int32_t MenuCommandOfType(int32_t command, intptr_t type);
+  // The pop-up tool items (301, 520, 601, ...) stand for the command their
+  // value names: the command a choice of one of them runs.
+  int32_t CommandOfToolItem(int32_t command) const;
+  // The name the dock layout is kept under: the object name, or the kind
+  // name for an area outside forms.
+  const VString* LayoutName() const;
+  // Closing: the dock layout saved, then event methods 5 and 10 (with 0).
+  void OnAreaClosing() override;
+  // Taking and losing the focus raise event 5 with 1 and with 0.
+  void TakeFocus() override;
+  void LoseFocus(VFrame* newFocus) override;
+  // The wheel scrolls the editing view.
+  bool HandleWheel(VMouseEvent& event) override;
+  // Message 20 (leave or enter the own window) runs command 20 unless a
+  // language command runs on the document; true when it ran.
+  bool HandleMessage(VFrame* sender, int32_t code, intptr_t value) override;
+  // Around editing in the own window: tool item 20's text (items 36 and
+  // 37 of list base + 10), command 310 and the title; a refresh follows.
+  void BeforeOwnWindow() override;
+  void AfterOwnWindow() override;
+  bool IsRefreshPending() const { return refreshPending_ != 0; }
+  // An area too small to edit in place shows a placeholder: its frame and,
+  // inset by 3, the document's option 6 text or item 28 of list base + 10.
+  void Draw(VPort* port) override;
+  void DrawPlaceholder(VPort* port);
+  // The menus rebuilt from list base + 1, the document recomputed and the
+  // format bar refreshed.
+  void ReloadMenus();
 
   // What the rulers drew last, so that they redraw only on a change: the
   // paragraph ruler compares the engine, the page values, paragraph values
@@ -318,6 +346,10 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
     QZWritePlugIn* area_;
   };
 
+  // Command 20: into the own window, or out of it while there.
+  void ToggleOwnWindow();
+  // Tool item 20's text: that item of list base + 10.
+  void ShowOwnWindowText(int16_t item);
   // The bars of the tool bar chooser a command decides.
   void SetBarChoice(int32_t command, bool permitted);
   // The bar of a property selector (9 to 14); 0 for none.
@@ -359,6 +391,8 @@ class QZWritePlugIn : public VPlugIn, public QZWriteCommandSite {
   // What each ruler drew last.
   RulerState paragraphRuler_, pageRuler_;
   uint8_t referenceGiven_ = 0;
+  // Set by the own window's start: the idle turn refreshes the display.
+  uint8_t refreshPending_ = 0;
   // The scroll frame (a child of the area, deleted before the document)
   // and the editing view inside it.
   VFrame* scrollFrame_ = nullptr;

@@ -62,8 +62,9 @@ end
 # the tab stop words (15, 16, 20 to 25), the headings (18, 19), the two
 # titles of the freeze-references command (33 with a selection, 34 without),
 # the name of the page number that marks of older documents begin with, up
-# to its parenthesis (27), and the folder of the default templates of a
-# server's client (35).
+# to its parenthesis (27), the text of an area too small to edit in place
+# (28), the folder of the default templates of a server's client (35), and
+# the own window button's title in the form (36) and in that window (37).
 resource 'STR#' 12110
   strings
     "The quick brown fox jumps over the lazy dog."
@@ -71,9 +72,10 @@ resource 'STR#' 12110
     "Not " "No " ": " ", " "Small capitals" "All capitals" "Superscript" "Subscript"
     "QZWrite Words.txt" "QZWrite Exclusions.txt" "Page Break" "Column Break" "Tab" "Leader" "" "Characters:" "Paragraphs:" "Tab stops:"
     "Left" "Centred" "Right" "Decimal" "Bar"
-    "" "Page number(" "" "" "" "" ""
+    "" "Page number(" "Click to edit the text in its own window" "" "" "" ""
     "Freeze Selected References" "Freeze All References"
     "QZWrite Templates"
+    "Edit in Window" "Back to the Form"
   end
 end
 

@@ -742,6 +742,24 @@ TEST_F(QZWriteLanguageDispatchTest, TheTeardownDeletesTheAreasLeftOpen) {
 #endif
 }
 
+// The area's own event methods in a form: closing raises 5 (no longer
+// active) and then 10, both with 0; a method of another event is not
+// called.
+TEST_F(QZWriteLanguageDispatchTest, ClosingTheAreaRaisesItsEventsFiveAndTen) {
+  HostArea body;
+  const int32_t area = MakeArea(&body);
+  ASSERT_NE(area, 0);
+  for (int16_t event : {4, 5, 10}) SetEventMethod(area, event, ("Event" + std::to_string(event)).c_str());
+  ASSERT_EQ(LastError(area), 0);
+  calls_.clear();
+  SendAreaEvent(&body, 17, 0, 130);  // closed without asking
+  body.data = 0;
+  std::vector<std::string> seen;
+  for (const MethodCall& call : calls_)
+    seen.push_back(call.name + " " + (call.values.size() == 6 ? call.values[4] + "/" + call.values[5] : "?"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Event5 5/0", "Event10 10/0"}));
+}
+
 }  // namespace
 
 TEST_F(QZWriteRoadTest, TheAreaCommandMakesAWordProcessorAreaAndItCloses) {

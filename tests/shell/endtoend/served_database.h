@@ -182,6 +182,20 @@ class ServedDatabaseTest : public SandboxTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return gfx::ReadPngFile(path.c_str(), shot) == 0;
   }
+  // The server's window of processes comes forward at its first refresh,
+  // over where forms open: a form shown before would be painted over. True
+  // once the desk shows it (something not white in the middle).
+  bool AwaitProcessWindow() {
+    for (int k = 0; k < 120; ++k) {
+      gfx::Surface desk;
+      if (Shot("processes_" + std::to_string(k), &desk))
+        for (int32_t v = 240; v < 560; v += 8)
+          for (int32_t h = 320; h < 740; h += 8)
+            if ((desk.PixelAt(h, v) & 0xFFFFFF) != 0xFFFFFF) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+  }
   // The program's plug-ins folder.
   static std::string PluginFolder() {
     return (std::filesystem::path(QZSERVER_PATH).parent_path() / "WinQZX").string();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testkit/golden_images.h"
 #include "platform/testkit/outside_programs.h"
 #include "tests/shell/endtoend/served_database.h"
 
@@ -152,6 +153,46 @@ TEST_F(WriterTest, AnOffscreenDocumentIsSavedStoredAndPrinted) {
   const std::string printedText = testkit::ProgramOutput("pdftotext " + ShellWord(jobs[0]) + " -");
   EXPECT_NE(printedText.find("Dear Anna,"), std::string::npos) << printedText;
   EXPECT_LT(printedText.find("Dear Anna,"), printedText.find("the letter is kept and printed.")) << printedText;
+  ASSERT_NO_FATAL_FAILURE(Stop());
+}
+
+// The form's word-processor area as the display shows it while a record
+// is added: the ruler, the empty text and the scroll bars, within the area's
+// rectangle (10, 10 to 400, 200 of the form, whose window's content lies at
+// 44, 221 of the desk).
+TEST_F(WriterTest, AFormsAreaShowsItsRulersAndText) {
+  ShowOnDisplay();
+  const std::string structure = MakeDatabase("letters.qzdb", "-p " + ShellWord(PluginFolder()));
+  ASSERT_NO_FATAL_FAILURE(Serve(structure));
+  std::unique_ptr<RawClient> designer = LoggedInClient("Designer", "boss");
+  ASSERT_NE(designer, nullptr);
+  ASSERT_TRUE(AwaitProcessWindow());
+  EXPECT_GT(StartMethod(*designer, "ShowLetter"), 0);
+  ASSERT_EQ(AwaitFile(DatabaseFile("up0.txt")), "up 0") << program_.output();
+  constexpr int32_t kLeft = 44 + 10, kTop = 221 + 10, kWidth = 390, kHeight = 190;
+  testkit::GoldenOptions options;
+  options.channelThreshold = 8;
+  options.pixelBudget = 20;
+  ::testing::AssertionResult shown = ::testing::AssertionFailure() << "no shot";
+  for (int attempt = 0; attempt < 6 && !shown; ++attempt) {
+    gfx::Surface desk, area;
+    ASSERT_TRUE(Shot("area_" + std::to_string(attempt), &desk)) << program_.output();
+    ASSERT_EQ(area.Create(kWidth, kHeight, 0), 0);
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h) area.SetPixelAt(h, v, desk.PixelAt(kLeft + h, kTop + v));
+    shown = testkit::MatchesGolden(area, QZ_SHEET_GOLDEN, QZ_SHEET_IMAGES, "writer_area", options);
+  }
+  EXPECT_TRUE(shown);
+  // A key typed after a click in the text reaches the document, which the
+  // form's OK button stores in the record.
+  {
+    std::ofstream input(sandbox_.Path("screen/input"), std::ios::app);
+    input << "click " << kLeft + 100 << " " << kTop + 80 << "\n" << "key x\n" << "click 404 451\n";
+  }
+  EXPECT_EQ(AwaitFile(DatabaseFile("shown.txt")), "shown") << program_.output();
+  const std::string stored = Sandbox::ReadFile(DatabaseFile("shown.qwr"));
+  EXPECT_NE(stored.find(std::string("x\0", 2)), std::string::npos) << stored.size();
+  designer.reset();
   ASSERT_NO_FATAL_FAILURE(Stop());
 }
 

@@ -325,6 +325,7 @@ TEST_F(QZWriteStorageCommandsTest, DocumentFactsAndInsertions) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(*notes.text), size_t(notes.length)), "Notes");
   EXPECT_EQ(lockedRead, 1);
   FreeHandle(notes.text);
+  notes.text = nullptr;  // the insertion below is given no handle
   locked = 0;
   Command(146, {&area_, &locked});
 

@@ -2,7 +2,9 @@
 // menu's command, permissions at the table's ends, the closing question,
 // the rulers' last state, the conversion question's switches, and what the
 // display-only and printing areas ask of the document (lines down a
-// height, margins for the print record, the paper check).
+// height, margins for the print record, the paper check), the pop-up tool
+// items' commands, the activation and closing events, and the own window's
+// button.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "framework/controls/printing/vprint_record.h"
+#include "framework/core/io/vres_file.h"
+#include "framework/views/frames/vcommand.h"
+#include "platform/fs/volumes.h"
 #include "plugins/qzwrite/editing/qzwrite_can_delete_dialog.h"
 #include "plugins/qzwrite/editing/qzwrite_doc_mgr.h"
 #include "plugins/qzwrite/editing/qzwrite_plugin.h"
@@ -17,6 +22,7 @@
 #include "plugins/qzwrite/model/qzwrite_line_record.h"
 #include "plugins/qzwrite/model/qzwrite_lines.h"
 #include "plugins/qzwrite/model/qzwrite_pages.h"
+#include "plugins/qzwrite/model/qzwrite_properties.h"
 #include "tests/plugins/qzwrite/editing/editing_fixture.h"
 
 namespace qzwrite_area_operations_test {
@@ -254,6 +260,102 @@ TEST_F(QZWriteAreaOperationsTest, ThePaperIsCheckedBeforePrinting) {
     EXPECT_GE(document_->GetPages()->GetCount(), 1) << r.what;
     (void)scripted;
   }
+}
+
+TEST_F(QZWriteAreaOperationsTest, APopUpToolItemRunsTheCommandItsValueNames) {
+  AnsweringArea* area = MakeArea();
+  for (int32_t number = 1; number <= QZWritePlugIn::kLastCommand; ++number) area->AddCommand(number, nullptr);
+  struct Row {
+    int32_t item, value;
+    int16_t code;
+    int32_t expected;
+  } rows[] = {
+      {601, 603, qzattr::kColor, 0x0000FF},  // a colour of the text palette
+      {710, 713, qzattr::kAlignment, 2},     // right aligned
+      {720, 721, qzattr::kInterline, 10},    // single lines
+  };
+  for (const Row& r : rows) {
+    Engine()->SetSelection(0, 5);
+    area->SetControlValue(r.item, r.value);
+    EXPECT_EQ(area->CommandOfToolItem(r.item), r.value) << r.item;
+    EXPECT_TRUE(area->DoCommand(nullptr, r.item, 0)) << r.item;
+    Engine()->SetSelection(1, 1);
+    EXPECT_EQ(Engine()->GetProperty(r.code), r.expected) << r.item;
+  }
+  // Other commands are left as they come; an item with no value runs
+  // nothing.
+  EXPECT_EQ(area->CommandOfToolItem(603), 603);
+  area->SetControlValue(601, 0);
+  Engine()->SetSelection(0, 5);
+  (void)area->DoCommand(nullptr, 601, 0);
+  Engine()->SetSelection(1, 1);
+  EXPECT_EQ(Engine()->GetProperty(qzattr::kColor), 0x0000FF);
+}
+
+TEST_F(QZWriteAreaOperationsTest, FocusChangesRaiseEventFiveAndClosingFiveThenTen) {
+  AnsweringArea* area = MakeArea();
+  std::vector<std::pair<int16_t, int32_t>> raised;
+  area->SetEventMethodCaller([&raised](int16_t event, int32_t value) {
+    raised.emplace_back(event, value);
+    return false;
+  });
+  area->TakeFocus();
+  area->TakeFocus();  // already active: no second event
+  area->LoseFocus(nullptr);
+  area->LoseFocus(nullptr);
+  EXPECT_EQ(raised, (std::vector<std::pair<int16_t, int32_t>>{{5, 1}, {5, 0}}));
+  raised.clear();
+  area->OnAreaClosing();
+  EXPECT_EQ(raised, (std::vector<std::pair<int16_t, int32_t>>{{5, 0}, {10, 0}}));
+}
+
+TEST_F(QZWriteAreaOperationsTest, TheOwnWindowButtonAndTheFormattingBarFollowTheOwnWindow) {
+  ASSERT_EQ(SetDriveRoot('F', QZ_BUILT_PLUGINS), 0);
+  VStr<255> path;
+  path.SetCString("F:\\QZWrite.RSR", 0);
+  VResFile resources(&path, false);
+  ASSERT_TRUE(resources.IsOpen());
+  setup_.hasArea = true;
+  Make();
+  QZWritePlugIn area(nullptr, nullptr, nullptr, &resources, kBase);
+  for (int32_t number : {20, 310}) area.AddCommand(number, nullptr);
+  area.SetDocument(document_.get());
+  auto button = [&area] {
+    char text[64] = {};
+    VStr<255> title;
+    area.GetCommands()->Get(20)->GetValueText(&title);
+    title.GetCString(text, sizeof text, 0);
+    return std::string(text);
+  };
+  auto barEnabled = [&area] { return area.GetCommands()->Get(310)->IsEnabled(); };
+
+  area.BeforeOwnWindow();
+  EXPECT_EQ(button(), "Back to the Form");
+  EXPECT_FALSE(barEnabled());
+  EXPECT_TRUE(area.IsRefreshPending());
+  area.Idle(100);
+  EXPECT_FALSE(area.IsRefreshPending());
+  area.AfterOwnWindow();
+  EXPECT_EQ(button(), "Edit in Window");
+  EXPECT_TRUE(barEnabled());
+  // A bar the language took away stays off.
+  area.SetMenuItemPermitted(310, 0);
+  area.BeforeOwnWindow();
+  area.AfterOwnWindow();
+  EXPECT_FALSE(barEnabled());
+
+  // Message 20 asks for the own window, or leaves it, but not while a
+  // language command works on the document.
+  document_->SetInLanguageCommand(true);
+  EXPECT_FALSE(area.HandleMessage(nullptr, 20, 0));
+  EXPECT_EQ(area.GetMode(), kAreaModeInPlace);
+  document_->SetInLanguageCommand(false);
+  EXPECT_TRUE(area.HandleMessage(nullptr, 20, 0));
+  EXPECT_EQ(area.GetMode(), kAreaModeOwnWindowAsked);
+  area.SetMode(kAreaModeOwnWindow);
+  EXPECT_TRUE(area.HandleMessage(nullptr, 20, 0));
+  EXPECT_EQ(area.GetMode(), kAreaModeLeaveOwnWindow);
+  area.SetMode(kAreaModeInPlace);
 }
 
 }  // namespace qzwrite_area_operations_test

@@ -42,7 +42,7 @@ TEST(QZWriteTextsTest, TheListsOfTheModelAreAllThere) {
       {5, 3, "Page"},
       {6, 2, "There is not enough memory to undo your changes any more."},
       {9, 5, "Dotted underline"},
-      {10, 35, "QZWrite Templates"},
+      {10, 37, "Back to the Form"},
       {13, 4, "Justified"},
       {17, 18, "Pale violet"},
       {18, 12, "Dash and dot, 1 pixel"},
