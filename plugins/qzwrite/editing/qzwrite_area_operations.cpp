@@ -199,6 +199,8 @@ void QZWritePlugIn::MakeView() {
   const VRect bounds(0, 0, GetWidth(), GetHeight());
   auto* scroll = new QZWriteScrollFrame(this, &bounds);
   scrollFrame_ = scroll;
+  // The dock keeps the scroll frame inside its bars.
+  SetInnerView(scroll);
   view_ = new QZWriteFrame(scroll, document_, this, GetAreaSite(), resources_, stringListBase_);
   // The view is the area's default target: the keys typed in the area go
   // to it.

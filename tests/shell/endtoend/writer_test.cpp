@@ -157,9 +157,10 @@ TEST_F(WriterTest, AnOffscreenDocumentIsSavedStoredAndPrinted) {
 }
 
 // The form's word-processor area as the display shows it while a record
-// is added: the ruler, the empty text and the scroll bars, within the area's
-// rectangle (10, 10 to 400, 200 of the form, whose window's content lies at
-// 44, 221 of the desk).
+// is added: the formatting bar (style, font and size pop-ups, the plain
+// button and the style toggles), the ruler, the empty text and the scroll
+// bars, within the area's rectangle (10, 10 to 400, 200 of the form, whose
+// window's content lies at 44, 221 of the desk).
 TEST_F(WriterTest, AFormsAreaShowsItsRulersAndText) {
   ShowOnDisplay();
   const std::string structure = MakeDatabase("letters.qzdb", "-p " + ShellWord(PluginFolder()));

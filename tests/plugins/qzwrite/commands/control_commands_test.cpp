@@ -443,4 +443,65 @@ TEST_F(QZWriteControlCommandsTest, EveryRunCommandIsDeclaredWithTheKindsItReads)
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 
+// The area is made with its formatting bar shown, its items bound to their
+// commands and showing the selection's attributes (2 for a mixed one); the
+// bar hides by setting 10.
+TEST_F(QZWriteControlCommandsTest, TheAreaIsMadeWithItsFormattingBar) {
+  auto setting = [&](int16_t selector) {
+    double value = -99;
+    Command(108, {&area_, &selector}, reinterpret_cast<intptr_t>(&value));
+    return value;
+  };
+  struct Item {
+    int32_t value = -1;
+    std::string text, title;
+  };
+  auto item = [&](int32_t command) {
+    Item read;
+    std::vector<uint8_t> text = CountedString("?"), title = CountedString("?");
+    int16_t enabled = -1;
+    Command(115, {&area_, &command, &read.value, text.data(), title.data(), &enabled});
+    read.text = StringOf(text.data());
+    read.title = StringOf(title.data());
+    return read;
+  };
+  EXPECT_EQ(setting(10), 1);
+  ASSERT_NO_FATAL_FAILURE(Type("Hello"));
+  SelectRange(0, 5);
+  ASSERT_EQ(SetAttribute(0, 1), 0);
+  ASSERT_EQ(SetAttribute(8, 18), 0);
+  ASSERT_EQ(SetAttribute(9, 0xFF0000), 0);  // red, the second of the colours
+  std::vector<uint8_t> font = CountedString("?");
+  int16_t uniform = -1;
+  Command(104, {&area_, &uniform}, reinterpret_cast<intptr_t>(font.data()));
+  ASSERT_FALSE(StringOf(font.data()).empty());
+
+  struct Row {
+    int32_t command, value;
+    std::string title;
+  };
+  const Row rows[] = {{501, 0, "Plain"}, {502, 1, "Bold"}, {503, 0, "Italic"}, {530, 0, "Underline"},
+                      {601, 603, "Text Colour"}, {1001, 18, "Size"}};
+  for (const Row& row : rows) {
+    const Item read = item(row.command);
+    EXPECT_EQ(read.value, row.value) << row.command;
+    EXPECT_EQ(read.title, row.title) << row.command;
+  }
+  EXPECT_EQ(item(1001).text, "18");
+  EXPECT_EQ(item(1002).text, StringOf(font.data()));
+  EXPECT_FALSE(item(1000).text.empty());
+
+  // Half of it bold: the bold toggle shows a mixed selection.
+  SelectRange(3, 5);
+  ASSERT_EQ(SetAttribute(0, 0), 0);
+  SelectRange(0, 5);
+  EXPECT_EQ(item(502).value, 2);
+
+  double hidden = 0;
+  int16_t bar = 10;
+  Command(109, {&area_, &bar, &hidden});
+  EXPECT_EQ(AreaError(), 0);
+  EXPECT_EQ(setting(10), 0);
+}
+
 }  // namespace qzwrite_control_commands_test
