@@ -34,6 +34,7 @@
 #include "plugins/qzwrite/model/qzwrite_tabs.h"
 #include "tests/forms/dialogs/dialog_fixture.h"
 #include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
+#include "tests/plugins/qzwrite/editing/built_string_lists.h"
 
 namespace qzwrite_array_dialog_test {
 
@@ -96,19 +97,7 @@ class QZWriteArrayDialogTest : public DialogTest {
       ASSERT_NO_FATAL_FAILURE(AddForm(id++, form, text.str()));
     }
     // The lists of the built plug-in's file that the dialog fills from.
-    std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
-    std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(image.empty());
-    const int16_t imageFile = OpenResourceImage(image.data(), uint32_t(image.size()), "QZWrite");
-    ASSERT_GT(imageFile, 0);
-    std::vector<std::pair<int16_t, std::vector<uint8_t>>> lists;
-    for (int16_t offset : {6, 113, 114, 115, 116, 117, 124, 220, 221}) {
-      Handle h = FetchResourceFromCurrent(FourCC("STR#"), int16_t(kBase + offset));
-      if (!h) continue;
-      const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
-      lists.emplace_back(int16_t(kBase + offset), std::vector<uint8_t>(bytes, bytes + HandleByteSize(h)));
-    }
-    CloseResourceFile(imageFile);
+    const qzwrite_test::StringListBytes lists = qzwrite_test::BuiltStringLists(kBase, {6, 113, 114, 115, 116, 117, 124, 220, 221});
     SelectResourceFile(file_);
     ASSERT_EQ(lists.size(), 9u);
     for (const auto& [list, bytes] : lists) AddBytes(FourCC("STR#"), list, "", bytes);

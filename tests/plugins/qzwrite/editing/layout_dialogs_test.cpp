@@ -45,6 +45,7 @@
 #include "tests/forms/endtoend/program_form_reset.h"
 #include "tests/framework/core/strings/converter_fixture.h"
 #include "tests/plugins/host/callback/form_dialog_chain_fixture.h"
+#include "tests/plugins/qzwrite/editing/built_string_lists.h"
 
 namespace qzwrite_layout_dialogs_test {
 
@@ -108,19 +109,7 @@ class QZWriteLayoutDialogsTest : public DialogTest {
     }
     // The plug-in's string lists the dialogs fill their pop-ups from,
     // copied into the test's file: lookups stop there.
-    std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
-    std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(image.empty());
-    const int16_t imageFile = OpenResourceImage(image.data(), uint32_t(image.size()), "QZWrite");
-    ASSERT_GT(imageFile, 0);
-    std::vector<std::pair<int16_t, std::vector<uint8_t>>> lists;
-    for (int16_t offset : {13, 14, 21, 23, 220, 221}) {
-      Handle h = FetchResourceFromCurrent(FourCC("STR#"), int16_t(kBase + offset));
-      if (!h) continue;
-      const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
-      lists.emplace_back(int16_t(kBase + offset), std::vector<uint8_t>(bytes, bytes + HandleByteSize(h)));
-    }
-    CloseResourceFile(imageFile);
+    const qzwrite_test::StringListBytes lists = qzwrite_test::BuiltStringLists(kBase, {13, 14, 21, 23, 220, 221});
     SelectResourceFile(file_);
     ASSERT_EQ(lists.size(), 6u);
     for (const auto& [id, bytes] : lists) AddBytes(FourCC("STR#"), id, "", bytes);

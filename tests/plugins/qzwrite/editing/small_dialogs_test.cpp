@@ -50,6 +50,7 @@
 #include "engine/engine.h"
 #include "plugins/qzwrite/editing/qzwrite_mailing_dialog.h"
 #include "tests/engine/queries/queries_fixture.h"
+#include "tests/plugins/qzwrite/editing/built_string_lists.h"
 
 namespace qzwrite_small_dialogs_test {
 
@@ -423,22 +424,11 @@ class QZWriteInsertDialogsTest : public qzwrite_form_dialogs::FormDialogTest {
   void SetUp() override {
     // The plug-in's lists the dialogs read, copied from the built file
     // into the test's (lookups stop there).
-    std::ifstream file(std::string(QZ_BUILT_PLUGINS) + "/QZWrite.RSR", std::ios::binary);
-    image_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(image_.empty());
     FormDialogTest::SetUp();
     if (HasFatalFailure()) return;
-    const int16_t imageFile = OpenResourceImage(image_.data(), uint32_t(image_.size()), "QZWrite");
-    ASSERT_GT(imageFile, 0);
-    std::vector<std::pair<int16_t, std::vector<uint8_t>>> lists;
-    for (int16_t offset : {QZWriteInsertPageNumberDialog::kStylesList, QZWriteInsertPageNumberDialog::kKindsList,
-                           QZWriteInsertDateTimeDialog::kNoneList}) {
-      Handle h = FetchResourceFromCurrent(FourCC("STR#"), int16_t(kBase + offset));
-      if (!h) continue;
-      const auto* bytes = reinterpret_cast<const uint8_t*>(*h);
-      lists.emplace_back(int16_t(kBase + offset), std::vector<uint8_t>(bytes, bytes + HandleByteSize(h)));
-    }
-    CloseResourceFile(imageFile);
+    const qzwrite_test::StringListBytes lists = qzwrite_test::BuiltStringLists(
+        kBase, {QZWriteInsertPageNumberDialog::kStylesList, QZWriteInsertPageNumberDialog::kKindsList,
+                QZWriteInsertDateTimeDialog::kNoneList});
     SelectResourceFile(file_);
     ASSERT_EQ(lists.size(), 3u);
     for (const auto& [id, bytes] : lists) AddBytes(FourCC("STR#"), id, "", bytes);
@@ -521,7 +511,6 @@ class QZWriteInsertDialogsTest : public qzwrite_form_dialogs::FormDialogTest {
   }
 
   bool virtualClock_ = false;
-  std::vector<uint8_t> image_;
   std::unique_ptr<VResFile> resources_;
   std::unique_ptr<QZWritePlugIn> area_;
 };
