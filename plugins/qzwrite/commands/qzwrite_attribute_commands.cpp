@@ -32,15 +32,11 @@ constexpr int32_t kOldTabs = 10;
 constexpr int32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4, kStyleShadow = 16, kStyleSuper = 32,
                   kStyleSub = 64;
 
-int32_t Resolution(const QZWriteDocument* document) {
-  const int32_t res = document->Params().GetResolution();
-  return res > 0 ? res : 72;
-}
 int32_t PointsToPixels(const QZWriteDocument* document, int32_t points) {
-  return int32_t(int64_t(points) * Resolution(document) / 72);
+  return int32_t(int64_t(points) * QZWriteResolution(document) / 72);
 }
 int32_t PixelsToPoints(const QZWriteDocument* document, int32_t pixels) {
-  return int32_t(int64_t(pixels) * 72 / Resolution(document));
+  return int32_t(int64_t(pixels) * 72 / QZWriteResolution(document));
 }
 
 int32_t ReverseColour(int32_t colour) {

@@ -6,6 +6,8 @@
 #include "framework/core/strings/vtext_converter.h"
 #include "platform/mem/handles.h"
 #include "plugins/qzwrite/area/qzwrite_main.h"
+#include "plugins/qzwrite/model/qzwrite_doc_params.h"
+#include "plugins/qzwrite/model/qzwrite_document.h"
 
 namespace qzwrite_command_kit {
 
@@ -73,6 +75,11 @@ bool QZWritePutText(QZWriteTextRecord* record, const std::u16string& value) {
   ResizeHandle(text, length);
   record->length = int16_t(length);
   return true;
+}
+
+int32_t QZWriteResolution(const QZWriteDocument* document) {
+  const int32_t res = document->Params().GetResolution();
+  return res > 0 ? res : 72;
 }
 
 std::u16string QZWriteGetText(const QZWriteTextRecord& record) {

@@ -106,6 +106,10 @@ struct QZWriteCommandCall {
 bool QZWritePutText(QZWriteTextRecord* record, const std::u16string& value);
 std::u16string QZWriteGetText(const QZWriteTextRecord& record);
 
+// The screen's pixels per inch the document lays out at (72 when it has
+// none), for the commands that speak in points.
+int32_t QZWriteResolution(const QZWriteDocument* document);
+
 // The groups of commands; each answers false for a number not its own.
 bool QZWriteTextCommand(QZWriteCommandCall& call);
 bool QZWriteAttributeCommand(QZWriteCommandCall& call);

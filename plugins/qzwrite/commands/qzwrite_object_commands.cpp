@@ -61,16 +61,12 @@ std::u16string FromVString(const VString* text) {
   return units;
 }
 
-int32_t Resolution(const QZWriteDocument* document) {
-  const int32_t res = document->Params().GetResolution();
-  return res > 0 ? res : 72;
-}
 // Points and pixels, to the nearest.
 int32_t FromPoints(const QZWriteDocument* document, int32_t points) {
-  return int32_t(std::lround(double(points) * Resolution(document) / 72));
+  return int32_t(std::lround(double(points) * QZWriteResolution(document) / 72));
 }
 int32_t ToPoints(const QZWriteDocument* document, int32_t pixels) {
-  return int32_t(std::lround(double(pixels) * 72 / Resolution(document)));
+  return int32_t(std::lround(double(pixels) * 72 / QZWriteResolution(document)));
 }
 
 // An insertion at the selection, laid out around the change, then Update.
